@@ -1,0 +1,16 @@
+#pragma once
+// Creation of a Vitaro database from the schema scripts of this directory.
+
+#include "Firebird.h"
+
+namespace vitaro::schema {
+
+// Names of the schema scripts, in the order they run.
+QStringList scriptNames();
+QString scriptText(const QString& name);
+
+// Creates the database (refusing an existing one) and runs every script.
+// A failure removes the half-created database again.
+std::unique_ptr<fb::Attachment> createDatabase(const fb::ConnectParams& params);
+
+}  // namespace vitaro::schema

@@ -1,0 +1,172 @@
+// vitaro-admin: installation tasks run from the command line.
+//
+//   vitaro-admin create-database BANCO [--user U] [--password S]
+//   vitaro-admin import-cid10 BANCO ARQUIVO.CSV [--user U] [--password S]
+//
+// Exit status: 0 done, 1 failed (nothing changed), 2 wrong usage.
+
+#include "Cid10Import.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace vitaro;
+
+namespace {
+
+const char* const kUsage =
+    "Uso: vitaro-admin COMANDO [argumentos] [--user USUARIO] [--password SENHA]\n"
+    "\n"
+    "Comandos:\n"
+    "  create-database BANCO\n"
+    "      Cria um banco de dados novo com todas as tabelas, chaves e procedimentos\n"
+    "      do Vitaro. BANCO é um caminho local (/dados/vitaro.fdb, banco embutido,\n"
+    "      sem servidor) ou de um servidor Firebird (servidor:/dados/vitaro.fdb ou\n"
+    "      servidor/porta:/dados/vitaro.fdb). Um banco existente nunca é\n"
+    "      sobrescrito.\n"
+    "  import-cid10 BANCO ARQUIVO\n"
+    "      Carrega o catálogo CID-10 (tabela CID10) a partir do arquivo\n"
+    "      CID-10-SUBCATEGORIAS.CSV do DATASUS, substituindo o catálogo anterior.\n"
+    "      Se algo falhar, o catálogo anterior permanece.\n"
+    "\n"
+    "Opções:\n"
+    "  --user USUARIO     usuário do banco (padrão: SYSDBA)\n"
+    "  --password SENHA   senha do banco; também pode vir da variável de ambiente\n"
+    "                     VITARO_DB_PASSWORD, que não aparece na lista de processos\n"
+    "  --help             mostra este texto\n"
+    "\n"
+    "Saída: 0 concluído, 1 falhou (nada foi alterado), 2 uso incorreto.\n";
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usageError(const QString& message)
+{
+    err() << "vitaro-admin: " << message << "\n\n" << QString::fromUtf8(kUsage);
+    err().flush();
+    return 2;
+}
+
+struct Arguments {
+    QString command;
+    QStringList positional;
+    fb::ConnectParams connection;
+    bool help = false;
+};
+
+// Returns an empty string when the arguments are well formed, else the complaint.
+QString parseArguments(const QStringList& args, Arguments* a)
+{
+    const QString envPassword = qEnvironmentVariable("VITARO_DB_PASSWORD");
+    if (!envPassword.isEmpty()) a->connection.password = envPassword;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            a->help = true;
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--"))) {
+            QString name = arg;
+            QString value;
+            const int eq = arg.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                name = arg.left(eq);
+                value = arg.mid(eq + 1);
+            } else if (name == QLatin1String("--user") || name == QLatin1String("--password")) {
+                if (i + 1 >= args.size()) return QStringLiteral("falta o valor de %1.").arg(name);
+                value = args[++i];
+            }
+            if (name == QLatin1String("--user")) {
+                if (value.isEmpty()) return QStringLiteral("--user sem usuário.");
+                a->connection.user = value;
+            } else if (name == QLatin1String("--password")) {
+                a->connection.password = value;
+            } else {
+                return QStringLiteral("opção desconhecida: %1").arg(arg);
+            }
+            continue;
+        }
+        if (a->command.isEmpty()) a->command = arg;
+        else a->positional << arg;
+    }
+    return {};
+}
+
+int createDatabase(const Arguments& a)
+{
+    if (a.positional.size() != 1) return usageError(QStringLiteral("create-database pede um argumento: BANCO."));
+    fb::ConnectParams params = a.connection;
+    params.database = a.positional[0];
+    try {
+        auto att = schema::createDatabase(params);
+        att->detach();
+    } catch (const fb::Error& e) {
+        err() << "vitaro-admin: não foi possível criar o banco de dados \"" << params.database << "\".\n"
+              << e.message() << '\n';
+        return 1;
+    }
+    out() << "Banco de dados criado: " << params.database << '\n';
+    return 0;
+}
+
+int importCid10(const Arguments& a)
+{
+    if (a.positional.size() != 2) {
+        return usageError(QStringLiteral("import-cid10 pede dois argumentos: BANCO e ARQUIVO."));
+    }
+    fb::ConnectParams params = a.connection;
+    params.database = a.positional[0];
+    const QString csv = a.positional[1];
+    try {
+        // The file is read and checked before the database is touched.
+        const auto codes = admin::readCid10File(csv);
+        auto att = fb::Attachment::attach(params);
+        const int rows = admin::replaceCid10Catalogue(*att, codes);
+        att->detach();
+        out() << rows << " códigos CID-10 importados.\n";
+    } catch (const fb::Error& e) {
+        err() << "vitaro-admin: a importação do CID-10 falhou; o catálogo não foi alterado.\n" << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int run()
+{
+    Arguments a;
+    const QString problem = parseArguments(QCoreApplication::arguments(), &a);
+    if (a.help) {
+        out() << QString::fromUtf8(kUsage);
+        return 2;
+    }
+    if (!problem.isEmpty()) return usageError(problem);
+    if (a.command.isEmpty()) return usageError(QStringLiteral("nenhum comando foi informado."));
+    if (a.command == QLatin1String("create-database")) return createDatabase(a);
+    if (a.command == QLatin1String("import-cid10")) return importCid10(a);
+    return usageError(QStringLiteral("comando desconhecido: %1").arg(a.command));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vitaro-admin"));
+    const int status = run();
+    out().flush();
+    err().flush();
+    return status;
+}
