@@ -1,0 +1,332 @@
+#include "UDatacliente.h"
+
+#include "Firebird.h"
+#include "Clock.h"
+#include "Messages.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace vitaro::core {
+
+TDatacliente* Datacliente = nullptr;
+
+using data::FieldType;
+
+namespace {
+
+const QString kMaskDate = QStringLiteral("!99/99/0000;1;_");
+const QString kMaskTime = QStringLiteral("!90:00;1;_");
+const QString kMaskCep = QStringLiteral("00000\\-999;1;_");
+const QString kMaskCepDigits = QStringLiteral("00000\\-999;0;_");
+const QString kMaskPhone = QStringLiteral("!\\(99\\)0000-0000;1;_");
+const QString kMaskPhoneDigits = QStringLiteral("!\\(99\\)0000-0000;0;_");
+const QString kMaskCgc = QStringLiteral("00\\.000\\.000\\/0000\\-00;1;_");
+const QString kMaskCnpjDigits = QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_");
+const QString kMaskCpf = QStringLiteral("000\\.000\\.000\\-00;1;_");
+const QString kMaskCpfDigits = QStringLiteral("000\\.000\\.000\\-00;0;_");
+
+struct ChainSpec {
+    const char* table;
+    const char* sql;
+    std::vector<std::pair<const char*, FieldType>> params;
+    std::vector<const char*> where;
+    std::vector<const char*> dates;
+    std::vector<const char*> times;
+    std::vector<std::pair<const char*, const QString*>> masks;
+};
+
+}  // namespace
+
+data::Provider* UnavailableRemoteServer::provider(const QString& name)
+{
+    throw fb::Error(QStringLiteral("O modo remoto não está disponível nesta instalação (provedor %1).").arg(name));
+}
+
+TDatacliente::TDatacliente(const QString& acesso, QObject* parent)
+    : QObject(parent), TipoAcesso(acesso.isEmpty() ? QStringLiteral("local") : acesso),
+      Servconn(std::make_unique<UnavailableRemoteServer>())
+{
+    setupChains();
+    TBAuxFluxo = new DataSet(this, QStringLiteral("TBAuxFluxo"));
+    TBAuxFluxo->declareField({QStringLiteral("Codigo"), FieldType::Integer});
+    TBAuxFluxo->declareField({QStringLiteral("Nome"), FieldType::String, 50});
+    TBAuxFluxo->declareField({QStringLiteral("Entrada"), FieldType::Float});
+    TBAuxFluxo->declareField({QStringLiteral("Saida"), FieldType::Float});
+    TBAuxFluxo->declareField({QStringLiteral("Estoque"), FieldType::Float});
+    TBAuxFluxo->addIndex(QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+    TBAuxFluxo->addIndex(QStringLiteral("Nome"), QStringLiteral("Nome"));
+    TBAuxFluxo->createDataSet();
+}
+
+TDatacliente::~TDatacliente()
+{
+    if (Datacliente == this) Datacliente = nullptr;
+}
+
+void TDatacliente::setupChains()
+{
+    struct Target {
+        LocalProvider** dp;
+        DataSet** tb;
+        DataSource** ds;
+        const char* dpName;
+        const char* tbName;
+        const char* dsName;
+        ChainSpec spec;
+    };
+    const FieldType D = FieldType::Date;
+    const FieldType I = FieldType::Integer;
+    // Chains with their text at creation, parameters, the columns that locate
+    // a row, and the entry formats of their fields.
+    const std::vector<Target> targets = {
+        {&DPPacientes, &TBPacientes, &DSPacientes, "DPPacientes", "TBPacientes", "DSPacientes",
+         {"PACIENTES", "SELECT * FROM PACIENTES", {}, {"CODIGO", "COR", "SEXO"}, {"NASCIMENTO", "DATAMUDANCA"},
+          {"HORAMUDANCA"}, {{"CEPRESIDENCIAL", &kMaskCep}, {"TELEFONERESIDENCIAL", &kMaskPhone}}}},
+        {&DPTabelaSRV, &TBTabelaSrv, &DSTabelaSRV, "DPTabelaSRV", "TBTabelaSrv", "DSTabelaSRV",
+         {"TABELASRV", "SELECT * FROM TABELASRV", {}, {"HEMATOCRITO"}, {}, {}, {}}},
+        {&DPExameConsulta, &TBExameConsulta, &DSExameConsulta, "DPExameConsulta", "TBExameConsulta", "DSExameConsulta",
+         {"EXAMESECONSULTAS", "SELECT * FROM EXAMESECONSULTAS WHERE SEQUENCIAL = 0", {}, {"SEQUENCIAL"}, {"DATA"},
+          {"HORA"}, {}}},
+        {&DPEncaminhamentos, &TBEncaminhamentos, &DSEncaminhamentos, "DPEncaminhamentos", "TBEncaminhamentos",
+         "DSEncaminhamentos",
+         {"ENCAMINHAMENTOS", "SELECT * FROM ENCAMINHAMENTOS WHERE SEQUENCIAL = 0", {}, {"SEQUENCIAL"},
+          {"DATA", "DATAGUIA", "ENTRADAGUIA"}, {"HORA"}, {}}},
+        {&DPProcEnfermagem, &TBProcEnfermagem, &DSProcEnfermagem, "DPProcEnfermagem", "TBProcEnfermagem",
+         "DSProcEnfermagem",
+         {"PROCENFERMAGEM", "SELECT * FROM PROCENFERMAGEM WHERE PROCEDIMENTO = 0", {}, {"PROCEDIMENTO"}, {"DATA"}, {}, {}}},
+        {&DPFornecedores, &TBFornecedores, &DSFornecedores, "DPFornecedores", "TBFornecedores", "DSFornecedores",
+         {"FORNECEDORES", "SELECT * FROM FORNECEDORES ORDER BY CODIGO", {}, {"CODIGO"}, {}, {},
+          {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}, {"CELULAR", &kMaskPhone}, {"CGC", &kMaskCgc}}}},
+        {&DPMaterialdeConsumo, &TBMaterialdeConsumo, &DSMaterialdeConsumo, "DPMaterialdeConsumo",
+         "TBMaterialdeConsumo", "DSMaterialdeConsumo",
+         {"MATERIALDECONSUMO", "SELECT * FROM MATERIALDECONSUMO ORDER BY CODIGO", {}, {"CODIGO"}, {}, {}, {}}},
+        {&DPHemograma, &TBHemograma, &DSHemograma, "DPHemograma", "TBHemograma", "DSHemograma",
+         {"HEMOGRAMA", "SELECT * FROM HEMOGRAMA WHERE EXAMENUM = 0", {}, {"EXAMENUM"}, {"DATACOLETA"}, {}, {}}},
+        {&DPMedicamentos, &TBMedicamentos, &DSMedicamentos, "DPMedicamentos", "TBMedicamentos", "DSMedicamentos",
+         {"MEDICAMENTOS", "SELECT * FROM MEDICAMENTOS WHERE CODIGO = 0", {}, {"CODIGO"}, {}, {}, {}}},
+        {&DPClasses, &TBClasses, &DSClasses, "DPClasses", "TBClasses", "DSClasses",
+         {"CLASSES", "SELECT * FROM CLASSES ORDER BY CODIGO", {}, {"CODIGO"}, {}, {}, {}}},
+        {&DPFuncionarios, &TBFuncionarios, &DSFuncionarios, "DPFuncionarios", "TBFuncionarios", "DSFuncionarios",
+         {"FUNCIONARIOS", "SELECT * FROM FUNCIONARIOS ORDER BY CODIGO", {}, {"CODIGO"},
+          {"ADMISSAO", "DEMISSAO", "EXPIRACAO"}, {"HORAENTRADA", "INTERVALOENTRADA", "INTERVALOSAIDA", "HORASAIDA"},
+          {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}, {"CELULAR", &kMaskPhone}, {"CPF", &kMaskCpf}}}},
+        {&DPVeiculos, &TBVeiculos, &DSVeiculos, "DPVeiculos", "TBVeiculos", "DSVeiculos",
+         {"VEICULOS", "SELECT * FROM VEICULOS ORDER BY CODIGO", {}, {"CODIGO"}, {}, {}, {}}},
+        {&DPPadrao, &TBPadrao, &DSPadrao, "DPPadrao", "TBPadrao", "DSPadrao",
+         {"PADRAO", "SELECT * FROM PADRAO ORDER BY CODIGO", {}, {"CODIGO"}, {}, {},
+          {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}}}},
+        {&DPSaidaVeiculos, &TBSaidaVeiculos, &DSSaidaVeiculos, "DPSaidaVeiculos", "TBSaidaVeiculos", "DSSaidaVeiculos",
+         {"SAIDAVEICULOS", "SELECT * FROM SAIDAVEICULOS WHERE CODIGO = 0", {}, {"CODIGO"},
+          {"DATASAIDA", "DATACHEGADA"}, {"HORARIOSAIDA", "HORARIOCHEGADA"}, {}}},
+        {&DPConsultaCID10, &TBConsultaCID10, &DSConsultaCID10, "DPConsultaCID10", "TBConsultaCID10", "DSConsultaCID10",
+         {"CONSULTACID10", "SELECT * FROM CONSULTACID10 WHERE SEQUENCIAL = 0", {}, {"SEQUENCIAL"}, {}, {}, {}}},
+        {&DPAgendamento, &TBAgendamento, &DsAgendamento, "DPAgendamento", "TBAgendamento", "DsAgendamento",
+         {"AGENDAMENTO", "SELECT * FROM AGENDAMENTO WHERE SEQUENCIAL = 0", {},
+          {"SEQUENCIAL", "HORACONSULTA", "SETOR", "ACOMPANHANTE", "LOCALESPERA", "QUILOMETRAGEM", "CODIGOPACIENTE"},
+          {"DATA"}, {"HORA", "HORACONSULTA"}, {}}},
+        {&DPConsultas, &TBConsultas, &DSConsultas, "DPConsultas", "TBConsultas", "DSConsultas",
+         {"CONSULTAS", "SELECT * FROM CONSULTAS WHERE EXAMENUM = 0", {}, {"EXAMENUM"}, {}, {}, {}}},
+        {&DPCorpoClinico, &TBCorpoClinico, &DSCorpoClinico, "DPCorpoClinico", "TBCorpoClinico", "DSCorpoClinico",
+         {"CORPOCLINICO", "SELECT * FROM CORPOCLINICO ORDER BY CODIGO", {}, {"CODIGO"}, {}, {},
+          {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}, {"CELULAR", &kMaskPhone}}}},
+        {&DPLocalEncaminhamento, &TBLocalEncaminhamento, &DSLocalEncaminhamento, "DPLocalEncaminhamento",
+         "TBLocalEncaminhamento", "DSLocalEncaminhamento",
+         {"LOCAISENCAMINHAMENTOS", "SELECT * FROM LOCAISENCAMINHAMENTOS ORDER BY CODIGO", {}, {"CODIGO"}, {}, {},
+          {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}}}},
+        {&DPBioquimica, &TBBioquimica, &DSBioquimica, "DPBioquimica", "TBBioquimica", "DSBioquimica",
+         {"BIOQUIMICA", "SELECT * FROM BIOQUIMICA WHERE EXAMENUM = 0", {}, {"EXAMENUM"}, {"DATACOLETA"}, {}, {}}},
+        {&DPParasitologico, &TBParasitologico, &DSParasitologico, "DPParasitologico", "TBParasitologico",
+         "DSParasitologico",
+         {"PARASITOLOGICO", "SELECT * FROM PARASITOLOGICO WHERE EXAMENUM = 0", {}, {"EXAMENUM"}, {"DATACOLETA"}, {}, {}}},
+        {&DPMicroBiologia, &TBMicrobiologia, &DSMicrobiologia, "DPMicroBiologia", "TBMicrobiologia", "DSMicrobiologia",
+         {"MICROBIOLOGIA", "SELECT * FROM MICROBIOLOGIA WHERE EXAMENUM = 0", {}, {"EXAMENUM"}, {"DATACOLETA"}, {}, {}}},
+        {&DPExameUrina, &TBExameUrina, &DSExameUrina, "DPExameUrina", "TBExameUrina", "DSExameUrina",
+         {"EXAMEURINA", "SELECT * FROM EXAMEURINA WHERE EXAMENUM = 0", {}, {"EXAMENUM"}, {"DATACOLETA"}, {}, {}}},
+        {&DPAgendamentoSemanal, &TBAgendamentoSemanal, &DSAgendamentoSemanal, "DPAgendamentoSemanal",
+         "TBAgendamentoSemanal", "DSAgendamentoSemanal",
+         {"AGENDAMENTOSEMANAL", "SELECT * FROM AGENDAMENTOSEMANAL WHERE SEQUENCIAL = 0", {},
+          {"SEQUENCIAL", "HORACONSULTA", "SETOR"}, {"INICIO", "FINAL"}, {"HORA", "HORACONSULTA"}, {}}},
+        {&DPTipoConsulta, &TBTipoConsulta, &DSTipoConsulta, "DPTipoConsulta", "TBTipoConsulta", "DSTipoConsulta",
+         {"TIPOSDECONSULTAS", "SELECT * FROM TIPOSDECONSULTAS ORDER BY NOME", {}, {"CODIGO"}, {}, {}, {}}},
+        {&DPContatos, &TBContatos, &DSContatos, "DPContatos", "TBContatos", "DSContatos",
+         {"CONTATOS", "SELECT * FROM CONTATOS", {}, {"CODIGO"}, {"NASCIMENTO"}, {},
+          {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}, {"CELULAR", &kMaskPhone}}}},
+        {&DPCompromissos, &TBCompromissos, &DSCompromissos, "DPCompromissos", "TBCompromissos", "DSCompromissos",
+         {"COMPROMISSOS", "SELECT * FROM COMPROMISSOS WHERE DATA = :DATA ORDER BY DATA, HORA", {{"DATA", D}},
+          {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},
+        {&DPQuery1, &Query1, &DSQuery1, "DPQuery1", "Query1", "DSQuery1",
+         {"AUXAGENDAMENTO",
+          "SELECT * FROM AUXAGENDAMENTO WHERE (DATA = :DATA) AND (USUARIO = :USUARIO) ORDER BY HORA, DESTINO, PACIENTE",
+          {{"DATA", D}, {"USUARIO", I}}, {"USUARIO", "TABELA", "SEQUENCIAL", "HORACONSULTA"}, {"DATA"},
+          {"HORA", "HORACONSULTA"}, {}}},
+        {&DPVisaCad, &TBVisaCad, &DSVisaCad, "DPVisaCad", "TBVisaCad", "DSVisaCad",
+         {"VISACADASTRAMENTO", "SELECT * FROM VISACADASTRAMENTO", {}, {"CODIGO"},
+          {"DATA", "DATAEXPEDICAOREP", "DATAEXPEDICAORT"}, {},
+          {{"CEP", &kMaskCepDigits}, {"CEPREP", &kMaskCepDigits}, {"CEPRT", &kMaskCepDigits},
+           {"TELEFONE", &kMaskPhoneDigits}, {"FAX", &kMaskPhoneDigits}, {"TELEFONEREP", &kMaskPhoneDigits},
+           {"FAXREP", &kMaskPhoneDigits}, {"TELEFONERT", &kMaskPhoneDigits}, {"FAXRT", &kMaskPhoneDigits},
+           {"CNPJ", &kMaskCnpjDigits}, {"CPFREP", &kMaskCpfDigits}, {"CPFRT", &kMaskCpfDigits}}}},
+        {&DPVisaNot, &TBVisaNot, &DSVisaNot, "DPVisaNot", "TBVisaNot", "DSVisaNot",
+         {"VISANOTIFICACOES",
+          "SELECT * FROM VISANOTIFICACOES WHERE ESTABELECIMENTO = (:ESTABELECIMENTO) ORDER BY DATANOTIFICACAO DESC",
+          {{"ESTABELECIMENTO", I}}, {"SEQUENCIAL"}, {"DATANOTIFICACAO", "DATAINSPECAO"}, {}, {}}},
+        {&DPVisaLaudo, &TBVisaLaudo, &DSVisaLaudo, "DPVisaLaudo", "TBVisaLaudo", "DSVisaLaudo",
+         {"VISALAUDOINSPECAO",
+          "SELECT * FROM VISALAUDOINSPECAO WHERE ESTABELECIMENTO = :ESTABELECIMENTO ORDER BY DATALAUDO DESC",
+          {{"ESTABELECIMENTO", I}}, {"SEQUENCIAL"}, {"DATALAUDO", "RECEBIMENTOLAUDO"}, {}, {}}},
+        {&DPVisaAg, &TBVisaAg, &DSVisaAg, "DPVisaAg", "TBVisaAg", "DSVisaAg",
+         {"VISAAGENDAMENTO",
+          "SELECT * FROM VISAAGENDAMENTO WHERE DATA BETWEEN :DATAINICIAL AND :DATAFINAL ORDER BY DATA",
+          {{"DATAINICIAL", D}, {"DATAFINAL", D}}, {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},
+        {&DPVisaRec, &TBVisaRec, &DSVisaRec, "DPVisaRec", "TBVisaRec", "DSVisaRec",
+         {"VISARECLAMACOES",
+          "SELECT * FROM VISARECLAMACOES WHERE DATA BETWEEN :DATAINICIAL AND :DATAFINAL ORDER BY DATA",
+          {{"DATAINICIAL", D}, {"DATAFINAL", D}}, {"SEQUENCIAL"}, {"DATA", "DATAVERIFICACAO", "RETORNOEM"}, {}, {}}},
+        {&DPConvenios, &TBConvenios, &DSConvenios, "DPConvenios", "TBConvenios", "DSConvenios",
+         {"CONVENIOS", "SELECT * FROM CONVENIOS ORDER BY CODIGO", {}, {"CODIGO"}, {}, {}, {{"TELEFONE", &kMaskPhone}}}},
+        {&DPExamConv, &TBExamConv, &DSExamConv, "DPExamConv", "TBExamConv", "DSExamConv",
+         {"EXAMECONSULTACONVENIOS",
+          "SELECT * FROM EXAMECONSULTACONVENIOS WHERE ESTABELECIMENTO = :ESTABELECIMENTO ORDER BY DESCRICAO",
+          {{"ESTABELECIMENTO", I}}, {"ESTABELECIMENTO", "EXAMECONSULTA", "DESCRICAO"}, {}, {}, {}}},
+        {&DPPacConv, &TBPacConv, &DSPacConv, "DPPacConv", "TBPacConv", "DSPacConv",
+         {"PACIENTESCONVENIO", "SELECT FIRST 10 * FROM PACIENTESCONVENIO", {}, {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},
+    };
+
+    for (const Target& t : targets) {
+        auto provider = std::make_unique<LocalProvider>(QString::fromLatin1(t.dpName), &ConnVitaro,
+                                                        QString::fromLatin1(t.spec.table));
+        auto* ds = new DataSet(this, QString::fromLatin1(t.tbName));
+        ds->setProvider(provider.get());
+        ds->setCommandText(QString::fromUtf8(t.spec.sql));
+        for (const auto& [name, type] : t.spec.params) ds->params().declare(QString::fromLatin1(name), type);
+        for (const char* w : t.spec.where) ds->fieldSettings(QString::fromLatin1(w)).inWhere = true;
+        for (const char* d : t.spec.dates) ds->fieldSettings(QString::fromLatin1(d)).editMask = kMaskDate;
+        for (const char* h : t.spec.times) ds->fieldSettings(QString::fromLatin1(h)).editMask = kMaskTime;
+        for (const auto& [name, mask] : t.spec.masks) ds->fieldSettings(QString::fromLatin1(name)).editMask = *mask;
+
+        ds->beforeOpen = [this](DataSet& d) { abrebanco(d); };
+        ds->afterPost = [this](DataSet& d) { aplicaAlteracoes(d); };
+        ds->afterDelete = [this](DataSet& d) { aplicaAlteracoes(d); };
+        ds->afterCancel = [this](DataSet& d) { descartaAlteracoes(d); };
+        ds->onReconcileError = [this](DataSet& d, const data::UpdateError& e, data::UpdateKind k) {
+            return TBPacientesReconcileError(d, e, k);
+        };
+        auto* source = new DataSource(ds, this);
+        source->setObjectName(QString::fromLatin1(t.dsName));
+        *t.dp = provider.get();
+        *t.tb = ds;
+        *t.ds = source;
+        m_providers.insert(ds, provider.get());
+        m_chains.push_back(ds);
+        m_ownedProviders.push_back(std::move(provider));
+    }
+
+    TBPacientes->fieldSettings(QStringLiteral("CODIGO")).required = true;
+    TBPacientes->beforePost = [this](DataSet& d) { TBPacientesBeforePost(d); };
+    TBMedicamentos->fieldSettings(QStringLiteral("CUSTO")).currency = true;
+    TBExamConv->fieldSettings(QStringLiteral("VALOR")).currency = true;
+
+    DSConvenios->onDataChange = [this](data::Field*) {
+        if (!m_conveniosHook) return;
+        try {
+            m_conveniosHook();
+        } catch (...) {
+            // The agreements window refreshes itself on the next change.
+        }
+    };
+    DSVisaCad->onDataChange = [this](data::Field*) {
+        if (!m_visaCadHook) return;
+        try {
+            m_visaCadHook();
+        } catch (...) {
+        }
+    };
+}
+
+LocalProvider* TDatacliente::providerOf(const DataSet* ds) const
+{
+    return m_providers.value(ds, nullptr);
+}
+
+void TDatacliente::conectar()
+{
+    ConnVitaro.open();
+    for (DataSet* ds : m_chains) ds->prepareFields();
+}
+
+std::unique_ptr<LocalProvider> TDatacliente::criaProvider(const QString& name)
+{
+    return std::make_unique<LocalProvider>(name, &ConnVitaro);
+}
+
+void TDatacliente::abrebanco(DataSet& ds)
+{
+    if (TipoAcesso == QLatin1String("remoto")) ds.setRemoteServer(Servconn.get());
+}
+
+void TDatacliente::IniciaTransacao(DataSet& ds)
+{
+    ds.close();
+    if (TipoAcesso.toUpper() == QLatin1String("REMOTO")) ds.setRemoteServer(Servconn.get());
+    ++ContadorTransacao;
+    ds.tag = ContadorTransacao;
+    ds.setTransactionId(ContadorTransacao);
+    ConnVitaro.startTransaction(ContadorTransacao);
+}
+
+bool TDatacliente::FinalizaTransacao(DataSet& ds)
+{
+    const int id = ds.transactionId();
+    try {
+        ConnVitaro.commit(id);
+        return true;
+    } catch (const fb::Error& e) {
+        try {
+            ConnVitaro.rollback(id);
+        } catch (const fb::Error&) {
+            // the transaction is gone either way
+        }
+        ui::showMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
+                        QLatin1Char('\n') + e.message());
+        return false;
+    }
+}
+
+data::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const data::UpdateError& e,
+                                                              data::UpdateKind kind)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString head;
+    switch (kind) {
+    case data::UpdateKind::Insert: head = QStringLiteral("Erro ao inserir o registro!!! "); break;
+    case data::UpdateKind::Modify: head = QStringLiteral("Erro ao editar o registro!!! "); break;
+    case data::UpdateKind::Delete: head = QStringLiteral("Erro ao apagar o registro!!! "); break;
+    }
+    ui::messageDlg(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf + e.message,
+                   ui::MsgKind::Error, ui::MbOk);
+    return data::ReconcileAction::Cancel;
+}
+
+void TDatacliente::TBPacientesBeforePost(DataSet& ds)
+{
+    QString operador;
+    if (TBFuncionarios && TBFuncionarios->isActive() && !TBFuncionarios->isEmpty()) {
+        if (auto* nome = TBFuncionarios->findField(QStringLiteral("NOME"))) operador = nome->asString();
+    }
+    ds.fieldByName(QStringLiteral("RESPMUDANCA"))->setValue(operador);
+    ds.fieldByName(QStringLiteral("DATAMUDANCA"))->setValue(sys::today());
+    ds.fieldByName(QStringLiteral("HORAMUDANCA"))->setValue(sys::timeNow());
+}
+
+void TDatacliente::aplicaAlteracoes(DataSet& ds)
+{
+    ds.applyUpdates(0);
+}
+
+void TDatacliente::descartaAlteracoes(DataSet& ds)
+{
+    ds.cancelUpdates();
+}
+
+}  // namespace vitaro::core

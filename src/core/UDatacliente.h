@@ -1,0 +1,134 @@
+#pragma once
+// The data module: the database connection, the remote connection, one
+// dataset chain per table (provider DP<T>, cached client dataset TB<T> and
+// data source DS<T>; the server-side query X<T> is the provider's own
+// statement), the generic query channel, the numbered transactions and the
+// shared handlers of every chain.
+
+#include "DataSet.h"
+#include "Provider.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace vitaro::core {
+
+using data::DataSet;
+using data::DataSource;
+using data::LocalProvider;
+
+// Stand-in for the remote connection until the remote mode is configured:
+// every provider request fails with a clear message.
+class UnavailableRemoteServer : public data::RemoteServer {
+public:
+    data::Provider* provider(const QString& name) override;
+};
+
+class TDatacliente : public QObject {
+    Q_OBJECT
+public:
+    // acesso: the configuration value Acesso ("local" when missing).
+    explicit TDatacliente(const QString& acesso = QStringLiteral("local"), QObject* parent = nullptr);
+    ~TDatacliente() override;
+
+    QString TipoAcesso;
+    int ContadorTransacao = 0;
+    QString MotivoInformado;
+
+    data::Connection ConnVitaro;
+    std::unique_ptr<data::RemoteServer> Servconn;
+
+    // Opens ConnVitaro and gives every chain its fields (one per column).
+    void conectar();
+
+    // The generic query channel: a window's provider on TBSelect, under the
+    // name the window gives it (DPSelect, DPCID10, ...). Owned by the caller.
+    std::unique_ptr<LocalProvider> criaProvider(const QString& name);
+
+    void abrebanco(DataSet& ds);
+    void IniciaTransacao(DataSet& ds);
+    bool FinalizaTransacao(DataSet& ds);
+
+    // Shared handlers of the chains.
+    data::ReconcileAction TBPacientesReconcileError(DataSet& ds, const data::UpdateError& e, data::UpdateKind kind);
+    void TBPacientesBeforePost(DataSet& ds);
+    void aplicaAlteracoes(DataSet& ds);  // after post and after delete
+    void descartaAlteracoes(DataSet& ds);  // after cancel
+
+    // Data-change hooks of DSConvenios and DSVisaCad: a window registers its
+    // callback while it is open (nullptr to remove); errors are ignored.
+    void setConveniosHook(std::function<void()> hook) { m_conveniosHook = std::move(hook); }
+    void setVisaCadHook(std::function<void()> hook) { m_visaCadHook = std::move(hook); }
+
+    // Every chain's client dataset, in declaration order.
+    const QVector<DataSet*>& chains() const { return m_chains; }
+    LocalProvider* providerOf(const DataSet* ds) const;
+
+#define VITARO_CHAIN(T) \
+    LocalProvider* DP##T = nullptr; \
+    DataSet* TB##T = nullptr; \
+    DataSource* DS##T = nullptr;
+    VITARO_CHAIN(Pacientes)
+    LocalProvider* DPTabelaSRV = nullptr;
+    DataSet* TBTabelaSrv = nullptr;
+    DataSource* DSTabelaSRV = nullptr;
+    VITARO_CHAIN(ExameConsulta)
+    VITARO_CHAIN(Encaminhamentos)
+    VITARO_CHAIN(ProcEnfermagem)
+    VITARO_CHAIN(Fornecedores)
+    VITARO_CHAIN(MaterialdeConsumo)
+    VITARO_CHAIN(Hemograma)
+    VITARO_CHAIN(Medicamentos)
+    VITARO_CHAIN(Classes)
+    VITARO_CHAIN(Funcionarios)
+    VITARO_CHAIN(Veiculos)
+    VITARO_CHAIN(Padrao)
+    VITARO_CHAIN(SaidaVeiculos)
+    VITARO_CHAIN(ConsultaCID10)
+    LocalProvider* DPAgendamento = nullptr;
+    DataSet* TBAgendamento = nullptr;
+    DataSource* DsAgendamento = nullptr;
+    VITARO_CHAIN(Consultas)
+    VITARO_CHAIN(CorpoClinico)
+    VITARO_CHAIN(LocalEncaminhamento)
+    VITARO_CHAIN(Bioquimica)
+    VITARO_CHAIN(Parasitologico)
+    LocalProvider* DPMicroBiologia = nullptr;
+    DataSet* TBMicrobiologia = nullptr;
+    DataSource* DSMicrobiologia = nullptr;
+    VITARO_CHAIN(ExameUrina)
+    VITARO_CHAIN(AgendamentoSemanal)
+    VITARO_CHAIN(TipoConsulta)
+    VITARO_CHAIN(Contatos)
+    VITARO_CHAIN(Compromissos)
+    LocalProvider* DPQuery1 = nullptr;
+    DataSet* Query1 = nullptr;
+    DataSource* DSQuery1 = nullptr;
+    VITARO_CHAIN(VisaCad)
+    VITARO_CHAIN(VisaNot)
+    VITARO_CHAIN(VisaLaudo)
+    VITARO_CHAIN(VisaAg)
+    VITARO_CHAIN(VisaRec)
+    VITARO_CHAIN(Convenios)
+    VITARO_CHAIN(ExamConv)
+    VITARO_CHAIN(PacConv)
+#undef VITARO_CHAIN
+
+    // In-memory work table of the medicine flow report.
+    DataSet* TBAuxFluxo = nullptr;
+
+private:
+    void setupChains();
+    std::function<void()> m_conveniosHook;
+    std::function<void()> m_visaCadHook;
+    QVector<DataSet*> m_chains;
+    QHash<const DataSet*, LocalProvider*> m_providers;
+    std::vector<std::unique_ptr<LocalProvider>> m_ownedProviders;
+};
+
+// The one instance, created by the start-up.
+extern TDatacliente* Datacliente;
+
+}  // namespace vitaro::core

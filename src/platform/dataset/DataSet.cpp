@@ -1,0 +1,834 @@
+#include "DataSet.h"
+
+#include "Firebird.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace vitaro::data {
+
+namespace {
+
+const QString kNotEditing = QStringLiteral("O conjunto de dados não está em modo de edição ou inclusão");
+const QString kEmpty = QStringLiteral("Operação não permitida em um conjunto de dados vazio");
+const QString kClosed = QStringLiteral("Operação não permitida em um conjunto de dados fechado");
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = a.isNull() || !a.isValid();
+    const bool bn = b.isNull() || !b.isValid();
+    if (an || bn) return an == bn;
+    if (a.userType() == qMetaTypeId<Decimal>() && b.userType() == qMetaTypeId<Decimal>()) {
+        return a.value<Decimal>() == b.value<Decimal>();
+    }
+    return a == b;
+}
+
+}  // namespace
+
+DataSet::DataSet(QObject* parent, const QString& name) : QObject(parent), m_name(name)
+{
+    if (!name.isEmpty()) setObjectName(name);
+}
+
+DataSet::~DataSet()
+{
+    clearLog();
+    clearRows();
+}
+
+Provider* DataSet::effectiveProvider() const
+{
+    if (m_remote && m_provider) return m_remote->provider(m_provider->name());
+    return m_provider;
+}
+
+void DataSet::setCommandText(const QString& sql)
+{
+    m_commandText = sql;
+    m_params.reconcile(parseSql(sql).positions);
+}
+
+void DataSet::declareField(const FieldDef& def)
+{
+    m_declared.push_back(def);
+}
+
+FieldSettings& DataSet::fieldSettings(const QString& name)
+{
+    return m_settings[name.toUpper()];
+}
+
+Field* DataSet::findField(const QString& name) const
+{
+    for (const auto& f : m_fields) {
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    }
+    return nullptr;
+}
+
+Field* DataSet::fieldByName(const QString& name) const
+{
+    if (Field* f = findField(name)) return f;
+    throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
+}
+
+void DataSet::buildFields(const QVector<FieldDef>& defs)
+{
+    m_fields.clear();
+    int i = 0;
+    for (FieldDef d : defs) {
+        auto it = m_settings.find(d.name.toUpper());
+        if (it != m_settings.end()) it->second.applyTo(d);
+        m_fields.push_back(std::make_unique<Field>(this, i++, d));
+    }
+    QVector<FieldDef> all;
+    for (const auto& f : m_fields) all.push_back(f->def());
+    m_layout = RowLayout(all);
+}
+
+void DataSet::prepareFields()
+{
+    if (!m_fields.empty()) return;
+    if (!m_declared.isEmpty()) {
+        buildFields(m_declared);
+        return;
+    }
+    Provider* p = effectiveProvider();
+    if (!p) return;
+    QString sql;
+    const QVector<QVariant> values = paramValues(&sql);
+    buildFields(p->describe(sql, values, m_transactionId));
+}
+
+QVector<QVariant> DataSet::paramValues(QString* sql) const
+{
+    const ParsedSql parsed = parseSql(m_commandText);
+    *sql = parsed.sql;
+    QVector<QVariant> values;
+    values.reserve(parsed.positions.size());
+    for (const QString& n : parsed.positions) {
+        const Param* p = m_params.find(n);
+        values.push_back(p ? p->value() : QVariant());
+    }
+    return values;
+}
+
+// ---------------------------------------------------------------- fetching
+
+QVector<int> DataSet::beginFetch(const QVector<FieldDef>& columns)
+{
+    if (m_fields.empty()) {
+        buildFields(m_declared.isEmpty() ? columns : m_declared);
+    }
+    m_columnOf.clear();
+    for (const auto& f : m_fields) {
+        int found = -1;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].name.compare(f->name(), Qt::CaseInsensitive) == 0) {
+                found = c;
+                break;
+            }
+        }
+        if (found < 0) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), f->name()));
+        m_columnOf.push_back(found);
+    }
+    return m_columnOf;
+}
+
+void DataSet::fetchRow(const fb::ResultSet& rs)
+{
+    m_rows.push_back(m_layout.encode(rs, m_columnOf, m_nextSeq++));
+}
+
+void DataSet::fetchValues(const QVector<QVariant>& values)
+{
+    QVector<QVariant> mine(int(m_fields.size()));
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const int c = i < m_columnOf.size() ? m_columnOf[i] : -1;
+        if (c >= 0 && c < values.size()) mine[i] = m_fields[size_t(i)]->convert(values[c]);
+    }
+    m_rows.push_back(m_layout.encode(mine, m_nextSeq++));
+}
+
+// ---------------------------------------------------------------- open / close
+
+void DataSet::open()
+{
+    if (isActive()) return;
+    if (beforeOpen) beforeOpen(*this);
+    Provider* p = effectiveProvider();
+    if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
+    QString sql;
+    const QVector<QVariant> values = paramValues(&sql);
+    clearRows();
+    m_nextSeq = 0;
+    try {
+        p->fetch(sql, values, m_transactionId, *this);
+        if (m_columnOf.isEmpty() && !m_fields.empty() && m_rows.empty()) {
+            // A command without result columns: the fields read NULL.
+        }
+    } catch (...) {
+        clearRows();
+        throw;
+    }
+    if (m_fields.empty()) buildFields(m_declared);
+    if (!m_indexCols.isEmpty()) sortRows();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    notifyState();
+    notify();
+    if (afterOpen) afterOpen(*this);
+}
+
+void DataSet::close()
+{
+    if (!isActive()) return;
+    if (beforeClose) beforeClose(*this);
+    m_buffer.clear();
+    m_assigned.clear();
+    m_modified = false;
+    clearLog();
+    clearRows();
+    m_state = DataSetState::Inactive;
+    m_cur = -1;
+    m_eof = m_bof = true;
+    notifyState();
+    notify();
+    if (afterClose) afterClose(*this);
+}
+
+void DataSet::refresh()
+{
+    close();
+    open();
+}
+
+void DataSet::execute()
+{
+    Provider* p = effectiveProvider();
+    if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
+    QString sql;
+    const QVector<QVariant> values = paramValues(&sql);
+    p->execute(sql, values, m_transactionId);
+}
+
+void DataSet::createDataSet()
+{
+    close();
+    m_inMemory = true;
+    if (m_fields.empty()) buildFields(m_declared);
+    m_state = DataSetState::Browse;
+    m_cur = -1;
+    m_eof = m_bof = true;
+    notifyState();
+    notify();
+}
+
+void DataSet::emptyDataSet()
+{
+    checkActive();
+    if (isEditing()) cancel();
+    clearLog();
+    clearRows();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    notify();
+}
+
+void DataSet::clearRows()
+{
+    // The cache owns its rows; the log owns only the rows as they were read.
+    for (Row* r : m_rows) RowLayout::release(r);
+    m_rows.clear();
+}
+
+void DataSet::clearLog()
+{
+    for (auto& c : m_log) {
+        // Rows of the log that are no longer in the cache belong to the log.
+        if (c.oldRow) RowLayout::release(c.oldRow);
+        c.oldRow = nullptr;
+    }
+    m_log.clear();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void DataSet::checkActive() const
+{
+    if (!isActive()) throw DataSetError(QStringLiteral("%1: %2").arg(objectName(), kClosed));
+}
+
+void DataSet::settleBeforeMove()
+{
+    if (!isEditing()) return;
+    emit updateRecord();
+    if (m_modified) post();
+    else cancel();
+}
+
+void DataSet::moveTo(int index)
+{
+    if (m_rows.empty()) {
+        m_cur = -1;
+        m_bof = m_eof = true;
+    } else {
+        m_cur = std::clamp(index, 0, int(m_rows.size()) - 1);
+    }
+    notify();
+}
+
+void DataSet::first()
+{
+    checkActive();
+    settleBeforeMove();
+    if (beforeScroll) beforeScroll(*this);
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (afterScroll) afterScroll(*this);
+}
+
+void DataSet::last()
+{
+    checkActive();
+    settleBeforeMove();
+    if (beforeScroll) beforeScroll(*this);
+    moveTo(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+    if (afterScroll) afterScroll(*this);
+}
+
+void DataSet::moveBy(int distance)
+{
+    checkActive();
+    settleBeforeMove();
+    if (distance == 0) return;
+    if (beforeScroll) beforeScroll(*this);
+    const int target = m_cur + distance;
+    m_bof = target < 0 || m_rows.empty();
+    m_eof = target >= int(m_rows.size()) || m_rows.empty();
+    const int old = m_cur;
+    if (!m_rows.empty()) m_cur = std::clamp(target, 0, int(m_rows.size()) - 1);
+    if (m_cur != old) notify();
+    if (afterScroll) afterScroll(*this);
+}
+
+void DataSet::next() { moveBy(1); }
+void DataSet::prior() { moveBy(-1); }
+
+void DataSet::setRecNo(int index)
+{
+    checkActive();
+    settleBeforeMove();
+    if (beforeScroll) beforeScroll(*this);
+    moveTo(index);
+    m_bof = m_cur <= 0;
+    m_eof = m_rows.empty();
+    if (afterScroll) afterScroll(*this);
+}
+
+bool DataSet::locate(const QStringList& fields, const QVariantList& values, int options)
+{
+    checkActive();
+    settleBeforeMove();
+    QVector<Field*> fs;
+    QVector<QVariant> wanted;
+    QVector<QString> wantedText;
+    for (int i = 0; i < fields.size(); ++i) {
+        Field* f = fieldByName(fields[i]);
+        fs.push_back(f);
+        const QVariant v = i < values.size() ? values[i] : QVariant();
+        if (f->isText()) {
+            wanted.push_back(v);
+            wantedText.push_back(v.toString());
+        } else {
+            try {
+                wanted.push_back(f->convert(v));
+            } catch (const DataSetError&) {
+                return false;  // a value of another type matches nothing
+            }
+            wantedText.push_back(QString());
+        }
+    }
+    const bool ci = options & LocateCaseInsensitive;
+    const bool partial = options & LocatePartialKey;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const Row* row = m_rows[size_t(r)];
+        bool match = true;
+        for (int i = 0; i < fs.size() && match; ++i) {
+            const int fi = fs[i]->index();
+            const bool null = m_layout.isNull(row, fi);
+            if (fs[i]->isText()) {
+                if (wanted[i].isNull()) {
+                    match = null;
+                    continue;
+                }
+                uint32_t len = 0;
+                const char* t = m_layout.text(row, fi, &len);
+                const QString have = null ? QString() : QString::fromLatin1(t, len);
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                match = partial ? have.startsWith(wantedText[i], cs) : have.compare(wantedText[i], cs) == 0;
+            } else {
+                match = sameValue(null ? QVariant() : m_layout.value(row, fi), wanted[i]);
+            }
+        }
+        if (match) {
+            if (beforeScroll) beforeScroll(*this);
+            moveTo(r);
+            m_bof = r == 0;
+            m_eof = false;
+            if (afterScroll) afterScroll(*this);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- field access
+
+const Row* DataSet::currentRow() const
+{
+    if (m_cur < 0 || m_cur >= int(m_rows.size())) return nullptr;
+    return m_rows[size_t(m_cur)];
+}
+
+QVariant DataSet::fieldValue(int field) const
+{
+    if (!isActive()) return {};
+    if (isEditing()) return field < m_buffer.size() ? m_buffer[field] : QVariant();
+    const Row* row = currentRow();
+    return row ? m_layout.value(row, field) : QVariant();
+}
+
+QVariant DataSet::fieldOldValue(int field) const
+{
+    if (m_state == DataSetState::Insert) return {};
+    const Row* row = currentRow();
+    return row ? m_layout.value(row, field) : QVariant();
+}
+
+void DataSet::setFieldValue(int field, const QVariant& converted)
+{
+    if (!isEditing()) throw DataSetError(QStringLiteral("%1: %2").arg(objectName(), kNotEditing));
+    m_buffer[field] = converted;
+    m_assigned[field] = true;
+    m_modified = true;
+    notify(m_fields[size_t(field)].get());
+}
+
+// ---------------------------------------------------------------- editing
+
+void DataSet::edit()
+{
+    checkActive();
+    if (isEditing()) return;
+    if (m_rows.empty()) {
+        append();
+        return;
+    }
+    if (beforeEdit) beforeEdit(*this);
+    m_buffer = m_layout.values(currentRow());
+    m_assigned = QVector<bool>(int(m_fields.size()), false);
+    m_modified = false;
+    m_state = DataSetState::Edit;
+    notifyState();
+    if (afterEdit) afterEdit(*this);
+}
+
+void DataSet::append()
+{
+    checkActive();
+    settleBeforeMove();
+    if (beforeInsert) beforeInsert(*this);
+    m_insertReturn = m_cur;
+    m_buffer = QVector<QVariant>(int(m_fields.size()));
+    m_assigned = QVector<bool>(int(m_fields.size()), false);
+    m_state = DataSetState::Insert;
+    m_modified = false;
+    notifyState();
+    notify();
+    if (onNewRecord) onNewRecord(*this);
+    if (afterInsert) afterInsert(*this);
+}
+
+void DataSet::post()
+{
+    if (!isEditing()) return;
+    emit updateRecord();
+    if (beforePost) beforePost(*this);
+    for (const auto& f : m_fields) {
+        if (!f->def().required) continue;
+        const QVariant& v = m_buffer[f->index()];
+        if (v.isNull() || !v.isValid() || (f->isText() && v.toString().isEmpty())) {
+            throw DataSetError(QStringLiteral("O campo '%1' deve ser preenchido").arg(f->name()));
+        }
+    }
+    if (m_state == DataSetState::Insert) {
+        Row* row = m_layout.encode(m_buffer, m_nextSeq++);
+        const int pos = positionFor(row);
+        m_rows.insert(m_rows.begin() + pos, row);
+        m_cur = pos;
+        if (!m_inMemory) m_log.push_back(Change{UpdateKind::Insert, nullptr, row, pos});
+    } else if (m_modified) {
+        Row* old = m_rows[size_t(m_cur)];
+        Row* row = m_layout.encode(m_buffer, old->seq);
+        m_rows.erase(m_rows.begin() + m_cur);
+        const int pos = positionFor(row);
+        m_rows.insert(m_rows.begin() + pos, row);
+        m_cur = pos;
+        if (m_inMemory) {
+            RowLayout::release(old);
+        } else {
+            auto pending = std::find_if(m_log.begin(), m_log.end(), [&](const Change& c) { return c.newRow == old; });
+            if (pending != m_log.end()) {
+                // A change not yet applied: it now carries the new values.
+                pending->newRow = row;
+                RowLayout::release(old);
+            } else {
+                m_log.push_back(Change{UpdateKind::Modify, old, row, pos});
+            }
+        }
+    }
+    m_buffer.clear();
+    m_assigned.clear();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    m_eof = m_bof = false;
+    notifyState();
+    notify();
+    if (afterPost) afterPost(*this);
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing()) return;
+    if (beforeCancel) beforeCancel(*this);
+    const bool wasInsert = m_state == DataSetState::Insert;
+    m_buffer.clear();
+    m_assigned.clear();
+    m_state = DataSetState::Browse;
+    m_modified = false;
+    if (wasInsert) m_cur = m_rows.empty() ? -1 : std::clamp(m_insertReturn, 0, int(m_rows.size()) - 1);
+    notifyState();
+    notify();
+    if (afterCancel) afterCancel(*this);
+}
+
+void DataSet::deleteRecord()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DataSetState::Edit) cancel();
+    if (m_rows.empty() || m_cur < 0) throw DataSetError(QStringLiteral("%1: %2").arg(objectName(), kEmpty));
+    if (beforeDelete) beforeDelete(*this);
+    Row* row = m_rows[size_t(m_cur)];
+    const int pos = m_cur;
+    m_rows.erase(m_rows.begin() + pos);
+    if (m_inMemory) {
+        RowLayout::release(row);
+    } else {
+        auto pending = std::find_if(m_log.begin(), m_log.end(), [&](const Change& c) { return c.newRow == row; });
+        if (pending != m_log.end() && pending->kind == UpdateKind::Insert) {
+            m_log.erase(pending);  // never reached the database
+            RowLayout::release(row);
+        } else if (pending != m_log.end()) {
+            // Modified and not applied: delete the row as it was read.
+            Row* original = pending->oldRow;
+            m_log.erase(pending);
+            RowLayout::release(row);
+            m_log.push_back(Change{UpdateKind::Delete, original, nullptr, pos});
+        } else {
+            m_log.push_back(Change{UpdateKind::Delete, row, nullptr, pos});
+        }
+    }
+    m_cur = m_rows.empty() ? -1 : std::min(pos, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty() || pos >= int(m_rows.size());
+    m_bof = m_cur <= 0;
+    notify();
+    if (afterDelete) afterDelete(*this);
+}
+
+// ---------------------------------------------------------------- change log
+
+ChangeRequest DataSet::requestFor(const Change& c) const
+{
+    ChangeRequest r;
+    r.kind = c.kind == UpdateKind::Insert ? ChangeRequest::Insert
+             : c.kind == UpdateKind::Modify ? ChangeRequest::Modify
+                                            : ChangeRequest::Delete;
+    for (const auto& f : m_fields) {
+        const int i = f->index();
+        r.names << f->name();
+        r.types << f->type();
+        const bool whereable = f->type() != FieldType::Memo && f->type() != FieldType::Blob;
+        r.inWhere << (f->def().inWhere && whereable);
+        const QVariant oldV = c.oldRow ? m_layout.value(c.oldRow, i) : QVariant();
+        const QVariant newV = c.newRow ? m_layout.value(c.newRow, i) : QVariant();
+        r.oldValues << oldV;
+        r.newValues << newV;
+        r.changed << (c.kind == UpdateKind::Modify && !sameValue(oldV, newV));
+    }
+    return r;
+}
+
+bool DataSet::undoChange(const Change& c)
+{
+    switch (c.kind) {
+    case UpdateKind::Insert: {
+        auto it = std::find(m_rows.begin(), m_rows.end(), c.newRow);
+        if (it != m_rows.end()) {
+            const int pos = int(it - m_rows.begin());
+            m_rows.erase(it);
+            if (m_cur >= pos) --m_cur;
+            if (m_cur < 0 && !m_rows.empty()) m_cur = 0;
+        }
+        RowLayout::release(c.newRow);
+        return true;
+    }
+    case UpdateKind::Modify: {
+        auto it = std::find(m_rows.begin(), m_rows.end(), c.newRow);
+        if (it != m_rows.end()) {
+            const bool wasCurrent = (it - m_rows.begin()) == m_cur;
+            m_rows.erase(it);
+            const int pos = positionFor(c.oldRow);
+            m_rows.insert(m_rows.begin() + pos, c.oldRow);
+            if (wasCurrent) m_cur = pos;
+        } else {
+            RowLayout::release(c.oldRow);
+        }
+        RowLayout::release(c.newRow);
+        return true;
+    }
+    case UpdateKind::Delete: {
+        const int pos = m_indexCols.isEmpty() ? std::min(c.position, int(m_rows.size())) : positionFor(c.oldRow);
+        m_rows.insert(m_rows.begin() + pos, c.oldRow);
+        m_cur = pos;
+        return true;
+    }
+    }
+    return false;
+}
+
+int DataSet::applyUpdates(int maxErrors)
+{
+    checkActive();
+    if (m_log.empty()) return 0;
+    Provider* p = effectiveProvider();
+    if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
+    int errors = 0;
+    std::vector<Change> pending;
+    pending.swap(m_log);
+    size_t i = 0;
+    bool stop = false;
+    QString unhandled;
+    for (; i < pending.size() && !stop; ++i) {
+        Change& c = pending[i];
+        const ApplyResult res = p->apply(requestFor(c));
+        if (res.ok) {
+            if (c.kind == UpdateKind::Insert && !res.returned.isEmpty()) {
+                // The row learns what the database gave it (keys from triggers).
+                QVector<QVariant> vals = m_layout.values(c.newRow);
+                for (auto it = res.returned.begin(); it != res.returned.end(); ++it) {
+                    if (Field* f = findField(it.key())) vals[f->index()] = f->convert(it.value());
+                }
+                Row* fresh = m_layout.encode(vals, c.newRow->seq);
+                auto at = std::find(m_rows.begin(), m_rows.end(), c.newRow);
+                if (at != m_rows.end()) *at = fresh;
+                else RowLayout::release(fresh);
+                RowLayout::release(c.newRow);
+            } else if (c.oldRow) {
+                RowLayout::release(c.oldRow);  // the record as read is gone for good
+            }
+            continue;
+        }
+        ++errors;
+        const UpdateError err{res.message, res.databaseError, res.gdsCode};
+        ReconcileAction action = ReconcileAction::Cancel;
+        if (onReconcileError) action = onReconcileError(*this, err, c.kind);
+        else unhandled = res.message;
+        if (action == ReconcileAction::Cancel) {
+            undoChange(c);
+        } else {
+            m_log.push_back(c);  // stays pending
+        }
+        if (action == ReconcileAction::Abort || errors > maxErrors) stop = true;
+    }
+    for (; i < pending.size(); ++i) m_log.push_back(pending[i]);
+    m_eof = m_rows.empty();
+    m_bof = m_cur <= 0;
+    notify();
+    if (!unhandled.isEmpty()) throw DataSetError(unhandled);
+    return errors;
+}
+
+void DataSet::cancelUpdates()
+{
+    if (isEditing()) cancel();
+    while (!m_log.empty()) {
+        Change c = m_log.back();
+        m_log.pop_back();
+        undoChange(c);
+    }
+    notify();
+}
+
+// ---------------------------------------------------------------- orders
+
+void DataSet::setIndexFieldNames(const QString& names)
+{
+    m_indexFields = names;
+    m_indexCols.clear();
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (Field* f = findField(n.trimmed())) m_indexCols.push_back(f->index());
+        else if (!m_fields.empty()) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), n));
+    }
+    if (isActive()) {
+        sortRows();
+        notify();
+    }
+}
+
+void DataSet::addIndex(const QString& name, const QString& fields)
+{
+    m_indexes[name.toUpper()] = fields;
+}
+
+void DataSet::setIndexName(const QString& name)
+{
+    auto it = m_indexes.find(name.toUpper());
+    if (it == m_indexes.end() && !name.isEmpty()) throw DataSetError(QStringLiteral("Índice '%1' não encontrado").arg(name));
+    setIndexFieldNames(it == m_indexes.end() ? QString() : it->second);
+}
+
+int DataSet::compareRows(const Row* a, const Row* b) const
+{
+    for (int fi : m_indexCols) {
+        const bool an = m_layout.isNull(a, fi);
+        const bool bn = m_layout.isNull(b, fi);
+        if (an || bn) {
+            if (an != bn) return an ? -1 : 1;
+            continue;
+        }
+        const Field* f = m_fields[size_t(fi)].get();
+        int c = 0;
+        if (f->isText()) {
+            uint32_t la = 0, lb = 0;
+            const char* ta = m_layout.text(a, fi, &la);
+            const char* tb = m_layout.text(b, fi, &lb);
+            c = QString::localeAwareCompare(QString::fromLatin1(ta, la), QString::fromLatin1(tb, lb));
+        } else {
+            const QVariant va = m_layout.value(a, fi);
+            const QVariant vb = m_layout.value(b, fi);
+            if (f->type() == FieldType::Numeric) {
+                const Decimal da = va.value<Decimal>(), db = vb.value<Decimal>();
+                c = da.units < db.units ? -1 : da.units > db.units ? 1 : 0;
+            } else {
+                const auto order = QVariant::compare(va, vb);
+                c = order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
+            }
+        }
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+void DataSet::sortRows()
+{
+    const Row* current = currentRow();
+    if (m_indexCols.isEmpty()) {
+        std::sort(m_rows.begin(), m_rows.end(), [](const Row* a, const Row* b) { return a->seq < b->seq; });
+    } else {
+        std::sort(m_rows.begin(), m_rows.end(), [this](const Row* a, const Row* b) {
+            const int c = compareRows(a, b);
+            return c != 0 ? c < 0 : a->seq < b->seq;
+        });
+    }
+    if (current) {
+        auto it = std::find(m_rows.begin(), m_rows.end(), current);
+        m_cur = it == m_rows.end() ? 0 : int(it - m_rows.begin());
+    }
+}
+
+int DataSet::positionFor(Row* row) const
+{
+    if (m_indexCols.isEmpty()) {
+        // Fetch order: a record keeps its place; new records go last.
+        auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                                   [](const Row* a, const Row* b) { return a->seq < b->seq; });
+        return int(it - m_rows.begin());
+    }
+    auto it = std::upper_bound(m_rows.begin(), m_rows.end(), row, [this](const Row* a, const Row* b) {
+        const int c = compareRows(a, b);
+        return c != 0 ? c < 0 : a->seq < b->seq;
+    });
+    return int(it - m_rows.begin());
+}
+
+// ---------------------------------------------------------------- notifications
+
+void DataSet::disableControls() { ++m_disableCount; }
+
+void DataSet::enableControls()
+{
+    if (m_disableCount > 0) --m_disableCount;
+    if (m_disableCount == 0 && m_pendingNotify) {
+        m_pendingNotify = false;
+        emit stateChanged();
+        emit dataChanged(nullptr);
+    }
+}
+
+void DataSet::notify(Field* f)
+{
+    if (m_disableCount > 0) {
+        m_pendingNotify = true;
+        return;
+    }
+    emit dataChanged(f);
+}
+
+void DataSet::notifyState()
+{
+    if (m_disableCount > 0) {
+        m_pendingNotify = true;
+        return;
+    }
+    emit stateChanged();
+}
+
+// ---------------------------------------------------------------- DataSource
+
+DataSource::DataSource(DataSet* ds, QObject* parent) : QObject(parent)
+{
+    setDataSet(ds);
+}
+
+void DataSource::setDataSet(DataSet* ds)
+{
+    QObject::disconnect(m_c1);
+    QObject::disconnect(m_c2);
+    QObject::disconnect(m_c3);
+    m_ds = ds;
+    if (!ds) return;
+    m_c1 = connect(ds, &DataSet::dataChanged, this, [this](Field* f) {
+        if (!enabled) return;
+        emit dataChanged(f);
+        if (onDataChange) onDataChange(f);
+    });
+    m_c2 = connect(ds, &DataSet::stateChanged, this, [this] {
+        if (enabled) emit stateChanged();
+    });
+    m_c3 = connect(ds, &DataSet::updateRecord, this, [this] { emit updateRecord(); });
+}
+
+}  // namespace vitaro::data

@@ -1,0 +1,364 @@
+#include "Field.h"
+
+#include "DataSet.h"
+#include "Format.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vitaro::data {
+
+void FieldSettings::applyTo(FieldDef& def) const
+{
+    if (required) def.required = *required;
+    if (inWhere) def.inWhere = *inWhere;
+    if (editMask) def.editMask = *editMask;
+    if (displayFormat) def.displayFormat = *displayFormat;
+    if (currency) def.currency = *currency;
+    if (displayLabel) def.displayLabel = *displayLabel;
+}
+
+bool Field::isNumeric() const
+{
+    switch (m_def.type) {
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Float:
+    case FieldType::Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return v.isNull() || !v.isValid();
+}
+
+QVariant Field::value() const { return m_ds ? m_ds->fieldValue(m_index) : QVariant(); }
+QVariant Field::oldValue() const { return m_ds ? m_ds->fieldOldValue(m_index) : QVariant(); }
+
+namespace {
+
+QString timeText(const QTime& t) { return t.toString(QStringLiteral("hh:mm")); }
+
+bool blankMaskText(const QString& s)
+{
+    for (QChar c : s) {
+        if (!c.isSpace() && c != QLatin1Char('_') && c != QLatin1Char('/') && c != QLatin1Char(':') &&
+            c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
+QDate parseDate(const QString& input, bool* ok)
+{
+    const QString s = input.trimmed();
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+    const auto m = re.match(s);
+    *ok = false;
+    if (!m.hasMatch()) return {};
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) year += year < 50 ? 2000 : 1900;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    *ok = d.isValid();
+    return d;
+}
+
+QTime parseTime(const QString& input, bool* ok)
+{
+    const QString s = input.trimmed();
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const auto m = re.match(s);
+    *ok = false;
+    if (!m.hasMatch()) return {};
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    *ok = t.isValid();
+    return t;
+}
+
+}  // namespace
+
+QVariant Field::convert(const QVariant& v) const
+{
+    if (v.isNull() || !v.isValid()) return {};
+    const int tid = v.userType();
+    const bool isText = tid == QMetaType::QString;
+    const QString text = isText ? v.toString() : QString();
+    switch (m_def.type) {
+    case FieldType::String: case FieldType::FixedChar: case FieldType::Memo: {
+        QString s;
+        if (tid == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (tid == QMetaType::QTime) s = timeText(v.toTime());
+        else if (tid == qMetaTypeId<Decimal>()) s = plainNumber(v.value<Decimal>());
+        else if (tid == QMetaType::Double) s = plainNumber(v.toDouble());
+        else s = v.toString();
+        if (m_def.type != FieldType::Memo && m_def.size > 0 && s.size() > m_def.size) s.truncate(m_def.size);
+        for (QChar c : s) {
+            if (c.unicode() > 0xFF) {
+                throw DataSetError(QStringLiteral("O caractere \"%1\" não pode ser gravado no campo '%2'.").arg(c).arg(name()));
+            }
+        }
+        return s;
+    }
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: {
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            bool ok = false;
+            const qlonglong n = t.toLongLong(&ok);
+            if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+            return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
+        }
+        if (tid == qMetaTypeId<Decimal>()) {
+            const qlonglong n = v.value<Decimal>().rescaled(0).units;
+            return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
+        }
+        if (tid == QMetaType::Double) {
+            const qlonglong n = std::llround(v.toDouble());
+            return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
+        }
+        if (tid == QMetaType::Bool) return v.toBool() ? 1 : 0;
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(v.toString()));
+        return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
+    }
+    case FieldType::Float: {
+        if (isText) {
+            QString t = text.trimmed();
+            if (t.isEmpty()) return {};
+            Decimal d;
+            if (!Decimal::parse(t, 9, &d)) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+            bool ok = false;
+            const double x = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            return ok ? x : d.toDouble();
+        }
+        if (tid == qMetaTypeId<Decimal>()) return v.value<Decimal>().toDouble();
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+        return x;
+    }
+    case FieldType::Numeric: {
+        Decimal d;
+        if (tid == qMetaTypeId<Decimal>()) {
+            d = v.value<Decimal>().rescaled(m_def.scale);
+        } else if (isText) {
+            if (text.trimmed().isEmpty()) return {};
+            if (!Decimal::parse(text, m_def.scale, &d)) {
+                throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+            }
+        } else if (tid == QMetaType::Double || tid == QMetaType::Float) {
+            d = Decimal::fromDouble(v.toDouble(), m_def.scale);
+        } else {
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+            d = Decimal{n, 0}.rescaled(m_def.scale);
+        }
+        return QVariant::fromValue(d);
+    }
+    case FieldType::Date: {
+        if (tid == QMetaType::QDate) return v.toDate().isValid() ? v : QVariant();
+        if (tid == QMetaType::QDateTime) return v.toDateTime().date();
+        if (isText) {
+            if (blankMaskText(text)) return {};
+            bool ok = false;
+            const QDate d = parseDate(text, &ok);
+            if (!ok) throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(text));
+            return d;
+        }
+        throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
+    }
+    case FieldType::Time: {
+        if (tid == QMetaType::QTime) return v.toTime().isValid() ? v : QVariant();
+        if (tid == QMetaType::QDateTime) return v.toDateTime().time();
+        if (isText) {
+            if (blankMaskText(text)) return {};
+            bool ok = false;
+            const QTime t = parseTime(text, &ok);
+            if (!ok) throw DataSetError(QStringLiteral("'%1' não é uma hora válida").arg(text));
+            return t;
+        }
+        throw DataSetError(QStringLiteral("'%1' não é uma hora válida").arg(v.toString()));
+    }
+    case FieldType::DateTime: {
+        if (tid == QMetaType::QDateTime) return v;
+        if (tid == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+        if (isText) {
+            if (blankMaskText(text)) return {};
+            const QString t = text.trimmed();
+            const int sp = int(t.indexOf(QLatin1Char(' ')));
+            bool ok = false;
+            const QDate d = parseDate(sp < 0 ? t : t.left(sp), &ok);
+            if (ok) {
+                if (sp < 0) return QDateTime(d, QTime(0, 0));
+                bool tok = false;
+                const QTime tm = parseTime(t.mid(sp + 1), &tok);
+                if (tok) return QDateTime(d, tm);
+            }
+            throw DataSetError(QStringLiteral("'%1' não é uma data e hora válida").arg(text));
+        }
+        throw DataSetError(QStringLiteral("'%1' não é uma data e hora válida").arg(v.toString()));
+    }
+    case FieldType::Boolean: {
+        if (isText) {
+            const QString t = text.trimmed().toUpper();
+            if (t.isEmpty()) return {};
+            return t == QLatin1String("Y") || t == QLatin1String("S") || t == QLatin1String("TRUE") || t == QLatin1String("1");
+        }
+        return v.toBool();
+    }
+    case FieldType::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return {};
+    switch (m_def.type) {
+    case FieldType::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case FieldType::Time: return timeText(v.toTime());
+    case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case FieldType::Numeric: return plainNumber(v.value<Decimal>());
+    case FieldType::Float: return plainNumber(v.toDouble());
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob: return QString::fromLatin1(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+int Field::asInteger() const { return int(asLargeInt()); }
+
+qint64 Field::asLargeInt() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return 0;
+    if (m_def.type == FieldType::Numeric) return v.value<Decimal>().rescaled(0).units;
+    if (m_def.type == FieldType::Float) return std::llround(v.toDouble());
+    if (isText()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(v.toString()));
+        return n;
+    }
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return 0.0;
+    if (m_def.type == FieldType::Numeric) return v.value<Decimal>().toDouble();
+    if (isText()) {
+        Decimal d;
+        if (!Decimal::parse(v.toString(), 9, &d)) {
+            throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+        }
+        return d.toDouble();
+    }
+    return v.toDouble();
+}
+
+Decimal Field::asDecimal(int scale) const
+{
+    const QVariant v = value();
+    const int s = scale >= 0 ? scale : (m_def.type == FieldType::Numeric ? m_def.scale : 4);
+    if (v.isNull() || !v.isValid()) return Decimal{0, s};
+    if (m_def.type == FieldType::Numeric) return v.value<Decimal>().rescaled(s);
+    if (m_def.type == FieldType::Float) return Decimal::fromDouble(v.toDouble(), s);
+    if (isText()) {
+        Decimal d;
+        if (!Decimal::parse(v.toString(), s, &d)) {
+            throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+        }
+        return d;
+    }
+    return Decimal{v.toLongLong(), 0}.rescaled(s);
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return nullDate();
+    if (m_def.type == FieldType::DateTime) return v.toDateTime().date();
+    if (isText()) {
+        bool ok = false;
+        const QDate d = parseDate(v.toString(), &ok);
+        if (!ok) throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
+        return d;
+    }
+    return v.toDate();
+}
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return QTime(0, 0);
+    if (m_def.type == FieldType::DateTime) return v.toDateTime().time();
+    return v.toTime();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return QDateTime(nullDate(), QTime(0, 0));
+    if (m_def.type == FieldType::Date) return QDateTime(v.toDate(), QTime(0, 0));
+    if (m_def.type == FieldType::Time) return QDateTime(nullDate(), v.toTime());
+    return v.toDateTime();
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return false;
+    if (isText()) {
+        const QString t = v.toString().trimmed().toUpper();
+        return t == QLatin1String("Y") || t == QLatin1String("S") || t == QLatin1String("TRUE");
+    }
+    return v.toBool();
+}
+
+QString Field::displayText() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return {};
+    if (isNumeric()) {
+        const Decimal d = m_def.type == FieldType::Float ? Decimal::fromDouble(v.toDouble(), 9) : asDecimal();
+        if (m_def.currency) return formatCurrency(d.rescaled(2));
+        if (!m_def.displayFormat.isEmpty()) return formatNumber(d, m_def.displayFormat);
+        return asString();
+    }
+    if (!m_def.displayFormat.isEmpty() &&
+        (m_def.type == FieldType::Date || m_def.type == FieldType::Time || m_def.type == FieldType::DateTime)) {
+        return formatDateTime(asDateTime(), m_def.displayFormat);
+    }
+    return asString();
+}
+
+QString Field::editText() const
+{
+    const QVariant v = value();
+    if (v.isNull() || !v.isValid()) return {};
+    if (m_def.type == FieldType::Numeric && m_def.currency) return formatNumber(asDecimal(), QStringLiteral("0.00"));
+    return asString();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    if (!m_ds) throw DataSetError(QStringLiteral("O campo '%1' não pertence a um conjunto de dados").arg(name()));
+    m_ds->setFieldValue(m_index, convert(v));
+}
+
+void Field::setAsString(const QString& text)
+{
+    setValue(text);
+}
+
+}  // namespace vitaro::data

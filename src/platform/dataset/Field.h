@@ -1,0 +1,112 @@
+#pragma once
+// Fields of a client dataset: type, size, display settings and update flags,
+// and typed access to the value of the dataset's current record.
+
+#include "Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <optional>
+#include <stdexcept>
+
+namespace vitaro::data {
+
+class DataSet;
+
+// Errors of the dataset layer (state, conversion, required values, ...).
+// Database errors arrive as fb::Error.
+class DataSetError : public std::runtime_error {
+public:
+    explicit DataSetError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+enum class FieldType { SmallInt, Integer, LargeInt, Float, Numeric, String, FixedChar, Memo, Blob, Date, Time, DateTime, Boolean };
+
+// What a field is, independent of any record. Windows declare these for the
+// datasets they carry; chains get them from the table's columns.
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;     // characters of String/FixedChar
+    int scale = 0;    // decimals of Numeric
+    bool required = false;
+    bool inWhere = false;   // locates the row in UPDATE and DELETE
+    QString editMask;       // mask of the masked edit controls, in the edit-mask syntax
+    QString displayFormat;  // number or date format for display text
+    bool currency = false;  // show as money
+    QString displayLabel;   // grid title
+    int displayWidth = 0;
+    bool visible = true;
+};
+
+// Settings given to a field by name before the dataset knows its columns.
+struct FieldSettings {
+    std::optional<bool> required;
+    std::optional<bool> inWhere;
+    std::optional<QString> editMask;
+    std::optional<QString> displayFormat;
+    std::optional<bool> currency;
+    std::optional<QString> displayLabel;
+    void applyTo(FieldDef& def) const;
+};
+
+class Field {
+public:
+    Field(DataSet* ds, int index, FieldDef def) : m_ds(ds), m_index(index), m_def(std::move(def)) {}
+
+    const QString& name() const { return m_def.name; }
+    FieldType type() const { return m_def.type; }
+    int size() const { return m_def.size; }
+    int scale() const { return m_def.scale; }
+    int index() const { return m_index; }
+    DataSet* dataSet() const { return m_ds; }
+    const FieldDef& def() const { return m_def; }
+    FieldDef& def() { return m_def; }
+    bool isText() const { return m_def.type == FieldType::String || m_def.type == FieldType::FixedChar || m_def.type == FieldType::Memo; }
+    bool isNumeric() const;
+
+    // Reading the current record. A closed or empty dataset reads NULL; NULL
+    // reads as 0, "" or the null date 30/12/1899 through the typed accessors.
+    bool isNull() const;
+    QVariant value() const;
+    QVariant oldValue() const;  // before the current edit
+    QString asString() const;
+    int asInteger() const;
+    qint64 asLargeInt() const;
+    double asFloat() const;
+    Decimal asDecimal(int scale = -1) const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QDateTime asDateTime() const;
+    bool asBoolean() const;
+    QString displayText() const;  // with display format / currency; "" for NULL
+    QString editText() const;     // value as typed into an edit box
+
+    // Writing: only while the dataset is being edited. Text is cut to the
+    // field's size and numbers are rounded to its scale. Text is converted as
+    // the user types it (dd/mm/yyyy, decimal comma) and throws DataSetError
+    // when it does not convert.
+    void setValue(const QVariant& v);
+    void setAsString(const QString& text);
+    void clear() { setValue(QVariant()); }
+
+    // Converts a value to this field's type (as stored). Throws DataSetError.
+    QVariant convert(const QVariant& v) const;
+
+    static QDate nullDate() { return QDate(1899, 12, 30); }
+
+private:
+    DataSet* m_ds;
+    int m_index;
+    FieldDef m_def;
+};
+
+}  // namespace vitaro::data

@@ -1,0 +1,24 @@
+#pragma once
+// Number and date display in the Brazilian way: decimal comma, dot for
+// thousands, dd/mm/yyyy, and rounding half away from zero from the decimal
+// value.
+
+#include "Decimal.h"
+
+#include <QDate>
+#include <QString>
+
+namespace vitaro::data {
+
+// Formats with a pattern of the form "0.00", "#,##0.00", "###,###",
+// "0.000;(0.000)" (sections: positive;negative;zero). An empty pattern gives
+// the shortest plain text ("4,5").
+QString formatNumber(const Decimal& value, const QString& pattern);
+QString formatNumber(double value, const QString& pattern);
+QString formatCurrency(const Decimal& value);  // "R$ 1.234,56"
+QString plainNumber(const Decimal& value);     // shortest text, comma, no grouping
+QString plainNumber(double value);
+// Date patterns in the "DD/MM/YYYY" style (also "dd/mm/yyyy", "hh:nn", "HH:mm").
+QString formatDateTime(const QDateTime& value, const QString& pattern);
+
+}  // namespace vitaro::data

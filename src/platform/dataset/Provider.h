@@ -1,0 +1,125 @@
+#pragma once
+// Providers run a client dataset's SQL text and apply its changes. The local
+// provider works on the data module's database connection; the remote one
+// calls the application server (see src/platform/remote).
+
+#include "Field.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+#include <map>
+#include <memory>
+
+namespace vitaro::fb {
+class Attachment;
+class Transaction;
+class ResultSet;
+struct Column;
+struct ConnectParams;
+}
+
+namespace vitaro::data {
+
+// Receives the rows of an open.
+class FetchSink {
+public:
+    virtual ~FetchSink() = default;
+    // The result's columns; returns, for each of the sink's fields, the index
+    // of its column (or -1).
+    virtual QVector<int> beginFetch(const QVector<FieldDef>& columns) = 0;
+    virtual void fetchRow(const fb::ResultSet& rs) = 0;
+    virtual void fetchValues(const QVector<QVariant>& values) = 0;
+};
+
+// One change of a cached record, as the provider turns it into SQL.
+struct ChangeRequest {
+    enum Kind { Insert, Modify, Delete };
+    Kind kind = Insert;
+    QStringList names;
+    QVector<QVariant> oldValues;  // Modify and Delete
+    QVector<QVariant> newValues;  // Insert and Modify
+    QVector<bool> changed;        // Modify: columns to SET
+    QVector<bool> inWhere;        // columns that locate the row
+    QVector<FieldType> types;
+};
+
+struct ApplyResult {
+    bool ok = true;
+    QString message;
+    bool databaseError = false;
+    long gdsCode = 0;
+    QHash<QString, QVariant> returned;  // Insert: values the database gave the row
+};
+
+// The database connection of the data module, with the numbered
+// transactions that IniciaTransacao/FinalizaTransacao manage.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    void setParams(const fb::ConnectParams& params);
+    const fb::ConnectParams& params() const;
+    void open();  // throws fb::Error
+    void close();
+    bool isConnected() const;
+    fb::Attachment& attachment();
+
+    void startTransaction(int id);  // opens the connection first when needed
+    void commit(int id);            // throws fb::Error; the transaction stays active then
+    void rollback(int id);
+    bool inTransaction(int id) const;
+    fb::Transaction* transaction(int id) const;  // the active transaction of that number, or null
+    int activeTransactions() const;
+
+private:
+    std::unique_ptr<fb::ConnectParams> m_params;
+    std::unique_ptr<fb::Attachment> m_att;
+    std::map<int, std::unique_ptr<fb::Transaction>> m_numbered;
+};
+
+class Provider {
+public:
+    explicit Provider(QString name) : m_name(std::move(name)) {}
+    virtual ~Provider() = default;
+    const QString& name() const { return m_name; }
+
+    // The columns the text returns, without running it.
+    virtual QVector<FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) = 0;
+    virtual void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink) = 0;
+    virtual void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) = 0;
+    // One change, in a transaction of its own; a refused change leaves nothing.
+    virtual ApplyResult apply(const ChangeRequest& change) = 0;
+
+private:
+    QString m_name;
+};
+
+// The local provider. With a table it is a chain's DP<T> and applies
+// changes to that table; without one it is a window's provider on the
+// generic query channel, which only reads and runs commands.
+class LocalProvider : public Provider {
+public:
+    LocalProvider(QString name, Connection* connection, QString table = {});
+    const QString& table() const { return m_table; }
+    Connection* connection() const { return m_conn; }
+
+    QVector<FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
+    void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink) override;
+    void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
+    ApplyResult apply(const ChangeRequest& change) override;
+
+    // The statement a change turns into, with its parameter values.
+    static QString changeSql(const QString& table, const ChangeRequest& change, QVector<QVariant>* params);
+
+private:
+    template <typename F>
+    void inTransaction(int transactionId, bool readOnly, F&& body);
+    Connection* m_conn;
+    QString m_table;
+};
+
+FieldDef fieldDefFromColumn(const fb::Column& c);
+
+}  // namespace vitaro::data

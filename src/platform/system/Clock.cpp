@@ -1,0 +1,19 @@
+#include "Clock.h"
+
+namespace vitaro::sys {
+
+namespace {
+QDateTime g_fixed;
+}
+
+QDateTime now()
+{
+    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
+}
+
+void setFixedNow(const QDateTime& moment)
+{
+    g_fixed = moment;
+}
+
+}  // namespace vitaro::sys

@@ -1,0 +1,380 @@
+// vitaro-admin: database creation and the CID-10 import, through the real
+// executable for the command line and through the library for the checks of
+// the file format.
+
+#include "Cid10Import.h"
+#include "TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vitaro;
+using vitaro::test::TestDatabase;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runAdmin(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VITARO_ADMIN_EXE), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("<timeout or no start: %1>").arg(p.errorString());
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString realCsv()
+{
+    return vitaro::test::sharedDataDir() + QStringLiteral("/cid10-datasus/CID-10-SUBCATEGORIAS.CSV");
+}
+
+QStringList catalogue(fb::Attachment& att)
+{
+    auto tra = att.startTransaction(true);
+    auto st = att.prepare(*tra, QStringLiteral("SELECT DESCRICAO FROM CID10 ORDER BY DESCRICAO"));
+    auto rs = st->open(*tra);
+    QStringList rows;
+    while (rs->next()) rows << rs->valueAt(0).toString();
+    return rows;
+}
+
+QVariant scalar(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
+{
+    auto tra = att.startTransaction(true);
+    auto st = att.prepare(*tra, sql);
+    for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
+    auto rs = st->open(*tra);
+    return rs->next() ? rs->valueAt(0) : QVariant();
+}
+
+struct FileState {
+    qint64 size = -1;
+    QDateTime modified;
+    QByteArray hash;
+    bool operator==(const FileState& o) const { return size == o.size && modified == o.modified && hash == o.hash; }
+};
+
+FileState stateOf(const QString& path)
+{
+    FileState s;
+    QFileInfo info(path);
+    s.size = info.size();
+    s.modified = info.lastModified();
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) s.hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    return s;
+}
+
+const QByteArray kHeader = "SUBCAT;CLASSIF;RESTRSEXO;CAUSAOBITO;DESCRICAO;DESCRABREV;REFER;EXCLUIDOS;\n";
+// Two codes in the published form (ISO-8859-1 bytes).
+const QByteArray kSmallFile = kHeader +
+                              "A000;;;;C\xf3lera devida a Vibrio cholerae 01, bi\xf3tipo cholerae;A00.0 Colera;;;\n"
+                              "A09;;;;Diarr\xe9ia e gastroenterite;A09   Diarreia;;;\n";
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+}  // namespace
+
+class TestVitaroAdmin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void createAndImportRealFile();
+    void createRefusesExistingFile_data();
+    void createRefusesExistingFile();
+    void publishedVariantsAreRead_data();
+    void publishedVariantsAreRead();
+    void malformedFileIsRefused_data();
+    void malformedFileIsRefused();
+    void malformedFileThroughCommandLine();
+    void failureDuringImportKeepsCatalogue();
+    void usage_data();
+    void usage();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;  // holds the small catalogue before each test
+    QTemporaryDir m_dir;
+};
+
+void TestVitaroAdmin::initTestCase()
+{
+    QVERIFY2(QFileInfo::exists(realCsv()), qPrintable(realCsv()));
+    QVERIFY(m_dir.isValid());
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+}
+
+void TestVitaroAdmin::init()
+{
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("small.csv")), kSmallFile));
+    QCOMPARE(admin::importCid10(m_db->attachment(), m_dir.filePath(QStringLiteral("small.csv"))), 2);
+}
+
+void TestVitaroAdmin::createAndImportRealFile()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("vitaro.fdb"));
+    Run r = runAdmin({QStringLiteral("create-database"), db});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo::exists(db));
+
+    QElapsedTimer timer;
+    timer.start();
+    r = runAdmin({QStringLiteral("import-cid10"), db, realCsv()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.trimmed(), QStringLiteral("12451 códigos CID-10 importados."));
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+
+    {
+        fb::ConnectParams p;
+        p.database = db;
+        auto att = fb::Attachment::attach(p);
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10")), QVariant(qlonglong(12451)));
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(DISTINCT DESCRICAO) FROM CID10")), QVariant(qlonglong(12451)));
+        // The search of the consultation window, lower case and accented.
+        const QStringList cholera = [&] {
+            auto tra = att->startTransaction(true);
+            auto st = att->prepare(*tra, QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE DESCRICAO CONTAINING ? "
+                                                        "ORDER BY DESCRICAO"));
+            st->setParam(0, QStringLiteral("cólera"));
+            auto rs = st->open(*tra);
+            QStringList rows;
+            while (rs->next()) rows << rs->valueAt(0).toString();
+            return rows;
+        }();
+        QVERIFY(!cholera.isEmpty());
+        QVERIFY2(cholera.contains(QStringLiteral("A00.0 - Cólera devida a Vibrio cholerae 01, biótipo cholerae")),
+                 qPrintable(cholera.join(QLatin1Char('\n'))));
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10 WHERE DESCRICAO CONTAINING 'cólera'")),
+                 QVariant(qlonglong(cholera.size())));
+        // A code of three characters has no dot; the longest text is whole.
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10 WHERE DESCRICAO STARTING WITH ?"),
+                        {QStringLiteral("A09 - Diarréia e gastroenterite de origem infecciosa presumível")}),
+                 QVariant(qlonglong(1)));
+        const QString y112 = scalar(*att, QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE DESCRICAO STARTING WITH 'Y11.2 '"))
+                                 .toString();
+        QVERIFY2(y112.endsWith(QStringLiteral("intenção não determinada - escolas, outras instituições e áreas de "
+                                              "administração pública")),
+                 qPrintable(y112));
+        // No field separators or the abbreviated texts leaked in.
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10 WHERE DESCRICAO CONTAINING ';'")),
+                 QVariant(qlonglong(0)));
+    }
+
+    // Importing again replaces the catalogue; it does not add to it.
+    r = runAdmin({QStringLiteral("import-cid10"), db, realCsv()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    fb::ConnectParams p;
+    p.database = db;
+    auto att = fb::Attachment::attach(p);
+    QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10")), QVariant(qlonglong(12451)));
+}
+
+void TestVitaroAdmin::createRefusesExistingFile_data()
+{
+    QTest::addColumn<bool>("isDatabase");
+    QTest::newRow("a database") << true;
+    QTest::newRow("another file") << false;
+}
+
+void TestVitaroAdmin::createRefusesExistingFile()
+{
+    QFETCH(bool, isDatabase);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("existente.fdb"));
+    if (isDatabase) {
+        const Run r = runAdmin({QStringLiteral("create-database"), path});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    } else {
+        QVERIFY(writeFile(path, "planilha de estoque\n"));
+    }
+    const FileState before = stateOf(path);
+    QTest::qWait(1100);  // a rewrite would show in the modification time
+
+    const Run r = runAdmin({QStringLiteral("create-database"), path});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(path) && r.err.contains(QStringLiteral("já existe")), qPrintable(r.err));
+    QVERIFY(stateOf(path) == before);
+}
+
+// Forms of the same file that are still the published format.
+void TestVitaroAdmin::publishedVariantsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList two{QStringLiteral("A00.0 - Cólera devida a Vibrio cholerae 01, biótipo cholerae"),
+                          QStringLiteral("A09 - Diarréia e gastroenterite")};
+    QTest::newRow("as published") << kSmallFile << two;
+    QByteArray crlf = kSmallFile;
+    crlf.replace("\n", "\r\n");
+    QTest::newRow("CRLF line ends") << crlf << two;
+    QByteArray noTrailing = kSmallFile;
+    noTrailing.replace(";\n", "\n");
+    QTest::newRow("no ';' at line end") << noTrailing << two;
+    QTest::newRow("blank lines, no final newline")
+        << QByteArray(kSmallFile + "\n\nB01;;;;Varicela;B01;;;") << (QStringList(two) << QStringLiteral("B01 - Varicela"));
+    QTest::newRow("quotes are text") << QByteArray(kHeader + "M252;;;N;\"Flail joint\";M25.2 Flail joint;;;\n")
+                                     << QStringList{QStringLiteral("M25.2 - \"Flail joint\"")};
+}
+
+void TestVitaroAdmin::publishedVariantsAreRead()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, texts);
+    QStringList got;
+    for (const auto& c : admin::parseCid10(data)) got << admin::cid10Text(c);
+    QCOMPARE(got, texts);
+}
+
+void TestVitaroAdmin::malformedFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("empty file") << QByteArray() << "vazio";
+    QTest::newRow("header only") << kHeader << "nenhum código";
+    QTest::newRow("categories file") << QByteArray("CAT;CLASSIF;DESCRICAO;DESCRABREV;REFER;EXCLUIDOS;\nA00;;C\xf3lera;A00 Colera;;;\n")
+                                     << "Linha 1";
+    QTest::newRow("another separator") << QByteArray("SUBCAT,CLASSIF,RESTRSEXO,CAUSAOBITO,DESCRICAO,DESCRABREV,REFER,EXCLUIDOS\n")
+                                       << "Linha 1";
+    QTest::newRow("too few fields") << QByteArray(kSmallFile + "A011;;;;Febre paratif\xf3ide A\n") << "Linha 4";
+    QTest::newRow("too many fields") << QByteArray(kSmallFile + "A011;;;;Febre; A;A01.1;;;;\n") << "Linha 4";
+    QTest::newRow("code without digits") << QByteArray(kSmallFile + "AB0;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code too long") << QByteArray(kSmallFile + "A0111;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code too short") << QByteArray(kSmallFile + "A0;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code in lower case") << QByteArray(kSmallFile + "a011;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code with dot") << QByteArray(kSmallFile + "A01.1;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("empty code") << QByteArray(kSmallFile + ";;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("empty description") << QByteArray(kSmallFile + "A011;;;; ;X;;;\n") << "Linha 4";
+    QTest::newRow("repeated code") << QByteArray(kSmallFile + "A000;;;;Outra;X;;;\n") << "Linha 4";
+    QTest::newRow("converted to UTF-8") << QString::fromLatin1(kSmallFile).toUtf8() << "UTF-8";
+}
+
+// The whole file is checked before the catalogue is touched.
+void TestVitaroAdmin::malformedFileIsRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, messagePart);
+    const QString path = m_dir.filePath(QStringLiteral("ruim.csv"));
+    QVERIFY(writeFile(path, data));
+    auto& att = m_db->attachment();
+    const QStringList before = catalogue(att);
+    QCOMPARE(before.size(), 2);
+    try {
+        admin::importCid10(att, path);
+        QFAIL("a malformed file was imported");
+    } catch (const fb::Error& e) {
+        QVERIFY(!e.isDatabaseError());
+        QVERIFY2(e.message().contains(messagePart), qPrintable(e.message()));
+    }
+    QCOMPARE(catalogue(att), before);
+}
+
+void TestVitaroAdmin::malformedFileThroughCommandLine()
+{
+    const QString csv = m_dir.filePath(QStringLiteral("ruim.csv"));
+    QVERIFY(writeFile(csv, QByteArray(kSmallFile + "A0111;;;;Texto;X;;;\n")));
+    m_db->detach();  // one process at a time on an embedded database
+    Run r = runAdmin({QStringLiteral("import-cid10"), m_db->path(), csv});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("Linha 4")) && r.err.contains(QStringLiteral("A0111")), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+
+    r = runAdmin({QStringLiteral("import-cid10"), m_db->path(), m_dir.filePath(QStringLiteral("nao-existe.csv"))});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("nao-existe.csv")), qPrintable(r.err));
+
+    // A database that does not exist is neither created nor imported into.
+    const QString missing = m_dir.filePath(QStringLiteral("nao-existe.fdb"));
+    r = runAdmin({QStringLiteral("import-cid10"), missing, realCsv()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(missing), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(missing));
+
+    QCOMPARE(catalogue(m_db->attachment()).size(), 2);
+}
+
+// A failure in the middle of the inserts (here a trigger that refuses one
+// code) leaves the previous catalogue as it was.
+void TestVitaroAdmin::failureDuringImportKeepsCatalogue()
+{
+    auto& att = m_db->attachment();
+    const QStringList before = catalogue(att);
+    {
+        auto tra = att.startTransaction();
+        att.executeImmediate(*tra, QStringLiteral("CREATE EXCEPTION E_TESTE_CID 'recusado pelo teste'"));
+        tra->commit();
+        tra = att.startTransaction();
+        att.executeImmediate(*tra, QStringLiteral(
+            "CREATE TRIGGER CID10_TESTE FOR CID10 BEFORE INSERT AS BEGIN "
+            "IF (NEW.DESCRICAO STARTING WITH 'T14.9') THEN EXCEPTION E_TESTE_CID; END"));
+        tra->commit();
+    }
+    try {
+        admin::importCid10(att, realCsv());
+        QFAIL("the refused row did not stop the import");
+    } catch (const fb::Error& e) {
+        QVERIFY(e.isDatabaseError());
+        QVERIFY2(e.message().contains(QStringLiteral("recusado pelo teste")), qPrintable(e.message()));
+    }
+    QCOMPARE(catalogue(att), before);
+
+    auto tra = att.startTransaction();
+    att.executeImmediate(*tra, QStringLiteral("DROP TRIGGER CID10_TESTE"));
+    tra->commit();
+}
+
+void TestVitaroAdmin::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("usageOnStdout");
+    QTest::newRow("help") << QStringList{"--help"} << true;
+    QTest::newRow("help after a command") << QStringList{"import-cid10", "--help"} << true;
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("unknown command") << QStringList{"drop-database", "/tmp/x.fdb"} << false;
+    QTest::newRow("unknown option") << QStringList{"create-database", "/tmp/x.fdb", "--force"} << false;
+    QTest::newRow("create without path") << QStringList{"create-database"} << false;
+    QTest::newRow("import without file") << QStringList{"import-cid10", "/tmp/x.fdb"} << false;
+    QTest::newRow("password without value") << QStringList{"create-database", "/tmp/x.fdb", "--password"} << false;
+}
+
+void TestVitaroAdmin::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, usageOnStdout);
+    const Run r = runAdmin(args);
+    QCOMPARE(r.exitCode, 2);
+    const QString& text = usageOnStdout ? r.out : r.err;
+    QVERIFY2(text.contains(QStringLiteral("Uso: vitaro-admin")) && text.contains(QStringLiteral("VITARO_DB_PASSWORD")),
+             qPrintable(r.out + r.err));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/x.fdb")));
+}
+
+QTEST_GUILESS_MAIN(TestVitaroAdmin)
+#include "tst_vitaro_admin.moc"
