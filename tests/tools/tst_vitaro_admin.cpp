@@ -4,6 +4,7 @@
 
 #include "Cid10Import.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 
 using namespace vitaro;
 using vitaro::test::TestDatabase;
+using vitaro::test::TestServer;
 
 namespace {
 
@@ -114,6 +116,7 @@ private slots:
     void malformedFileIsRefused();
     void malformedFileThroughCommandLine();
     void failureDuringImportKeepsCatalogue();
+    void serverDatabase();
     void usage_data();
     void usage();
 
@@ -348,6 +351,35 @@ void TestVitaroAdmin::failureDuringImportKeepsCatalogue()
     auto tra = att.startTransaction();
     att.executeImmediate(*tra, QStringLiteral("DROP TRIGGER CID10_TESTE"));
     tra->commit();
+}
+
+// On a server the password comes from the environment, never from the code.
+void TestVitaroAdmin::serverDatabase()
+{
+    if (!TestServer::available()) QSKIP("no Firebird server program here (package firebird3.0-server)");
+    TestServer server;
+    QVERIFY2(server.isValid(), qPrintable(server.errorString()));
+    const QString db = server.databaseName(QStringLiteral("servidor.fdb"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    env.insert(QStringLiteral("VITARO_DB_PASSWORD"), QStringLiteral("senha-errada"));
+    Run r = runAdmin({QStringLiteral("create-database"), db}, env);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(db), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(server.dirPath() + QStringLiteral("/servidor.fdb")));
+
+    env.insert(QStringLiteral("VITARO_DB_PASSWORD"), server.password());
+    r = runAdmin({QStringLiteral("create-database"), db}, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    r = runAdmin({QStringLiteral("import-cid10"), db, m_dir.filePath(QStringLiteral("small.csv"))}, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(r.out.trimmed(), QStringLiteral("2 códigos CID-10 importados."));
+
+    // Created once: the second time is refused and the data stays.
+    r = runAdmin({QStringLiteral("create-database"), db}, env);
+    QCOMPARE(r.exitCode, 1);
+    auto att = fb::Attachment::attach(server.params(QStringLiteral("servidor.fdb")));
+    QCOMPARE(catalogue(*att).size(), 2);
 }
 
 void TestVitaroAdmin::usage_data()

@@ -391,6 +391,12 @@ void Transaction::rollback()
 
 Statement::Statement(Attachment* att, IStatement* st) : m_att(att), m_stmt(st)
 {
+    // The destructor does not run if this throws: free the handle here.
+    struct FreeOnThrow {
+        IStatement* st;
+        bool done = false;
+        ~FreeOnThrow() { if (!done) st->release(); }
+    } guard{st};
     guarded([&] {
         Status s;
         m_kind = kindOf(m_stmt->getType(&s));
@@ -401,6 +407,7 @@ Statement::Statement(Attachment* att, IStatement* st) : m_att(att), m_stmt(st)
         m_columns = describe(out);
         out->release();
     });
+    guard.done = true;
     m_values.resize(m_params.size());
 }
 
@@ -780,6 +787,7 @@ const char* ResultSet::rawAt(int i, unsigned* length) const
 QByteArray ResultSet::textAt(int i) const
 {
     const Column& c = m_columns[i];
+    if (isNull(i)) return {};
     if ((c.fbType & ~1u) == SQL_BLOB) {
         return guarded([&] {
             return readBlob(m_stmt->attachment().handle(), m_tra->handle(),

@@ -111,7 +111,7 @@ public:
     double doubleAt(int i) const;    // FLOAT, DOUBLE
     int dateAt(int i) const;         // days since 17/11/1858
     unsigned timeAt(int i) const;    // 1/10000 s since midnight
-    QByteArray textAt(int i) const;  // CHAR/VARCHAR bytes (ISO8859_1), BLOB read whole
+    QByteArray textAt(int i) const;  // CHAR/VARCHAR bytes (ISO8859_1), BLOB read whole; empty for NULL
     const char* rawAt(int i, unsigned* length) const;  // CHAR/VARCHAR bytes without copying
     QVariant valueAt(int i) const;   // any type as QVariant (Decimal for NUMERIC)
 

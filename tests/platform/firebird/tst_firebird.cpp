@@ -5,6 +5,7 @@
 #include "Firebird.h"
 #include "Script.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 
 #include <ibase.h>
 
@@ -15,6 +16,7 @@
 
 using namespace vitaro;
 using vitaro::test::TestDatabase;
+using vitaro::test::TestServer;
 
 namespace {
 
@@ -518,6 +520,9 @@ void TestFirebird::preparedStatementIsReused()
                                                                : v.toString());
         }
         got << cells.join(QLatin1Char('|'));
+        // Raw access gives nothing for NULL, not what the previous row held.
+        if (rs->isNull(1)) QCOMPARE(rs->textAt(1), QByteArray());
+        if (rs->isNull(3)) QCOMPARE(rs->textAt(3), QByteArray());
     }
     QCOMPARE(got, QStringList({QStringLiteral("1|um texto comprido|1.00|blob 1"), QStringLiteral("2|ab|NULL|NULL"),
                                QStringLiteral("3|NULL|2.50|blob 3")}));
@@ -666,14 +671,16 @@ void TestFirebird::unreachableServer()
 
 void TestFirebird::wrongPasswordOnServer()
 {
-    // A Firebird server to try against: "host[/port]:" of a server whose
-    // SYSDBA password is not "senha-errada" and that serves /tmp.
-    const QString server = qEnvironmentVariable("VITARO_TEST_FIREBIRD_SERVER");
-    if (server.isEmpty()) QSKIP("VITARO_TEST_FIREBIRD_SERVER names no Firebird server");
-    fb::ConnectParams p;
-    p.database = server + QStringLiteral("/tmp/vitaro-senha-errada.fdb");
+    if (!TestServer::available()) QSKIP("no Firebird server program here (package firebird3.0-server)");
+    TestServer server;
+    QVERIFY2(server.isValid(), qPrintable(server.errorString()));
+
+    // The right password creates and opens a database on the server.
+    fb::ConnectParams p = server.params(QStringLiteral("login.fdb"));
+    fb::Attachment::create(p)->detach();
+    QVERIFY(fb::Attachment::attach(p)->isAttached());
+
     p.password = QStringLiteral("senha-errada");
-    p.connectTimeoutSeconds = 5;
     QElapsedTimer timer;
     timer.start();
     try {
@@ -684,7 +691,11 @@ void TestFirebird::wrongPasswordOnServer()
         QCOMPARE(e.gdsCode(), long(isc_login));
     }
     QVERIFY(timer.elapsed() < 20000);
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/vitaro-senha-errada.fdb")));
+
+    // A file that is not on the server is reported, not created.
+    p = server.params(QStringLiteral("nao-existe.fdb"));
+    QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Attachment::attach(p));
+    QVERIFY(!QFileInfo::exists(server.dirPath() + QStringLiteral("/nao-existe.fdb")));
 }
 
 QTEST_GUILESS_MAIN(TestFirebird)
