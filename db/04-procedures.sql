@@ -10,9 +10,11 @@
 --   removal   PROC_ENVIALOTETROCA            LOTES row deleted + LOTESEXCLUIDOS (with what it held)
 -- Consumables keep no lots: FLUXOMATCONSUMO is their ledger and their stock.
 --
--- Every refusal raises ERRO_OPERACAO with a message for the user, before
--- anything is written or inside a block that undoes what was written, so a
--- refused call leaves the database as it was even if the caller commits.
+-- Every refusal raises ERRO_OPERACAO with a message for the user. A call
+-- that raises leaves nothing behind: the engine undoes the statement's own
+-- work, so the database is as it was even if the caller commits. The
+-- selectable procedures that write do all their writing before they return
+-- their first row.
 -- Text parameters are declared wide; values longer than the column that
 -- keeps them are refused with a message instead of a truncation error.
 -- Transactions are read committed and wait on locks: a row another

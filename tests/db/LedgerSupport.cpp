@@ -1,0 +1,301 @@
+#include "LedgerSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace vitaro::test::ledger {
+
+Database::Database(const QString& templatePath)
+{
+    m_params.database = QDir(m_dir.path()).filePath(QStringLiteral("vitaro.fdb"));
+    if (!m_dir.isValid() || !QFile::copy(templatePath, m_params.database)) {
+        m_error = QStringLiteral("could not copy the template database to ") + m_params.database;
+        return;
+    }
+    try {
+        m_att = fb::Attachment::attach(m_params);
+    } catch (const fb::Error& e) {
+        m_error = e.message();
+    }
+}
+
+Database::~Database()
+{
+    m_att.reset();  // the temporary folder takes the file away
+}
+
+std::unique_ptr<fb::Attachment> Database::attach() const
+{
+    return fb::Attachment::attach(m_params);
+}
+
+Template::Template()
+{
+    if (!m_db.isValid()) {
+        m_error = m_db.errorString();
+        return;
+    }
+    try {
+        seedBasics(m_db.attachment());
+        m_db.detach();
+        m_valid = true;
+    } catch (const fb::Error& e) {
+        m_error = e.message();
+    }
+}
+
+namespace {
+
+QString text(const QVariant& v)
+{
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
+    return v.toString();
+}
+
+QString describe(const Rows& rows)
+{
+    QStringList lines;
+    for (const Row& r : rows) {
+        QStringList cells;
+        for (const QVariant& v : r) cells << text(v);
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+Rows query(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+{
+    auto st = tra.attachment().prepare(tra, sql);
+    for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
+    Rows rows;
+    if (!st->returnsRows()) {
+        st->execute(tra);
+        if (!st->output().isEmpty()) rows << st->output();
+        return rows;
+    }
+    auto rs = st->open(tra);
+    while (rs->next()) {
+        Row r;
+        for (int i = 0; i < rs->columns().size(); ++i) r << rs->valueAt(i);
+        rows << r;
+    }
+    rs->close();
+    return rows;
+}
+
+void exec(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+{
+    query(tra, sql, params);
+}
+
+Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params)
+{
+    auto tra = att.startTransaction(true);
+    Rows rows = query(*tra, sql, params);
+    tra->commit();
+    return rows;
+}
+
+void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params)
+{
+    auto tra = att.startTransaction();
+    query(*tra, sql, params);
+    tra->commit();
+}
+
+Outcome run(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+{
+    Outcome out;
+    try {
+        out.rows = query(tra, sql, params);
+        out.ok = true;
+    } catch (const fb::Error& e) {
+        out.error = e.message();
+    }
+    return out;
+}
+
+Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params)
+{
+    auto tra = att.startTransaction();
+    Outcome out = run(*tra, sql, params);
+    tra->commit();
+    return out;
+}
+
+qint64 milli(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rescaled(3).units;
+    if (v.userType() == QMetaType::Double) return qRound64(v.toDouble() * 1000.0);
+    return v.toLongLong() * 1000;
+}
+
+void seedBasics(fb::Attachment& att)
+{
+    auto tra = att.startTransaction();
+    exec(*tra, QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (1, 'Posto Centro')"));
+    exec(*tra, QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (2, 'Posto Norte')"));
+    exec(*tra, QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (10, 'Dipirona')"));
+    exec(*tra, QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (11, 'Amoxicilina')"));
+    exec(*tra, QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (12, 'Paracetamol')"));
+    exec(*tra, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P1', 'Ana Souza')"));
+    exec(*tra, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P2', 'Bruno Lima')"));
+    exec(*tra, QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'Gaze', 0)"));
+    exec(*tra, QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'Luva', 0)"));
+    tra->commit();
+}
+
+Outcome entrada(fb::Attachment& att, const QString& lote, const QDate& entrada, const QDate& validade,
+                double quantidade, int medicamento, int unidade, const QString& nomeUnidade)
+{
+    return run(att,
+               QStringLiteral("EXECUTE PROCEDURE PROC_ENTRADAMEDICAMENTOS(?, ?, ?, ?, ?, ?, ?, ?)"),
+               {lote, entrada, validade, quantidade, medicamento, QStringLiteral("Operador Teste"), unidade,
+                nomeUnidade});
+}
+
+Outcome seleciona(fb::Attachment& att, int unidade, int usuario, const QString& paciente, const QDate& data,
+                  int medicamento, double quantidade)
+{
+    return run(att,
+               QStringLiteral("SELECT MENSAGEM, DATASAIDA, QUANTMEDICAMENTOS "
+                              "FROM PROC_SELECIONAMEDICAMENTOS(?, ?, ?, ?, ?, ?)"),
+               {unidade, usuario, paciente, data, medicamento, quantidade});
+}
+
+Outcome saida(fb::Attachment& att, const QString& paciente, int usuario, int unidade, const QString& nomeUnidade)
+{
+    return run(att,
+               QStringLiteral("SELECT NOMEMEDICAMENTO, VARLOTE, QUANTSAIDA "
+                              "FROM PROC_SAIDADEMEDICAMENTOS(?, ?, ?, ?, ?)"),
+               {paciente, usuario, QStringLiteral("Operador %1").arg(usuario), unidade, nomeUnidade});
+}
+
+Outcome extorna(fb::Attachment& att, qint64 sequencialSaida, const QString& motivo)
+{
+    return run(att,
+               QStringLiteral("EXECUTE PROCEDURE PROC_EXTORNASAIDAMEDICAMENTOS(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {qlonglong(sequencialSaida), QStringLiteral("OUTRO"), 12, 999.0, motivo, QDate(2001, 1, 1),
+                QDate(2001, 1, 1), qlonglong(sequencialSaida), 99, QStringLiteral("Outra")});
+}
+
+Outcome envia(fb::Attachment& att, qint64 sequencialLote, const QString& motivo)
+{
+    return run(att,
+               QStringLiteral("EXECUTE PROCEDURE PROC_ENVIALOTETROCA(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {qlonglong(sequencialLote), QDate(2001, 1, 1), 12, QStringLiteral("OUTRO"), 999.0, motivo,
+                QStringLiteral("Operador Teste"), 99, QStringLiteral("Outra")});
+}
+
+Outcome entMat(fb::Attachment& att, int material, double quantidade, const QDate& data, int unidade)
+{
+    return run(att, QStringLiteral("EXECUTE PROCEDURE PROC_ENTMATCONSUMO(?, ?, ?, ?, ?, ?, ?)"),
+               {material, quantidade, data, 0, QStringLiteral("Operador Teste"), unidade, QString()});
+}
+
+Outcome requisicao(fb::Attachment& att, int material, double quantidade, int unidade)
+{
+    return run(att, QStringLiteral("EXECUTE PROCEDURE PROC_REQUISICAO(?, ?, ?, ?, ?)"),
+               {material, quantidade, QStringLiteral("Operador Teste"), unidade, QString()});
+}
+
+qint64 lotRow(fb::Attachment& att, const QString& lote)
+{
+    const Rows r = query(att, QStringLiteral("SELECT SEQUENCIAL FROM LOTES WHERE LOTE = ?"), {lote});
+    return r.isEmpty() ? 0 : r[0][0].toLongLong();
+}
+
+qint64 lotQuantity(fb::Attachment& att, qint64 sequencial)
+{
+    const Rows r = query(att, QStringLiteral("SELECT QUANTIDADE FROM LOTES WHERE SEQUENCIAL = ?"),
+                         {qlonglong(sequencial)});
+    return r.isEmpty() ? -1 : milli(r[0][0]);
+}
+
+QString ledgerProblems(fb::Attachment& att)
+{
+    QStringList problems;
+    auto tra = att.startTransaction(true);
+
+    // Every movement as a signed quantity, keyed by medicine, site and lot row.
+    const QString movements = QStringLiteral(
+        "SELECT MEDICAMENTO M, CODIGOUNIDADE U, SEQUENCIALLOTE K, QUANTIDADE Q, CAST(0 AS NUMERIC(15,3)) L "
+        "  FROM ENTRADADEMEDICAMENTOS "
+        "UNION ALL SELECT MEDICAMENTO, CODIGOUNIDADE, SEQUENCIALLOTE, -QUANTIDADE, 0 "
+        "  FROM SAIDADEMEDICAMENTOS WHERE COALESCE(CANCELADA, 'N') <> 'Y' "
+        "UNION ALL SELECT MEDICAMENTO, CODIGOUNIDADE, SEQUENCIALLOTE, -QUANTIDADE, 0 FROM LOTESEXCLUIDOS "
+        "UNION ALL SELECT MEDICAMENTO, CODIGOUNIDADE, SEQUENCIAL, 0, QUANTIDADE FROM LOTES");
+
+    Rows bad = query(*tra, QStringLiteral("SELECT M, U, SUM(Q), SUM(L) FROM (") + movements +
+                               QStringLiteral(") GROUP BY M, U HAVING SUM(Q) <> SUM(L)"));
+    if (!bad.isEmpty())
+        problems << QStringLiteral("medicamento|unidade|razão|lotes:\n") + describe(bad);
+
+    bad = query(*tra, QStringLiteral("SELECT K, SUM(Q), SUM(L) FROM (") + movements +
+                          QStringLiteral(") GROUP BY K HAVING SUM(Q) <> SUM(L)"));
+    if (!bad.isEmpty()) problems << QStringLiteral("lote|razão|lote:\n") + describe(bad);
+
+    bad = query(*tra, QStringLiteral("SELECT SEQUENCIAL, QUANTIDADE FROM LOTES WHERE QUANTIDADE < 0"));
+    if (!bad.isEmpty()) problems << QStringLiteral("lotes negativos:\n") + describe(bad);
+
+    bad = query(*tra, QStringLiteral(
+        "SELECT F.MATERIAL, F.CODIGOUNIDADE, SUM(F.ENTRADA) - SUM(F.SAIDA), MAX(V.QUANTIDADE), MAX(W.QUANTIDADE) "
+        "FROM FLUXOMATCONSUMO F "
+        "LEFT JOIN ESTOQUEMATCONSUMO V ON V.MATERIAL = F.MATERIAL AND V.CODIGOUNIDADE = F.CODIGOUNIDADE "
+        "LEFT JOIN ESTMATCONSUMO W ON W.CODIGO = F.MATERIAL AND W.CODIGOUNIDADE = F.CODIGOUNIDADE "
+        "GROUP BY F.MATERIAL, F.CODIGOUNIDADE "
+        "HAVING SUM(F.ENTRADA) - SUM(F.SAIDA) < 0 "
+        "    OR SUM(F.ENTRADA) - SUM(F.SAIDA) IS DISTINCT FROM MAX(V.QUANTIDADE) "
+        "    OR SUM(F.ENTRADA) - SUM(F.SAIDA) IS DISTINCT FROM MAX(W.QUANTIDADE)"));
+    if (!bad.isEmpty()) problems << QStringLiteral("material|unidade|razão|views:\n") + describe(bad);
+
+    tra->commit();
+    return problems.join(QLatin1Char('\n'));
+}
+
+QString stockReportProblems(fb::Attachment& att, const QDate& from)
+{
+    QStringList problems;
+    auto tra = att.startTransaction(true);
+    const QDate today = QDate::currentDate();
+    for (int site : {0, 1, 2}) {
+        const Rows bad = query(*tra, QStringLiteral(
+            "SELECT R.CODIGO, R.ESTOQUEINICIAL, R.ENTRADA, R.SAIDA, R.ESTOQUEFINAL, "
+            "       (SELECT SUM(L.QUANTIDADE) FROM LOTES L WHERE L.MEDICAMENTO = R.CODIGO "
+            "          AND (? = 0 OR L.CODIGOUNIDADE = ?)) "
+            "FROM PROC_CALCULAESTOQUE(?, ?, ?) R "
+            "WHERE R.ESTOQUEFINAL IS DISTINCT FROM (SELECT COALESCE(SUM(L.QUANTIDADE), 0) FROM LOTES L "
+            "          WHERE L.MEDICAMENTO = R.CODIGO AND (? = 0 OR L.CODIGOUNIDADE = ?)) "
+            "   OR R.ESTOQUEINICIAL IS NULL OR R.ENTRADA IS NULL OR R.SAIDA IS NULL"),
+            {site, site, from, today, site, site, site});
+        if (!bad.isEmpty())
+            problems << QStringLiteral("unidade %1, de %2: ").arg(site).arg(from.toString(Qt::ISODate)) +
+                            describe(bad);
+    }
+    tra->commit();
+    return problems.join(QLatin1Char('\n'));
+}
+
+QString snapshot(fb::Attachment& att)
+{
+    const Rows r = query(att, QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM LOTES), (SELECT SUM(QUANTIDADE) FROM LOTES), "
+        "       (SELECT COUNT(*) FROM ENTRADADEMEDICAMENTOS), "
+        "       (SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS), "
+        "       (SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE CANCELADA = 'Y'), "
+        "       (SELECT COUNT(*) FROM LOTESEXCLUIDOS), (SELECT COUNT(*) FROM SAIDASEXTORNADAS), "
+        "       (SELECT COUNT(*) FROM AUXMEDICAMENTOS), (SELECT SUM(QUANTIDADE) FROM AUXMEDICAMENTOS), "
+        "       (SELECT COUNT(*) FROM FLUXOMATCONSUMO), "
+        "       (SELECT LIST(CODIGO || ':' || COALESCE(ESTOQUEIDEAL, -1) || ':' || COALESCE(ESTOQUEMINIMO, -1)) "
+        "          FROM MEDICAMENTOS), "
+        "       (SELECT COUNT(*) FROM AUXAGENDAMENTO) "
+        "FROM RDB$DATABASE"));
+    return describe(r);
+}
+
+}  // namespace vitaro::test::ledger

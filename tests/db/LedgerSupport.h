@@ -1,0 +1,114 @@
+#pragma once
+// Helpers for the tests of the database's views and procedures: running SQL
+// and procedure calls in their own transactions, a small common data set,
+// and the checks of the stock ledger.
+
+#include "Firebird.h"
+#include "TestDatabase.h"
+
+#include <QDate>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+namespace vitaro::test::ledger {
+
+// A database of its own for each test, copied from one template built from
+// the schema once per test program (building it takes about a second, a
+// copy a few milliseconds). The template holds the data of seedBasics().
+class Database {
+public:
+    explicit Database(const QString& templatePath);
+    ~Database();
+    bool isValid() const { return m_att != nullptr; }
+    const QString& errorString() const { return m_error; }
+    fb::Attachment& attachment() { return *m_att; }
+    std::unique_ptr<fb::Attachment> attach() const;
+
+private:
+    QTemporaryDir m_dir;
+    fb::ConnectParams m_params;
+    std::unique_ptr<fb::Attachment> m_att;
+    QString m_error;
+};
+
+class Template {
+public:
+    Template();
+    bool isValid() const { return m_valid; }
+    const QString& errorString() const { return m_error; }
+    std::unique_ptr<Database> copy() const { return std::make_unique<Database>(m_db.path()); }
+
+private:
+    TestDatabase m_db;
+    bool m_valid = false;
+    QString m_error;
+};
+
+using Row = QVector<QVariant>;
+using Rows = QVector<Row>;
+
+Rows query(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+void exec(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+// In a transaction of their own: read only for query, committed for exec.
+Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
+void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
+
+// The result of one call run in a transaction of its own. A call that fails
+// has its transaction committed all the same, so that what a test sees
+// afterwards is only what the procedure itself left behind.
+struct Outcome {
+    bool ok = false;
+    QString error;
+    Rows rows;
+};
+Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
+// The same inside a transaction the caller ends.
+Outcome run(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+
+// A NUMERIC value (or null) in thousandths.
+qint64 milli(const QVariant& v);
+
+// Sites 1 "Posto Centro" and 2 "Posto Norte"; medicines 10 Dipirona,
+// 11 Amoxicilina, 12 Paracetamol; patients P1 and P2; materials 1 Gaze and
+// 2 Luva.
+void seedBasics(fb::Attachment& att);
+
+// The procedure calls as the windows make them. The exit's or lot's own
+// values that the windows pass along are passed wrong on purpose: the
+// procedures must work from what they have stored.
+Outcome entrada(fb::Attachment& att, const QString& lote, const QDate& entrada, const QDate& validade,
+                double quantidade, int medicamento, int unidade, const QString& nomeUnidade = {});
+Outcome seleciona(fb::Attachment& att, int unidade, int usuario, const QString& paciente, const QDate& data,
+                  int medicamento, double quantidade);
+Outcome saida(fb::Attachment& att, const QString& paciente, int usuario, int unidade,
+              const QString& nomeUnidade = {});
+Outcome extorna(fb::Attachment& att, qint64 sequencialSaida, const QString& motivo);
+Outcome envia(fb::Attachment& att, qint64 sequencialLote, const QString& motivo);
+Outcome entMat(fb::Attachment& att, int material, double quantidade, const QDate& data, int unidade);
+Outcome requisicao(fb::Attachment& att, int material, double quantidade, int unidade);
+
+// The LOTES row of a lot code (0 when there is none).
+qint64 lotRow(fb::Attachment& att, const QString& lote);
+// A lot row's quantity in thousandths (-1 when the row does not exist).
+qint64 lotQuantity(fb::Attachment& att, qint64 sequencial);
+
+// Empty when every ledger invariant holds, else what is wrong:
+// - for each medicine and site, and for each lot row: lots = entries -
+//   exits not reversed - removals;
+// - no lot below zero;
+// - for each material and site: consumables stock = entries - requisitions,
+//   never below zero, and the stock views agree.
+QString ledgerProblems(fb::Attachment& att);
+// Empty when the stock report's final stock up to today equals the lots, at
+// every site and per site, for a period starting at `from`.
+QString stockReportProblems(fb::Attachment& att, const QDate& from);
+
+// Counts and sums of every table the stock procedures write; equal
+// snapshots mean nothing was written.
+QString snapshot(fb::Attachment& att);
+
+}  // namespace vitaro::test::ledger
