@@ -2,9 +2,11 @@
 
 #include "Firebird.h"
 
+#include <QCollator>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vitaro::data {
 
@@ -23,6 +25,86 @@ bool sameValue(const QVariant& a, const QVariant& b)
         return a.value<Decimal>() == b.value<Decimal>();
     }
     return a == b;
+}
+
+// Result columns may share a name (a join's two NOME columns): the second is
+// NOME_1, the third NOME_2, as the fields made from them are called.
+QStringList uniqueNames(const QVector<FieldDef>& columns)
+{
+    QStringList out;
+    for (const FieldDef& c : columns) {
+        QString n = c.name;
+        for (int k = 1; out.contains(n, Qt::CaseInsensitive); ++k) n = QStringLiteral("%1_%2").arg(c.name).arg(k);
+        out << n;
+    }
+    return out;
+}
+
+bool isIntegerType(FieldType t)
+{
+    return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
+}
+
+int integerRank(FieldType t)
+{
+    return t == FieldType::SmallInt ? 1 : t == FieldType::Integer ? 2 : 3;
+}
+
+// Whether a result column can go straight into the field's slot; otherwise
+// its value is converted to the field's type (and refused when it does not
+// convert) as each row is fetched.
+bool storesDirectly(const FieldDef& field, const FieldDef& column)
+{
+    const FieldType f = field.type, c = column.type;
+    const bool columnNumber = isIntegerType(c) || c == FieldType::Numeric || c == FieldType::Float;
+    switch (f) {
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+        return isIntegerType(c) && integerRank(c) <= integerRank(f);
+    case FieldType::Boolean:
+        return c == FieldType::Boolean || isIntegerType(c);
+    case FieldType::Numeric: case FieldType::Float:
+        return columnNumber;
+    case FieldType::Date:
+        return c == FieldType::Date || c == FieldType::DateTime;
+    case FieldType::Time:
+        return c == FieldType::Time || c == FieldType::DateTime;
+    case FieldType::DateTime:
+        return c == FieldType::DateTime;
+    case FieldType::String: case FieldType::FixedChar: case FieldType::Memo:
+        return c == FieldType::String || c == FieldType::FixedChar || c == FieldType::Memo;
+    case FieldType::Blob:
+        return c == FieldType::Blob || c == FieldType::Memo;
+    }
+    return false;
+}
+
+// Whether a locate value can equal a value of an integer field: 3.5 or true
+// is no integer code.
+bool integralKey(const QVariant& v)
+{
+    const int tid = v.userType();
+    if (tid == QMetaType::Bool) return false;
+    if (tid == QMetaType::Double || tid == QMetaType::Float) {
+        const double x = v.toDouble();
+        return std::isfinite(x) && std::floor(x) == x;
+    }
+    if (tid == qMetaTypeId<Decimal>()) {
+        const Decimal d = v.value<Decimal>();
+        return d.units % Decimal::pow10(d.scale) == 0;
+    }
+    return true;
+}
+
+// Client orders compare text as Brazilian Portuguese readers expect ("Álvaro"
+// beside "Ana", not after "Zeca"), whatever the workstation's locale.
+const QCollator& textCollator()
+{
+    thread_local const QCollator c = [] {
+        QCollator k(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        k.setCaseSensitivity(Qt::CaseSensitive);
+        return k;
+    }();
+    return c;
 }
 
 }  // namespace
@@ -77,8 +159,10 @@ Field* DataSet::fieldByName(const QString& name) const
 void DataSet::buildFields(const QVector<FieldDef>& defs)
 {
     m_fields.clear();
+    const QStringList names = uniqueNames(defs);
     int i = 0;
     for (FieldDef d : defs) {
+        d.name = names[i];
         auto it = m_settings.find(d.name.toUpper());
         if (it != m_settings.end()) it->second.applyTo(d);
         m_fields.push_back(std::make_unique<Field>(this, i++, d));
@@ -86,6 +170,8 @@ void DataSet::buildFields(const QVector<FieldDef>& defs)
     QVector<FieldDef> all;
     for (const auto& f : m_fields) all.push_back(f->def());
     m_layout = RowLayout(all);
+    // An order asked for before the fields existed takes effect now.
+    m_indexCols = resolveIndex(m_indexFields);
 }
 
 void DataSet::prepareFields()
@@ -123,23 +209,32 @@ QVector<int> DataSet::beginFetch(const QVector<FieldDef>& columns)
         buildFields(m_declared.isEmpty() ? columns : m_declared);
     }
     m_columnOf.clear();
+    m_convertRows = false;
+    const QStringList names = uniqueNames(columns);
     for (const auto& f : m_fields) {
         int found = -1;
-        for (int c = 0; c < columns.size(); ++c) {
-            if (columns[c].name.compare(f->name(), Qt::CaseInsensitive) == 0) {
-                found = c;
-                break;
-            }
+        for (int c = 0; c < names.size() && found < 0; ++c) {
+            if (names[c].compare(f->name(), Qt::CaseInsensitive) == 0) found = c;
         }
         if (found < 0) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), f->name()));
         m_columnOf.push_back(found);
+        if (!storesDirectly(f->def(), columns[found])) m_convertRows = true;
     }
     return m_columnOf;
 }
 
 void DataSet::fetchRow(const fb::ResultSet& rs)
 {
-    m_rows.push_back(m_layout.encode(rs, m_columnOf, m_nextSeq++));
+    if (!m_convertRows) {
+        m_rows.push_back(m_layout.encode(rs, m_columnOf, m_nextSeq++));
+        return;
+    }
+    // A declared field of another type than its column (an INTEGER field on a
+    // NUMERIC or BIGINT column, text on a number): each value is converted, and
+    // one that does not fit fails the open instead of being stored wrong.
+    QVector<QVariant> mine(int(m_fields.size()));
+    for (int i = 0; i < int(m_fields.size()); ++i) mine[i] = m_fields[size_t(i)]->convertFetched(rs.valueAt(m_columnOf[i]));
+    m_rows.push_back(m_layout.encode(mine, m_nextSeq++));
 }
 
 void DataSet::fetchValues(const QVector<QVariant>& values)
@@ -147,7 +242,7 @@ void DataSet::fetchValues(const QVector<QVariant>& values)
     QVector<QVariant> mine(int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int c = i < m_columnOf.size() ? m_columnOf[i] : -1;
-        if (c >= 0 && c < values.size()) mine[i] = m_fields[size_t(i)]->convert(values[c]);
+        if (c >= 0 && c < values.size()) mine[i] = m_fields[size_t(i)]->convertFetched(values[c]);
     }
     m_rows.push_back(m_layout.encode(mine, m_nextSeq++));
 }
@@ -157,6 +252,14 @@ void DataSet::fetchValues(const QVector<QVariant>& values)
 void DataSet::open()
 {
     if (isActive()) return;
+    if (m_inMemory && !m_provider) {
+        // An in-memory dataset opens empty, as it was created.
+        if (beforeOpen) beforeOpen(*this);
+        if (m_fields.empty()) buildFields(m_declared);
+        activate();
+        if (afterOpen) afterOpen(*this);
+        return;
+    }
     if (beforeOpen) beforeOpen(*this);
     Provider* p = effectiveProvider();
     if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
@@ -175,6 +278,12 @@ void DataSet::open()
     }
     if (m_fields.empty()) buildFields(m_declared);
     if (!m_indexCols.isEmpty()) sortRows();
+    activate();
+    if (afterOpen) afterOpen(*this);
+}
+
+void DataSet::activate()
+{
     m_state = DataSetState::Browse;
     m_modified = false;
     m_cur = m_rows.empty() ? -1 : 0;
@@ -182,7 +291,6 @@ void DataSet::open()
     m_eof = m_rows.empty();
     notifyState();
     notify();
-    if (afterOpen) afterOpen(*this);
 }
 
 void DataSet::close()
@@ -222,11 +330,7 @@ void DataSet::createDataSet()
     close();
     m_inMemory = true;
     if (m_fields.empty()) buildFields(m_declared);
-    m_state = DataSetState::Browse;
-    m_cur = -1;
-    m_eof = m_bof = true;
-    notifyState();
-    notify();
+    activate();
 }
 
 void DataSet::emptyDataSet()
@@ -245,6 +349,7 @@ void DataSet::clearRows()
     // The cache owns its rows; the log owns only the rows as they were read.
     for (Row* r : m_rows) RowLayout::release(r);
     m_rows.clear();
+    ++m_generation;
 }
 
 void DataSet::clearLog()
@@ -349,6 +454,7 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, int 
             wanted.push_back(v);
             wantedText.push_back(v.toString());
         } else {
+            if (isIntegerType(f->type()) && !v.isNull() && !integralKey(v)) return false;
             try {
                 wanted.push_back(f->convert(v));
             } catch (const DataSetError&) {
@@ -405,6 +511,19 @@ QVariant DataSet::fieldValue(int field) const
     if (isEditing()) return field < m_buffer.size() ? m_buffer[field] : QVariant();
     const Row* row = currentRow();
     return row ? m_layout.value(row, field) : QVariant();
+}
+
+QVariant DataSet::valueAt(int row, int field) const
+{
+    if (!isActive() || row < 0 || row >= int(m_rows.size()) || field < 0 || field >= int(m_fields.size())) return {};
+    return m_layout.value(m_rows[size_t(row)], field);
+}
+
+QString DataSet::displayTextAt(int row, int field) const
+{
+    const QVariant v = valueAt(row, field);
+    if (v.isNull() || !v.isValid()) return {};
+    return m_fields[size_t(field)]->displayTextOf(v);
 }
 
 QVariant DataSet::fieldOldValue(int field) const
@@ -610,7 +729,8 @@ bool DataSet::undoChange(const Change& c)
         return true;
     }
     case UpdateKind::Delete: {
-        const int pos = m_indexCols.isEmpty() ? std::min(c.position, int(m_rows.size())) : positionFor(c.oldRow);
+        // Back in its place of the current order (fetch order included).
+        const int pos = positionFor(c.oldRow);
         m_rows.insert(m_rows.begin() + pos, c.oldRow);
         m_cur = pos;
         return true;
@@ -631,20 +751,29 @@ int DataSet::applyUpdates(int maxErrors)
     size_t i = 0;
     bool stop = false;
     QString unhandled;
+    const quint64 generation = m_generation;
     for (; i < pending.size() && !stop; ++i) {
         Change& c = pending[i];
         const ApplyResult res = p->apply(requestFor(c));
         if (res.ok) {
             if (c.kind == UpdateKind::Insert && !res.returned.isEmpty()) {
-                // The row learns what the database gave it (keys from triggers).
+                // The row learns what the database gave it (keys from triggers)
+                // and takes its place in the client order by them.
                 QVector<QVariant> vals = m_layout.values(c.newRow);
                 for (auto it = res.returned.begin(); it != res.returned.end(); ++it) {
-                    if (Field* f = findField(it.key())) vals[f->index()] = f->convert(it.value());
+                    if (Field* f = findField(it.key())) vals[f->index()] = f->convertFetched(it.value());
                 }
                 Row* fresh = m_layout.encode(vals, c.newRow->seq);
+                const Row* current = currentRow();
+                if (current == c.newRow) current = fresh;
                 auto at = std::find(m_rows.begin(), m_rows.end(), c.newRow);
-                if (at != m_rows.end()) *at = fresh;
-                else RowLayout::release(fresh);
+                if (at != m_rows.end()) {
+                    m_rows.erase(at);
+                    m_rows.insert(m_rows.begin() + positionFor(fresh), fresh);
+                    if (current) m_cur = int(std::find(m_rows.begin(), m_rows.end(), current) - m_rows.begin());
+                } else {
+                    RowLayout::release(fresh);
+                }
                 RowLayout::release(c.newRow);
             } else if (c.oldRow) {
                 RowLayout::release(c.oldRow);  // the record as read is gone for good
@@ -656,6 +785,14 @@ int DataSet::applyUpdates(int maxErrors)
         ReconcileAction action = ReconcileAction::Cancel;
         if (onReconcileError) action = onReconcileError(*this, err, c.kind);
         else unhandled = res.message;
+        if (m_generation != generation) {
+            // The handler closed or reloaded the dataset: the rows the changes
+            // pointed into are gone; what the log alone held goes with them.
+            for (size_t k = i; k < pending.size(); ++k) {
+                if (pending[k].oldRow) RowLayout::release(pending[k].oldRow);
+            }
+            return errors;
+        }
         if (action == ReconcileAction::Cancel) {
             undoChange(c);
         } else {
@@ -684,14 +821,25 @@ void DataSet::cancelUpdates()
 
 // ---------------------------------------------------------------- orders
 
+QVector<int> DataSet::resolveIndex(const QString& names) const
+{
+    QVector<int> cols;
+    if (m_fields.empty()) return cols;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        Field* f = findField(n.trimmed());
+        if (!f) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), n.trimmed()));
+        cols.push_back(f->index());
+    }
+    return cols;
+}
+
 void DataSet::setIndexFieldNames(const QString& names)
 {
+    const QVector<int> cols = resolveIndex(names);
+    // Rows change places: a pending edit is saved or dropped as on a move.
+    if (isActive()) settleBeforeMove();
     m_indexFields = names;
-    m_indexCols.clear();
-    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (Field* f = findField(n.trimmed())) m_indexCols.push_back(f->index());
-        else if (!m_fields.empty()) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), n));
-    }
+    m_indexCols = cols;
     if (isActive()) {
         sortRows();
         notify();
@@ -725,7 +873,7 @@ int DataSet::compareRows(const Row* a, const Row* b) const
             uint32_t la = 0, lb = 0;
             const char* ta = m_layout.text(a, fi, &la);
             const char* tb = m_layout.text(b, fi, &lb);
-            c = QString::localeAwareCompare(QString::fromLatin1(ta, la), QString::fromLatin1(tb, lb));
+            c = textCollator().compare(QString::fromLatin1(ta, la), QString::fromLatin1(tb, lb));
         } else {
             const QVariant va = m_layout.value(a, fi);
             const QVariant vb = m_layout.value(b, fi);
@@ -781,17 +929,18 @@ void DataSet::disableControls() { ++m_disableCount; }
 void DataSet::enableControls()
 {
     if (m_disableCount > 0) --m_disableCount;
-    if (m_disableCount == 0 && m_pendingNotify) {
-        m_pendingNotify = false;
-        emit stateChanged();
-        emit dataChanged(nullptr);
-    }
+    if (m_disableCount > 0) return;
+    // One notification of each kind for whatever happened meanwhile.
+    const bool state = m_pendingState, data = m_pendingData;
+    m_pendingState = m_pendingData = false;
+    if (state) emit stateChanged();
+    if (data) emit dataChanged(nullptr);
 }
 
 void DataSet::notify(Field* f)
 {
     if (m_disableCount > 0) {
-        m_pendingNotify = true;
+        m_pendingData = true;
         return;
     }
     emit dataChanged(f);
@@ -800,7 +949,7 @@ void DataSet::notify(Field* f)
 void DataSet::notifyState()
 {
     if (m_disableCount > 0) {
-        m_pendingNotify = true;
+        m_pendingState = true;
         return;
     }
     emit stateChanged();
@@ -822,8 +971,13 @@ void DataSource::setDataSet(DataSet* ds)
     if (!ds) return;
     m_c1 = connect(ds, &DataSet::dataChanged, this, [this](Field* f) {
         if (!enabled) return;
+        // Controls and hooks may close datasets, rebind this source or delete
+        // it while the change is being dispatched.
+        QPointer<DataSource> self(this);
         emit dataChanged(f);
-        if (onDataChange) onDataChange(f);
+        if (!self || !onDataChange) return;
+        const auto hook = onDataChange;
+        hook(f);
     });
     m_c2 = connect(ds, &DataSet::stateChanged, this, [this] {
         if (enabled) emit stateChanged();

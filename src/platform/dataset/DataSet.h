@@ -37,6 +37,9 @@ struct UpdateError {
     long gdsCode = 0;
 };
 
+// Case-insensitive folds the case of accented letters too ("josé" finds
+// "JOSÉ") but accents still count ("jose" does not). A key that does not
+// convert to an integer field's type (a word, 4.5, a date) matches nothing.
 enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
 
 class DataSet : public QObject, private FetchSink {
@@ -124,7 +127,9 @@ public:
     void cancelUpdates();
 
     // ----- client order
-    // Field names separated by ';' ("" = fetch order).
+    // Field names separated by ';' ("" = fetch order). Text compares in the
+    // Brazilian Portuguese collation; equal keys keep the fetch order; the
+    // current record stays current. Names are checked once the fields exist.
     void setIndexFieldNames(const QString& names);
     const QString& indexFieldNames() const { return m_indexFields; }
     void addIndex(const QString& name, const QString& fields);
@@ -144,6 +149,10 @@ public:
 
     // ----- access for fields
     QVariant fieldValue(int field) const;
+    // A row other than the current one, read without moving (lists, grids).
+    // row is a position in the current order; out of range reads NULL.
+    QVariant valueAt(int row, int field) const;
+    QString displayTextAt(int row, int field) const;
     QVariant fieldOldValue(int field) const;
     void setFieldValue(int field, const QVariant& converted);
 
@@ -167,6 +176,8 @@ private:
     void fetchValues(const QVector<QVariant>& values) override;
 
     void buildFields(const QVector<FieldDef>& defs);
+    QVector<int> resolveIndex(const QString& names) const;
+    void activate();
     QVector<QVariant> paramValues(QString* sql) const;
     void checkActive() const;
     void checkBrowse(const char* op);
@@ -195,6 +206,7 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     RowLayout m_layout;
     QVector<int> m_columnOf;
+    bool m_convertRows = false;  // some column must be converted to its field's type
 
     std::vector<Row*> m_rows;  // in the current order
     uint32_t m_nextSeq = 0;
@@ -215,8 +227,10 @@ private:
     std::map<QString, QString> m_indexes;
 
     int m_disableCount = 0;
-    bool m_pendingNotify = false;
+    bool m_pendingData = false;
+    bool m_pendingState = false;
     bool m_inMemory = false;
+    quint64 m_generation = 0;  // rises whenever the cached rows are thrown away
 };
 
 // A data source: what data-aware controls and the data-change hooks bind to.

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace vitaro::data {
 
@@ -36,7 +37,24 @@ bool Field::isNull() const
     return v.isNull() || !v.isValid();
 }
 
-QVariant Field::value() const { return m_ds ? m_ds->fieldValue(m_index) : QVariant(); }
+QVariant Field::value() const
+{
+    if (m_override) return *m_override;
+    return m_ds ? m_ds->fieldValue(m_index) : QVariant();
+}
+
+QString Field::displayTextOf(const QVariant& value) const
+{
+    m_override = &value;
+    try {
+        QString text = displayText();
+        m_override = nullptr;
+        return text;
+    } catch (...) {
+        m_override = nullptr;
+        throw;
+    }
+}
 QVariant Field::oldValue() const { return m_ds ? m_ds->fieldOldValue(m_index) : QVariant(); }
 
 namespace {
@@ -83,6 +101,52 @@ QTime parseTime(const QString& input, bool* ok)
 
 QVariant Field::convert(const QVariant& v) const
 {
+    return convertValue(v, true);
+}
+
+QVariant Field::convertFetched(const QVariant& v) const
+{
+    return convertValue(v, false);
+}
+
+namespace {
+
+[[noreturn]] void notInteger(const QString& shown)
+{
+    throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(shown));
+}
+
+[[noreturn]] void notNumber(const QString& shown)
+{
+    throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(shown));
+}
+
+// An integer that the field's column can hold; anything else would be stored
+// wrapped around (99999999999 in an INTEGER) or refused by the database later.
+QVariant integerOf(qlonglong n, FieldType type, const QString& shown)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+        if (n < -32768 || n > 32767) notInteger(shown);
+        return int(n);
+    case FieldType::Integer:
+        if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) notInteger(shown);
+        return int(n);
+    default:
+        return n;
+    }
+}
+
+// A double that fits a 64-bit integer once rounded.
+bool integralRange(double x)
+{
+    return std::isfinite(x) && std::fabs(x) < 9.2e18;
+}
+
+}  // namespace
+
+QVariant Field::convertValue(const QVariant& v, bool assigning) const
+{
     if (v.isNull() || !v.isValid()) return {};
     const int tid = v.userType();
     const bool isText = tid == QMetaType::QString;
@@ -95,7 +159,8 @@ QVariant Field::convert(const QVariant& v) const
         else if (tid == qMetaTypeId<Decimal>()) s = plainNumber(v.value<Decimal>());
         else if (tid == QMetaType::Double) s = plainNumber(v.toDouble());
         else s = v.toString();
-        if (m_def.type != FieldType::Memo && m_def.size > 0 && s.size() > m_def.size) s.truncate(m_def.size);
+        // Typed text is cut to the field; what the database holds is kept whole.
+        if (assigning && m_def.type != FieldType::Memo && m_def.size > 0 && s.size() > m_def.size) s.truncate(m_def.size);
         for (QChar c : s) {
             if (c.unicode() > 0xFF) {
                 throw DataSetError(QStringLiteral("O caractere \"%1\" não pode ser gravado no campo '%2'.").arg(c).arg(name()));
@@ -104,59 +169,73 @@ QVariant Field::convert(const QVariant& v) const
         return s;
     }
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: {
+        qlonglong n = 0;
         if (isText) {
             const QString t = text.trimmed();
             if (t.isEmpty()) return {};
             bool ok = false;
-            const qlonglong n = t.toLongLong(&ok);
-            if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
-            return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
+            n = t.toLongLong(&ok);
+            if (!ok) notInteger(text);
+        } else if (tid == qMetaTypeId<Decimal>()) {
+            n = v.value<Decimal>().rescaled(0).units;
+        } else if (tid == QMetaType::Double || tid == QMetaType::Float) {
+            const double x = v.toDouble();
+            if (!integralRange(x)) notInteger(v.toString());
+            n = std::llround(x);
+        } else if (tid == QMetaType::Bool) {
+            n = v.toBool() ? 1 : 0;
+        } else {
+            bool ok = false;
+            n = v.toLongLong(&ok);
+            if (!ok) notInteger(v.toString());
         }
-        if (tid == qMetaTypeId<Decimal>()) {
-            const qlonglong n = v.value<Decimal>().rescaled(0).units;
-            return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
-        }
-        if (tid == QMetaType::Double) {
-            const qlonglong n = std::llround(v.toDouble());
-            return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
-        }
-        if (tid == QMetaType::Bool) return v.toBool() ? 1 : 0;
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(v.toString()));
-        return m_def.type == FieldType::LargeInt ? QVariant(n) : QVariant(int(n));
+        return integerOf(n, m_def.type, isText ? text : v.toString());
     }
     case FieldType::Float: {
+        double x = 0;
         if (isText) {
             QString t = text.trimmed();
             if (t.isEmpty()) return {};
             Decimal d;
-            if (!Decimal::parse(t, 9, &d)) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+            if (!Decimal::parse(t, 9, &d)) notNumber(text);
             bool ok = false;
-            const double x = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-            return ok ? x : d.toDouble();
+            x = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok) x = d.toDouble();
+        } else if (tid == qMetaTypeId<Decimal>()) {
+            x = v.value<Decimal>().toDouble();
+        } else {
+            bool ok = false;
+            x = v.toDouble(&ok);
+            if (!ok) notNumber(v.toString());
         }
-        if (tid == qMetaTypeId<Decimal>()) return v.value<Decimal>().toDouble();
-        bool ok = false;
-        const double x = v.toDouble(&ok);
-        if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+        if (!std::isfinite(x)) notNumber(v.toString());
         return x;
     }
     case FieldType::Numeric: {
         Decimal d;
         if (tid == qMetaTypeId<Decimal>()) {
-            d = v.value<Decimal>().rescaled(m_def.scale);
+            const Decimal in = v.value<Decimal>();
+            // Widening the scale multiplies: refuse what would not fit.
+            if (in.scale < m_def.scale) {
+                const qint64 f = Decimal::pow10(m_def.scale - in.scale);
+                if (in.units > std::numeric_limits<qint64>::max() / f || in.units < std::numeric_limits<qint64>::min() / f) {
+                    notNumber(in.toString(QLatin1Char(',')));
+                }
+            }
+            d = in.rescaled(m_def.scale);
         } else if (isText) {
             if (text.trimmed().isEmpty()) return {};
-            if (!Decimal::parse(text, m_def.scale, &d)) {
-                throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
-            }
+            if (!Decimal::parse(text, m_def.scale, &d)) notNumber(text);
         } else if (tid == QMetaType::Double || tid == QMetaType::Float) {
-            d = Decimal::fromDouble(v.toDouble(), m_def.scale);
+            const double x = v.toDouble();
+            if (!integralRange(x * double(Decimal::pow10(m_def.scale)))) notNumber(v.toString());
+            d = Decimal::fromDouble(x, m_def.scale);
         } else {
             bool ok = false;
-            const qlonglong n = v.toLongLong(&ok);
-            if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
+            const qlonglong n = tid == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong(&ok);
+            if (tid != QMetaType::Bool && !ok) notNumber(v.toString());
+            const qint64 f = Decimal::pow10(m_def.scale);
+            if (n > std::numeric_limits<qint64>::max() / f || n < std::numeric_limits<qint64>::min() / f) notNumber(v.toString());
             d = Decimal{n, 0}.rescaled(m_def.scale);
         }
         return QVariant::fromValue(d);
@@ -243,8 +322,11 @@ qint64 Field::asLargeInt() const
     if (m_def.type == FieldType::Numeric) return v.value<Decimal>().rescaled(0).units;
     if (m_def.type == FieldType::Float) return std::llround(v.toDouble());
     if (isText()) {
+        // An empty text reads as 0, like NULL ("" in a numeric text column).
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty()) return 0;
         bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        const qint64 n = t.toLongLong(&ok);
         if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(v.toString()));
         return n;
     }
@@ -257,6 +339,7 @@ double Field::asFloat() const
     if (v.isNull() || !v.isValid()) return 0.0;
     if (m_def.type == FieldType::Numeric) return v.value<Decimal>().toDouble();
     if (isText()) {
+        if (v.toString().trimmed().isEmpty()) return 0.0;
         Decimal d;
         if (!Decimal::parse(v.toString(), 9, &d)) {
             throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
@@ -274,6 +357,7 @@ Decimal Field::asDecimal(int scale) const
     if (m_def.type == FieldType::Numeric) return v.value<Decimal>().rescaled(s);
     if (m_def.type == FieldType::Float) return Decimal::fromDouble(v.toDouble(), s);
     if (isText()) {
+        if (v.toString().trimmed().isEmpty()) return Decimal{0, s};
         Decimal d;
         if (!Decimal::parse(v.toString(), s, &d)) {
             throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
@@ -289,6 +373,7 @@ QDate Field::asDate() const
     if (v.isNull() || !v.isValid()) return nullDate();
     if (m_def.type == FieldType::DateTime) return v.toDateTime().date();
     if (isText()) {
+        if (blankMaskText(v.toString())) return nullDate();
         bool ok = false;
         const QDate d = parseDate(v.toString(), &ok);
         if (!ok) throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
@@ -302,6 +387,13 @@ QTime Field::asTime() const
     const QVariant v = value();
     if (v.isNull() || !v.isValid()) return QTime(0, 0);
     if (m_def.type == FieldType::DateTime) return v.toDateTime().time();
+    if (isText()) {
+        if (blankMaskText(v.toString())) return QTime(0, 0);
+        bool ok = false;
+        const QTime t = parseTime(v.toString(), &ok);
+        if (!ok) throw DataSetError(QStringLiteral("'%1' não é uma hora válida").arg(v.toString()));
+        return t;
+    }
     return v.toTime();
 }
 
@@ -330,7 +422,8 @@ QString Field::displayText() const
     const QVariant v = value();
     if (v.isNull() || !v.isValid()) return {};
     if (isNumeric()) {
-        const Decimal d = m_def.type == FieldType::Float ? Decimal::fromDouble(v.toDouble(), 9) : asDecimal();
+        if (m_def.type == FieldType::Float && std::fabs(v.toDouble()) >= 1e17) return asString();
+        const Decimal d = m_def.type == FieldType::Float ? decimalFromDouble(v.toDouble()) : asDecimal();
         if (m_def.currency) return formatCurrency(d.rescaled(2));
         if (!m_def.displayFormat.isEmpty()) return formatNumber(d, m_def.displayFormat);
         return asString();

@@ -33,9 +33,13 @@ enum class FieldType { SmallInt, Integer, LargeInt, Float, Numeric, String, Fixe
 // What a field is, independent of any record. Windows declare these for the
 // datasets they carry; chains get them from the table's columns.
 struct FieldDef {
+    FieldDef(QString name = {}, FieldType type = FieldType::String, int size = 0)
+        : name(std::move(name)), type(type), size(size)
+    {
+    }
     QString name;
-    FieldType type = FieldType::String;
-    int size = 0;     // characters of String/FixedChar
+    FieldType type;
+    int size;         // characters of String/FixedChar
     int scale = 0;    // decimals of Numeric
     bool required = false;
     bool inWhere = false;   // locates the row in UPDATE and DELETE
@@ -88,6 +92,9 @@ public:
     QDateTime asDateTime() const;
     bool asBoolean() const;
     QString displayText() const;  // with display format / currency; "" for NULL
+    // The display text this field would give to another value of its type
+    // (a row that is not the current one).
+    QString displayTextOf(const QVariant& value) const;
     QString editText() const;     // value as typed into an edit box
 
     // Writing: only while the dataset is being edited. Text is cut to the
@@ -100,10 +107,15 @@ public:
 
     // Converts a value to this field's type (as stored). Throws DataSetError.
     QVariant convert(const QVariant& v) const;
+    // The same for a value read from the database: text is kept whole even
+    // when the field was declared narrower than its column.
+    QVariant convertFetched(const QVariant& v) const;
 
     static QDate nullDate() { return QDate(1899, 12, 30); }
 
 private:
+    mutable const QVariant* m_override = nullptr;  // displayTextOf
+    QVariant convertValue(const QVariant& v, bool assigning) const;
     DataSet* m_ds;
     int m_index;
     FieldDef m_def;

@@ -1,7 +1,11 @@
 #include "Format.h"
 
+#include <QByteArrayView>
 #include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vitaro::data {
 
@@ -18,8 +22,9 @@ QString groupDigits(const QString& digits)
     return out;
 }
 
-QString formatSection(const Decimal& absValue, const QString& section)
+QString formatSection(const Decimal& absValue, const QString& section, bool* shownZero = nullptr)
 {
+    if (shownZero) *shownZero = true;
     // Locate the digit placeholders; what stands before and after them is literal.
     int firstPh = -1, lastPh = -1;
     for (int i = 0; i < section.size(); ++i) {
@@ -42,6 +47,7 @@ QString formatSection(const Decimal& absValue, const QString& section)
     const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
 
     const Decimal rounded = absValue.rescaled(maxFrac);
+    if (shownZero) *shownZero = rounded.units == 0;
     const qint64 div = Decimal::pow10(maxFrac);
     QString intDigits = QString::number(rounded.units / div);
     QString fracDigits = maxFrac > 0 ? QString::number(rounded.units % div).rightJustified(maxFrac, QLatin1Char('0')) : QString();
@@ -62,21 +68,33 @@ QString formatNumber(const Decimal& value, const QString& pattern)
     const QStringList sections = pattern.split(QLatin1Char(';'));
     const bool negative = value.units < 0;
     const Decimal absValue{negative ? -value.units : value.units, value.scale};
-    if (value.units == 0 && sections.size() >= 3 && !sections[2].isEmpty()) return formatSection(absValue, sections[2]);
-    if (negative && sections.size() >= 2 && !sections[1].isEmpty()) return formatSection(absValue, sections[1]);
-    QString text = formatSection(absValue, sections[0]);
-    // A value that rounds to zero prints without sign.
-    if (negative) {
-        bool allZero = true;
-        for (QChar c : text) allZero = allZero && !(c.isDigit() && c != QLatin1Char('0'));
-        if (!allZero) text.prepend(QLatin1Char('-'));
-    }
-    return text;
+    const bool hasNegative = sections.size() >= 2 && !sections[1].isEmpty();
+    const bool hasZero = sections.size() >= 3 && !sections[2].isEmpty();
+    if (value.units == 0 && hasZero) return formatSection(absValue, sections[2]);
+    if (!negative) return formatSection(absValue, sections[0]);
+    bool zero = false;
+    const QString text = formatSection(absValue, hasNegative ? sections[1] : sections[0], &zero);
+    if (!zero) return hasNegative ? text : QLatin1Char('-') + text;
+    // A negative value that rounds to nothing shows as zero, without sign or
+    // brackets: -0,001 in "0.00;(0.00)" is "0,00".
+    const Decimal none{0, value.scale};
+    return hasZero ? formatSection(none, sections[2]) : formatSection(none, sections[0]);
+}
+
+Decimal decimalFromDouble(double value)
+{
+    // Up to 9 decimals, fewer for large values so that the 18 digits of the
+    // scaled integer hold the whole part.
+    const double magnitude = std::fabs(value);
+    int intDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    const int scale = std::clamp(17 - intDigits, 0, 9);
+    return Decimal::fromDouble(value, scale);
 }
 
 QString formatNumber(double value, const QString& pattern)
 {
-    return formatNumber(Decimal::fromDouble(value, 9), pattern);
+    if (!std::isfinite(value) || std::fabs(value) >= 1e17) return plainNumber(value);
+    return formatNumber(decimalFromDouble(value), pattern);
 }
 
 QString formatCurrency(const Decimal& value)
@@ -111,19 +129,61 @@ QString plainNumber(double value)
 QString formatDateTime(const QDateTime& value, const QString& pattern)
 {
     if (!value.isValid()) return {};
-    QString qt = pattern;
-    qt.replace(QLatin1String("YYYY"), QLatin1String("yyyy"), Qt::CaseInsensitive);
-    qt.replace(QLatin1String("DD"), QLatin1String("dd"));
-    qt.replace(QLatin1String("nn"), QLatin1String("mm"), Qt::CaseInsensitive);
-    // "MM"/"mm" next to a day or year is the month; next to hours it is minutes.
-    QString out;
-    const QLocale c = QLocale::c();
-    out = c.toString(value, qt.contains(QLatin1String("hh"), Qt::CaseInsensitive) && !qt.contains(QLatin1String("dd"))
-                                ? qt.replace(QLatin1String("HH"), QLatin1String("hh"))
-                                : QString(qt).replace(QLatin1String("mm/"), QLatin1String("MM/"))
-                                      .replace(QLatin1String("/mm"), QLatin1String("/MM"))
-                                      .replace(QLatin1String("HH"), QLatin1String("hh")));
-    return out;
+    // The pattern's letters, in either case: d dd ddd dddd, m mm (month; minutes
+    // after an hour or before seconds) mmm mmmm, yy yyyy, h hh, n nn, s ss,
+    // z zzz; text in quotes and every other character stand as they are.
+    QString qt;
+    QString literal;
+    auto flush = [&] {
+        if (literal.isEmpty()) return;
+        qt += QLatin1Char('\'') + QString(literal).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+        literal.clear();
+    };
+    const int n = int(pattern.size());
+    bool afterHour = false;
+    int i = 0;
+    while (i < n) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && pattern[j] != c) literal += pattern[j++];
+            i = j + 1;
+            continue;
+        }
+        const char l = c.toLower().toLatin1();
+        if (!QByteArrayView("ydmhnsz").contains(l)) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        int k = i;
+        while (k < n && pattern[k].toLower().toLatin1() == l) ++k;
+        const int run = k - i;
+        QString token;
+        switch (l) {
+        case 'y': token = run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case 'd': token = QString(std::min(run, 4), QLatin1Char('d')); break;
+        case 'h': token = QString(std::min(run, 2), QLatin1Char('H')); break;
+        case 'n': token = QString(std::min(run, 2), QLatin1Char('m')); break;
+        case 's': token = QString(std::min(run, 2), QLatin1Char('s')); break;
+        case 'z': token = run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"); break;
+        case 'm': {
+            int next = k;
+            while (next < n && !pattern[next].isLetter()) ++next;
+            const bool beforeSeconds = next < n && pattern[next].toLower() == QLatin1Char('s');
+            if (run <= 2 && (afterHour || beforeSeconds)) token = QString(run, QLatin1Char('m'));
+            else token = QString(std::min(run, 4), QLatin1Char('M'));
+            break;
+        }
+        }
+        flush();
+        qt += token;
+        if (l == 'h') afterHour = true;
+        else if (l == 'd' || l == 'y' || (l == 'm' && token.startsWith(QLatin1Char('M')))) afterHour = false;
+        i = k;
+    }
+    flush();
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, qt);
 }
 
 }  // namespace vitaro::data

@@ -6,6 +6,7 @@
 #include "Decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace vitaro::data {
@@ -15,10 +16,14 @@ namespace vitaro::data {
 // the shortest plain text ("4,5").
 QString formatNumber(const Decimal& value, const QString& pattern);
 QString formatNumber(double value, const QString& pattern);
+// The shortest decimal of a double, at most 9 places (fewer for values too
+// large for that); the value number formats round from.
+Decimal decimalFromDouble(double value);
 QString formatCurrency(const Decimal& value);  // "R$ 1.234,56"
 QString plainNumber(const Decimal& value);     // shortest text, comma, no grouping
 QString plainNumber(double value);
-// Date patterns in the "DD/MM/YYYY" style (also "dd/mm/yyyy", "hh:nn", "HH:mm").
+// Date patterns in the "DD/MM/YYYY" style (also "dd/mm/yyyy", "hh:nn", "HH:mm",
+// "dd/mm/yy hh:nn:ss"); letters in either case.
 QString formatDateTime(const QDateTime& value, const QString& pattern);
 
 }  // namespace vitaro::data

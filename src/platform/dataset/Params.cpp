@@ -37,6 +37,14 @@ Param& Params::byName(const QString& name)
 
 void Params::declare(const QString& name, FieldType type)
 {
+    bool known = false;
+    for (auto& d : m_declared) {
+        if (d.name().compare(name, Qt::CaseInsensitive) == 0) {
+            d.setDeclaredType(type);
+            known = true;
+        }
+    }
+    if (!known) m_declared.push_back(Param(name, type));
     if (Param* p = find(name)) {
         p->setDeclaredType(type);
         return;
@@ -51,8 +59,15 @@ void Params::reconcile(const QStringList& names)
         bool seen = false;
         for (const auto& p : next) seen = seen || p.name().compare(n, Qt::CaseInsensitive) == 0;
         if (seen) continue;
-        if (Param* old = find(n)) next.push_back(*old);
-        else next.push_back(Param(n));
+        if (Param* old = find(n)) {
+            next.push_back(*old);
+        } else {
+            Param fresh(n);
+            for (const auto& d : m_declared) {
+                if (d.name().compare(n, Qt::CaseInsensitive) == 0) fresh.setDeclaredType(*d.declaredType());
+            }
+            next.push_back(fresh);
+        }
     }
     m_items = std::move(next);
 }

@@ -41,12 +41,15 @@ public:
     Param& operator[](const QString& name) { return byName(name); }
     Param& at(int i) { return m_items[i]; }
     int count() const { return int(m_items.size()); }
+    // Declares the type of a parameter; the declaration also holds for texts
+    // set later that name it again (a window that swaps texts and back).
     void declare(const QString& name, FieldType type);
     // Keeps the values of parameters that the new text still names.
     void reconcile(const QStringList& names);
 
 private:
     QVector<Param> m_items;
+    QVector<Param> m_declared;  // name and type of every declaration
 };
 
 struct ParsedSql {

@@ -2,6 +2,8 @@
 
 #include "Firebird.h"
 
+#include <algorithm>
+
 namespace vitaro::data {
 
 // ---------------------------------------------------------------- Connection
@@ -113,6 +115,37 @@ FieldDef fieldDefFromColumn(const fb::Column& c)
     return d;
 }
 
+namespace {
+
+// Binds the dataset's parameter values. Text given for a date or time
+// placeholder is read the way users type it (dd/mm/yyyy, hh:mm): the database
+// would read "01/02/2024" as January 2nd.
+void bindParams(fb::Statement& st, const QVector<QVariant>& params)
+{
+    for (int i = 0; i < params.size() && i < st.params().size(); ++i) {
+        QVariant v = params[i];
+        if (v.userType() == QMetaType::QString) {
+            FieldDef def;
+            switch (st.params()[i].type) {
+            case fb::SqlType::Date: def.type = FieldType::Date; break;
+            case fb::SqlType::Time: def.type = FieldType::Time; break;
+            case fb::SqlType::Timestamp: def.type = FieldType::DateTime; break;
+            default: def.type = FieldType::String; break;
+            }
+            if (def.type != FieldType::String) {
+                try {
+                    v = Field(nullptr, 0, def).convert(v);
+                } catch (const DataSetError&) {
+                    // Not in the users' form: the database reads it or refuses it.
+                }
+            }
+        }
+        st.setParam(i, v);
+    }
+}
+
+}  // namespace
+
 LocalProvider::LocalProvider(QString name, Connection* connection, QString table)
     : Provider(std::move(name)), m_conn(connection), m_table(std::move(table))
 {
@@ -156,9 +189,11 @@ QVector<FieldDef> LocalProvider::describe(const QString& sql, const QVector<QVar
 
 void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink)
 {
-    inTransaction(transactionId, transactionId <= 0, [&](fb::Transaction& tra) {
+    // Read-write: a selectable procedure that is opened may write (numbers,
+    // work tables); its transaction commits when every row is in.
+    inTransaction(transactionId, false, [&](fb::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
-        for (int i = 0; i < params.size() && i < st->params().size(); ++i) st->setParam(i, params[i]);
+        bindParams(*st, params);
         QVector<FieldDef> cols;
         for (const auto& c : st->columns()) cols.push_back(fieldDefFromColumn(c));
         if (!st->returnsRows()) {
@@ -179,7 +214,7 @@ void LocalProvider::execute(const QString& sql, const QVector<QVariant>& params,
 {
     inTransaction(transactionId, false, [&](fb::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
-        for (int i = 0; i < params.size() && i < st->params().size(); ++i) st->setParam(i, params[i]);
+        bindParams(*st, params);
         if (st->returnsRows()) {
             auto rs = st->open(tra);
             while (rs->next()) {
@@ -205,10 +240,17 @@ bool isEmptyValue(const QVariant& v, FieldType t)
 QString LocalProvider::changeSql(const QString& table, const ChangeRequest& ch, QVector<QVariant>* params)
 {
     params->clear();
+    // Without WHERE columns every column that can be compared locates the row
+    // (where-all), never a statement without WHERE.
+    const bool anyWhere = std::find(ch.inWhere.begin(), ch.inWhere.end(), true) != ch.inWhere.end();
+    auto locates = [&](int i) {
+        if (anyWhere) return bool(ch.inWhere[i]);
+        return ch.types[i] != FieldType::Memo && ch.types[i] != FieldType::Blob;
+    };
     auto where = [&]() {
         QStringList conds;
         for (int i = 0; i < ch.names.size(); ++i) {
-            if (!ch.inWhere[i]) continue;
+            if (!locates(i)) continue;
             const QString& n = ch.names[i];
             const QVariant& old = ch.oldValues[i];
             const FieldType t = ch.types[i];
