@@ -1,0 +1,73 @@
+#include "Application.h"
+
+#include "Field.h"
+#include "Firebird.h"
+#include "FormManager.h"
+#include "Messages.h"
+#include "Modal.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace vitaro::ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    detail::enterDelivery();
+    bool handled = false;
+    try {
+        handled = QApplication::notify(receiver, event);
+    } catch (...) {
+        // The user's action ends here; the window stays as it was.
+        showCurrentException();
+        handled = true;
+    }
+    if (event->type() == QEvent::Close && receiver->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(receiver);
+        if (w->isWindow() && event->isAccepted()) markClosed(w);
+    }
+    try {
+        detail::leaveDelivery();
+    } catch (...) {
+        showCurrentException();
+    }
+    return handled;
+}
+
+QString errorText(const std::exception& e)
+{
+    if (auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->message();
+    if (auto* de = dynamic_cast<const data::DataSetError*>(&e)) return de->message();
+    return QString::fromUtf8(e.what());
+}
+
+QString showCurrentException()
+{
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = errorText(e);
+    } catch (...) {
+        text = QStringLiteral("Erro desconhecido.");
+    }
+    showError(text);
+    return text;
+}
+
+bool installPortugueseTranslation()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+}  // namespace vitaro::ui

@@ -1,0 +1,44 @@
+#pragma once
+// The application object. Its notify() is the application's default error
+// box: an error that escapes any handler (fb::Error, data::DataSetError,
+// std::exception) is shown with its text through the message seam
+// (showError); the user's action ends there and the window stays.
+
+#include <QApplication>
+
+#include <exception>
+
+namespace vitaro::ui {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The text of an error as the default error box shows it.
+QString errorText(const std::exception& e);
+// Shows the error now in progress (call inside a catch) in the default error
+// box. Returns its text.
+QString showCurrentException();
+
+// Runs f; an error is shown in the default error box. Returns false then.
+template <class F>
+bool guarded(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+}
+
+// Loads Qt's own Portuguese texts (qtbase_pt_BR, from Qt's translations
+// folder) into the application: box buttons read "&Sim", "&Não". Returns
+// whether the translation was found.
+bool installPortugueseTranslation();
+
+}  // namespace vitaro::ui

@@ -1,0 +1,284 @@
+#include "DBGrid.h"
+
+#include "DataSetRows.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace vitaro::ui {
+
+// ===================================================================== DataSetModel
+
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DataSetModel::setDataSource(data::DataSource* source)
+{
+    if (m_source) m_source->disconnect(this);
+    m_source = source;
+    if (source) {
+        connect(source, &data::DataSource::dataChanged, this, &DataSetModel::onDataChanged);
+        connect(source, &data::DataSource::stateChanged, this, &DataSetModel::onStateChanged);
+    }
+    reset();
+}
+
+void DataSetModel::setColumns(const QVector<GridColumn>& columns)
+{
+    m_columns = columns;
+    reset();
+}
+
+QVector<GridColumn> DataSetModel::effectiveColumns() const
+{
+    QVector<GridColumn> out;
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!m_columns.isEmpty()) {
+        for (const GridColumn& c : m_columns) {
+            if (c.visible) out << c;
+        }
+    } else if (ds && ds->isActive()) {
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const data::FieldDef& d = ds->field(i)->def();
+            if (!d.visible) continue;
+            GridColumn c;
+            c.field = d.name;
+            out << c;
+        }
+    }
+    for (GridColumn& c : out) {
+        data::Field* f = ds && ds->isActive() ? ds->findField(c.field) : nullptr;
+        if (c.title.isEmpty()) {
+            c.title = f && !f->def().displayLabel.isEmpty() ? f->def().displayLabel : c.field;
+        }
+        if (c.width <= 0 && f && f->def().displayWidth > 0) c.width = f->def().displayWidth * 7;
+    }
+    return out;
+}
+
+void DataSetModel::reset()
+{
+    beginResetModel();
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    m_rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    const QVector<GridColumn> cols = effectiveColumns();
+    m_cols = cols.size();
+    m_fieldIndex.clear();
+    for (const GridColumn& c : cols) {
+        data::Field* f = ds ? ds->findField(c.field) : nullptr;
+        m_fieldIndex << (f ? f->index() : -1);
+    }
+    endResetModel();
+}
+
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+QString DataSetModel::cellText(int row, int column) const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds || !ds->isActive()) return {};
+    if (column < 0 || column >= m_fieldIndex.size()) return {};
+    const int fi = m_fieldIndex[column];
+    if (fi < 0) return {};
+    // The record being edited shows its edit buffer.
+    if (ds->isEditing() && row == ds->recNo()) return ds->field(fi)->displayText();
+    // Cells are read when they are painted: a register of 100,000 patients
+    // costs only its visible rows.
+    return ds->displayTextAt(row, fi);
+}
+
+QVariant DataSetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+        const QVector<GridColumn> cols = effectiveColumns();
+        data::Field* f = ds && index.column() < cols.size() ? ds->findField(cols[index.column()].field) : nullptr;
+        if (f && f->isNumeric()) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    const QVector<GridColumn> cols = effectiveColumns();
+    return section >= 0 && section < cols.size() ? cols[section].title : QVariant();
+}
+
+void DataSetModel::onDataChanged(data::Field* f)
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    if (rows != m_rows || (ds && ds->isActive() && m_fieldIndex.isEmpty() && ds->fieldCount() > 0)) {
+        reset();
+        return;
+    }
+    if (!ds || !ds->isActive() || m_cols == 0 || m_rows == 0) return;
+    if (f) {
+        const int r = ds->recNo();
+        if (r >= 0) emit dataChanged(index(r, 0), index(r, m_cols - 1));
+        return;
+    }
+    // Moved, posted, reordered: the view repaints only what it shows.
+    emit dataChanged(index(0, 0), index(m_rows - 1, m_cols - 1));
+}
+
+void DataSetModel::onStateChanged()
+{
+    // Opened, closed, posted, cancelled: the rows may be others now.
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (ds && ds->isEditing()) {
+        const int rows = ds->recordCount();
+        if (rows != m_rows) reset();
+        return;
+    }
+    reset();
+}
+
+// ===================================================================== DBGrid
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followCurrent();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { followCurrent(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) emit rowDoubleClicked(i.row());
+    });
+}
+
+void DBGrid::setDataSource(data::DataSource* source) { m_model->setDataSource(source); }
+
+void DBGrid::setColumns(const QVector<GridColumn>& columns) { m_model->setColumns(columns); }
+
+void DBGrid::setBoldBlueTitles(bool on)
+{
+    QFont f = horizontalHeader()->font();
+    f.setBold(on);
+    horizontalHeader()->setFont(f);
+    QPalette p = horizontalHeader()->palette();
+    p.setColor(QPalette::ButtonText, on ? QColor(Qt::blue) : QApplication::palette().color(QPalette::ButtonText));
+    horizontalHeader()->setPalette(p);
+}
+
+QColor DBGrid::inactiveTextColor()
+{
+    // The platform's stand-in for the inactive-caption colour.
+    return QColor(0x7a, 0x96, 0xdf);
+}
+
+void DBGrid::setEditingLook(bool on)
+{
+    m_editingLook = on;
+    setEnabled(!on);
+    QPalette p = palette();
+    const QColor text = on ? inactiveTextColor() : QApplication::palette().color(QPalette::Active, QPalette::Text);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(group, QPalette::Text, text);
+    setPalette(p);
+}
+
+void DBGrid::setLookFollowsEditing(bool on)
+{
+    QObject::disconnect(m_followEditing);
+    if (!on || !dataSource()) return;
+    auto apply = [this] {
+        data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+        const bool editing = ds && ds->isEditing();
+        if (editing != m_editingLook) setEditingLook(editing);
+    };
+    m_followEditing = connect(dataSource(), &data::DataSource::stateChanged, this, apply);
+    apply();
+}
+
+void DBGrid::applyWidths()
+{
+    const QVector<GridColumn> cols = m_model->effectiveColumns();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols[i].width > 0) setColumnWidth(i, cols[i].width);
+    }
+}
+
+void DBGrid::followCurrent()
+{
+    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    m_following = true;
+    if (!ds || !ds->isActive() || ds->recNo() < 0 || ds->recNo() >= m_model->rowCount()) {
+        clearSelection();
+    } else {
+        const QModelIndex i = m_model->index(ds->recNo(), 0);
+        if (!selectionModel()->isRowSelected(i.row(), QModelIndex()) || currentIndex().row() != i.row()) {
+            selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    m_following = false;
+}
+
+int DBGrid::currentRowIndex() const
+{
+    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    return ds && ds->isActive() ? ds->recNo() : -1;
+}
+
+void DBGrid::selectRow(int row)
+{
+    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    if (!ds || !ds->isActive() || row < 0 || row >= ds->recordCount()) return;
+    if (row != ds->recNo()) ds->setRecNo(row);
+    followCurrent();
+}
+
+void DBGrid::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (!isEnabled()) return;
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (i.isValid()) {
+        selectRow(i.row());
+        emit rowClicked(i.row());
+    }
+    e->accept();
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e)
+{
+    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    if (!ds || !ds->isActive()) {
+        QTableView::keyPressEvent(e);
+        return;
+    }
+    const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+    switch (e->key()) {
+    case Qt::Key_Up: selectRow(ds->recNo() - 1); break;
+    case Qt::Key_Down: selectRow(ds->recNo() + 1); break;
+    case Qt::Key_PageUp: selectRow(std::max(0, ds->recNo() - page)); break;
+    case Qt::Key_PageDown: selectRow(std::min(ds->recordCount() - 1, ds->recNo() + page)); break;
+    case Qt::Key_Home:
+        if (e->modifiers() & Qt::ControlModifier) selectRow(0);
+        else QTableView::keyPressEvent(e);
+        return;
+    case Qt::Key_End:
+        if (e->modifiers() & Qt::ControlModifier) selectRow(ds->recordCount() - 1);
+        else QTableView::keyPressEvent(e);
+        return;
+    default: QTableView::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+}  // namespace vitaro::ui

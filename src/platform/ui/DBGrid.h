@@ -1,0 +1,95 @@
+#pragma once
+// Grid over a dataset: a read-only table model of the dataset's rows and a
+// table view with whole-row selection that follows the current record. A
+// click moves the current record (a pending edit is then saved or dropped
+// as every move does). Closed dataset: an empty grid.
+
+#include "DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+
+namespace vitaro::ui {
+
+struct GridColumn {
+    QString field;
+    QString title;       // "" = the field's display label, else its name
+    int width = 0;       // pixels; 0 = from the field's display width
+    bool visible = true;
+};
+
+// The rows of a dataset as a table. Values are display texts. The rows are
+// read without moving the dataset's current record (see DataSetModel.cpp).
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(QObject* parent = nullptr);
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const { return m_source; }
+    // No columns set: every visible field of the dataset.
+    void setColumns(const QVector<GridColumn>& columns);
+    const QVector<GridColumn>& columns() const { return m_columns; }
+    // The columns in use (the set ones or those derived from the fields).
+    QVector<GridColumn> effectiveColumns() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // Display text of a cell (row = position in the dataset's order).
+    QString cellText(int row, int column) const;
+
+    // Reloads everything (dataset reopened, reordered ...).
+    void reset();
+
+private:
+    void onDataChanged(data::Field* f);
+    void onStateChanged();
+    QPointer<data::DataSource> m_source;
+    QVector<GridColumn> m_columns;
+    QVector<int> m_fieldIndex;  // field of each column, -1 when absent
+    int m_rows = 0;
+    int m_cols = 0;
+};
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const { return m_model->dataSource(); }
+    void setColumns(const QVector<GridColumn>& columns);
+    DataSetModel* dataModel() const { return m_model; }
+    // Bold blue titles (some windows' lists).
+    void setBoldBlueTitles(bool on);
+    // The editing look: the grid disabled and its text in the platform's
+    // inactive colour (inactiveTextColor()); off: enabled, normal text.
+    void setEditingLook(bool on);
+    bool editingLook() const { return m_editingLook; }
+    // The grid takes the editing look by itself while its dataset is being
+    // inserted or edited (windows that do not use RecordButtons::setGrid).
+    void setLookFollowsEditing(bool on);
+    static QColor inactiveTextColor();
+    // Moves the dataset's current record to that row, as a click does.
+    void selectRow(int row);
+    int currentRowIndex() const;
+
+signals:
+    void rowClicked(int row);
+    void rowDoubleClicked(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void followCurrent();
+    void applyWidths();
+    DataSetModel* m_model;
+    bool m_editingLook = false;
+    bool m_following = false;
+    QMetaObject::Connection m_followEditing;
+};
+
+}  // namespace vitaro::ui

@@ -1,0 +1,682 @@
+#include "DataControls.h"
+
+#include "Application.h"
+#include "DataSetRows.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMimeData>
+#include <QWheelEvent>
+
+#include <climits>
+
+namespace vitaro::ui {
+
+namespace {
+
+// A key that changes the content of an edit box.
+bool isEditKey(QKeyEvent* e)
+{
+    if (e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo)
+        || e->matches(QKeySequence::Redo) || e->matches(QKeySequence::Delete)
+        || e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteStartOfWord)
+        || e->matches(QKeySequence::DeleteEndOfLine)) {
+        return true;
+    }
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default: break;
+    }
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString t = e->text();
+    return !t.isEmpty() && t[0].isPrint();
+}
+
+}  // namespace
+
+// ===================================================================== DBEdit
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { load(); };
+    m_link->onWrite = [this] { write(); };
+    connect(this, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
+    load();
+}
+
+void DBEdit::setEditMask(const QString& mask)
+{
+    m_ownMask = mask;
+    load();
+}
+
+void DBEdit::setDataReadOnly(bool ro)
+{
+    m_dataReadOnly = ro;
+    m_link->readOnly = ro;
+    load();
+}
+
+QString DBEdit::fullText() const { return inputMask().isEmpty() ? text() : displayText(); }
+
+void DBEdit::applyMask()
+{
+    data::Field* f = field();
+    QString maskText = m_ownMask;
+    if (maskText.isEmpty() && f) maskText = f->def().editMask;
+    if (maskText != m_mask.source()) m_mask = EditMask(maskText);
+    const QString qt = f ? m_mask.qtInputMask() : QString();
+    if (inputMask() != qt) setInputMask(qt);
+    // Text fields take at most their size.
+    const int max = f && f->isText() && f->size() > 0 && m_mask.isEmpty() ? f->size() : 32767;
+    if (maxLength() != max) setMaxLength(max);
+}
+
+void DBEdit::load()
+{
+    m_loading = true;
+    try {
+        applyMask();
+        data::Field* f = field();
+        setReadOnly(!f || !m_link->canModify());
+        QString t;
+        if (f) {
+            const bool editing = m_link->isEditing() || hasFocus();
+            if (!m_mask.isEmpty()) t = m_mask.valueToText(f->isNull() ? QVariant() : QVariant(f->editText()));
+            else t = editing ? f->editText() : f->displayText();
+        }
+        if (fullText() != t) setText(t);
+    } catch (...) {
+        m_loading = false;
+        throw;
+    }
+    m_loading = false;
+}
+
+void DBEdit::write()
+{
+    data::Field* f = field();
+    if (!f) return;
+    if (!m_mask.isEmpty()) {
+        const QVariant v = m_mask.textToValue(displayText());
+        if (v.isNull()) f->clear();
+        else f->setAsString(v.toString());
+    } else {
+        f->setAsString(text());
+    }
+}
+
+void DBEdit::onTextChanged()
+{
+    if (m_loading || m_link->refreshing()) return;
+    if (!m_link->isActive()) return;
+    if (!m_link->isEditing() && !m_link->ensureEditing()) {
+        load();  // could not edit: show the field again
+        return;
+    }
+    m_link->setModified(true);
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (isEditKey(e) && m_link->isActive() && !m_link->isEditing()) {
+        if (!m_link->canModify() || !m_link->ensureEditing()) {
+            e->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void DBEdit::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (m_link->isActive() && !m_link->isEditing() && !m_link->ensureEditing()) {
+        e->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(e);
+}
+
+void DBEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // Edit text (no currency symbol, no display format) while focused.
+    if (!m_link->modified()) load();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (m_link->commitOrReport() && !m_link->modified() && !hasFocus()) load();
+}
+
+// ===================================================================== DBMemo
+
+DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { load(); };
+    m_link->onWrite = [this] {
+        if (data::Field* f = field()) f->setAsString(toPlainText());
+    };
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { onTextChanged(); });
+    load();
+}
+
+void DBMemo::setDataReadOnly(bool ro)
+{
+    m_dataReadOnly = ro;
+    m_link->readOnly = ro;
+    load();
+}
+
+void DBMemo::load()
+{
+    m_loading = true;
+    data::Field* f = field();
+    setReadOnly(!f || !m_link->canModify());
+    const QString t = f ? f->asString() : QString();
+    if (toPlainText() != t) setPlainText(t);
+    m_loading = false;
+}
+
+void DBMemo::onTextChanged()
+{
+    if (m_loading || m_link->refreshing() || !m_link->isActive()) return;
+    if (!m_link->isEditing() && !m_link->ensureEditing()) {
+        load();
+        return;
+    }
+    m_link->setModified(true);
+}
+
+void DBMemo::keyPressEvent(QKeyEvent* e)
+{
+    if (isEditKey(e) || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (m_link->isActive() && !m_link->isEditing() && (!m_link->canModify() || !m_link->ensureEditing())) {
+            e->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void DBMemo::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (m_link->isActive() && !m_link->isEditing() && !m_link->ensureEditing()) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void DBMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (m_link->isActive() && !m_link->isEditing() && !m_link->ensureEditing()) return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void DBMemo::focusOutEvent(QFocusEvent* e)
+{
+    QPlainTextEdit::focusOutEvent(e);
+    m_link->commitOrReport();
+}
+
+// ===================================================================== DBCheckBox
+
+DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { load(); };
+    load();
+}
+
+void DBCheckBox::load()
+{
+    m_loading = true;
+    data::Field* f = field();
+    const bool on = f && !f->isNull() && f->asString() == valueChecked;
+    if (isChecked() != on) setChecked(on);
+    m_loading = false;
+}
+
+void DBCheckBox::nextCheckState()
+{
+    if (!m_link->canModify()) return;
+    if (!m_link->ensureEditing()) return;
+    data::Field* f = field();
+    if (!f) return;
+    const bool on = !isChecked();
+    try {
+        // The field first: the box follows it, and toggled() then sees the
+        // record in edit with the new value.
+        f->setAsString(on ? valueChecked : valueUnchecked);
+    } catch (...) {
+        showCurrentException();
+        return;
+    }
+    if (isChecked() != on) setChecked(on);
+}
+
+// ===================================================================== DBComboBox
+
+DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { load(); };
+    m_link->onWrite = [this] {
+        if (data::Field* f = field()) f->setAsString(currentText());
+    };
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int i) { onIndexChanged(i); });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) { onEditTextChanged(t); });
+    load();
+}
+
+void DBComboBox::setListOnly(bool listOnly)
+{
+    m_loading = true;
+    setEditable(!listOnly);
+    m_loading = false;
+    load();
+}
+
+void DBComboBox::setItems(const QStringList& items)
+{
+    m_loading = true;
+    clear();
+    addItems(items);
+    setCurrentIndex(-1);
+    m_loading = false;
+    load();
+}
+
+QString DBComboBox::text() const { return currentIndex() < 0 && !isEditable() ? QString() : currentText(); }
+
+void DBComboBox::load()
+{
+    m_loading = true;
+    data::Field* f = field();
+    const QString v = f ? f->asString() : QString();
+    if (isEditable()) {
+        const int i = v.isEmpty() ? -1 : findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (currentIndex() != i) setCurrentIndex(i);
+        if (currentText() != v) setEditText(v);
+        if (lineEdit()) lineEdit()->setReadOnly(!m_link->canModify());
+    } else {
+        // A value not among the items shows blank (and stays in the field).
+        const int i = v.isEmpty() ? -1 : findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (currentIndex() != i) setCurrentIndex(i);
+    }
+    m_loading = false;
+}
+
+void DBComboBox::onIndexChanged(int index)
+{
+    if (m_loading || m_link->refreshing() || isEditable()) return;
+    if (!m_link->canModify() || !m_link->ensureEditing()) {
+        load();
+        return;
+    }
+    // A pick is written at once.
+    try {
+        if (data::Field* f = field()) f->setAsString(index < 0 ? QString() : itemText(index));
+    } catch (...) {
+        showCurrentException();
+        load();
+    }
+}
+
+void DBComboBox::onEditTextChanged(const QString&)
+{
+    if (m_loading || m_link->refreshing() || !isEditable() || !m_link->isActive()) return;
+    if (!m_link->isEditing() && !m_link->ensureEditing()) {
+        load();
+        return;
+    }
+    m_link->setModified(true);
+}
+
+void DBComboBox::keyPressEvent(QKeyEvent* e)
+{
+    const bool nav = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_PageUp
+        || e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Home || e->key() == Qt::Key_End;
+    if ((isEditKey(e) || (nav && !isEditable())) && m_link->isActive() && !m_link->canModify()) {
+        e->accept();
+        return;
+    }
+    if (isEditable() && isEditKey(e) && m_link->isActive() && !m_link->isEditing() && !m_link->ensureEditing()) {
+        e->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void DBComboBox::wheelEvent(QWheelEvent* e)
+{
+    if (!m_link->canModify()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
+void DBComboBox::showPopup()
+{
+    if (!m_link->canModify()) return;
+    QComboBox::showPopup();
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    if (isEditable()) m_link->commitOrReport();
+}
+
+// ===================================================================== DBLookupComboBox
+
+DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldLink(this))
+{
+    setEditable(false);
+    m_link->onRefresh = [this] {
+        m_loading = true;
+        locateShown(true);
+        m_loading = false;
+    };
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int i) { onActivated(i); });
+}
+
+void DBLookupComboBox::setListSource(data::DataSource* list)
+{
+    QObject::disconnect(m_lc1);
+    QObject::disconnect(m_lc2);
+    m_list = list;
+    m_itemsDirty = true;
+    if (list) {
+        // The list reopened or changed its rows: items again, and the shown
+        // key located again (moving the list there).
+        m_lc1 = connect(list, &data::DataSource::stateChanged, this, [this] {
+            data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+            if (ds && ds->isEditing()) return;
+            m_itemsDirty = true;
+            m_loading = true;
+            locateShown(true);
+            m_loading = false;
+        });
+        m_lc2 = connect(list, &data::DataSource::dataChanged, this, [this](data::Field* f) {
+            data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+            if (f || !ds || ds->isEditing()) return;
+            if (ds->recordCount() != m_keys.size()) {
+                m_itemsDirty = true;
+                m_loading = true;
+                locateShown(true);
+                m_loading = false;
+            }
+        });
+    }
+    m_loading = true;
+    locateShown(true);
+    m_loading = false;
+}
+
+void DBLookupComboBox::setKeyField(const QString& name)
+{
+    m_keyField = name;
+    m_itemsDirty = true;
+    m_loading = true;
+    locateShown(true);
+    m_loading = false;
+}
+
+void DBLookupComboBox::setListField(const QString& name)
+{
+    m_listField = name;
+    m_itemsDirty = true;
+    m_loading = true;
+    locateShown(true);
+    m_loading = false;
+}
+
+void DBLookupComboBox::reloadItems()
+{
+    data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+    QVector<detail::RowValues> rows;
+    if (!ds || m_keyField.isEmpty() || !detail::readRows(ds, {m_keyField, m_listField.isEmpty() ? m_keyField : m_listField}, &rows)) {
+        if (!ds || !ds->isActive()) {
+            clear();
+            m_keys.clear();
+            m_itemsDirty = false;
+        }
+        return;
+    }
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    clear();
+    m_keys.clear();
+    for (const auto& r : rows) {
+        m_keys << r.values.value(0);
+        addItem(r.texts.value(1));
+    }
+    setCurrentIndex(-1);
+    m_loading = wasLoading;
+    m_itemsDirty = false;
+}
+
+void DBLookupComboBox::locateShown(bool moveList)
+{
+    if (m_itemsDirty) reloadItems();
+    const bool bound = !m_link->dataField().isEmpty() && m_link->dataSource();
+    QVariant key;
+    if (bound) {
+        data::Field* f = field();
+        key = f ? f->value() : QVariant();
+    } else {
+        key = m_unboundKey;
+    }
+    int index = -1;
+    if (!key.isNull()) {
+        for (int i = 0; i < m_keys.size(); ++i) {
+            if (detail::sameKey(m_keys[i], key)) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (currentIndex() != index) setCurrentIndex(index);
+    if (index >= 0 && moveList) {
+        data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+        if (ds && ds->isActive() && !ds->isEditing()) ds->locate(m_keyField, m_keys[index]);
+    }
+}
+
+QVariant DBLookupComboBox::keyValue() const
+{
+    const int i = currentIndex();
+    return i >= 0 && i < m_keys.size() ? m_keys[i] : QVariant();
+}
+
+void DBLookupComboBox::setKeyValue(const QVariant& key)
+{
+    m_unboundKey = key;
+    m_loading = true;
+    locateShown(true);
+    m_loading = false;
+}
+
+void DBLookupComboBox::pick(int row)
+{
+    if (m_itemsDirty) {
+        m_loading = true;
+        reloadItems();
+        m_loading = false;
+    }
+    if (row < 0 || row >= m_keys.size()) return;
+    const QVariant key = m_keys[row];
+    const bool bound = !m_link->dataField().isEmpty() && m_link->dataSource();
+    if (bound) {
+        if (!m_link->canModify() || !m_link->ensureEditing()) {
+            m_loading = true;
+            locateShown(false);
+            m_loading = false;
+            return;
+        }
+        try {
+            if (data::Field* f = field()) f->setValue(key);
+        } catch (...) {
+            showCurrentException();
+            m_loading = true;
+            locateShown(false);
+            m_loading = false;
+            return;
+        }
+    } else {
+        m_unboundKey = key;
+    }
+    m_loading = true;
+    if (currentIndex() != row) setCurrentIndex(row);
+    m_loading = false;
+    data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+    if (ds && ds->isActive() && !ds->isEditing()) ds->locate(m_keyField, key);
+    emit picked();
+}
+
+void DBLookupComboBox::onActivated(int index)
+{
+    if (m_loading || m_link->refreshing()) return;
+    pick(index);
+}
+
+void DBLookupComboBox::showPopup()
+{
+    emit dropDown();
+    const bool bound = !m_link->dataField().isEmpty() && m_link->dataSource();
+    if (bound && !m_link->canModify()) return;
+    if (m_itemsDirty) {
+        m_loading = true;
+        locateShown(false);
+        m_loading = false;
+    }
+    QComboBox::showPopup();
+}
+
+void DBLookupComboBox::keyPressEvent(QKeyEvent* e)
+{
+    const bool bound = !m_link->dataField().isEmpty() && m_link->dataSource();
+    if (bound && !m_link->canModify()) {
+        e->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(e);
+}
+
+void DBLookupComboBox::wheelEvent(QWheelEvent* e)
+{
+    const bool bound = !m_link->dataField().isEmpty() && m_link->dataSource();
+    if (bound && !m_link->canModify()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
+// ===================================================================== DBText
+
+DBText::DBText(QWidget* parent) : QLabel(parent), m_link(new FieldLink(this))
+{
+    m_link->onRefresh = [this] { load(); };
+    load();
+}
+
+void DBText::load()
+{
+    data::Field* f = field();
+    const QString t = f ? f->displayText() : QString();
+    if (text() != t) setText(t);
+}
+
+// ===================================================================== MaskEdit
+
+MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
+
+MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) { setEditMask(mask); }
+
+void MaskEdit::setEditMask(const QString& mask)
+{
+    m_mask = EditMask(mask);
+    setInputMask(m_mask.qtInputMask());
+}
+
+QString MaskEdit::fullText() const { return m_mask.isEmpty() ? text() : displayText(); }
+
+QVariant MaskEdit::value() const
+{
+    if (m_mask.isEmpty()) return text().isEmpty() ? QVariant() : QVariant(text());
+    return m_mask.textToValue(displayText());
+}
+
+void MaskEdit::setValue(const QVariant& v) { setText(m_mask.valueToText(v)); }
+
+bool MaskEdit::isComplete() const { return m_mask.isComplete(fullText()); }
+
+bool MaskEdit::isBlank() const { return value().isNull(); }
+
+// ===================================================================== SpinEdit
+
+SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
+{
+    // The box itself takes any integer; the range is ours, applied when the
+    // value is set and when the focus leaves.
+    QSpinBox::setRange(INT_MIN + 1, INT_MAX);
+    setRange(0, 100);
+}
+
+int SpinEdit::value() const
+{
+    bool ok = false;
+    const int v = cleanText().trimmed().toInt(&ok);
+    return ok ? v : m_min;
+}
+
+void SpinEdit::setValue(int v) { QSpinBox::setValue(std::clamp(v, m_min, std::max(m_min, m_max))); }
+
+void SpinEdit::setRange(int min, int max)
+{
+    m_min = min;
+    m_max = std::max(min, max);
+    clampNow();
+}
+
+void SpinEdit::clampNow()
+{
+    const int v = std::clamp(value(), m_min, m_max);
+    if (QSpinBox::value() != v || cleanText().trimmed() != QString::number(v)) {
+        QSpinBox::setValue(v);
+        lineEdit()->setText(textFromValue(v));
+    }
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* e)
+{
+    QSpinBox::focusOutEvent(e);
+    clampNow();
+}
+
+QValidator::State SpinEdit::validate(QString& input, int& pos) const
+{
+    // Anything may be typed; what is no number counts as the minimum.
+    Q_UNUSED(pos);
+    Q_UNUSED(input);
+    return QValidator::Acceptable;
+}
+
+void SpinEdit::fixup(QString& input) const
+{
+    bool ok = false;
+    input.trimmed().toInt(&ok);
+    if (!ok) input = QString::number(m_min);
+}
+
+}  // namespace vitaro::ui

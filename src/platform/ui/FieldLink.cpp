@@ -1,0 +1,155 @@
+#include "FieldLink.h"
+
+#include "Application.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+namespace vitaro::ui {
+
+namespace {
+
+// After a value failed to convert when the focus left its control, the
+// click that took the focus away is not delivered: the user's action ends
+// at the error, as the focus stays. Only the release that belongs to that
+// click, before the loop runs again.
+class SwallowNextRelease : public QObject {
+public:
+    static void arm()
+    {
+        static SwallowNextRelease* instance = nullptr;
+        if (!instance) instance = new SwallowNextRelease(qApp);
+        if (instance->m_armed) return;
+        instance->m_armed = true;
+        qApp->installEventFilter(instance);
+        QTimer::singleShot(0, instance, [] { instance->disarm(); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && o->isWidgetType()) {
+            disarm();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    void disarm()
+    {
+        m_armed = false;
+        qApp->removeEventFilter(this);
+    }
+    bool m_armed = false;
+};
+
+}  // namespace
+
+FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
+
+void FieldLink::setDataSource(data::DataSource* source)
+{
+    QObject::disconnect(m_c1);
+    QObject::disconnect(m_c2);
+    QObject::disconnect(m_c3);
+    QObject::disconnect(m_c4);
+    m_source = source;
+    if (source) {
+        m_c1 = connect(source, &data::DataSource::dataChanged, this, [this](data::Field* f) {
+            if (!f || f == field()) refresh();
+        });
+        m_c2 = connect(source, &data::DataSource::stateChanged, this, [this] { refresh(); });
+        m_c3 = connect(source, &data::DataSource::updateRecord, this, [this] { commit(); });
+        m_c4 = connect(source, &QObject::destroyed, this, [this] { refresh(); });
+    }
+    refresh();
+}
+
+void FieldLink::setDataField(const QString& name)
+{
+    m_fieldName = name;
+    refresh();
+}
+
+data::DataSet* FieldLink::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+
+data::Field* FieldLink::field() const
+{
+    data::DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || m_fieldName.isEmpty()) return nullptr;
+    return ds->findField(m_fieldName);
+}
+
+bool FieldLink::isActive() const { return field() != nullptr; }
+
+bool FieldLink::isEditing() const
+{
+    data::DataSet* ds = dataSet();
+    return isActive() && ds->isEditing();
+}
+
+bool FieldLink::canModify() const { return isActive() && !readOnly; }
+
+bool FieldLink::ensureEditing()
+{
+    if (!canModify()) return false;
+    data::DataSet* ds = dataSet();
+    if (ds->isEditing()) return true;
+    m_holdRefresh = true;
+    try {
+        ds->edit();
+    } catch (...) {
+        m_holdRefresh = false;
+        showCurrentException();
+        return false;
+    }
+    m_holdRefresh = false;
+    return ds->isEditing();
+}
+
+bool FieldLink::commitOrReport()
+{
+    if (!m_modified || !isEditing() || !onWrite) return true;
+    try {
+        onWrite();
+        m_modified = false;
+        return true;
+    } catch (...) {
+        showCurrentException();
+        SwallowNextRelease::arm();
+        m_control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+}
+
+void FieldLink::commit()
+{
+    if (!m_modified || !isEditing() || !onWrite) return;
+    try {
+        onWrite();
+        m_modified = false;
+    } catch (...) {
+        m_control->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+}
+
+void FieldLink::refresh()
+{
+    if (m_holdRefresh || !onRefresh) return;
+    m_refreshing = true;
+    try {
+        onRefresh();
+    } catch (...) {
+        m_refreshing = false;
+        throw;
+    }
+    m_refreshing = false;
+    m_modified = false;
+}
+
+}  // namespace vitaro::ui

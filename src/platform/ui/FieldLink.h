@@ -1,0 +1,68 @@
+#pragma once
+// The link between a data-aware control and one field of a data source:
+// follows the dataset (refresh on data and state changes), starts editing at
+// the control's first edit action and writes the control's content into the
+// field when the focus leaves and before a post or a move.
+
+#include "DataSet.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+#include <QWidget>
+
+namespace vitaro::ui {
+
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    // control: the widget whose focus is kept on a failed write.
+    explicit FieldLink(QWidget* control);
+
+    void setDataSource(data::DataSource* source);
+    data::DataSource* dataSource() const { return m_source; }
+    void setDataField(const QString& name);
+    const QString& dataField() const { return m_fieldName; }
+
+    data::DataSet* dataSet() const;
+    // The bound field, or nullptr (no source, closed dataset, unknown name).
+    data::Field* field() const;
+    bool isActive() const;    // bound to an open dataset with that field
+    bool isEditing() const;   // ... which is being edited or inserted
+    // The control may take edits: active, not read-only.
+    bool canModify() const;
+    bool readOnly = false;
+
+    // Starts editing the dataset (DataSet::edit) unless it is editing; the
+    // control's refresh is held meanwhile so the typed content stays.
+    // Returns false (after the default error box) when it could not.
+    bool ensureEditing();
+    // The control's content differs from the field (set by the control).
+    void setModified(bool m) { m_modified = m; }
+    bool modified() const { return m_modified; }
+    // Writes the content now (focus loss): on failure the default error box,
+    // the focus back to the control; returns false.
+    bool commitOrReport();
+    // Writes the content (before a post or a move): on failure the focus
+    // goes back to the control and the error propagates.
+    void commit();
+    bool refreshing() const { return m_refreshing; }
+
+    // Set by the control.
+    std::function<void()> onRefresh;   // load the field's value into the control
+    std::function<void()> onWrite;     // write the content into field(); may throw
+
+private:
+    void refresh();
+    QWidget* m_control;
+    QPointer<data::DataSource> m_source;
+    QString m_fieldName;
+    QMetaObject::Connection m_c1, m_c2, m_c3, m_c4;
+    bool m_modified = false;
+    bool m_refreshing = false;
+    bool m_holdRefresh = false;
+};
+
+}  // namespace vitaro::ui

@@ -1,0 +1,52 @@
+#pragma once
+// Base of the system's windows (other than the main window): a top-level
+// window that may be shown modeless or modally (showModal), with a close
+// query, the choice of freeing or hiding itself when closed, and Esc
+// closing only where asked.
+
+#include <QDialog>
+
+#include <functional>
+
+namespace vitaro::ui {
+
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // Closing frees the window (default) or only hides it, keeping its state
+    // for the next showing.
+    void setKeepHiddenOnClose(bool keep);
+    bool keepHiddenOnClose() const { return m_keepHidden; }
+    // Esc closes the window (off by default: Esc never closes or rejects).
+    bool escCloses = false;
+
+    // Asked before closing; false keeps the window open.
+    std::function<bool()> onCloseQuery;
+    // Runs when the window closes (after the query agreed).
+    std::function<void()> onClose;
+    // Runs each time the window becomes visible.
+    std::function<void()> onShow;
+
+    int modalResult() const;
+    void setModalResult(int result);
+    // Ends a modal showing with that result as a closing does: the close
+    // query may refuse (the result is then cleared and the showing goes on),
+    // then the close hooks run. Returns whether the showing ended.
+    bool endModal(int result);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    // Overridable forms of the hooks.
+    virtual bool canClose();
+    virtual void formClose();
+    virtual void formShow();
+
+private:
+    bool m_keepHidden = false;
+};
+
+}  // namespace vitaro::ui

@@ -1,0 +1,222 @@
+#include "FormManager.h"
+
+#include "Modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace vitaro::ui {
+
+namespace {
+
+const char* const kSeq = "vitaroCreationSeq";
+const char* const kClosed = "vitaroClosedForGood";
+qint64 g_seq = 0;
+
+// Hourglass while a window opens, restored however the opening ends.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+bool isNormalWindow(const QWidget* w)
+{
+    const Qt::WindowType t = w->windowType();
+    return t == Qt::Window || t == Qt::Dialog;
+}
+
+}  // namespace
+
+bool isClosedForGood(const QWidget* w)
+{
+    // Qt drops WA_DeleteOnClose when it schedules the deletion: the mark
+    // set while the close event was delivered tells.
+    return !w->isVisible() && w->property(kClosed).toBool();
+}
+
+void markClosed(QWidget* w)
+{
+    if (w->testAttribute(Qt::WA_DeleteOnClose)) w->setProperty(kClosed, true);
+}
+
+namespace detail {
+void stampCreation(QWidget* w)
+{
+    if (!w->property(kSeq).isValid()) w->setProperty(kSeq, ++g_seq);
+}
+}  // namespace detail
+
+QString windowClassName(const QObject* window)
+{
+    QString name = QString::fromLatin1(window->metaObject()->className());
+    const int sep = name.lastIndexOf(QLatin1String("::"));
+    return sep >= 0 ? name.mid(sep + 2) : name;
+}
+
+bool isOfClass(const QObject* window, const QString& className)
+{
+    for (const QMetaObject* mo = window->metaObject(); mo; mo = mo->superClass()) {
+        QString name = QString::fromLatin1(mo->className());
+        const int sep = name.lastIndexOf(QLatin1String("::"));
+        if (sep >= 0) name = name.mid(sep + 2);
+        if (name == className) return true;
+    }
+    return false;
+}
+
+QList<QWidget*> topLevelWindowsNewestFirst()
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!isNormalWindow(w)) continue;
+        // Windows closed and waiting to be freed are gone for the user.
+        if (isClosedForGood(w)) continue;
+        detail::stampCreation(w);
+        out << w;
+    }
+    std::stable_sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) {
+        return a->property(kSeq).toLongLong() > b->property(kSeq).toLongLong();
+    });
+    return out;
+}
+
+FormManager& FormManager::instance()
+{
+    static FormManager m;
+    return m;
+}
+
+void FormManager::registerForm(const QString& className, Factory factory, Opening opening)
+{
+    m_entries[className] = Entry{std::move(factory), opening};
+}
+
+void FormManager::unregisterForm(const QString& className) { m_entries.erase(className); }
+
+bool FormManager::isRegistered(const QString& className) const { return m_entries.count(className) > 0; }
+
+Opening FormManager::opening(const QString& className) const
+{
+    auto it = m_entries.find(className);
+    return it == m_entries.end() ? Opening::OneInstance : it->second.opening;
+}
+
+QWidget* FormManager::create(const QString& className)
+{
+    auto it = m_entries.find(className);
+    if (it == m_entries.end() || !it->second.factory) return nullptr;
+    QWidget* w = it->second.factory();
+    if (w) detail::stampCreation(w);
+    return w;
+}
+
+QList<QWidget*> FormManager::windowsOf(const QString& className) const
+{
+    QList<QWidget*> out;
+    for (QWidget* w : topLevelWindowsNewestFirst()) {
+        if (isOfClass(w, className)) out << w;
+    }
+    return out;
+}
+
+QWidget* FormManager::open(const QString& className)
+{
+    if (!isRegistered(className)) return nullptr;
+    switch (opening(className)) {
+    case Opening::OneInstance: return chamaFormulario(className, 0);
+    case Opening::NewModeless: {
+        QWidget* w = nullptr;
+        {
+            WaitCursor wait;
+            w = create(className);
+        }
+        if (w) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        return w;
+    }
+    case Opening::NewModal: {
+        QWidget* w = nullptr;
+        {
+            WaitCursor wait;
+            w = create(className);
+        }
+        QPointer<QWidget> guard(w);
+        if (auto* d = qobject_cast<QDialog*>(w)) showModal(d);
+        else if (w) w->show();
+        return guard;
+    }
+    }
+    return nullptr;
+}
+
+QWidget* FormManager::chamaFormulario(const QString& className, int mode)
+{
+    WaitCursor wait;
+    for (QWidget* w : topLevelWindowsNewestFirst()) {
+        if (!isOfClass(w, className)) continue;
+        if (!isShownModally(w)) {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        return w;
+    }
+    QWidget* created = create(className);
+    if (!created) return nullptr;
+    QPointer<QWidget> target;
+    for (QWidget* w : topLevelWindowsNewestFirst()) {
+        if (isOfClass(w, className)) {
+            target = w;
+            break;
+        }
+    }
+    if (!target) target = created;
+    switch (mode) {
+    case 0:
+        target->show();
+        target->raise();
+        target->activateWindow();
+        break;
+    case 1:
+        if (target->isVisible()) {
+            target->hide();
+            target->repaint();
+        }
+        if (auto* d = qobject_cast<QDialog*>(target.data())) {
+            QGuiApplication::restoreOverrideCursor();  // no hourglass over the modal window
+            showModal(d);
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            target->show();
+        }
+        break;
+    case 2: target->hide(); break;
+    default: break;
+    }
+    return target;
+}
+
+QWidget* ChamaFormulario(const QString& className, int mode) { return FormManager::instance().chamaFormulario(className, mode); }
+
+void closeAllWindows(QWidget* except)
+{
+    // The windows open when the command starts, oldest first.
+    QList<QPointer<QWidget>> windows;
+    const QList<QWidget*> newest = topLevelWindowsNewestFirst();
+    for (auto it = newest.rbegin(); it != newest.rend(); ++it) windows << QPointer<QWidget>(*it);
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w || w == except) continue;
+        if (w->windowFlags() & Qt::WindowStaysOnTopHint) continue;
+        if (isShownModally(w)) continue;
+        w->close();
+    }
+}
+
+}  // namespace vitaro::ui

@@ -1,0 +1,81 @@
+#pragma once
+// The windows the menu opens: a registry of window classes (class name ->
+// factory) that the subsystems fill, ChamaFormulario and closing every
+// window at once.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+namespace vitaro::ui {
+
+// How the menu opens a registered class.
+enum class Opening {
+    OneInstance,  // ChamaFormulario(class, 0): an open window of the class is brought to the front
+    NewModeless,  // a new window on every click, shown
+    NewModal      // a new window on every click, shown modally
+};
+
+class FormManager {
+public:
+    using Factory = std::function<QWidget*()>;
+    static FormManager& instance();
+
+    // className: the window's class name as its Q_OBJECT metaobject gives it
+    // without namespaces ("TConvenios"). The factory creates the window with
+    // no parent (the application owns it) and sets its global variable.
+    void registerForm(const QString& className, Factory factory, Opening opening = Opening::OneInstance);
+    void unregisterForm(const QString& className);
+    bool isRegistered(const QString& className) const;
+    Opening opening(const QString& className) const;
+
+    // Opens the class as its registration says (the menu's action). An
+    // unregistered class opens nothing and returns nullptr.
+    QWidget* open(const QString& className);
+    // Creates a new window of the class (nullptr when unregistered).
+    QWidget* create(const QString& className);
+
+    // Searches the open windows, hidden ones included, newest first, for one
+    // of the class (or a class derived from it): found, it is shown and
+    // raised unless it is being shown modally. Otherwise a new one is
+    // created and: mode 0 shown; 1 hidden if visible, then shown modally;
+    // 2 hidden; other modes nothing. Hourglass cursor meanwhile. Returns the
+    // window (nullptr when the class is not registered).
+    QWidget* chamaFormulario(const QString& className, int mode = 0);
+
+    // Open windows of the class, newest first, hidden ones included.
+    QList<QWidget*> windowsOf(const QString& className) const;
+
+private:
+    struct Entry {
+        Factory factory;
+        Opening opening;
+    };
+    std::map<QString, Entry> m_entries;
+    FormManager() = default;
+};
+
+// Shorthand for FormManager::instance().chamaFormulario.
+QWidget* ChamaFormulario(const QString& className, int mode = 0);
+
+// "Fecha todas as janelas abertas": asks every normal top-level window but
+// `except` to close, hidden ones included (their close handlers run);
+// stay-on-top windows are left open.
+void closeAllWindows(QWidget* except);
+
+// The window's class name without namespaces; isOfClass also accepts
+// classes derived from it.
+QString windowClassName(const QObject* window);
+bool isOfClass(const QObject* window, const QString& className);
+
+// A window closed that frees itself (and is waiting to be freed) counts as
+// gone; markClosed records that (done by Application and showModal).
+bool isClosedForGood(const QWidget* w);
+void markClosed(QWidget* w);
+
+// Top-level windows newest first (creation order), hidden ones included.
+QList<QWidget*> topLevelWindowsNewestFirst();
+
+}  // namespace vitaro::ui

@@ -1,0 +1,154 @@
+#include "Modal.h"
+
+#include "Form.h"
+#include "FormManager.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace vitaro::ui {
+
+namespace {
+
+const char* const kModalResult = "vitaroModalResult";
+const char* const kButtonResult = "vitaroButtonModalResult";
+const char* const kShownModally = "vitaroShownModally";
+
+class RealModal : public ModalSeam {
+public:
+    int run(QDialog* dialog) override
+    {
+        const int r = dialog->exec();
+        return r;
+    }
+};
+
+RealModal g_real;
+ModalSeam* g_seam = &g_real;
+
+// Actions waiting for the event delivery at their depth to end.
+struct Deferred {
+    int depth;
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+int g_depth = 0;
+std::vector<Deferred> g_deferred;
+
+// Ends a modal showing with the window's result, if it is being shown.
+void finishIfModal(QWidget* window)
+{
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (!dialog) return;
+    const int r = modalResult(dialog);
+    if (r == MrNone || !isShownModally(dialog)) return;
+    if (auto* form = qobject_cast<Form*>(dialog)) form->endModal(r);
+    else dialog->done(r);
+}
+
+}  // namespace
+
+void setModalSeam(ModalSeam* seam) { g_seam = seam ? seam : &g_real; }
+ModalSeam* modalSeam() { return g_seam; }
+
+int showModal(QDialog* dialog)
+{
+    if (!dialog) return MrCancel;
+    QPointer<QDialog> guard(dialog);
+    dialog->setProperty(kModalResult, MrNone);
+    dialog->setProperty(kShownModally, true);
+    int r = MrCancel;
+    try {
+        r = g_seam->run(dialog);
+    } catch (...) {
+        if (guard) guard->setProperty(kShownModally, false);
+        throw;
+    }
+    if (!guard) return r == QDialog::Accepted ? MrOk : MrCancel;
+    guard->setProperty(kShownModally, false);
+    const int stored = modalResult(guard);
+    if (stored != MrNone) r = stored;
+    else if (r == QDialog::Rejected || r == MrNone) r = MrCancel;
+    // QDialog::accept() without a result of ours gives Accepted == MrOk.
+    if (guard->isVisible()) guard->hide();
+    guard->setProperty(kModalResult, MrNone);
+    markClosed(guard);
+    return r;
+}
+
+bool isShownModally(const QWidget* window) { return window && window->property(kShownModally).toBool(); }
+
+void setButtonModalResult(QAbstractButton* button, int result)
+{
+    const bool connected = button->property(kButtonResult).isValid();
+    button->setProperty(kButtonResult, result);
+    if (connected) return;
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+        const int r = buttonModalResult(button);
+        if (r == MrNone) return;
+        QWidget* window = button->window();
+        setModalResult(window, r);
+    });
+}
+
+int buttonModalResult(const QAbstractButton* button) { return button->property(kButtonResult).toInt(); }
+
+void setModalResult(QWidget* window, int result)
+{
+    if (!window) return;
+    window->setProperty(kModalResult, result);
+    if (result == MrNone) return;
+    QPointer<QWidget> w(window);
+    deferUntilHandlerReturns(window, [w] {
+        if (w) finishIfModal(w);
+    });
+}
+
+int modalResult(const QWidget* window) { return window ? window->property(kModalResult).toInt() : MrNone; }
+
+Button::Button(const QString& text, QWidget* parent, int modalResult) : QPushButton(text, parent)
+{
+    // Connected first, before any handler of the window.
+    setButtonModalResult(this, modalResult);
+}
+
+void deferUntilHandlerReturns(QObject* context, std::function<void()> action)
+{
+    if (g_depth > 0) {
+        g_deferred.push_back({g_depth, context, std::move(action)});
+        return;
+    }
+    QTimer::singleShot(0, context, std::move(action));
+}
+
+namespace detail {
+
+void enterDelivery() { ++g_depth; }
+
+void leaveDelivery()
+{
+    const int depth = g_depth;
+    --g_depth;
+    if (g_deferred.empty()) return;
+    std::vector<Deferred> due;
+    for (auto it = g_deferred.begin(); it != g_deferred.end();) {
+        if (it->depth >= depth) {
+            due.push_back(std::move(*it));
+            it = g_deferred.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& d : due) {
+        if (d.context) d.action();
+    }
+}
+
+}  // namespace detail
+
+}  // namespace vitaro::ui

@@ -1,0 +1,116 @@
+#include "RecordButtons.h"
+
+#include "DBGrid.h"
+#include "Messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPalette>
+
+namespace vitaro::ui {
+
+RecordButtons::RecordButtons(data::DataSource* source, QAbstractButton* novo, QAbstractButton* grava,
+                             QAbstractButton* cancela, QAbstractButton* exclui, QObject* parent, bool connectClicks)
+    : QObject(parent), m_source(source), m_novo(novo), m_grava(grava), m_cancela(cancela), m_exclui(exclui)
+{
+    if (connectClicks) {
+        if (novo) connect(novo, &QAbstractButton::clicked, this, [this] { this->novo(); });
+        if (grava) connect(grava, &QAbstractButton::clicked, this, [this] { this->grava(); });
+        if (cancela) connect(cancela, &QAbstractButton::clicked, this, [this] { this->cancela(); });
+        if (exclui) connect(exclui, &QAbstractButton::clicked, this, [this] { this->exclui(); });
+    }
+    if (source) connect(source, &data::DataSource::stateChanged, this, [this] { update(); });
+    update();
+}
+
+data::DataSet* RecordButtons::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+
+void RecordButtons::setGrid(QWidget* grid, bool greyText)
+{
+    m_grid = grid;
+    m_greyGrid = greyText;
+    update();
+}
+
+void RecordButtons::setEditingLook(bool editing)
+{
+    if (m_novo) m_novo->setEnabled(!editing);
+    if (m_exclui) m_exclui->setEnabled(!editing);
+    if (m_grava) m_grava->setEnabled(editing);
+    if (m_cancela) m_cancela->setEnabled(editing);
+    if (m_grid) {
+        auto* grid = qobject_cast<DBGrid*>(m_grid.data());
+        if (grid && m_greyGrid) grid->setEditingLook(editing);
+        else m_grid->setEnabled(!editing);
+    }
+}
+
+void RecordButtons::update()
+{
+    data::DataSet* ds = dataSet();
+    setEditingLook(ds && ds->isEditing());
+}
+
+void RecordButtons::novo()
+{
+    data::DataSet* ds = dataSet();
+    if (!ds) return;
+    if (beforeNovo && !beforeNovo()) return;
+    if (m_first) m_first->setFocus(Qt::OtherFocusReason);
+    ds->append();
+    update();
+    if (m_first) m_first->setFocus(Qt::OtherFocusReason);
+    if (afterNovo) afterNovo();
+}
+
+void RecordButtons::grava()
+{
+    data::DataSet* ds = dataSet();
+    if (!ds) return;
+    if (beforeGrava && !beforeGrava()) return;
+    const bool wasInsert = ds->state() == data::DataSetState::Insert;
+    ds->post();
+    if (wasInsert && reopenAfterInsert) {
+        ds->close();
+        ds->open();
+        ds->last();
+    }
+    update();
+    if (afterGrava) afterGrava(wasInsert);
+}
+
+void RecordButtons::cancela()
+{
+    data::DataSet* ds = dataSet();
+    if (!ds) return;
+    if (beforeCancela && !beforeCancela()) return;
+    ds->cancel();
+    update();
+    if (afterCancela) afterCancela();
+}
+
+void RecordButtons::exclui()
+{
+    data::DataSet* ds = dataSet();
+    if (!ds || !ds->isActive() || ds->isEmpty()) return;
+    if (beforeExclui && !beforeExclui()) return;
+    if (beepBeforeDelete) QApplication::beep();
+    const int answer = messageDlg(deletePrompt, MsgKind::Confirmation, MbYes | MbNo, MbYes);
+    // Esc and the close box answer No, so both rules agree on them.
+    if (deleteOnlyOnYes ? answer != MbYes : answer == MbNo) return;
+    ds->deleteRecord();
+    update();
+    if (afterExclui) afterExclui();
+}
+
+int RecordButtons::askSave()
+{
+    data::DataSet* ds = dataSet();
+    if (!ds || !ds->isEditing()) return 0;
+    const int answer = messageDlg(savePrompt, MsgKind::Confirmation, MbYes | MbNo, MbYes);
+    if (answer == MbYes) grava();
+    else cancela();
+    return answer == MbYes ? MbYes : MbNo;
+}
+
+}  // namespace vitaro::ui

@@ -1,0 +1,71 @@
+#pragma once
+// The registry search box "Pesquisar por": two radio buttons (code, name)
+// and a search box. On every change of the box's text: when the whole text
+// is an integer the code radio is checked and the list moves to the first
+// row (in the list's order) whose code equals it; otherwise the name radio
+// is checked and the list moves to the first row whose name begins with the
+// text in any letter case. No match leaves the current row. Clicking a
+// radio does nothing but show it checked.
+
+#include "DataSet.h"
+
+#include <QGroupBox>
+#include <QPointer>
+
+class QLineEdit;
+class QRadioButton;
+
+namespace vitaro::ui {
+
+// Binds existing controls (windows that lay them out themselves).
+class RegistrySearch : public QObject {
+    Q_OBJECT
+public:
+    RegistrySearch(QRadioButton* codeRadio, QRadioButton* nameRadio, QLineEdit* box, data::DataSet* list,
+                   const QString& nameField, const QString& codeField = QStringLiteral("CODIGO"),
+                   QObject* parent = nullptr);
+    void setDataSet(data::DataSet* list) { m_list = list; }
+    void setNameField(const QString& f) { m_nameField = f; }
+    void setCodeField(const QString& f) { m_codeField = f; }
+    // Runs the search for that text (what a change of the box does).
+    // Returns whether a row was found.
+    bool search(const QString& text);
+
+private:
+    QPointer<QRadioButton> m_code, m_name;
+    QPointer<data::DataSet> m_list;
+    QString m_nameField, m_codeField;
+};
+
+// Object names of the frame's children.
+struct SearchFrameNames {
+    QString codeRadio = QStringLiteral("RadioButton1");
+    QString nameRadio = QStringLiteral("RadioButton2");
+    QString box = QStringLiteral("Edit1");
+};
+
+// The frame with its own controls. Object names of the children are given
+// so tests and windows find them as the window names them.
+class SearchFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    enum class Radio { Code, Name };
+    explicit SearchFrame(QWidget* parent = nullptr, const SearchFrameNames& names = SearchFrameNames());
+    void setCaptions(const QString& code, const QString& name);
+    void setInitialRadio(Radio r);  // checked when the window opens
+    void setDataSet(data::DataSet* list) { m_search->setDataSet(list); }
+    void setNameField(const QString& f) { m_search->setNameField(f); }
+    void setCodeField(const QString& f) { m_search->setCodeField(f); }
+    QRadioButton* codeRadio() const { return m_codeRadio; }
+    QRadioButton* nameRadio() const { return m_nameRadio; }
+    QLineEdit* searchBox() const { return m_box; }
+    RegistrySearch* search() const { return m_search; }
+
+private:
+    QRadioButton* m_codeRadio;
+    QRadioButton* m_nameRadio;
+    QLineEdit* m_box;
+    RegistrySearch* m_search;
+};
+
+}  // namespace vitaro::ui

@@ -1,0 +1,214 @@
+#include "TestSupport.h"
+
+#include "FormManager.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace vitaro::test {
+
+using namespace vitaro::ui;
+
+namespace {
+
+QString describe(QObject* root)
+{
+    const QString cls = windowClassName(root);
+    return root->objectName().isEmpty() ? cls : QStringLiteral("%1 (%2)").arg(root->objectName(), cls);
+}
+
+// Mouse and keys reach a window only when it is shown.
+void makeReachable(QWidget* control)
+{
+    QWidget* window = control->window();
+    if (!window->isVisible()) {
+        throw MissingControl(QStringLiteral("%1: the window is not shown, '%2' cannot be used")
+                                 .arg(describe(window), control->objectName()));
+    }
+    if (!control->isVisible()) {
+        throw MissingControl(QStringLiteral("%1: '%2' is hidden").arg(describe(window), control->objectName()));
+    }
+    // Keys and focus changes reach the active window only.
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+}
+
+}  // namespace
+
+QWidget* findControl(QObject* root, const QString& objectName)
+{
+    if (!root) throw MissingControl(QStringLiteral("no window to look for '%1' in").arg(objectName));
+    if (root->objectName() == objectName && root->isWidgetType()) return static_cast<QWidget*>(root);
+    const QList<QWidget*> found = root->findChildren<QWidget*>(objectName);
+    if (found.isEmpty()) throw MissingControl(QStringLiteral("%1 has no control named '%2'").arg(describe(root), objectName));
+    return found.first();
+}
+
+QObject* findObject(QObject* root, const QString& objectName)
+{
+    if (!root) throw MissingControl(QStringLiteral("no window to look for '%1' in").arg(objectName));
+    if (root->objectName() == objectName) return root;
+    QObject* o = root->findChild<QObject*>(objectName);
+    if (!o) throw MissingControl(QStringLiteral("%1 has no object named '%2'").arg(describe(root), objectName));
+    return o;
+}
+
+void typeText(QObject* root, const QString& objectName, const QString& text, bool clearFirst)
+{
+    typeText(findControl(root, objectName), text, clearFirst);
+}
+
+void typeText(QWidget* control, const QString& text, bool clearFirst)
+{
+    makeReachable(control);
+    if (!control->isEnabled()) throw MissingControl(QStringLiteral("'%1' is disabled").arg(control->objectName()));
+    QWidget* target = control;
+    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) target = combo->lineEdit();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) target = spin;
+    control->setFocus(Qt::OtherFocusReason);
+    if (clearFirst) {
+        if (auto* le = qobject_cast<QLineEdit*>(target)) {
+            if (!le->text().isEmpty() || !le->inputMask().isEmpty()) {
+                le->selectAll();
+                QTest::keyClick(target, Qt::Key_Delete);
+                le->home(false);
+            }
+        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(target)) {
+            if (!pe->toPlainText().isEmpty()) {
+                pe->selectAll();
+                QTest::keyClick(target, Qt::Key_Delete);
+            }
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(target)) {
+            spin->selectAll();
+            QTest::keyClick(target, Qt::Key_Delete);
+        } else if (auto* te = qobject_cast<QTextEdit*>(target)) {
+            if (!te->toPlainText().isEmpty()) {
+                te->selectAll();
+                QTest::keyClick(target, Qt::Key_Delete);
+            }
+        }
+    }
+    QTest::keyClicks(target, text);
+}
+
+void pressKey(QWidget* control, int key, Qt::KeyboardModifiers mods)
+{
+    makeReachable(control);
+    control->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(control, Qt::Key(key), mods);
+}
+
+void leave(QWidget* control)
+{
+    if (!control->hasFocus()) return;
+    control->clearFocus();  // delivers the focus-out
+}
+
+void click(QObject* root, const QString& objectName)
+{
+    auto* b = qobject_cast<QAbstractButton*>(findControl(root, objectName));
+    if (!b) throw MissingControl(QStringLiteral("%1: '%2' is no button").arg(describe(root), objectName));
+    click(b);
+}
+
+void click(QAbstractButton* button)
+{
+    makeReachable(button);
+    if (!button->isEnabled()) {
+        throw MissingControl(QStringLiteral("%1: '%2' is disabled").arg(describe(button->window()), button->objectName()));
+    }
+    // Check boxes and radio buttons take clicks on their box and caption only.
+    QPoint at = button->rect().center();
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    if (qobject_cast<QCheckBox*>(button)) at = button->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, button).center();
+    else if (qobject_cast<QRadioButton*>(button)) at = button->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, button).center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void pick(QObject* root, const QString& objectName, const QString& itemText)
+{
+    auto* combo = qobject_cast<QComboBox*>(findControl(root, objectName));
+    if (!combo) throw MissingControl(QStringLiteral("%1: '%2' is no combo box").arg(describe(root), objectName));
+    makeReachable(combo);
+    if (!combo->isEnabled()) throw MissingControl(QStringLiteral("'%1' is disabled").arg(objectName));
+    const int i = combo->findText(itemText, Qt::MatchExactly);
+    if (i < 0) throw MissingControl(QStringLiteral("'%1' has no item '%2'").arg(objectName, itemText));
+    combo->setFocus(Qt::OtherFocusReason);
+    // As the user's pick from the list: the current index changes, then activated.
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+void trigger(QObject* root, const QString& objectName)
+{
+    auto* a = qobject_cast<QAction*>(findObject(root, objectName));
+    if (!a) throw MissingControl(QStringLiteral("%1: '%2' is no action").arg(describe(root), objectName));
+    if (!a->isEnabled() || !a->isVisible()) throw MissingControl(QStringLiteral("'%1' is disabled or hidden").arg(objectName));
+    a->trigger();
+}
+
+QList<QWidget*> windowsOf(const QString& className) { return FormManager::instance().windowsOf(className); }
+
+ScriptedModals::ScriptedModals() : m_previous(modalSeam()) { setModalSeam(this); }
+ScriptedModals::~ScriptedModals() { setModalSeam(m_previous); }
+
+void ScriptedModals::on(const QString& nameOrClass, Script script)
+{
+    auto& queue = m_scripts[nameOrClass];
+    if (queue.size() == 1 && queue.front().used) queue.clear();
+    queue.push_back({std::move(script), false});
+}
+
+int ScriptedModals::run(QDialog* dialog)
+{
+    const QString cls = windowClassName(dialog);
+    m_shown << cls;
+    auto it = m_scripts.find(cls);
+    if (it == m_scripts.end()) it = m_scripts.find(dialog->objectName());
+    QPointer<QDialog> guard(dialog);
+    dialog->show();
+    if (it == m_scripts.end() || it->second.empty()) {
+        m_unscripted << cls;
+        if (guard) guard->done(MrCancel);
+        m_results << MrCancel;
+        return MrCancel;
+    }
+    it->second.front().used = true;
+    Script script = it->second.front().script;
+    if (it->second.size() > 1) it->second.erase(it->second.begin());
+    script(*dialog);
+    // Results pressed during the script end the showing once their handler
+    // returned; let queued endings arrive (only those: a window that frees
+    // itself stays until the caller has read it, as after a real loop).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    int r = MrCancel;
+    if (guard) {
+        const int stored = modalResult(guard);
+        if (guard->isVisible()) {
+            guard->hide();
+            r = stored != MrNone ? stored : MrCancel;
+        } else {
+            r = stored != MrNone ? stored : (guard->result() == QDialog::Accepted ? MrOk : (guard->result() > 1 ? guard->result() : MrCancel));
+        }
+    }
+    m_results << r;
+    return r;
+}
+
+}  // namespace vitaro::test

@@ -1,0 +1,451 @@
+// Data-aware controls over a dataset: editing starts at the first key,
+// content is written on focus loss and before a post, a value that does not
+// convert keeps the focus, closed datasets show blank, lookups move their
+// list, grids follow the current row; and the unbound spin box's clamping.
+// The masked fields also go through a real database to see what is stored.
+
+#include "DataControls.h"
+#include "DBGrid.h"
+#include "Firebird.h"
+#include "Messages.h"
+#include "Provider.h"
+#include "States.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vitaro;
+using namespace vitaro::ui;
+using data::DataSet;
+using data::FieldDef;
+using data::FieldType;
+
+namespace {
+
+FieldDef def(const QString& name, FieldType type, int size = 0, const QString& mask = {})
+{
+    FieldDef d;
+    d.name = name;
+    d.type = type;
+    d.size = size;
+    d.editMask = mask;
+    return d;
+}
+
+const QString kDate = QStringLiteral("!99/99/0000;1;_");
+const QString kCep = QStringLiteral("00000\\-999;1;_");
+
+}  // namespace
+
+class TstDataControls : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<DataSet> m_ds;
+    std::unique_ptr<data::DataSource> m_src;
+    DBEdit* m_nome = nullptr;
+    DBEdit* m_nasc = nullptr;
+    DBEdit* m_cep = nullptr;
+    DBCheckBox* m_ativo = nullptr;
+    DBComboBox* m_estado = nullptr;
+    DBText* m_label = nullptr;
+    DBMemo* m_obs = nullptr;
+    QLineEdit* m_other = nullptr;
+
+    void addRow(int codigo, const QString& nome, const QVariant& nasc, const QVariant& ativo, const QVariant& estado)
+    {
+        m_ds->append();
+        m_ds->fieldByName(QStringLiteral("CODIGO"))->setValue(codigo);
+        m_ds->fieldByName(QStringLiteral("NOME"))->setValue(nome);
+        m_ds->fieldByName(QStringLiteral("NASC"))->setValue(nasc);
+        m_ds->fieldByName(QStringLiteral("ATIVO"))->setValue(ativo);
+        m_ds->fieldByName(QStringLiteral("ESTADO"))->setValue(estado);
+        m_ds->post();
+    }
+
+    template <class T>
+    T* add(QVBoxLayout* l, const QString& name, const QString& field)
+    {
+        auto* c = new T(m_window.get());
+        c->setObjectName(name);
+        c->setDataSource(m_src.get());
+        c->setDataField(field);
+        l->addWidget(c);
+        return c;
+    }
+
+private slots:
+    void init()
+    {
+        m_ds = std::make_unique<DataSet>(nullptr, QStringLiteral("TBTeste"));
+        m_ds->setObjectName(QStringLiteral("TBTeste"));
+        m_ds->declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
+        m_ds->declareField(def(QStringLiteral("NOME"), FieldType::String, 40));
+        m_ds->declareField(def(QStringLiteral("NASC"), FieldType::Date, 0, kDate));
+        m_ds->declareField(def(QStringLiteral("CEP"), FieldType::String, 9, kCep));
+        m_ds->declareField(def(QStringLiteral("ATIVO"), FieldType::FixedChar, 1));
+        m_ds->declareField(def(QStringLiteral("ESTADO"), FieldType::FixedChar, 2));
+        m_ds->declareField(def(QStringLiteral("OBS"), FieldType::Memo));
+        m_ds->createDataSet();
+        addRow(1, QStringLiteral("Ana"), QDate(1980, 5, 3), QStringLiteral("Y"), QStringLiteral("SP"));
+        addRow(2, QStringLiteral("Bruno"), QVariant(), QVariant(), QStringLiteral("AP"));
+        m_ds->first();
+        m_src = std::make_unique<data::DataSource>(m_ds.get());
+
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("Janela"));
+        auto* l = new QVBoxLayout(m_window.get());
+        m_nome = add<DBEdit>(l, QStringLiteral("DBEdit1"), QStringLiteral("NOME"));
+        m_nasc = add<DBEdit>(l, QStringLiteral("DBEdit2"), QStringLiteral("NASC"));
+        m_cep = add<DBEdit>(l, QStringLiteral("DBEdit3"), QStringLiteral("CEP"));
+        m_ativo = add<DBCheckBox>(l, QStringLiteral("DBCheckBox1"), QStringLiteral("ATIVO"));
+        m_estado = new DBComboBox(m_window.get());
+        m_estado->setObjectName(QStringLiteral("DBComboBox1"));
+        fillStateCombo(m_estado);
+        m_estado->setDataSource(m_src.get());
+        m_estado->setDataField(QStringLiteral("ESTADO"));
+        l->addWidget(m_estado);
+        m_label = add<DBText>(l, QStringLiteral("DBText1"), QStringLiteral("NOME"));
+        m_obs = add<DBMemo>(l, QStringLiteral("DBMemo1"), QStringLiteral("OBS"));
+        m_other = new QLineEdit(m_window.get());
+        m_other->setObjectName(QStringLiteral("Edit1"));
+        l->addWidget(m_other);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_src.reset();
+        m_ds.reset();
+    }
+
+    void showsCurrentRecord()
+    {
+        QCOMPARE(m_nome->text(), QStringLiteral("Ana"));
+        QCOMPARE(m_nasc->fullText(), QStringLiteral("03/05/1980"));
+        QCOMPARE(m_cep->fullText(), QStringLiteral("_____-___"));
+        QVERIFY(m_ativo->isChecked());
+        QCOMPARE(m_estado->text(), QStringLiteral("SP"));
+        QCOMPARE(m_label->text(), QStringLiteral("Ana"));
+        m_ds->next();
+        QCOMPARE(m_nome->text(), QStringLiteral("Bruno"));
+        QCOMPARE(m_nasc->fullText(), QStringLiteral("__/__/____"));
+        QVERIFY(!m_ativo->isChecked());  // NULL shows unticked
+        // A stored value missing from a list-only box shows blank and is kept.
+        QCOMPARE(m_estado->text(), QString());
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("ESTADO"))->asString(), QStringLiteral("AP"));
+    }
+
+    // Handlers of the change signals see the record in edit already.
+    void editingStartsAtFirstAction()
+    {
+        QList<data::DataSetState> seen;
+        auto record = [&] { seen << m_ds->state(); };
+        connect(m_nome, &QLineEdit::textChanged, this, record);
+        connect(m_ativo, &QCheckBox::toggled, this, record);
+        connect(m_estado, &QComboBox::currentIndexChanged, this, record);
+        connect(m_obs, &QPlainTextEdit::textChanged, this, record);
+
+        test::typeText(m_nome, QStringLiteral("X"), false);
+        QCOMPARE(seen.value(0), data::DataSetState::Edit);
+        m_ds->cancel();
+
+        seen.clear();
+        test::click(m_ativo);
+        QCOMPARE(seen, QList<data::DataSetState>{data::DataSetState::Edit});
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("ATIVO"))->asString(), QStringLiteral("N"));
+        m_ds->cancel();
+        QVERIFY(m_ativo->isChecked());
+
+        seen.clear();
+        test::pick(m_window.get(), QStringLiteral("DBComboBox1"), QStringLiteral("FN"));
+        QCOMPARE(seen.value(0), data::DataSetState::Edit);
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("ESTADO"))->asString(), QStringLiteral("FN"));
+        m_ds->cancel();
+
+        seen.clear();
+        test::typeText(m_obs, QStringLiteral("a"), false);
+        QCOMPARE(seen.value(0), data::DataSetState::Edit);
+        m_ds->cancel();
+        // Moving around a control is no edit.
+        test::pressKey(m_nome, Qt::Key_End);
+        QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+    }
+
+    void writtenOnFocusLossAndBeforePost()
+    {
+        test::typeText(m_nome, QStringLiteral("Carla"));
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Ana"));
+        test::leave(m_nome);
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Carla"));
+        QCOMPARE(m_label->text(), QStringLiteral("Carla"));
+
+        // Still focused when the post comes: written by the post itself.
+        test::typeText(m_cep, QStringLiteral("12345678"));
+        QVERIFY(m_cep->hasFocus());
+        m_ds->post();
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("CEP"))->asString(), QStringLiteral("12345-678"));
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Carla"));
+
+        // A move writes too (the dataset then saves the change).
+        test::typeText(m_nome, QStringLiteral("Dora"));
+        m_ds->next();
+        m_ds->first();
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Dora"));
+    }
+
+    void impossibleDateFailsOnCommit()
+    {
+        ScriptedMessages boxes;
+        test::typeText(m_nasc, QStringLiteral("31022024"));
+        test::leave(m_nasc);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
+        QVERIFY(m_nasc->hasFocus());  // the focus stays
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NASC"))->asDate(), QDate(1980, 5, 3));
+        // The post fails as well and nothing is saved.
+        QVERIFY_THROWS_EXCEPTION(data::DataSetError, m_ds->post());
+        QVERIFY(m_ds->isEditing());
+
+        test::typeText(m_nasc, QStringLiteral("29022024"));
+        m_ds->post();
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NASC"))->asDate(), QDate(2024, 2, 29));
+    }
+
+    void blankMaskStoresNull()
+    {
+        test::typeText(m_nasc, QString());  // selects all and deletes
+        QVERIFY(m_ds->isEditing());
+        m_ds->post();
+        QVERIFY(m_ds->fieldByName(QStringLiteral("NASC"))->isNull());
+        QCOMPARE(m_nasc->fullText(), QStringLiteral("__/__/____"));
+    }
+
+    void closedDataSetShowsBlank()
+    {
+        m_ds->close();
+        QCOMPARE(m_nome->text(), QString());
+        QVERIFY(m_nome->isReadOnly());
+        QCOMPARE(m_nasc->text(), QString());
+        QVERIFY(!m_ativo->isChecked());
+        QCOMPARE(m_estado->text(), QString());
+        QCOMPARE(m_label->text(), QString());
+        // Typing and clicking change nothing.
+        test::typeText(m_nome, QStringLiteral("abc"), false);
+        QCOMPARE(m_nome->text(), QString());
+        test::click(m_ativo);
+        QVERIFY(!m_ativo->isChecked());
+    }
+
+    // Same text again fires no change; a move to another value fires one.
+    void changeSignalOnMoves()
+    {
+        QSignalSpy spy(m_nome, &QLineEdit::textChanged);
+        QSignalSpy ticks(m_ativo, &QCheckBox::toggled);
+        m_ds->first();
+        QCOMPARE(spy.count(), 0);
+        m_ds->next();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(ticks.count(), 1);  // the box follows the record
+        QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+    }
+
+    void lookupMovesItsList()
+    {
+        DataSet list(nullptr, QStringLiteral("TBLista"));
+        list.declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
+        list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
+        list.createDataSet();
+        for (auto [c, n] : {std::pair{10, "Dez"}, std::pair{20, "Vinte"}, std::pair{30, "Trinta"}}) {
+            list.append();
+            list.fieldByName(QStringLiteral("CODIGO"))->setValue(c);
+            list.fieldByName(QStringLiteral("NOME"))->setValue(QString::fromLatin1(n));
+            list.post();
+        }
+        list.first();
+        data::DataSource listSrc(&list);
+
+        DataSet rec;
+        rec.declareField(def(QStringLiteral("ID"), FieldType::Integer));
+        rec.declareField(def(QStringLiteral("ITEM"), FieldType::Integer));
+        rec.createDataSet();
+        for (const QVariant& item : {QVariant(20), QVariant(), QVariant(99)}) {
+            rec.append();
+            rec.fieldByName(QStringLiteral("ITEM"))->setValue(item);
+            rec.post();
+        }
+        rec.first();
+        data::DataSource recSrc(&rec);
+
+        auto* box = new DBLookupComboBox(m_window.get());
+        box->setObjectName(QStringLiteral("DBLookupComboBox1"));
+        m_window->layout()->addWidget(box);
+        box->show();
+        box->setListSource(&listSrc);
+        box->setKeyField(QStringLiteral("CODIGO"));
+        box->setListField(QStringLiteral("NOME"));
+        box->setDataSource(&recSrc);
+        box->setDataField(QStringLiteral("ITEM"));
+
+        // Found: shown, and the list stands on it.
+        QCOMPARE(box->text(), QStringLiteral("Vinte"));
+        QCOMPARE(list.fieldByName(QStringLiteral("CODIGO"))->asInteger(), 20);
+        // NULL and a key not in the list: blank, the list stays.
+        rec.next();
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(list.fieldByName(QStringLiteral("CODIGO"))->asInteger(), 20);
+        rec.next();
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(list.fieldByName(QStringLiteral("CODIGO"))->asInteger(), 20);
+
+        // A pick: edit, field, list row, then picked().
+        int seenKey = 0;
+        data::DataSetState seenState = data::DataSetState::Browse;
+        connect(box, &DBLookupComboBox::picked, this, [&] {
+            seenKey = list.fieldByName(QStringLiteral("CODIGO"))->asInteger();
+            seenState = rec.state();
+        });
+        test::pick(m_window.get(), QStringLiteral("DBLookupComboBox1"), QStringLiteral("Trinta"));
+        QCOMPARE(seenKey, 30);
+        QCOMPARE(seenState, data::DataSetState::Edit);
+        QCOMPARE(rec.fieldByName(QStringLiteral("ITEM"))->asInteger(), 30);
+
+        // Unbound: blank before any pick, a pick moves the list.
+        DBLookupComboBox free(m_window.get());
+        free.setListSource(&listSrc);
+        free.setKeyField(QStringLiteral("CODIGO"));
+        free.setListField(QStringLiteral("NOME"));
+        QCOMPARE(free.text(), QString());
+        free.pick(0);
+        QCOMPARE(free.text(), QStringLiteral("Dez"));
+        QCOMPARE(list.fieldByName(QStringLiteral("CODIGO"))->asInteger(), 10);
+        QCOMPARE(free.keyValue().toInt(), 10);
+    }
+
+    void gridFollowsAndMoves()
+    {
+        DBGrid grid(m_window.get());
+        grid.setDataSource(m_src.get());
+        grid.setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 60, true},
+                         {QStringLiteral("NOME"), QString(), 200, true},
+                         {QStringLiteral("CEP"), QString(), 0, false}});
+        auto* model = grid.dataModel();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->columnCount(), 2);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CÓDIGO"));
+        QCOMPARE(model->cellText(1, 1), QStringLiteral("Bruno"));
+        QCOMPARE(m_ds->recNo(), 0);  // reading the rows moved nothing
+
+        grid.selectRow(1);
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Bruno"));
+        m_ds->first();
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        // An edit shows in its row; a post is seen; a closed dataset empties the grid.
+        m_ds->edit();
+        m_ds->fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Alice"));
+        QCOMPARE(model->cellText(0, 1), QStringLiteral("Alice"));
+        m_ds->post();
+        QCOMPARE(model->cellText(0, 1), QStringLiteral("Alice"));
+        m_ds->append();
+        m_ds->fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Caio"));
+        m_ds->post();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->cellText(2, 1), QStringLiteral("Caio"));
+        m_ds->close();
+        QCOMPARE(model->rowCount(), 0);
+
+        // The editing look follows the dataset's state when asked.
+        m_ds->open();
+        grid.setLookFollowsEditing(true);
+        QVERIFY(grid.isEnabled());
+        test::typeText(m_nome, QStringLiteral("Z"));
+        QVERIFY(!grid.isEnabled());
+        QCOMPARE(grid.palette().color(QPalette::Disabled, QPalette::Text), DBGrid::inactiveTextColor());
+        m_ds->cancel();
+        QVERIFY(grid.isEnabled());
+        QCOMPARE(grid.palette().color(QPalette::Active, QPalette::Text), QApplication::palette().color(QPalette::Active, QPalette::Text));
+    }
+
+    void spinClamps()
+    {
+        SpinEdit spin(m_window.get());
+        m_window->layout()->addWidget(&spin);
+        spin.setObjectName(QStringLiteral("SpinEdit1"));
+        spin.setRange(5, 50);
+        spin.setValue(60);
+        QCOMPARE(spin.value(), 50);
+        spin.setValue(1);
+        QCOMPARE(spin.value(), 5);
+        spin.show();
+        // While typing the typed value stands; leaving brings it in range.
+        test::typeText(&spin, QStringLiteral("3"));
+        QCOMPARE(spin.value(), 3);
+        test::leave(&spin);
+        QCOMPARE(spin.value(), 5);
+        test::typeText(&spin, QStringLiteral("99"));
+        test::leave(&spin);
+        QCOMPARE(spin.value(), 50);
+        test::typeText(&spin, QStringLiteral("abc"));
+        QCOMPARE(spin.value(), 5);
+        test::leave(&spin);
+        QCOMPARE(spin.text(), QStringLiteral("5"));
+    }
+
+    // What the masks store in the database: literals (;1), full width.
+    void maskedValuesInDatabase()
+    {
+        test::TestDatabase db;
+        QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+        db.detach();
+        data::Connection conn;
+        conn.setParams(db.params());
+        conn.open();
+        data::LocalProvider dp(QStringLiteral("DPPadrao"), &conn, QStringLiteral("PADRAO"));
+        DataSet padrao(nullptr, QStringLiteral("TBPadrao"));
+        padrao.setProvider(&dp);
+        padrao.setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
+        padrao.fieldSettings(QStringLiteral("CODIGO")).inWhere = true;
+        padrao.fieldSettings(QStringLiteral("CEP")).editMask = kCep;
+        padrao.fieldSettings(QStringLiteral("TELEFONE")).editMask = QStringLiteral("!\\(99\\)0000-0000;1;_");
+        padrao.afterPost = [](DataSet& d) { d.applyUpdates(0); };
+        padrao.open();
+        data::DataSource src(&padrao);
+
+        QWidget w;
+        auto* l = new QVBoxLayout(&w);
+        auto* codigo = new DBEdit(&w);
+        auto* cep = new DBEdit(&w);
+        auto* fone = new DBEdit(&w);
+        for (auto [e, f] : {std::pair{codigo, "CODIGO"}, std::pair{cep, "CEP"}, std::pair{fone, "TELEFONE"}}) {
+            e->setDataSource(&src);
+            e->setDataField(QString::fromLatin1(f));
+            l->addWidget(e);
+        }
+        w.show();
+        padrao.append();
+        test::typeText(codigo, QStringLiteral("7"));
+        test::typeText(cep, QStringLiteral("12345"));      // optional part left blank
+        test::typeText(fone, QStringLiteral("1133334444"));
+        padrao.post();
+        QCOMPARE(padrao.changeCount(), 0);
+
+        auto att = db.attach();
+        auto tra = att->startTransaction(true);
+        auto st = att->prepare(*tra, QStringLiteral("SELECT CEP, TELEFONE FROM PADRAO WHERE CODIGO = ?"));
+        st->setParam(0, 7);
+        auto rs = st->open(*tra);
+        QVERIFY(rs->next());
+        QCOMPARE(rs->valueAt(0).toString(), QStringLiteral("12345-"));
+        QCOMPARE(rs->valueAt(1).toString(), QStringLiteral("(11)3333-4444"));
+        rs->close();
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstDataControls)
+#include "tst_datacontrols.moc"

@@ -1,0 +1,123 @@
+// Edit masks: translation to Qt, the value each mask stores (literals or
+// digits only, blank as NULL), the way back to the box, and completeness of
+// unbound date boxes typed key by key.
+
+#include "DataControls.h"
+#include "EditMask.h"
+
+#include <QtTest>
+
+using namespace vitaro::ui;
+
+class TstEditMask : public QObject {
+    Q_OBJECT
+
+private slots:
+    void translation_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("qt");
+        // 0 required and 9 optional are Qt's 9 and 0; "!" has no Qt meaning.
+        QTest::newRow("date") << "!99/99/0000;1;_" << "00/00/9999;_";
+        QTest::newRow("time") << "!90:00;1;_" << "09:99;_";
+        QTest::newRow("cep") << "00000\\-999;1;_" << "99999-000;_";
+        QTest::newRow("phone") << "!\\(99\\)0000-0000;1;_" << "(00)9999-9999;_";
+        QTest::newRow("cnpj") << "00\\.000\\.000\\/0000\\-00;0;_" << "99.999.999/9999-99;_";
+        QTest::newRow("letters") << ">LLl;1;_" << ">AAa;_";
+        // A literal that Qt reads as a mask character is escaped for it.
+        QTest::newRow("literal 0") << "\\0-00;1;_" << "\\0-99;_";
+        QTest::newRow("blank char") << "00/00;1; " << "99/99; ";
+        QTest::newRow("none") << "" << "";
+    }
+    void translation()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, qt);
+        QCOMPARE(toQtInputMask(mask), qt);
+    }
+
+    // What the box shows (blanks as "_") -> what the field stores -> shown again.
+    void storedValues_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("stored");
+
+        QTest::newRow("date") << "!99/99/0000;1;_" << "05/03/2024" << QVariant(QStringLiteral("05/03/2024"));
+        QTest::newRow("date blank") << "!99/99/0000;1;_" << "__/__/____" << QVariant();
+        QTest::newRow("time") << "!90:00;1;_" << "14:30" << QVariant(QStringLiteral("14:30"));
+        QTest::newRow("cep ;1") << "00000\\-999;1;_" << "12345-678" << QVariant(QStringLiteral("12345-678"));
+        QTest::newRow("cep ;0") << "00000\\-999;0;_" << "12345-678" << QVariant(QStringLiteral("12345678"));
+        QTest::newRow("cep blank") << "00000\\-999;1;_" << "_____-___" << QVariant();
+        QTest::newRow("cep short ;1") << "00000\\-999;1;_" << "12345-6__" << QVariant(QStringLiteral("12345-6"));
+        QTest::newRow("phone ;1 (13)") << "!\\(99\\)0000-0000;1;_" << "(11)3333-4444" << QVariant(QStringLiteral("(11)3333-4444"));
+        QTest::newRow("phone ;0 (10)") << "!\\(99\\)0000-0000;0;_" << "(11)3333-4444" << QVariant(QStringLiteral("1133334444"));
+        QTest::newRow("phone no area ;1") << "!\\(99\\)0000-0000;1;_" << "(__)3333-4444" << QVariant(QStringLiteral("(  )3333-4444"));
+        QTest::newRow("phone no area ;0") << "!\\(99\\)0000-0000;0;_" << "(__)3333-4444" << QVariant(QStringLiteral("33334444"));
+        QTest::newRow("cpf ;1") << "000\\.000\\.000\\-00;1;_" << "123.456.789-01" << QVariant(QStringLiteral("123.456.789-01"));
+        QTest::newRow("cpf ;0") << "000\\.000\\.000\\-00;0;_" << "123.456.789-01" << QVariant(QStringLiteral("12345678901"));
+        QTest::newRow("cnpj ;1") << "00\\.000\\.000\\/0000\\-00;1;_" << "12.345.678/0001-90" << QVariant(QStringLiteral("12.345.678/0001-90"));
+        QTest::newRow("cnpj ;0") << "00\\.000\\.000\\/0000\\-00;0;_" << "12.345.678/0001-90" << QVariant(QStringLiteral("12345678000190"));
+    }
+    void storedValues()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, stored);
+        const QVariant v = maskedTextToValue(mask, shown);
+        QCOMPARE(v.isNull(), stored.isNull());
+        QCOMPARE(v.toString(), stored.toString());
+        // And back into the box as it was.
+        QCOMPARE(valueToMaskedText(mask, v), shown);
+    }
+
+    // A value stored without literals under a ";1" mask (data carried over)
+    // still shows in its places.
+    void digitsUnderLiteralMask()
+    {
+        QCOMPARE(valueToMaskedText(QStringLiteral("00000\\-999;1;_"), QStringLiteral("12345678")), QStringLiteral("12345-678"));
+    }
+
+    void complete_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("whole date") << "05032024" << "05/03/2024" << true << false;
+        QTest::newRow("year missing") << "0503" << "05/03/____" << false << false;
+        QTest::newRow("nothing") << "" << "__/__/____" << false << true;
+        // Optional places count for "complete" too.
+        QTest::newRow("short day") << "5" << "5_/__/____" << false << false;
+    }
+    void complete()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, full);
+        QFETCH(bool, complete);
+        QFETCH(bool, blank);
+        MaskEdit box(QStringLiteral("!99/99/0000;1;_"));
+        box.show();
+        box.setFocus();
+        box.home(false);
+        QTest::keyClicks(&box, typed);
+        QCOMPARE(box.fullText(), full);
+        QCOMPARE(box.isComplete(), complete);
+        QCOMPARE(box.isBlank(), blank);
+        QCOMPARE(isMaskComplete(QStringLiteral("!99/99/0000;1;_"), full), complete);
+    }
+
+    // Text set from code fires the change signal (windows reload on it).
+    void setFromCodeNotifies()
+    {
+        MaskEdit box(QStringLiteral("!99/99/0000;1;_"));
+        QSignalSpy spy(&box, &QLineEdit::textChanged);
+        box.setValue(QStringLiteral("01/02/2024"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(box.value().toString(), QStringLiteral("01/02/2024"));
+        QVERIFY(box.isComplete());
+    }
+};
+
+QTEST_MAIN(TstEditMask)
+#include "tst_editmask.moc"

@@ -1,0 +1,568 @@
+// Window mechanics: the record buttons, the registry search box, the form
+// manager (ChamaFormulario, windows created on every click, closing every
+// window), modal results, the default error box and window keys.
+
+#include "DataControls.h"
+#include "DBGrid.h"
+#include "Firebird.h"
+#include "Form.h"
+#include "FormManager.h"
+#include "Keys.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "Provider.h"
+#include "RecordButtons.h"
+#include "SearchFrame.h"
+#include "TestDatabase.h"
+#include "TestSupport.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vitaro;
+using namespace vitaro::ui;
+using data::DataSet;
+using data::FieldDef;
+using data::FieldType;
+
+// Window classes for the form manager.
+class TJanelaUnica : public Form {
+    Q_OBJECT
+public:
+    using Form::Form;
+};
+class TJanelaNova : public Form {
+    Q_OBJECT
+public:
+    using Form::Form;
+};
+class TJanelaDerivada : public TJanelaUnica {
+    Q_OBJECT
+public:
+    using TJanelaUnica::TJanelaUnica;
+};
+
+// A dialog with an OK button whose handler may fail.
+class TDialogo : public Form {
+    Q_OBJECT
+public:
+    explicit TDialogo(QWidget* parent = nullptr) : Form(parent)
+    {
+        setObjectName(QStringLiteral("Dialogo"));
+        auto* l = new QVBoxLayout(this);
+        ok = new Button(QStringLiteral("OK"), this, MrOk);
+        ok->setObjectName(QStringLiteral("BitBtn1"));
+        set = new QPushButton(QStringLiteral("Agendar"), this);
+        set->setObjectName(QStringLiteral("BitBtn2"));
+        l->addWidget(ok);
+        l->addWidget(set);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            ++clicks;
+            if (failWith == 1) throw data::DataSetError(QStringLiteral("Data inválida"));
+            if (failWith == 2) throw fb::Error(QStringLiteral("violation of FOREIGN KEY constraint"), true, 335544466);
+            if (failWith == 3) throw std::runtime_error("falha");
+            if (nested) showModal(nested);
+            visibleAfterHandler = isVisible();
+        });
+        connect(set, &QPushButton::clicked, this, [this] {
+            setModalResult(MrYes);
+            // The showing ends after the handler, not inside it.
+            visibleAfterHandler = isVisible();
+        });
+    }
+    Button* ok;
+    QPushButton* set;
+    int failWith = 0;
+    int clicks = 0;
+    bool visibleAfterHandler = false;
+    QDialog* nested = nullptr;
+};
+
+class TstWindowMechanics : public QObject {
+    Q_OBJECT
+
+private:
+    static FieldDef def(const QString& name, FieldType type, int size = 0)
+    {
+        FieldDef d;
+        d.name = name;
+        d.type = type;
+        d.size = size;
+        return d;
+    }
+
+    // Rows in code order: 1..15, names as given; the search looks in this order.
+    static std::unique_ptr<DataSet> registry()
+    {
+        auto ds = std::make_unique<DataSet>();
+        ds->declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
+        ds->declareField(def(QStringLiteral("NOME"), FieldType::String, 40));
+        ds->createDataSet();
+        const QStringList names = {QStringLiteral("Ana"),    QStringLiteral("Bia"),    QStringLiteral("PEDAGOGA Rita"),
+                                   QStringLiteral("Caio"),   QStringLiteral("Davi"),   QStringLiteral("Eva"),
+                                   QStringLiteral("Pedro"),  QStringLiteral("Fabio"),  QStringLiteral("Gil"),
+                                   QStringLiteral("Hugo"),   QStringLiteral("Ivo"),    QStringLiteral("Jonas 12"),
+                                   QStringLiteral("Lia"),    QStringLiteral("Mara"),   QStringLiteral("Nina")};
+        for (int i = 0; i < names.size(); ++i) {
+            ds->append();
+            ds->fieldByName(QStringLiteral("CODIGO"))->setValue(i + 1);
+            ds->fieldByName(QStringLiteral("NOME"))->setValue(names[i]);
+            ds->post();
+        }
+        ds->setRecNo(4);  // "Davi", code 5
+        return ds;
+    }
+
+    static void closeEverything()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (isNormalWindow(w)) delete w;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static bool isNormalWindow(QWidget* w) { return w->windowType() == Qt::Window || w->windowType() == Qt::Dialog; }
+
+private slots:
+    void cleanup()
+    {
+        closeEverything();
+        for (const char* c : {"TJanelaUnica", "TJanelaNova", "TJanelaDerivada", "TDialogo"}) {
+            FormManager::instance().unregisterForm(QString::fromLatin1(c));
+        }
+    }
+
+    // ------------------------------------------------------------ search box
+
+    void registrySearch_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("codeRadio");
+        QTest::addColumn<int>("code");  // current row's code afterwards
+        QTest::newRow("code") << "12" << true << 12;
+        QTest::newRow("name any case, first in order") << "ped" << false << 3;
+        QTest::newRow("name longer") << "Pedr" << false << 7;
+        QTest::newRow("no match stays") << "zzz" << false << 5;
+        // Typed key by key: "9" finds code 9, "99" finds nothing and stays.
+        QTest::newRow("code missing stays") << "99" << true << 9;
+        // "12" finds code 12; "12a" is a name that matches nothing.
+        QTest::newRow("digits and letters is a name") << "12a" << false << 12;
+    }
+    void registrySearch()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, codeRadio);
+        QFETCH(int, code);
+        auto ds = registry();
+        QWidget w;
+        auto* frame = new SearchFrame(&w);
+        frame->setDataSet(ds.get());
+        frame->setNameField(QStringLiteral("NOME"));
+        frame->setCaptions(QStringLiteral("Código"), QStringLiteral("Nome"));
+        frame->setInitialRadio(codeRadio ? SearchFrame::Radio::Name : SearchFrame::Radio::Code);
+        w.show();
+        test::typeText(&w, QStringLiteral("Edit1"), text);
+        QCOMPARE(frame->codeRadio()->isChecked(), codeRadio);
+        QCOMPARE(frame->nameRadio()->isChecked(), !codeRadio);
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), code);
+    }
+
+    // Clicking a radio only shows it checked.
+    void searchRadioClickDoesNothing()
+    {
+        auto ds = registry();
+        QWidget w;
+        auto* frame = new SearchFrame(&w);
+        frame->setDataSet(ds.get());
+        frame->setNameField(QStringLiteral("NOME"));
+        w.show();
+        test::typeText(&w, QStringLiteral("Edit1"), QStringLiteral("eva"));
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 6);
+        test::click(&w, QStringLiteral("RadioButton1"));
+        QVERIFY(frame->codeRadio()->isChecked());
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 6);
+        QCOMPARE(frame->searchBox()->text(), QStringLiteral("eva"));
+    }
+
+    // ------------------------------------------------------------ record buttons
+
+    void recordButtonsFollowStates()
+    {
+        auto ds = registry();
+        data::DataSource src(ds.get());
+        QWidget w;
+        auto* l = new QVBoxLayout(&w);
+        auto* grid = new DBGrid(&w);
+        grid->setDataSource(&src);
+        auto* nome = new DBEdit(&w);
+        nome->setDataSource(&src);
+        nome->setDataField(QStringLiteral("NOME"));
+        QPushButton novo(QStringLiteral("&Novo")), grava(QStringLiteral("&Grava")), cancela(QStringLiteral("&Cancela")),
+            exclui(QStringLiteral("E&xclui"));
+        for (QWidget* c : {static_cast<QWidget*>(grid), static_cast<QWidget*>(nome), static_cast<QWidget*>(&novo),
+                           static_cast<QWidget*>(&grava), static_cast<QWidget*>(&cancela), static_cast<QWidget*>(&exclui)}) {
+            l->addWidget(c);
+        }
+        RecordButtons rb(&src, &novo, &grava, &cancela, &exclui);
+        rb.setGrid(grid);
+        rb.setFirstControl(nome);
+        w.show();
+        auto browsing = [&] {
+            return novo.isEnabled() && exclui.isEnabled() && !grava.isEnabled() && !cancela.isEnabled() && grid->isEnabled();
+        };
+        auto editing = [&] {
+            return !novo.isEnabled() && !exclui.isEnabled() && grava.isEnabled() && cancela.isEnabled() && !grid->isEnabled();
+        };
+        QVERIFY(browsing());
+
+        // Typing into a field starts editing and switches the buttons.
+        test::typeText(nome, QStringLiteral("Davi Luz"));
+        QVERIFY(editing());
+        test::click(&grava);
+        QVERIFY(browsing());
+        QCOMPARE(ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Davi Luz"));
+
+        test::click(&novo);
+        QCOMPARE(ds->state(), data::DataSetState::Insert);
+        QVERIFY(editing());
+        QVERIFY(nome->hasFocus());
+        test::click(&cancela);
+        QVERIFY(browsing());
+        QCOMPARE(ds->recordCount(), 15);
+
+        // Delete: No keeps the row, Yes deletes it.
+        ScriptedMessages boxes;
+        boxes.answer(MbNo);
+        test::click(&exclui);
+        QCOMPARE(boxes.last(), QStringLiteral("Confirma a exclusão ?"));
+        QCOMPARE(boxes.shown().last().kind, MsgKind::Confirmation);
+        QCOMPARE(ds->recordCount(), 15);
+        boxes.answer(MbYes);
+        test::click(&exclui);
+        QCOMPARE(ds->recordCount(), 14);
+
+        // Pending change at closing: Yes saves, No cancels.
+        test::typeText(nome, QStringLiteral("X"));
+        boxes.answer(MbYes);
+        QCOMPARE(rb.askSave(), int(MbYes));
+        QCOMPARE(boxes.last(), QStringLiteral("Deseja salvar as alterações ?"));
+        QCOMPARE(ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("X"));
+        test::typeText(nome, QStringLiteral("Y"));
+        boxes.answer(MbNo);
+        QCOMPARE(rb.askSave(), int(MbNo));
+        QCOMPARE(ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("X"));
+        QVERIFY(browsing());
+        QCOMPARE(rb.askSave(), 0);  // nothing pending, nothing asked
+    }
+
+    // Hooks around the actions; a failing post keeps the editing look.
+    void recordButtonsHooksAndFailures()
+    {
+        auto ds = registry();
+        ds->fieldByName(QStringLiteral("NOME"))->def().required = true;
+        data::DataSource src(ds.get());
+        QPushButton novo, grava, cancela, exclui;
+        RecordButtons rb(&src, &novo, &grava, &cancela, &exclui);
+        QStringList calls;
+        rb.beforeNovo = [&] { calls << QStringLiteral("beforeNovo"); return true; };
+        rb.afterGrava = [&](bool wasInsert) { calls << (wasInsert ? QStringLiteral("afterGrava insert") : QStringLiteral("afterGrava")); };
+        rb.beforeExclui = [&] { calls << QStringLiteral("beforeExclui"); return false; };
+        rb.novo();
+        QVERIFY_THROWS_EXCEPTION(data::DataSetError, rb.grava());  // NOME required
+        QVERIFY(grava.isEnabled());
+        QVERIFY(!novo.isEnabled());
+        ds->fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Zeca"));
+        rb.grava();
+        rb.exclui();  // stopped by its hook
+        QCOMPARE(calls, (QStringList{QStringLiteral("beforeNovo"), QStringLiteral("afterGrava insert"), QStringLiteral("beforeExclui")}));
+        QCOMPARE(ds->recordCount(), 16);
+    }
+
+    // After saving a new record the list is reopened and stands on its last row.
+    void reopenAfterInsertGoesToLastRow()
+    {
+        test::TestDatabase db;
+        QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+        db.detach();
+        data::Connection conn;
+        conn.setParams(db.params());
+        data::LocalProvider dp(QStringLiteral("DPClasses"), &conn, QStringLiteral("CLASSES"));
+        DataSet classes;
+        classes.setProvider(&dp);
+        classes.setCommandText(QStringLiteral("SELECT * FROM CLASSES ORDER BY CODIGO"));
+        classes.fieldSettings(QStringLiteral("CODIGO")).inWhere = true;
+        classes.afterPost = [](DataSet& d) { d.applyUpdates(0); };
+        classes.open();
+        data::DataSource src(&classes);
+        QPushButton novo, grava, cancela, exclui;
+        RecordButtons rb(&src, &novo, &grava, &cancela, &exclui);
+        rb.reopenAfterInsert = true;
+        for (const char* name : {"Analgésicos", "Antibióticos"}) {
+            rb.novo();
+            classes.fieldByName(QStringLiteral("SECAO"))->setValue(QString::fromUtf8(name));
+            rb.grava();
+        }
+        QCOMPARE(classes.recordCount(), 2);
+        QCOMPARE(classes.recNo(), 1);
+        QCOMPARE(classes.fieldByName(QStringLiteral("SECAO"))->asString(), QStringLiteral("Antibióticos"));
+        QVERIFY(!classes.fieldByName(QStringLiteral("CODIGO"))->isNull());
+        QVERIFY(novo.isEnabled() && !grava.isEnabled());
+    }
+
+    // ------------------------------------------------------------ form manager
+
+    void chamaFormularioOneInstance()
+    {
+        int created = 0;
+        FormManager::instance().registerForm(QStringLiteral("TJanelaUnica"), [&] {
+            ++created;
+            return new TJanelaUnica;
+        });
+        QWidget* a = ChamaFormulario(QStringLiteral("TJanelaUnica"));
+        QWidget* b = ChamaFormulario(QStringLiteral("TJanelaUnica"));
+        QCOMPARE(created, 1);
+        QCOMPARE(a, b);
+        QVERIFY(a->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);  // hourglass gone
+
+        // A hidden window is found and shown again.
+        a->hide();
+        QCOMPARE(ChamaFormulario(QStringLiteral("TJanelaUnica")), a);
+        QVERIFY(a->isVisible());
+        // A window that freed itself on closing is gone: a new one comes.
+        a->close();
+        QWidget* c = ChamaFormulario(QStringLiteral("TJanelaUnica"));
+        QCOMPARE(created, 2);
+        QVERIFY(c != a);
+        // A derived class counts as the class.
+        auto* derived = new TJanelaDerivada;
+        QCOMPARE(ChamaFormulario(QStringLiteral("TJanelaUnica")), derived);  // newest first
+        QVERIFY(derived->isVisible());
+        // Unregistered: nothing.
+        QCOMPARE(ChamaFormulario(QStringLiteral("TInexistente")), nullptr);
+    }
+
+    void newWindowOnEveryClick()
+    {
+        FormManager::instance().registerForm(QStringLiteral("TJanelaNova"), [] { return new TJanelaNova; }, Opening::NewModeless);
+        FormManager::instance().registerForm(QStringLiteral("TJanelaUnica"), [] { return new TJanelaUnica; });
+        FormManager::instance().open(QStringLiteral("TJanelaNova"));
+        FormManager::instance().open(QStringLiteral("TJanelaNova"));
+        FormManager::instance().open(QStringLiteral("TJanelaUnica"));
+        FormManager::instance().open(QStringLiteral("TJanelaUnica"));
+        QCOMPARE(test::windowsOf(QStringLiteral("TJanelaNova")).size(), 2);
+        QCOMPARE(test::windowsOf(QStringLiteral("TJanelaUnica")).size(), 1);
+        for (QWidget* w : test::windowsOf(QStringLiteral("TJanelaNova"))) QVERIFY(w->isVisible());
+    }
+
+    void chamaFormularioModes()
+    {
+        FormManager::instance().registerForm(QStringLiteral("TDialogo"), [] { return new TDialogo; });
+        test::ScriptedModals modals;
+        // Mode 2: created hidden; mode 0 then shows that one.
+        QWidget* hidden = ChamaFormulario(QStringLiteral("TDialogo"), 2);
+        QVERIFY(hidden && !hidden->isVisible());
+        QCOMPARE(ChamaFormulario(QStringLiteral("TDialogo"), 0), hidden);
+        QVERIFY(hidden->isVisible());
+        delete hidden;
+        // Other modes: created, nothing else.
+        QWidget* nothing = ChamaFormulario(QStringLiteral("TDialogo"), 7);
+        QVERIFY(nothing && !nothing->isVisible());
+        delete nothing;
+
+        // Mode 1: shown modally; while shown, calling again finds it and
+        // neither shows it again nor opens another.
+        QWidget* again = nullptr;
+        modals.on(QStringLiteral("TDialogo"), [&](QDialog& d) {
+            again = ChamaFormulario(QStringLiteral("TDialogo"), 0);
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        QWidget* modal = ChamaFormulario(QStringLiteral("TDialogo"), 1);
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TDialogo")});
+        QCOMPARE(modals.results(), QVector<int>{MrOk});
+        QCOMPARE(again, modal);
+    }
+
+    void closeAllWindowsButMain()
+    {
+        QWidget main;
+        main.setObjectName(QStringLiteral("F_Menu"));
+        main.show();
+        auto* normal = new TJanelaUnica;
+        int normalClosed = 0;
+        normal->onClose = [&] { ++normalClosed; };
+        normal->show();
+        auto* kept = new TJanelaNova;
+        kept->setKeepHiddenOnClose(true);
+        int keptAsked = 0;
+        kept->onCloseQuery = [&] {
+            ++keptAsked;
+            return true;
+        };
+        auto* onTop = new TJanelaNova;
+        onTop->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        onTop->show();
+        QPointer<QWidget> normalGuard(normal), keptGuard(kept), onTopGuard(onTop);
+
+        closeAllWindows(&main);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(normalClosed, 1);
+        QVERIFY(!normalGuard);        // freed itself
+        QCOMPARE(keptAsked, 1);       // hidden, still asked
+        QVERIFY(keptGuard);           // kept for the next showing
+        QVERIFY(onTopGuard && onTop->isVisible());
+        QVERIFY(main.isVisible());
+    }
+
+    // ------------------------------------------------------------ modal results
+
+    void modalResults_data()
+    {
+        QTest::addColumn<int>("failWith");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("handler ok") << 0 << QString();
+        QTest::newRow("conversion error") << 1 << QStringLiteral("Data inválida");
+        QTest::newRow("database error") << 2 << QStringLiteral("violation of FOREIGN KEY constraint");
+        QTest::newRow("other error") << 3 << QStringLiteral("falha");
+    }
+    // The button's result ends the showing once its handler returned, even
+    // when the handler failed (the failure shows in the default error box).
+    void modalResults()
+    {
+        QFETCH(int, failWith);
+        QFETCH(QString, error);
+        ScriptedMessages boxes;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TDialogo"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn1")); });
+        auto* dlg = new TDialogo;
+        dlg->failWith = failWith;
+        QPointer<TDialogo> guard(dlg);
+        QCOMPARE(showModal(dlg), int(MrOk));
+        QCOMPARE(dlg->clicks, 1);
+        if (error.isEmpty()) {
+            QVERIFY(boxes.shown().isEmpty());
+            QVERIFY(dlg->visibleAfterHandler);  // not ended inside the handler
+        } else {
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
+            QCOMPARE(boxes.last(), error);
+        }
+    }
+
+    void modalResultFromCodeAndCloseBox()
+    {
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TDialogo"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
+        modals.on(QStringLiteral("TDialogo"), [](QDialog& d) { d.close(); });
+        TDialogo dlg;
+        dlg.setKeepHiddenOnClose(true);
+        QCOMPARE(showModal(&dlg), int(MrYes));
+        QVERIFY(dlg.visibleAfterHandler);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(showModal(&dlg), int(MrCancel));  // the close box
+
+        // A close query that refuses keeps the window: the result is dropped.
+        TDialogo refusing;
+        refusing.setKeepHiddenOnClose(true);
+        refusing.onCloseQuery = [] { return false; };
+        bool stillShown = false;
+        modals.on(QStringLiteral("TDialogo"), [&](QDialog& d) {
+            test::click(&d, QStringLiteral("BitBtn1"));
+            stillShown = d.isVisible();
+        });
+        QCOMPARE(showModal(&refusing), int(MrCancel));
+        QVERIFY(stillShown);
+    }
+
+    // The real modal loop: the outer OK handler shows a nested modal window;
+    // the outer showing ends only after that handler returned. A failing
+    // handler still ends the showing with its button's result.
+    void realModalLoop()
+    {
+        ScriptedMessages boxes;
+        TDialogo outer;
+        outer.setKeepHiddenOnClose(true);
+        TDialogo inner;
+        inner.setKeepHiddenOnClose(true);
+        outer.nested = &inner;
+        bool outerVisibleDuringInner = false;
+        connect(&inner, &QDialog::finished, this, [&] { outerVisibleDuringInner = outer.isVisible(); });
+        inner.onShow = [&] { QTimer::singleShot(0, &inner, [&] { QTest::mouseClick(inner.ok, Qt::LeftButton); }); };
+        outer.onShow = [&] { QTimer::singleShot(0, &outer, [&] { QTest::mouseClick(outer.ok, Qt::LeftButton); }); };
+        QCOMPARE(showModal(&outer), int(MrOk));
+        QCOMPARE(inner.clicks, 1);
+        QVERIFY(outerVisibleDuringInner);
+        QVERIFY(outer.visibleAfterHandler);
+        QVERIFY(!outer.isVisible());
+
+        TDialogo failing;
+        failing.setKeepHiddenOnClose(true);
+        failing.failWith = 2;
+        failing.onShow = [&] { QTimer::singleShot(0, &failing, [&] { QTest::mouseClick(failing.ok, Qt::LeftButton); }); };
+        QCOMPARE(showModal(&failing), int(MrOk));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("violation of FOREIGN KEY constraint")});
+    }
+
+    // An error escaping a click handler of a modeless window: the default
+    // error box shows its text and the window stays.
+    void defaultErrorBox()
+    {
+        ScriptedMessages boxes;
+        auto* w = new TDialogo;
+        w->failWith = 1;
+        w->show();
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Data inválida")});
+        QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
+        QVERIFY(w->isVisible());
+        delete w;
+    }
+
+    // ------------------------------------------------------------ keys
+
+    void windowKeys()
+    {
+        Form w;
+        w.setKeepHiddenOnClose(true);
+        auto* l = new QVBoxLayout(&w);
+        auto* e1 = new QLineEdit(&w);
+        auto* e2 = new QLineEdit(&w);
+        auto* e3 = new QLineEdit(&w);
+        l->addWidget(e1);
+        l->addWidget(e2);
+        l->addWidget(e3);
+        auto* keys = new WindowKeys(&w);
+        keys->enterAsTab = true;
+        keys->exceptFromEnter(e2);
+        int f12 = 0;
+        keys->onF12 = [&] {
+            ++f12;
+            return true;
+        };
+        w.show();
+        test::pressKey(e1, Qt::Key_Return);
+        QVERIFY(e2->hasFocus());
+        test::pressKey(e2, Qt::Key_Return);  // excluded: stays
+        QVERIFY(e2->hasFocus());
+        test::pressKey(e3, Qt::Key_F12);
+        QCOMPARE(f12, 1);
+        // Esc closes only where asked.
+        test::pressKey(e3, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        w.escCloses = true;
+        test::pressKey(e3, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+    }
+
+    void portugueseButtons()
+    {
+        QVERIFY(installPortugueseTranslation());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sim"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), QStringLiteral("&Não"));
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstWindowMechanics)
+#include "tst_windowmechanics.moc"
