@@ -2,10 +2,14 @@
 //
 //   vitaro-admin create-database BANCO [--user U] [--password S]
 //   vitaro-admin import-cid10 BANCO ARQUIVO.CSV [--user U] [--password S]
+//   vitaro-admin create-demo BANCO [--user U] [--password S]
+//   vitaro-admin set-config ARQUIVO.INI CHAVE=VALOR...
 //
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong usage.
 
 #include "Cid10Import.h"
+#include "DemoDatabase.h"
+#include "IniFile.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
@@ -32,6 +36,13 @@ const char* const kUsage =
     "      Carrega o catálogo CID-10 (tabela CID10) a partir do arquivo\n"
     "      CID-10-SUBCATEGORIAS.CSV do DATASUS, substituindo o catálogo anterior.\n"
     "      Se algo falhar, o catálogo anterior permanece.\n"
+    "  create-demo BANCO\n"
+    "      Cria um banco de demonstração: todas as tabelas, a unidade de código 1\n"
+    "      e um usuário administrador com todos os direitos, cuja senha é sorteada\n"
+    "      agora e mostrada uma única vez. Um banco existente nunca é sobrescrito.\n"
+    "  set-config ARQUIVO CHAVE=VALOR...\n"
+    "      Grava as chaves na seção [Vitaro] do arquivo de configuração (por\n"
+    "      exemplo Vitaro.ini), mantendo as demais linhas do arquivo.\n"
     "\n"
     "Opções:\n"
     "  --user USUARIO     usuário do banco (padrão: SYSDBA)\n"
@@ -144,6 +155,49 @@ int importCid10(const Arguments& a)
     return 0;
 }
 
+int createDemo(const Arguments& a)
+{
+    if (a.positional.size() != 1) return usageError(QStringLiteral("create-demo pede um argumento: BANCO."));
+    fb::ConnectParams params = a.connection;
+    params.database = a.positional[0];
+    admin::DemoAccount account;
+    try {
+        account = admin::createDemoDatabase(params);
+    } catch (const fb::Error& e) {
+        err() << "vitaro-admin: não foi possível criar o banco de demonstração \"" << params.database << "\".\n"
+              << e.message() << '\n';
+        return 1;
+    }
+    out() << "Banco de demonstração criado: " << params.database << '\n'
+          << "Usuário: " << account.login << '\n'
+          << "Senha: " << account.password << '\n'
+          << "Anote a senha: ela não será mostrada de novo.\n";
+    return 0;
+}
+
+int setConfig(const Arguments& a)
+{
+    if (a.positional.size() < 2) {
+        return usageError(QStringLiteral("set-config pede o ARQUIVO e ao menos um CHAVE=VALOR."));
+    }
+    QVector<QPair<QString, QString>> pairs;
+    for (int i = 1; i < a.positional.size(); ++i) {
+        const QString& kv = a.positional[i];
+        const int eq = int(kv.indexOf(QLatin1Char('=')));
+        if (eq <= 0) return usageError(QStringLiteral("esperado CHAVE=VALOR: %1").arg(kv));
+        pairs.append({kv.left(eq).trimmed(), kv.mid(eq + 1)});
+    }
+    sys::IniFile ini(a.positional[0]);
+    for (const auto& [key, value] : pairs) {
+        if (!ini.writeString(QStringLiteral("Vitaro"), key, value)) {
+            err() << "vitaro-admin: não foi possível gravar \"" << a.positional[0] << "\".\n";
+            return 1;
+        }
+    }
+    out() << "Configuração gravada: " << a.positional[0] << '\n';
+    return 0;
+}
+
 int run()
 {
     Arguments a;
@@ -156,6 +210,8 @@ int run()
     if (a.command.isEmpty()) return usageError(QStringLiteral("nenhum comando foi informado."));
     if (a.command == QLatin1String("create-database")) return createDatabase(a);
     if (a.command == QLatin1String("import-cid10")) return importCid10(a);
+    if (a.command == QLatin1String("create-demo")) return createDemo(a);
+    if (a.command == QLatin1String("set-config")) return setConfig(a);
     return usageError(QStringLiteral("comando desconhecido: %1").arg(a.command));
 }
 

@@ -1,0 +1,314 @@
+#include "Startup.h"
+
+#include "FSplash.h"
+#include "IniFile.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "SingleInstance.h"
+#include "UDatacliente.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <ibase.h>
+
+#include <atomic>
+#include <csignal>
+
+#include <unistd.h>
+
+namespace vitaro::app {
+
+namespace {
+
+const QString kSection = QStringLiteral("Vitaro");
+
+const char* const kAlreadyOpen = "O Sistema já está aberto";
+const char* const kConnectFailed = "Falha ao conectar no banco de dados!!!";
+const char* const kNoSite =
+    "Configuração de código de unidade não encontrado. O sistema será fechado. Contate a Corvel !!!";
+const char* const kRemoteUnavailable =
+    "O acesso remoto (Acesso diferente de \"local\" no arquivo Vitaro.ini) ainda não está disponível "
+    "nesta versão do sistema. O sistema será fechado.";
+const char* const kUpdaterFailed =
+    "Existe uma nova versão do sistema, mas o programa de atualização não pôde ser iniciado:\n%1\n"
+    "O sistema será fechado.";
+
+QString tr8(const char* text) { return QString::fromUtf8(text); }
+
+// Ends the message loop when the main window closes (or is freed).
+class MainWindowWatcher : public QObject {
+public:
+    explicit MainWindowWatcher(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            // The window's own close handler may still refuse; look once it ran.
+            QPointer<QWidget> w = m_window;
+            QTimer::singleShot(0, qApp, [w] {
+                if (!w || !w->isVisible()) QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+std::atomic<bool> g_inMessageLoop{false};
+
+int onEngineShutdown(int reason, int, void*)
+{
+    if (reason != fb_shutrsn_signal) return 0;
+    if (!g_inMessageLoop) ::_exit(128 + SIGTERM);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    return 1;  // the engine stays up until the program detaches
+}
+
+}  // namespace
+
+void quitOnTerminationSignals()
+{
+    ISC_STATUS_ARRAY status;
+    fb_shutdown_callback(status, onEngineShutdown, fb_shut_confirmation, nullptr);
+}
+
+DatabasePasswords databasePasswords(const sys::IniFile& ini)
+{
+    DatabasePasswords p;
+    p.first = qEnvironmentVariableIsSet("VITARO_DB_PASSWORD") ? qEnvironmentVariable("VITARO_DB_PASSWORD")
+                                                              : ini.readString(kSection, QStringLiteral("SenhaBanco"));
+    p.second = qEnvironmentVariableIsSet("VITARO_DB_PASSWORD2")
+                   ? qEnvironmentVariable("VITARO_DB_PASSWORD2")
+                   : ini.readString(kSection, QStringLiteral("SenhaBanco2"));
+    return p;
+}
+
+Startup::Startup(StartupSeams seams) : m_seams(std::move(seams))
+{
+    m_exePath = m_seams.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_seams.executablePath;
+    if (!m_seams.connect) {
+        m_seams.connect = [](core::TDatacliente& dm, const fb::ConnectParams& params) {
+            dm.ConnVitaro.setParams(params);
+            dm.conectar();
+        };
+    }
+    if (!m_seams.disconnect) {
+        m_seams.disconnect = [](core::TDatacliente& dm) { dm.ConnVitaro.close(); };
+    }
+    if (!m_seams.createSplash) {
+        m_seams.createSplash = [] {
+            Splash = new TSplash;
+            return Splash;
+        };
+    }
+    if (!m_seams.runLoop) {
+        m_seams.runLoop = [] { return QApplication::exec(); };
+    }
+}
+
+Startup::~Startup()
+{
+    tearDown();
+}
+
+QString Startup::applicationTitle()
+{
+    return QStringLiteral("Vitaro - Sistema para Gestão de Saúde");
+}
+
+QString Startup::executableDir() const
+{
+    QString dir = QFileInfo(m_exePath).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+QString Startup::configPath() const
+{
+    return executableDir() + QStringLiteral("Vitaro.ini");
+}
+
+QString Startup::updaterCommandLine(const QString& serverCopy) const
+{
+    const QChar q = QLatin1Char('"');
+    return executableDir() + QStringLiteral("RenovaTerminal.exe") + QLatin1Char(' ') + q + serverCopy + q +
+           QStringLiteral("  ") + q + m_exePath + q + QLatin1Char(' ') + q + configPath() + q;
+}
+
+int Startup::finish(Outcome outcome, int status)
+{
+    m_outcome = outcome;
+    tearDown();
+    return status;
+}
+
+int Startup::run()
+{
+    // Configuration file beside the executable; every later reader of the
+    // file (data module, main window, parameters) is pointed at the same one.
+    sys::setConfigFilePath(configPath());
+    const sys::IniFile ini(configPath());
+
+    // The server copy and the version comparison. A server copy that cannot
+    // be read or carries no version record causes no hand-off.
+    const QString serverCopy = ini.readString(kSection, QStringLiteral("DiretorioServidor"), m_exePath);
+    const auto serverVersion = sys::readFileVersion(serverCopy);
+    const auto ownVersion = sys::readFileVersion(m_exePath);
+    if (!serverVersion && !serverCopy.isEmpty() && serverCopy != m_exePath)
+        qWarning().noquote() << "Vitaro: a cópia do servidor" << serverCopy << "não tem registro de versão; sem atualização.";
+    if (serverVersion && ownVersion && sys::needsUpdate(*serverVersion, *ownVersion)) {
+        const QString commandLine = updaterCommandLine(serverCopy);
+        if (!sys::startCommand(commandLine)) {
+            ui::messageDlg(tr8(kUpdaterFailed).arg(commandLine), ui::MsgKind::Error);
+            return finish(Outcome::UpdaterFailed, 1);
+        }
+        return finish(Outcome::HandedOff, 0);
+    }
+
+    // One copy per user.
+    m_instance = std::make_unique<sys::SingleInstance>(m_seams.instanceName);
+    if (m_instance->otherIsRunning()) {
+        ui::messageDlg(tr8(kAlreadyOpen), ui::MsgKind::Information);
+        return finish(Outcome::AlreadyRunning, 0);
+    }
+
+    // Splash.
+    m_splash = m_seams.createSplash();
+    if (m_splash) {
+        m_splash->show();
+        m_splash->repaint();
+        QCoreApplication::processEvents();
+    }
+
+    // Data module; it keeps Acesso as TipoAcesso.
+    if (!core::Datacliente) {
+        core::Datacliente = new core::TDatacliente(ini.readString(kSection, QStringLiteral("Acesso"), QStringLiteral("local")));
+        m_ownsDatacliente = true;
+    }
+    const QString database = ini.readString(kSection, QStringLiteral("BasedeDados"));
+    const QString url = ini.readString(kSection, QStringLiteral("URL"));
+
+    if (core::Datacliente->TipoAcesso != QLatin1String("local")) {
+        // The remote connection is not part of this build yet.
+        qWarning().noquote() << "Vitaro: modo remoto pedido (Acesso =" << core::Datacliente->TipoAcesso
+                             << ", URL =" << url << ") e não disponível.";
+        ui::messageDlg(tr8(kRemoteUnavailable), ui::MsgKind::Error);
+        return finish(Outcome::RemoteUnavailable, 1);
+    }
+    if (!connectLocal(database)) return finish(Outcome::ConnectFailed, 1);
+
+    // Site code: 0, missing or not a number ends the program.
+    if (ini.readInteger(kSection, QStringLiteral("Unidade"), 0) == 0) {
+        ui::messageDlg(tr8(kNoSite), ui::MsgKind::Error);
+        return finish(Outcome::NoSite, 1);
+    }
+
+    if (!m_seams.createLogin || !m_seams.createMainWindow) {
+        ui::showError(QStringLiteral("O programa foi montado sem a janela de acesso ou sem a janela principal."));
+        return finish(Outcome::NotRun, 1);
+    }
+
+    try {
+        // Patients window (hidden), then the login dialog; the splash goes.
+        if (m_seams.createPatients) {
+            m_patients = m_seams.createPatients();
+            if (m_patients) m_patients->hide();
+        }
+        m_login = m_seams.createLogin();
+        if (m_login) {
+            m_login->show();
+            m_login->repaint();
+        }
+        delete m_splash.data();
+
+        // Title, then the main window, hidden until a login succeeds.
+        QCoreApplication::setApplicationName(applicationTitle());
+        m_mainWindow = m_seams.createMainWindow();
+    } catch (const fb::Error& e) {
+        ui::showError(e.message());
+        return finish(Outcome::NotRun, 1);
+    } catch (const std::exception& e) {
+        ui::showError(QString::fromUtf8(e.what()));
+        return finish(Outcome::NotRun, 1);
+    }
+    if (!m_mainWindow) return finish(Outcome::NotRun, 1);
+    if (!m_instance->listen())
+        qWarning().noquote() << "Vitaro: não foi possível registrar a cópia em execução:" << m_instance->name();
+
+    // Message loop, until the main window closes.
+    watchMainWindow();
+    g_inMessageLoop = true;
+    const int status = m_seams.runLoop();
+    g_inMessageLoop = false;
+    return finish(Outcome::Ran, status);
+}
+
+bool Startup::connectLocal(const QString& database)
+{
+    core::TDatacliente& dm = *core::Datacliente;
+    const DatabasePasswords passwords = databasePasswords(sys::IniFile(configPath()));
+    fb::ConnectParams params;
+    params.database = database;
+    params.user = QStringLiteral("SYSDBA");
+    params.password = passwords.first;
+    try {
+        m_seams.connect(dm, params);
+        return true;
+    } catch (const fb::Error& e) {
+        if (!e.isDatabaseError()) {
+            ui::messageDlg(tr8(kConnectFailed) + QLatin1Char('\n') + e.message(), ui::MsgKind::Error);
+            return false;
+        }
+        qWarning().noquote() << "Vitaro: primeira tentativa de conexão falhou:" << e.message();
+    } catch (const std::exception& e) {
+        ui::messageDlg(tr8(kConnectFailed) + QLatin1Char('\n') + QString::fromUtf8(e.what()), ui::MsgKind::Error);
+        return false;
+    }
+    // A database error: once more with the second password.
+    m_seams.disconnect(dm);
+    params.password = passwords.second;
+    try {
+        m_seams.connect(dm, params);
+        return true;
+    } catch (const fb::Error& e) {
+        qWarning().noquote() << "Vitaro: segunda tentativa de conexão falhou:" << e.message();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Vitaro: segunda tentativa de conexão falhou:" << e.what();
+    }
+    ui::showMessage(tr8(kConnectFailed));
+    return false;
+}
+
+void Startup::watchMainWindow()
+{
+    new MainWindowWatcher(m_mainWindow);
+    m_quitOnDestroy = QObject::connect(m_mainWindow, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
+}
+
+void Startup::tearDown()
+{
+    // The application frees every window it owns, then the data module.
+    QObject::disconnect(m_quitOnDestroy);
+    delete m_mainWindow.data();
+    delete m_login.data();
+    delete m_patients.data();
+    delete m_splash.data();
+    if (m_ownsDatacliente) {
+        delete core::Datacliente;
+        core::Datacliente = nullptr;
+        m_ownsDatacliente = false;
+    }
+    m_instance.reset();
+}
+
+}  // namespace vitaro::app

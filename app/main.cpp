@@ -1,0 +1,37 @@
+// Vitaro: the program's entry. The start-up (Startup.cpp) does the work;
+// here the real windows are handed to it.
+
+#include "Application.h"
+#include "Gerencial.h"
+#include "Password.h"
+#include "Startup.h"
+
+int main(int argc, char* argv[])
+{
+    vitaro::ui::Application application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vitaro"));
+    vitaro::ui::installPortugueseTranslation();
+    vitaro::app::quitOnTerminationSignals();
+
+    using namespace vitaro::core;
+    vitaro::app::StartupSeams seams;
+    // The patients window (CadAss) joins here once it is built:
+    //   seams.createPatients = [] { CadAss = new TCadAss; return CadAss; };
+    seams.createLogin = [] {
+        PasswordDlg = new TPasswordDlg;
+        return PasswordDlg;
+    };
+    seams.createMainWindow = [] {
+        F_Menu = new TF_Menu;
+        return F_Menu;
+    };
+
+    int status = 0;
+    {
+        vitaro::app::Startup startup(std::move(seams));
+        status = startup.run();
+    }
+    PasswordDlg = nullptr;
+    F_Menu = nullptr;
+    return status;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Site settings: the list of sites (table PADRAO) with their identification
+// and address. Created anew and shown modally; it does not close while no
+// site row carries this workstation's code (UnidadeAtual), which is how a
+// new workstation's site gets configured. Closing it makes the
+// workstation's row the current row of Datacliente->TBPadrao again.
+
+#include "Form.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vitaro::ui {
+class DBGrid;
+class DBEdit;
+class DBComboBox;
+class RecordButtons;
+}  // namespace vitaro::ui
+
+namespace vitaro::core {
+
+class TConfig : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TConfig(QWidget* parent = nullptr);
+    ~TConfig() override;
+
+    ui::DBGrid* DBGrid1 = nullptr;
+    QPushButton* EndNovo = nullptr;
+    QPushButton* EndGrava = nullptr;
+    QPushButton* EndCancela = nullptr;
+    QPushButton* EndExclui = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    ui::DBEdit* DBEdit1 = nullptr;  // CODIGO
+    QLabel* Label18 = nullptr;
+
+    void EndNovoClick();
+    void EndGravaClick();
+    void EndCancelaClick();
+    void EndExcluiClick();
+    void DBEdit6Change();
+    void BitBtn2Click();
+
+protected:
+    bool canClose() override;  // FormCloseQuery
+
+private:
+    void FormCreate();
+    ui::RecordButtons* m_botoes = nullptr;
+};
+
+// The window while one is open (the last one created).
+extern TConfig* Config;
+
+}  // namespace vitaro::core

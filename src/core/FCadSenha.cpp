@@ -1,0 +1,69 @@
+#include "FCadSenha.h"
+
+#include "Centro.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "Senha.h"
+#include "UDatacliente.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vitaro::core {
+
+namespace {
+const char* const kNaoConfere = "A Confirmação não confere com a senha digitada.";
+}
+
+TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("CadSenha"));
+    setWindowTitle(QStringLiteral("Cadastro de Senha"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* grade = new QGridLayout(this);
+    auto* l1 = new QLabel(QStringLiteral("Senha"), this);
+    l1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setMaxLength(32767);
+    l1->setBuddy(Edit1);
+    auto* l2 = new QLabel(QStringLiteral("Confirmação"), this);
+    l2->setObjectName(QStringLiteral("Label2"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setMaxLength(32767);
+    l2->setBuddy(Edit2);
+    BitBtn1 = new ui::Button(QStringLiteral("OK"), this, ui::MrOk);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+
+    grade->addWidget(l1, 0, 0);
+    grade->addWidget(Edit1, 1, 0);
+    grade->addWidget(l2, 2, 0);
+    grade->addWidget(Edit2, 3, 0);
+    grade->addWidget(BitBtn1, 4, 0, Qt::AlignHCenter);
+    Edit1->setMinimumWidth(200);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TCadSenha::BitBtn1Click);
+
+    adjustSize();
+    setFixedSize(size());
+    centralizaNaTela(this);
+    Edit1->setFocus();
+}
+
+void TCadSenha::BitBtn1Click()
+{
+    if (Edit1->text() != Edit2->text()) {
+        ui::messageDlg(QString::fromUtf8(kNaoConfere), ui::MsgKind::Warning);
+        return;
+    }
+    Datacliente->TBFuncionarios->fieldByName(QStringLiteral("SENHA"))->setValue(senha::gera(Edit1->text()));
+}
+
+}  // namespace vitaro::core

@@ -1,0 +1,557 @@
+#include "FCapFotos.h"
+
+#include "Centro.h"
+#include "Fotos.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "UDatacliente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace vitaro::core {
+
+int TipoFoto = 0;
+
+namespace {
+
+const char* const kAngulo = "Rotate90:  Angle not positive multiple of 90 degrees";
+const char* const kManterOriginal = "Deseja manter o arquivo original ?";
+const char* const kNaoEImagem = "O arquivo \"%1\" não pôde ser lido como imagem.";
+const char* const kNaoGravou = "Não foi possível gravar o arquivo \"%1\": %2";
+const char* const kSemPasta = "A pasta de fotos desta unidade não está configurada.";
+const char* const kSemCodigo = "O código \"%1\" não pode formar o nome de uma foto.";
+const char* const kSemImagem = "Não há imagem para gravar.";
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+QString extensaoDe(const QString& nome)
+{
+    const QString arquivo = QFileInfo(nome).fileName();
+    const qsizetype ponto = arquivo.lastIndexOf(QLatin1Char('.'));
+    return ponto < 0 ? QString() : arquivo.mid(ponto);
+}
+
+// Writes bytes made by `escreve` to the file through a temporary file beside
+// it, which replaces the file only once complete.
+template <class F>
+void gravaSeguro(const QString& arquivo, F&& escreve)
+{
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly)) throw ErroImagem(u8(kNaoGravou).arg(arquivo, f.errorString()));
+    QString erro;
+    if (!escreve(f, erro)) {
+        f.cancelWriting();
+        throw ErroImagem(u8(kNaoGravou).arg(arquivo, erro.isEmpty() ? f.errorString() : erro));
+    }
+    if (!f.commit()) throw ErroImagem(u8(kNaoGravou).arg(arquivo, f.errorString()));
+}
+
+void gravaBytes(const QByteArray& bytes, const QString& arquivo)
+{
+    gravaSeguro(arquivo, [&](QSaveFile& f, QString&) { return f.write(bytes) == bytes.size(); });
+}
+
+// The existing file of that name in its folder whatever the letter case, or
+// the name itself.
+QString nomeExistente(const QString& pasta, const QString& nome)
+{
+    const QString existente = fotos::localiza(pasta, nome);
+    return existente.isEmpty() ? fotos::caminho(pasta, nome) : existente;
+}
+
+// Folders that stand for drives: the root, the user's home and the removable
+// and mounted media.
+QStringList raizes()
+{
+    QStringList out{QDir::rootPath(), QDir::homePath()};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!v.isValid() || !v.isReady()) continue;
+        const QString r = v.rootPath();
+        if (r.startsWith(QLatin1String("/media/")) || r.startsWith(QLatin1String("/mnt/")) ||
+            r.startsWith(QLatin1String("/run/media/")))
+            out << r;
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pictures
+
+QImage Rotate90(int angle, QImage& bitmap)
+{
+    if (angle < 0 || angle % 90 != 0) throw ErroImagem(QString::fromLatin1(kAngulo));
+    if (bitmap.isNull()) return QImage();
+    if (bitmap.format() != QImage::Format_RGB888) bitmap = bitmap.convertToFormat(QImage::Format_RGB888);
+    const int w = bitmap.width();
+    const int h = bitmap.height();
+    const int voltas = (angle / 90) % 4;
+    if (voltas == 0) return bitmap.copy();
+
+    const bool troca = voltas != 2;
+    QImage out(troca ? h : w, troca ? w : h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        const uchar* origem = bitmap.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            int nx, ny;
+            switch (voltas) {
+            case 1: nx = y; ny = w - 1 - x; break;
+            case 2: nx = w - 1 - x; ny = h - 1 - y; break;
+            default: nx = h - 1 - y; ny = x; break;
+            }
+            std::memcpy(out.scanLine(ny) + 3 * nx, origem + 3 * x, 3);
+        }
+    }
+    return out;
+}
+
+QString trocaExtensao(const QString& nome, const QString& extensao)
+{
+    qsizetype inicioArquivo = nome.lastIndexOf(QLatin1Char('/')) + 1;
+    if (QDir::separator() != QLatin1Char('/'))
+        inicioArquivo = std::max(inicioArquivo, nome.lastIndexOf(QDir::separator()) + 1);
+    const qsizetype corte = std::max(inicioArquivo, nome.size() - 4);
+    return nome.left(corte) + extensao;
+}
+
+QImage leImagem(const QString& arquivo)
+{
+    QImageReader r(arquivo);
+    r.setDecideFormatFromContent(true);
+    QImage img = r.read();
+    if (img.isNull()) throw ErroImagem(u8(kNaoEImagem).arg(arquivo));
+    return img;
+}
+
+void gravaBmp(const QImage& imagem, const QString& arquivo)
+{
+    const QImage bmp = imagem.format() == QImage::Format_RGB888 ? imagem : imagem.convertToFormat(QImage::Format_RGB888);
+    gravaSeguro(arquivo, [&](QSaveFile& f, QString& erro) {
+        QImageWriter w(&f, "bmp");
+        if (w.write(bmp)) return true;
+        erro = w.errorString();
+        return false;
+    });
+}
+
+void gravaJpeg(const QImage& imagem, const QString& arquivo)
+{
+    // Colour: a picture in grey levels is still written with three components.
+    const QImage cor = imagem.convertToFormat(QImage::Format_RGB32);
+    gravaSeguro(arquivo, [&](QSaveFile& f, QString& erro) {
+        QImageWriter w(&f, "jpeg");
+        w.setQuality(90);
+        w.setProgressiveScanWrite(false);
+        w.setOptimizedWrite(false);
+        if (w.write(cor)) return true;
+        erro = w.errorString();
+        return false;
+    });
+}
+
+bool JpgToBmp(const QString& nome)
+{
+    if (!QFileInfo(nome).isFile()) return false;
+    const QImage img = leImagem(nome);
+    gravaBmp(img, trocaExtensao(nome, QStringLiteral(".bmp")));
+    return true;
+}
+
+bool BmpToJpg(const QString& nome)
+{
+    if (!QFileInfo(nome).isFile()) return false;
+    const QImage img = leImagem(nome);
+    gravaJpeg(img, trocaExtensao(nome, QStringLiteral(".jpg")));
+    return true;
+}
+
+// ---------------------------------------------------------------- file list
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
+{
+    connect(this, &QListWidget::itemClicked, this, &FileListBox::escolhido);
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* e)
+{
+    const int antes = currentRow();
+    QListWidget::keyPressEvent(e);
+    if (currentRow() != antes && currentRow() >= 0) emit escolhido();
+}
+
+// ---------------------------------------------------------------- window
+
+TCapFoto::TCapFoto(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("CapFoto"));
+    setWindowTitle(QStringLiteral("Captura de  Fotos"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* raiz = new QHBoxLayout(this);
+
+    auto* navegacao = new QVBoxLayout;
+    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->addItems(raizes());
+    DirectoryListBox1 = new QListWidget(this);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setMinimumSize(220, 150);
+    FileListBox1 = new FileListBox(this);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setMinimumSize(220, 150);
+    navegacao->addWidget(DriveComboBox1);
+    navegacao->addWidget(DirectoryListBox1);
+    navegacao->addWidget(FileListBox1);
+    raiz->addLayout(navegacao);
+
+    auto* direita = new QVBoxLayout;
+    auto* moldura = new QFrame(this);
+    moldura->setObjectName(QStringLiteral("Panel1"));
+    moldura->setFrameShape(QFrame::Panel);
+    moldura->setFrameShadow(QFrame::Sunken);
+    auto* molduraLayout = new QVBoxLayout(moldura);
+    molduraLayout->setContentsMargins(3, 3, 3, 3);
+    Image1 = new QLabel(moldura);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(145, 193);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setScaledContents(true);
+    molduraLayout->addWidget(Image1);
+    direita->addWidget(moldura, 0, Qt::AlignHCenter);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Exibir tamanho natural"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    direita->addWidget(CheckBox1);
+
+    auto botao = [&](QPushButton* b, const char* name) {
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        direita->addWidget(b);
+        return b;
+    };
+    BitBtn1 = botao(new QPushButton(QStringLiteral("Rotacionar 90 graus"), this), "BitBtn1");
+    BitBtn4 = botao(new QPushButton(QStringLiteral("Converte JPG em BMP"), this), "BitBtn4");
+    BitBtn5 = botao(new QPushButton(QStringLiteral("Converte BMP em JPG"), this), "BitBtn5");
+    BitBtn2 = botao(new ui::Button(QStringLiteral("&Selecionar Foto"), this, ui::MrOk), "BitBtn2");
+    BitBtn3 = botao(new QPushButton(QStringLiteral("&Fechar"), this), "BitBtn3");
+    direita->addStretch();
+    raiz->addLayout(direita);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, BitBtn2, BitBtn4, BitBtn5, CheckBox1})
+        w->setEnabled(false);
+
+    connect(FileListBox1, &FileListBox::escolhido, this, &TCapFoto::FileListBox1Click);
+    connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TCapFoto::DirectoryListBox1Change);
+    connect(DriveComboBox1, &QComboBox::activated, this, &TCapFoto::DriveComboBox1Change);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TCapFoto::CheckBox1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TCapFoto::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TCapFoto::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TCapFoto::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TCapFoto::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TCapFoto::BitBtn5Click);
+
+    setPasta(QDir::currentPath());
+    adjustSize();
+    setFixedSize(size());
+    centralizaNaTela(this);
+}
+
+TCapFoto::~TCapFoto() = default;
+
+int TCapFoto::executa(QWidget* owner, int tipoFoto, std::function<void(const QString&)> aoArmazenar)
+{
+    TipoFoto = tipoFoto;
+    QPointer<TCapFoto> janela = new TCapFoto(owner);
+    janela->FotoArmazenada = std::move(aoArmazenar);
+    const int r = ui::showModal(janela);
+    delete janela.data();
+    return r;
+}
+
+// ----- browsing
+
+void TCapFoto::setPasta(const QString& pasta)
+{
+    const QFileInfo info(pasta);
+    m_pasta = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+
+    // The drive holding the folder: the longest root it lies under.
+    {
+        const QSignalBlocker bloqueio(DriveComboBox1);
+        int melhor = -1;
+        qsizetype tamanho = -1;
+        for (int i = 0; i < DriveComboBox1->count(); ++i) {
+            const QString r = DriveComboBox1->itemText(i);
+            const QString prefixo = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
+            if ((m_pasta == r || m_pasta.startsWith(prefixo) || r == QDir::rootPath()) && r.size() > tamanho) {
+                melhor = i;
+                tamanho = r.size();
+            }
+        }
+        DriveComboBox1->setCurrentIndex(melhor);
+    }
+
+    // The folders: the path from the root down to this folder, then its
+    // subfolders.
+    {
+        const QSignalBlocker bloqueio(DirectoryListBox1);
+        DirectoryListBox1->clear();
+        QStringList caminho;
+        for (QDir d(m_pasta);;) {
+            caminho.prepend(d.absolutePath());
+            if (d.isRoot() || !d.cdUp()) break;
+        }
+        int nivel = 0;
+        QListWidgetItem* atual = nullptr;
+        for (const QString& p : caminho) {
+            const QString nome = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
+            auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nome, DirectoryListBox1);
+            item->setData(Qt::UserRole, p);
+            atual = item;
+            ++nivel;
+        }
+        const QStringList subpastas =
+            QDir(m_pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QString& s : subpastas) {
+            auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + s, DirectoryListBox1);
+            item->setData(Qt::UserRole, QDir(m_pasta).absoluteFilePath(s));
+        }
+        if (atual) DirectoryListBox1->setCurrentItem(atual);
+    }
+
+    releLista();
+}
+
+void TCapFoto::releLista()
+{
+    const QSignalBlocker bloqueio(FileListBox1);
+    FileListBox1->clear();
+    // Name filters are matched without regard to letter case.
+    const QStringList arquivos = QDir(m_pasta).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg")},
+                                                         QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& a : arquivos) {
+        auto* item = new QListWidgetItem(a, FileListBox1);
+        item->setData(Qt::UserRole, QDir(m_pasta).absoluteFilePath(a));
+    }
+    FileListBox1->setCurrentRow(-1);
+}
+
+QString TCapFoto::arquivoSelecionado() const
+{
+    const QListWidgetItem* item = FileListBox1->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
+
+void TCapFoto::DirectoryListBox1Change(QListWidgetItem* item)
+{
+    if (item) setPasta(item->data(Qt::UserRole).toString());
+}
+
+void TCapFoto::DriveComboBox1Change(int index)
+{
+    if (index >= 0) setPasta(DriveComboBox1->itemText(index));
+}
+
+// ----- preview
+
+void TCapFoto::limpaPreview()
+{
+    m_imagem = QImage();
+    m_origemPreview.clear();
+    Image1->clear();
+}
+
+void TCapFoto::carregaPreview(const QString& arquivo)
+{
+    try {
+        m_imagem = leImagem(arquivo);
+        m_origemPreview = arquivo;
+    } catch (...) {
+        limpaPreview();
+        throw;
+    }
+    mostraPreview();
+}
+
+void TCapFoto::mostraPreview()
+{
+    if (m_imagem.isNull()) {
+        Image1->clear();
+        return;
+    }
+    // Stretched to the box, or at its natural size cut to the box.
+    Image1->setScaledContents(!CheckBox1->isChecked());
+    Image1->setPixmap(QPixmap::fromImage(m_imagem));
+}
+
+void TCapFoto::habilitaBotoesImagem(bool sim)
+{
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn4, BitBtn5}) b->setEnabled(sim);
+}
+
+// ----- handlers
+
+void TCapFoto::FileListBox1Click()
+{
+    const QString selecionado = arquivoSelecionado();
+    if (selecionado.isEmpty()) return;
+    m_lembrado = selecionado;
+    m_girada = false;
+    m_jpegGirada = false;
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+    const bool bmp = extensaoDe(selecionado).toLower() == QLatin1String(".bmp");
+    BitBtn5->setEnabled(bmp);
+    BitBtn4->setEnabled(!bmp);
+    CheckBox1->setEnabled(true);
+    try {
+        carregaPreview(selecionado);
+    } catch (...) {
+        // Nothing can be done with a file that is not a picture.
+        habilitaBotoesImagem(false);
+        throw;
+    }
+}
+
+void TCapFoto::CheckBox1Click() { mostraPreview(); }
+
+void TCapFoto::BitBtn1Click()
+{
+    const QString selecionado = arquivoSelecionado();
+    if (extensaoDe(m_lembrado).toLower() == QLatin1String(".jpg")) {
+        // From now on the picture is the JPEG's bitmap; further turns work
+        // on it.
+        QImage bitmap = leImagem(selecionado);
+        m_imagem = bitmap;
+        m_origemPreview.clear();
+        m_jpegGirada = true;
+        m_lembrado = trocaExtensao(selecionado, QStringLiteral(".bmp"));
+    }
+    if (m_imagem.isNull()) throw ErroImagem(u8(kNaoEImagem).arg(selecionado));
+    m_imagem = Rotate90(90, m_imagem);
+    m_girada = true;
+    m_origemPreview.clear();
+    mostraPreview();
+}
+
+void TCapFoto::aposConversao(const QString& selecionado, const QString& gerado)
+{
+    const int resposta = ui::messageDlg(u8(kManterOriginal), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo,
+                                        ui::MbYes);
+    // The file just written is never the one deleted.
+    if (resposta == ui::MbNo && !fotos::mesmoArquivo(selecionado, gerado)) QFile::remove(selecionado);
+    releLista();
+    if (FileListBox1->count() == 0) {
+        limpaPreview();
+        return;
+    }
+    {
+        const QSignalBlocker bloqueio(FileListBox1);
+        FileListBox1->setCurrentRow(0);
+    }
+    carregaPreview(arquivoSelecionado());
+}
+
+void TCapFoto::BitBtn4Click()
+{
+    const QString selecionado = arquivoSelecionado();
+    if (selecionado.isEmpty()) return;
+    const QString gerado = trocaExtensao(selecionado, QStringLiteral(".bmp"));
+    if (m_girada) gravaBmp(m_imagem, gerado);
+    else JpgToBmp(selecionado);
+    aposConversao(selecionado, gerado);
+}
+
+void TCapFoto::BitBtn5Click()
+{
+    const QString selecionado = arquivoSelecionado();
+    if (selecionado.isEmpty()) return;
+    const QString gerado = trocaExtensao(selecionado, QStringLiteral(".jpg"));
+    if (m_girada) gravaJpeg(m_imagem, gerado);
+    else BmpToJpg(selecionado);
+    aposConversao(selecionado, gerado);
+}
+
+void TCapFoto::BitBtn2Click()
+{
+    // 1. The photo's name. A kind other than patient or staff member stores
+    // nothing.
+    QVariant codigo;
+    if (TipoFoto == fotos::Paciente) {
+        DataSet* pac = Datacliente ? Datacliente->TBPacientes : nullptr;
+        if (pac && pac->isActive() && !pac->isEmpty()) codigo = pac->fieldByName(QStringLiteral("CODIGO"))->value();
+    } else if (TipoFoto == fotos::Funcionario) {
+        DataSet* func = Datacliente ? Datacliente->TBFuncionarios : nullptr;
+        if (func && func->isActive() && !func->isEmpty()) codigo = func->fieldByName(QStringLiteral("CODIGO"))->value();
+    } else {
+        return;
+    }
+    const QString pasta = fotos::pasta();
+    if (pasta.isEmpty()) throw ErroImagem(u8(kSemPasta));
+    const QString base = fotos::base(TipoFoto, codigo);
+    if (base.isEmpty()) throw ErroImagem(u8(kSemCodigo).arg(codigo.toString()));
+
+    const QString selecionado = arquivoSelecionado();
+    if (selecionado.isEmpty() || m_imagem.isNull()) throw ErroImagem(u8(kSemImagem));
+
+    // What is written: a turned JPEG as a JPEG, a turned bitmap as a
+    // bitmap, a picture not turned as the file it was read from. Read it now:
+    // the original may be deleted before the photo is written elsewhere.
+    QByteArray copia;
+    if (!m_girada) {
+        const QString origem = m_origemPreview.isEmpty() ? selecionado : m_origemPreview;
+        QFile f(origem);
+        if (!f.open(QIODevice::ReadOnly)) throw ErroImagem(u8(kNaoEImagem).arg(origem));
+        copia = f.readAll();
+        QImage teste;
+        if (!teste.loadFromData(copia)) throw ErroImagem(u8(kNaoEImagem).arg(origem));
+    }
+
+    // 2. The question; the original goes only once the photo is stored.
+    const bool manter = ui::messageDlg(u8(kManterOriginal), ui::MsgKind::Information, ui::MbYes | ui::MbNo,
+                                       ui::MbYes) != ui::MbNo;
+
+    // 3. The photo.
+    QString foto;
+    if (m_jpegGirada) {
+        foto = nomeExistente(pasta, base + QStringLiteral(".jpg"));
+        gravaJpeg(m_imagem, foto);
+        // The JPEG is the photo now: a bitmap of the same name would hide it.
+        const QString bmp = fotos::localiza(pasta, base + QStringLiteral(".bmp"));
+        if (!bmp.isEmpty() && !fotos::mesmoArquivo(bmp, selecionado)) QFile::remove(bmp);
+    } else {
+        foto = nomeExistente(pasta, base + extensaoDe(selecionado));
+        if (m_girada) gravaBmp(m_imagem, foto);
+        else if (!fotos::mesmoArquivo(foto, selecionado)) gravaBytes(copia, foto);
+    }
+
+    if (!manter && !fotos::mesmoArquivo(selecionado, foto)) QFile::remove(selecionado);
+
+    // 4. The caller shows the photo; 5. the button's result closes the window.
+    if (FotoArmazenada) FotoArmazenada(foto);
+}
+
+void TCapFoto::BitBtn3Click() { close(); }
+
+}  // namespace vitaro::core

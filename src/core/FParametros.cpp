@@ -1,0 +1,225 @@
+#include "FParametros.h"
+
+#include "Application.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "Gerencial.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "UDatacliente.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vitaro::core {
+
+TParametros* Parametros = nullptr;
+
+namespace {
+
+const QString kSecao = QStringLiteral("Vitaro");
+const QString kImprime = QStringLiteral("ImprimeMedicamento");
+const QString kFonte = QStringLiteral("TamanhoFonte");
+const char* const kNaoGravou = "Não foi possível gravar o arquivo de configuração \"%1\".";
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+TParametros::TParametros(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("Parametros"));
+    setWindowTitle(QStringLiteral("Parâmetros Gerais do Sistema"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    DataSource* ds = Datacliente->DSPadrao;
+    auto* raiz = new QVBoxLayout(this);
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(ds);
+    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
+                         {QStringLiteral("NOME"), QString(), 300}});
+    DBGrid1->setMinimumHeight(120);
+    raiz->addWidget(DBGrid1);
+
+    auto* linha = new QHBoxLayout;
+    auto botao = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+        return b;
+    };
+    GravaConsulta = botao("GravaConsulta", QStringLiteral("&Gravar as alterações"));
+    CancelaConsulta = botao("CancelaConsulta", QStringLiteral("&Cancelar as alterações"));
+    BitBtn1 = botao("BitBtn1", QStringLiteral("&Fechar"));
+    raiz->addLayout(linha);
+
+    auto edit = [&](QWidget* parentBox, const char* name, const char* field) {
+        auto* e = new ui::DBEdit(parentBox);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(ds);
+        e->setDataField(QString::fromLatin1(field));
+        connect(e, &QLineEdit::textChanged, this, &TParametros::DBEdit1Change);
+        return e;
+    };
+
+    // Settings of the site selected above.
+    auto* sistema = new QGroupBox(QStringLiteral("Configuração do Sistema da unidade acima selecionada"), this);
+    sistema->setObjectName(QStringLiteral("GroupBox1"));
+    auto* gs = new QGridLayout(sistema);
+    gs->addWidget(new QLabel(QStringLiteral("Diretório de Fotos"), sistema), 0, 0, 1, 3);
+    gs->addWidget(edit(sistema, "DBEdit1", "DIRETORIOFOTOS"), 1, 0, 1, 3);
+    auto* auto_ = new ui::DBCheckBox(sistema);
+    auto_->setObjectName(QStringLiteral("DBCheckBox1"));
+    auto_->setText(QStringLiteral("Usar autoincremento para código de pacientes"));
+    auto_->setToolTip(QStringLiteral("Para esta função funcionar os códigos devem ser numéricos"));
+    auto_->setDataSource(ds);
+    auto_->setDataField(QStringLiteral("AUTOINCREMENTO"));
+    connect(auto_, &QCheckBox::toggled, this, &TParametros::DBEdit1Change);
+    gs->addWidget(auto_, 2, 0, 1, 3);
+    gs->addWidget(new QLabel(QStringLiteral("Emitir aviso se houver reincidência na marcação de exames antes de"), sistema),
+                  3, 0);
+    auto* dias = edit(sistema, "DBEdit2", "DIASADVERTENCIA");
+    dias->setMaximumWidth(60);
+    gs->addWidget(dias, 3, 1);
+    gs->addWidget(new QLabel(QStringLiteral("dia(s)."), sistema), 3, 2);
+    raiz->addWidget(sistema);
+
+    // Placement of the report logo.
+    auto* logo = new QGroupBox(QStringLiteral("Configurações do Logotipo da unidade acima selecionada"), this);
+    logo->setObjectName(QStringLiteral("GroupBox2"));
+    auto* gl = new QGridLayout(logo);
+    const struct {
+        const char* name;
+        const char* field;
+        const char* caption;
+    } logos[] = {{"DBEdit3", "LOGOLINHA", "Linha"},
+                 {"DBEdit4", "LOGOCOLUNA", "Coluna"},
+                 {"DBEdit5", "LOGOALTURA", "Altura"},
+                 {"DBEdit6", "LOGOLARGURA", "Largura"}};
+    for (int i = 0; i < 4; ++i) {
+        gl->addWidget(new QLabel(u8(logos[i].caption), logo), 0, i);
+        gl->addWidget(edit(logo, logos[i].name, logos[i].field), 1, i);
+    }
+    raiz->addWidget(logo);
+
+    // This workstation's own settings (Vitaro.ini).
+    auto* individual =
+        new QGroupBox(QStringLiteral("Configuração Individual (Deve ser feita em cada computador do sistema)"), this);
+    individual->setObjectName(QStringLiteral("GroupBox3"));
+    auto* gi = new QGridLayout(individual);
+    CheckBox1 = new QCheckBox(QStringLiteral("Imprimir comprovante para retirada de medicamentos"), individual);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    gi->addWidget(CheckBox1, 0, 0, 1, 2);
+    gi->addWidget(new QLabel(QStringLiteral("Tamanho da fonte do comprovante"), individual), 1, 0);
+    SpinEdit1 = new ui::SpinEdit(individual);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(5, 50);
+    gi->addWidget(SpinEdit1, 1, 1);
+    raiz->addWidget(individual);
+
+    connect(CheckBox1, &QCheckBox::toggled, this, &TParametros::CheckBox1Click);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TParametros::CheckBox1Click);
+    connect(GravaConsulta, &QPushButton::clicked, this, &TParametros::GravaConsultaClick);
+    connect(CancelaConsulta, &QPushButton::clicked, this, &TParametros::CancelaConsultaClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TParametros::BitBtn1Click);
+
+    FormCreate();
+
+    adjustSize();
+    setFixedSize(size());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+TParametros::~TParametros()
+{
+    if (Parametros == this) Parametros = nullptr;
+}
+
+void TParametros::FormCreate()
+{
+    if (!Datacliente->TBPadrao->isActive()) Datacliente->TBPadrao->open();
+    // Setting the two controls fires their change handler; the buttons are
+    // reset afterwards.
+    leConfiguracao();
+    modoEdicao(false);
+}
+
+void TParametros::leConfiguracao()
+{
+    const sys::IniFile ini(sys::configFilePath());
+    CheckBox1->setChecked(ini.readBool(kSecao, kImprime, false));
+    SpinEdit1->setValue(ini.readInteger(kSecao, kFonte, 8));  // kept within 5..50
+}
+
+void TParametros::modoEdicao(bool editando)
+{
+    GravaConsulta->setEnabled(editando);
+    CancelaConsulta->setEnabled(editando);
+    DBGrid1->setEnabled(!editando);
+}
+
+void TParametros::DBEdit1Change()
+{
+    if (Datacliente->TBPadrao->isEditing()) modoEdicao(true);
+}
+
+void TParametros::CheckBox1Click() { modoEdicao(true); }
+
+void TParametros::GravaConsultaClick()
+{
+    DataSet* padrao = Datacliente->TBPadrao;
+    if (padrao->isEditing()) padrao->post();  // applied at once
+
+    SpinEdit1->clampNow();
+    sys::IniFile ini(sys::configFilePath());
+    const bool gravou = ini.writeBool(kSecao, kImprime, CheckBox1->isChecked()) &&
+                        ini.writeInteger(kSecao, kFonte, SpinEdit1->value());
+    if (!gravou) {
+        // Nothing is reported as saved that was not: the buttons stay.
+        ui::messageDlg(u8(kNaoGravou).arg(ini.path()), ui::MsgKind::Error);
+        return;
+    }
+    modoEdicao(false);
+}
+
+void TParametros::CancelaConsultaClick()
+{
+    leConfiguracao();
+    modoEdicao(false);
+    DataSet* padrao = Datacliente->TBPadrao;
+    if (padrao->isEditing()) padrao->cancel();
+}
+
+void TParametros::BitBtn1Click() { close(); }
+
+void TParametros::formClose()
+{
+    if (GravaConsulta->isEnabled()) {
+        ui::guarded([this] {
+            if (ui::confirm(QStringLiteral("Salvar alterações ?"))) GravaConsultaClick();
+            else CancelaConsultaClick();
+        });
+    }
+    // The workstation's site is the current row again (a missing row is not
+    // reported here).
+    ui::guarded([] {
+        DataSet* padrao = Datacliente->TBPadrao;
+        if (padrao->isEditing()) padrao->cancel();
+        if (padrao->isActive()) padrao->locate(QStringLiteral("CODIGO"), unidadeAtual());
+    });
+    ui::Form::formClose();
+}
+
+}  // namespace vitaro::core

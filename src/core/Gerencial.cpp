@@ -1,0 +1,528 @@
+#include "Gerencial.h"
+
+#include "Configuracoes.h"
+#include "FParametros.h"
+#include "FormManager.h"
+#include "IniFile.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "UDatacliente.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include <functional>
+
+namespace vitaro::core {
+
+TF_Menu* F_Menu = nullptr;
+
+namespace {
+
+const QString kSecao = QStringLiteral("Vitaro");
+
+const char* const kUnidadeNaoCadastrada =
+    "O Código atribuído a esta unidade não está cadastrado no sistema. Reajuste a configuração de unidade!!!";
+const char* const kCalculadoraNaoAbriu =
+    "Não foi possível abrir a calculadora \"%1\".\n"
+    "Informe o programa de calculadora deste computador na chave Calculadora do arquivo Vitaro.ini.";
+const char* const kSemCalculadora =
+    "Nenhuma calculadora foi encontrada neste computador.\n"
+    "Informe o programa de calculadora na chave Calculadora do arquivo Vitaro.ini.";
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// The client area: the toolbar panel on top, the picture filling the rest.
+class Fundo : public QWidget {
+public:
+    explicit Fundo(QWidget* parent) : QWidget(parent) {}
+    QWidget* panel = nullptr;
+    QWidget* imagem = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (panel) panel->setGeometry(0, 0, width(), 121);
+        if (imagem) imagem->setGeometry(0, 121, width(), std::max(0, height() - 121));
+    }
+};
+
+// The picture under the toolbar, drawn (the installation ships no images).
+class Imagem : public QWidget {
+public:
+    explicit Imagem(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), height());
+        g.setColorAt(0, QColor(0xE8, 0xF1, 0xFA));
+        g.setColorAt(1, QColor(0x9F, 0xC3, 0xE7));
+        p.fillRect(rect(), g);
+        QFont f = font();
+        f.setPixelSize(std::max(24, height() / 12));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(255, 255, 255, 170));
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("VITARO"));
+    }
+};
+
+// A simple drawn picture for a toolbar button: a coloured tile with the
+// caption's first letter.
+QIcon icone(const QString& caption, const QColor& cor)
+{
+    QPixmap pm(64, 64);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, cor.lighter(130));
+    g.setColorAt(1, cor);
+    p.fillPath(path, g);
+    QFont f;
+    f.setPixelSize(34);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(4, 4, 56, 56), Qt::AlignCenter, caption.left(1));
+    return QIcon(pm);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TF_Menu::TF_Menu(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("F_Menu"));
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setWindowTitle(QStringLiteral("VITARO - Sistema para Gestão de Saúde"));
+    if (!F_Menu) F_Menu = this;
+
+    // The windows of this subsystem that the menu opens through the registry.
+    auto& fm = ui::FormManager::instance();
+    fm.registerForm(
+        QStringLiteral("TConfig"), [] { return Config = new TConfig; }, ui::Opening::NewModal);
+    fm.registerForm(
+        QStringLiteral("TParametros"), [] { return Parametros = new TParametros; }, ui::Opening::OneInstance);
+
+    // ----- main menu
+    QMenuBar* mb = menuBar();
+    mb->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* m = submenu(mb, QStringLiteral("Cadastro1"), QStringLiteral("&Cadastro"));
+    item(m, QStringLiteral("Clientes1"), QStringLiteral("&Pacientes"), {}, Abre::Especial);
+    item(m, QStringLiteral("Fornecedores1"), QStringLiteral("&Fornecedores"), QStringLiteral("TFornecedor"));
+    item(m, QStringLiteral("Funcionrios1"), QStringLiteral("F&uncionários"), {}, Abre::Especial);
+    separador(m, QStringLiteral("N1"));
+    item(m, QStringLiteral("Convnios1"), QStringLiteral("Convênios"), QStringLiteral("TConvenios"));
+    item(m, QStringLiteral("CorpoClnico1"), QStringLiteral("Corpo Clínico"), QStringLiteral("TCorpoClinico"));
+    item(m, QStringLiteral("Locaisparaencaminhamento1"), QStringLiteral("Locais para encaminhamentos"),
+         QStringLiteral("TLocalEncaminhamento"));
+    item(m, QStringLiteral("iposdeConsultas1"), QStringLiteral("Tipos de Consultas e Exames"),
+         QStringLiteral("TTipoConsultas"), Abre::NovaJanela);
+    separador(m, QStringLiteral("N2"));
+    item(m, QStringLiteral("Produtos1"), QStringLiteral("&Medicamentos"), QStringLiteral("TCadMedicamentos"));
+    item(m, QStringLiteral("MateriaisdeConsumo2"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TMatConsumo"));
+    item(m, QStringLiteral("SeesdeProdutos1"), QStringLiteral("Classes"), QStringLiteral("TSecao"));
+    separador(m, QStringLiteral("N4"));
+    QAction* sair = item(m, QStringLiteral("Sair1"), QStringLiteral("Sai&r"), {}, Abre::Especial);
+    sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    m = submenu(mb, QStringLiteral("Requisies1"), QStringLiteral("Requisições"));
+    item(m, QStringLiteral("MateriaisdeConsumo1"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TRequisicao"));
+
+    m = submenu(mb, QStringLiteral("Veculos1"), QStringLiteral("Agendamentos"));
+    QMenu* sub = submenu(m, QStringLiteral("Veculos2"), QStringLiteral("Viagens"));
+    item(sub, QStringLiteral("Agendamento1"), QStringLiteral("Agendamento"), QStringLiteral("TAgendamento"));
+    item(sub, QStringLiteral("AgendamentoSemanal1"), QStringLiteral("Agendamento Semanal"),
+         QStringLiteral("TAgendamentoSemanal"));
+    item(sub, QStringLiteral("ControledeVeculos1"), QStringLiteral("Controle de Veículos"), QStringLiteral("TVeiculos"));
+    sub = submenu(m, QStringLiteral("Pessoais1"), QStringLiteral("Contatos"));
+    item(sub, QStringLiteral("Contatos1"), QStringLiteral("Cadastrar Contatos"), QStringLiteral("TContatos"),
+         Abre::NovaJanela);
+    item(sub, QStringLiteral("Aniversariantes1"), QStringLiteral("Aniversariantes"), QStringLiteral("TRelAniversario"),
+         Abre::NovaJanela);
+    item(m, QStringLiteral("Compromissos1"), QStringLiteral("Compromissos"), QStringLiteral("TCompromissos"),
+         Abre::NovaJanela);
+    item(m, QStringLiteral("PlanilhadeAgendamentos1"), QStringLiteral("Planilha de Agendamentos"),
+         QStringLiteral("TPlanilhaAgendamento"));
+
+    m = submenu(mb, QStringLiteral("VigilnciaSanitria1"), QStringLiteral("Vigilância Sanitária"));
+    item(m, QStringLiteral("Cadastramento1"), QStringLiteral("Cadastramento"), QStringLiteral("TVisaCadastramento"));
+    item(m, QStringLiteral("Denncias1"), QStringLiteral("Denúncias"), QStringLiteral("TVisaReclamacoes"));
+    item(m, QStringLiteral("Agendamentos1"), QStringLiteral("Agendamentos"), QStringLiteral("TVisaAgendamento"));
+
+    m = submenu(mb, QStringLiteral("Relatrios1"), QStringLiteral("&Relatórios"));
+    item(m, QStringLiteral("ListadePacientes1"), QStringLiteral("Lista de Pacientes"), QStringLiteral("TRelPacientes"));
+    item(m, QStringLiteral("ListadeMedicamentos1"), QStringLiteral("Lista de Medicamentos"),
+         QStringLiteral("TListaMedicamentos"));
+    item(m, QStringLiteral("SadadeMedicamentos1"), QStringLiteral("Fluxo de Medicamentos"), QStringLiteral("TFluxo"));
+    item(m, QStringLiteral("EstoquedeMedicamentos1"), QStringLiteral("Estoque de Medicamentos"),
+         QStringLiteral("TRelEstoque"));
+    item(m, QStringLiteral("ListadeCompras2"), QStringLiteral("Pedidos de Medicamentos"),
+         QStringLiteral("TListadeCompras"));
+    item(m, QStringLiteral("VencimentodeLotesdeMedicamentos1"), QStringLiteral("Vencimento de Lotes de Medicamentos"),
+         QStringLiteral("TVencLotes"));
+    separador(m, QStringLiteral("N3"));
+    item(m, QStringLiteral("FluxodeMateriaisdeConsumo1"), QStringLiteral("Fluxo de Materiais de Consumo"),
+         QStringLiteral("TRelFluxoMC"));
+    separador(m, QStringLiteral("N5"));
+    item(m, QStringLiteral("ConsultaseExamesdeConvnios1"), QStringLiteral("Consultas e Exames de Convênios"),
+         QStringLiteral("TRelConvenio"));
+    item(m, QStringLiteral("ConsultasExamesMarcados1"), QStringLiteral("Consultas / Exames Marcados"),
+         QStringLiteral("TRelExameConsulta"));
+    item(m, QStringLiteral("ContabilizaodeExames1"), QStringLiteral("Contabilização de Exames"),
+         QStringLiteral("TContabilizaExames"), Abre::NovaJanela);
+    item(m, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"),
+         QStringLiteral("Contabilização de Encaminhamento de Viagens"), QStringLiteral("TBalanceteViagens"));
+
+    m = submenu(mb, QStringLiteral("Configura"), QStringLiteral("Con&figurações"));
+    item(m, QStringLiteral("ConfiguraodeUnidades1"), QStringLiteral("Configuração de Unidades"), {}, Abre::Especial);
+    item(m, QStringLiteral("Multa1"), QStringLiteral("&Parâmetros Gerais"), QStringLiteral("TParametros"));
+    item(m, QStringLiteral("AjustedeEstoqueMnimoeIdeal1"), QStringLiteral("Ajuste de Estoque Mínimo e Ideal"),
+         QStringLiteral("TAjustaEstoque"));
+    item(m, QStringLiteral("TabelaRelaoSrieVermelha1"), QStringLiteral("Tabela Relação Série Vermelha"),
+         QStringLiteral("TTabelaRSV"));
+
+    m = submenu(mb, QStringLiteral("Utilitrios1"), QStringLiteral("&Utilitários"));
+    QAction* calc = item(m, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"), {}, Abre::Especial);
+    calc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    separador(m, QStringLiteral("N7"));
+    item(m, QStringLiteral("Fechatodasasjanelasabertas1"), QStringLiteral("Fecha todas as janelas abertas"), {},
+         Abre::Especial);
+
+    m = submenu(mb, QStringLiteral("Usuario"), QStringLiteral("&Usuários"));
+    item(m, QStringLiteral("AlteraSenha1"), QStringLiteral("&Altera Senha do Usuário Logado"),
+         QStringLiteral("TAlteraSenha"));
+
+    m = submenu(mb, QStringLiteral("Ajuda1"), QStringLiteral("&Ajuda"));
+    item(m, QStringLiteral("SobreoSistema1"), QStringLiteral("&Sobre o Sistema"), QStringLiteral("TFrmAbout"));
+
+    // ----- client area: toolbar panel and picture
+    auto* fundo = new Fundo(this);
+    fundo->setObjectName(QStringLiteral("Fundo"));
+    auto* panel = new QWidget(fundo);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setAutoFillBackground(true);
+    fundo->panel = panel;
+    auto* imagem = new Imagem(fundo);
+    imagem->setObjectName(QStringLiteral("Image1"));
+    fundo->imagem = imagem;
+    setCentralWidget(fundo);
+
+    auto acao = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
+    botao(0, QStringLiteral("BtnCadastros"), QStringLiteral("Cadastros"), acao("Clientes1"));
+    botao(1, QStringLiteral("BtnVeiculos"), QStringLiteral("Veículos"), acao("ControledeVeculos1"));
+    botao(2, QStringLiteral("BtnFuncionarios"), QStringLiteral("Funcionários"), acao("Funcionrios1"));
+    botao(3, QStringLiteral("BtnConvenios"), QStringLiteral("Convênios"), acao("Convnios1"));
+    botao(4, QStringLiteral("BtnMedicamentos"), QStringLiteral("Medicamentos"), acao("Produtos1"));
+    botao(5, QStringLiteral("BtnLocaisEncaminhamentos"), QStringLiteral("Locais Encam."),
+          acao("Locaisparaencaminhamento1"));
+    botao(6, QStringLiteral("BntAgendamento"), QStringLiteral("Agendamento"), acao("Agendamento1"));
+    botao(7, QStringLiteral("BtnAgendamentoSemanal"), QStringLiteral("Agen.Semanal"), acao("AgendamentoSemanal1"));
+    botao(8, QStringLiteral("BtnParametros"), QStringLiteral("Parâmetros"), acao("Multa1"));
+    QToolButton* minimizar = botao(9, QStringLiteral("BtnMinimizar"), QStringLiteral("Minimizar"), nullptr);
+    connect(minimizar, &QToolButton::clicked, this, &TF_Menu::BtnMinimizarClick);
+    botao(10, QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), acao("Sair1"));
+
+    FormCreate();
+}
+
+TF_Menu::~TF_Menu()
+{
+    if (F_Menu == this) F_Menu = nullptr;
+}
+
+QMenu* TF_Menu::submenu(QWidget* owner, const QString& name, const QString& caption)
+{
+    QMenu* m = nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(owner)) m = bar->addMenu(caption);
+    else m = static_cast<QMenu*>(owner)->addMenu(caption);
+    m->setObjectName(name);
+    // The menu's own entry carries the component name too, so hiding a whole
+    // menu is hiding its action.
+    m->menuAction()->setObjectName(name);
+    return m;
+}
+
+QAction* TF_Menu::separador(QMenu* menu, const QString& name)
+{
+    QAction* a = menu->addSeparator();
+    a->setObjectName(name);
+    a->setEnabled(false);
+    return a;
+}
+
+QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption, const QString& className, Abre modo)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    std::function<void()> h;
+    if (modo == Abre::Especial) {
+        static const std::map<QString, void (TF_Menu::*)()> especiais = {
+            {QStringLiteral("Clientes1"), &TF_Menu::Clientes1Click},
+            {QStringLiteral("Funcionrios1"), &TF_Menu::Funcionrios1Click},
+            {QStringLiteral("ConfiguraodeUnidades1"), &TF_Menu::ConfiguraodeUnidades1Click},
+            {QStringLiteral("Calculadora1"), &TF_Menu::Calculadora1Click},
+            {QStringLiteral("Fechatodasasjanelasabertas1"), &TF_Menu::Fechatodasasjanelasabertas1Click},
+            {QStringLiteral("Sair1"), &TF_Menu::Sair1Click},
+        };
+        auto method = especiais.at(name);
+        h = [this, method] { (this->*method)(); };
+    } else {
+        h = [this, className, modo] { abre(className, modo); };
+    }
+    a->setProperty("vitaroClassName", className);
+    connect(a, &QAction::triggered, this, [h] { h(); });
+    // Kept for the toolbar, which works also where the item is hidden.
+    m_handlers[name] = h;
+    return a;
+}
+
+QToolButton* TF_Menu::botao(int index, const QString& name, const QString& caption, QAction* mesmoHandler)
+{
+    static const QColor cores[] = {QColor(0x2E, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0), QColor(0x6A, 0x1B, 0x9A),
+                                   QColor(0xEF, 0x6C, 0x00), QColor(0xC6, 0x28, 0x28), QColor(0x00, 0x83, 0x8F),
+                                   QColor(0x45, 0x5A, 0x64), QColor(0x5D, 0x40, 0x37), QColor(0x37, 0x47, 0x4F),
+                                   QColor(0x75, 0x75, 0x75), QColor(0xB7, 0x1C, 0x1C)};
+    auto* panel = findChild<QWidget*>(QStringLiteral("Panel1"));
+    auto* b = new QToolButton(panel);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(caption);
+    b->setIcon(icone(caption, cores[index % 11]));
+    b->setIconSize(QSize(64, 64));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    // Tahoma 15 px; where the face is missing the substitute may be wider,
+    // so the size steps down until the whole caption fits the button.
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(15);
+    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(caption) > 94) f.setPixelSize(f.pixelSize() - 1);
+    b->setFont(f);
+    b->setGeometry(16 + index * 124, 5, 100, 110);
+    if (mesmoHandler) {
+        std::function<void()> h = m_handlers.at(mesmoHandler->objectName());
+        connect(b, &QToolButton::clicked, this, [h] { h(); });
+    }
+    return b;
+}
+
+void TF_Menu::FormCreate()
+{
+    DataSet* padrao = Datacliente->TBPadrao;
+    padrao->close();
+    padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
+    padrao->open();
+    // Its size when not maximised; it opens maximised.
+    setGeometry(0, 0, 796, 44);
+    setWindowState(Qt::WindowMaximized);
+}
+
+// ---------------------------------------------------------------------------
+
+void TF_Menu::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // Restoring from the taskbar is no new showing.
+    if (!e->spontaneous()) FormShow();
+}
+
+void TF_Menu::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    // The window cannot be moved: when restored it stays at the top-left.
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) && pos() != QPoint(0, 0))
+        move(0, 0);
+}
+
+void TF_Menu::FormShow()
+{
+    UnidadeAtual = sys::IniFile(sys::configFilePath()).readInteger(kSecao, QStringLiteral("Unidade"), 0);
+    DataSet* padrao = Datacliente->TBPadrao;
+    if (padrao->isActive() && padrao->locate(QStringLiteral("CODIGO"), UnidadeAtual)) {
+        NomeUnidadeAtual = padrao->fieldByName(QStringLiteral("NOME"))->asString();
+    } else {
+        ui::messageDlg(u8(kUnidadeNaoCadastrada), ui::MsgKind::Error);
+        // It does not let itself be closed until the row exists.
+        QPointer<TConfig> config = new TConfig;
+        Config = config;
+        ui::showModal(config);
+        if (config) config->deleteLater();
+    }
+    aplicaDireitos();
+}
+
+void TF_Menu::hideItem(const char* name)
+{
+    if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) a->setVisible(false);
+}
+
+void TF_Menu::disableButton(const char* name)
+{
+    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(false);
+}
+
+void TF_Menu::aplicaDireitos()
+{
+    // Each flag acts only when it holds exactly "N"; nothing is shown again.
+    DataSet* func = Datacliente->TBFuncionarios;
+    auto nega = [func](const char* flag) {
+        if (!func || !func->isActive() || func->isEmpty()) return false;
+        data::Field* f = func->findField(QString::fromLatin1(flag));
+        return f && f->asString() == QLatin1String("N");
+    };
+    if (nega("CADASTRO")) {
+        hideItem("Clientes1");
+        hideItem("Fornecedores1");
+        disableButton("BtnFuncionarios");
+    }
+    if (nega("VIAGENS")) {
+        hideItem("Veculos1");
+        disableButton("BtnVeiculos");
+    }
+    if (nega("RELATORIOS")) hideItem("Relatrios1");
+    if (nega("ADMINISTRADOR")) {
+        hideItem("Configura");
+        hideItem("Funcionrios1");
+        disableButton("BtnFuncionarios");
+        disableButton("BtnParametros");
+    }
+    if (nega("MEDICAMENTOS")) {
+        hideItem("N1");
+        hideItem("Produtos1");
+        hideItem("SeesdeProdutos1");
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+QWidget* TF_Menu::ChamaFormulario(const QString& className, int mode)
+{
+    return ui::FormManager::instance().chamaFormulario(className, mode);
+}
+
+void TF_Menu::abre(const QString& className, Abre modo)
+{
+    auto& fm = ui::FormManager::instance();
+    switch (modo) {
+    case Abre::Chama:
+        ChamaFormulario(className, 0);
+        return;
+    case Abre::NovaJanela: {
+        QWidget* w = nullptr;
+        {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+            } restore;
+            w = fm.create(className);
+        }
+        if (!w) return;
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    case Abre::NovaModal: {
+        QPointer<QWidget> w = fm.create(className);
+        if (!w) return;
+        if (auto* d = qobject_cast<QDialog*>(w.data())) {
+            ui::showModal(d);
+            // A window created for one modal showing is freed with it.
+            if (w && w->testAttribute(Qt::WA_DeleteOnClose)) w->deleteLater();
+        } else {
+            w->show();
+        }
+        return;
+    }
+    case Abre::Especial: return;
+    }
+}
+
+void TF_Menu::Clientes1Click()
+{
+    // The start-up creates the patients window before this one; when it is
+    // not there yet, let pending work run once and look again. A build
+    // without the patients window opens nothing.
+    auto& fm = ui::FormManager::instance();
+    QList<QWidget*> found = fm.windowsOf(QStringLiteral("TCadAss"));
+    if (found.isEmpty()) {
+        QCoreApplication::processEvents();
+        found = fm.windowsOf(QStringLiteral("TCadAss"));
+    }
+    if (found.isEmpty()) return;
+    QWidget* cadAss = found.first();
+    // "Agendar" serves only when the window picks a patient for a booking.
+    if (auto* agendar = cadAss->findChild<QWidget*>(QStringLiteral("BitBtn14"))) agendar->hide();
+    if (auto* d = qobject_cast<QDialog*>(cadAss)) ui::showModal(d);
+    else cadAss->show();
+}
+
+void TF_Menu::Funcionrios1Click() { abre(QStringLiteral("TFuncionarios"), Abre::NovaModal); }
+
+void TF_Menu::ConfiguraodeUnidades1Click() { abre(QStringLiteral("TConfig"), Abre::NovaModal); }
+
+QString TF_Menu::calculatorCommand()
+{
+    const QString configured =
+        sys::IniFile(sys::configFilePath()).readString(kSecao, QStringLiteral("Calculadora")).trimmed();
+    if (!configured.isEmpty()) return configured;
+    for (const char* candidate : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
+        const QString name = QString::fromLatin1(candidate);
+        if (!QStandardPaths::findExecutable(name).isEmpty()) return name;
+    }
+    return {};
+}
+
+void TF_Menu::Calculadora1Click()
+{
+    const QString command = calculatorCommand();
+    if (command.isEmpty()) {
+        ui::messageDlg(u8(kSemCalculadora), ui::MsgKind::Warning);
+        return;
+    }
+    if (!sys::startCommand(command)) ui::messageDlg(u8(kCalculadoraNaoAbriu).arg(command), ui::MsgKind::Warning);
+}
+
+void TF_Menu::Fechatodasasjanelasabertas1Click() { ui::closeAllWindows(this); }
+
+void TF_Menu::BtnMinimizarClick()
+{
+    // The whole application goes to the taskbar.
+    for (QWidget* w : ui::topLevelWindowsNewestFirst()) {
+        if (w != this && w->isVisible() && !ui::isShownModally(w)) w->showMinimized();
+    }
+    showMinimized();
+}
+
+void TF_Menu::Sair1Click() { close(); }
+
+int unidadeAtual()
+{
+    if (F_Menu) return F_Menu->UnidadeAtual;
+    return sys::IniFile(sys::configFilePath()).readInteger(QStringLiteral("Vitaro"), QStringLiteral("Unidade"), 0);
+}
+
+}  // namespace vitaro::core

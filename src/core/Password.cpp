@@ -1,0 +1,263 @@
+#include "Password.h"
+
+#include "Application.h"
+#include "Clock.h"
+#include "Gerencial.h"
+#include "Messages.h"
+#include "Senha.h"
+#include "UDatacliente.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace vitaro::core {
+
+bool LoginEfetuado = false;
+TPasswordDlg* PasswordDlg = nullptr;
+
+namespace {
+
+const char* const kSenhaIncorreta = "Senha Incorreta";
+const char* const kExpirado = "Tempo Limite do Usuário expirado !!!";
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QStringLiteral("Senha de Acesso ao Sistema"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setFixedSize(542, 360);
+    if (!PasswordDlg) PasswordDlg = this;
+
+    auto* titulo = new QLabel(QStringLiteral("Entre com a Senha de Acesso ao Sistema"), this);
+    titulo->setObjectName(QStringLiteral("Label1"));
+    QFont negrito = titulo->font();
+    negrito.setBold(true);
+    negrito.setPointSize(negrito.pointSize() + 2);
+    titulo->setFont(negrito);
+    titulo->setAlignment(Qt::AlignCenter);
+    titulo->setGeometry(30, 70, 482, 30);
+
+    auto* lNome = new QLabel(QStringLiteral("Nome de Usuário"), this);
+    lNome->setObjectName(QStringLiteral("Label2"));
+    lNome->setGeometry(121, 125, 300, 20);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox1->setGeometry(121, 147, 300, 26);
+    lNome->setBuddy(ComboBox1);
+
+    auto* lSenha = new QLabel(QStringLiteral("Senha"), this);
+    lSenha->setObjectName(QStringLiteral("Label3"));
+    lSenha->setGeometry(121, 185, 300, 20);
+    edit1 = new QLineEdit(this);
+    edit1->setObjectName(QStringLiteral("edit1"));
+    edit1->setEchoMode(QLineEdit::Password);
+    edit1->setGeometry(121, 207, 300, 26);
+    lSenha->setBuddy(edit1);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    OKBtn->setGeometry(171, 265, 95, 30);
+    CancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    CancelBtn->setGeometry(276, 265, 95, 30);
+
+    setTabOrder(edit1, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+    setTabOrder(CancelBtn, ComboBox1);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TPasswordDlg::ComboBox1Change);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+    FormCreate();
+}
+
+TPasswordDlg::~TPasswordDlg()
+{
+    if (PasswordDlg == this) PasswordDlg = nullptr;
+}
+
+void TPasswordDlg::FormCreate()
+{
+    // Every account, in the database's order.
+    DataSet* func = Datacliente->TBFuncionarios;
+    func->close();
+    func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+    func->open();
+
+    DataSet* padrao = Datacliente->TBPadrao;
+    padrao->close();
+    padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
+    padrao->open();
+
+    LoginEfetuado = false;
+
+    QStringList nomes;
+    func->disableControls();
+    func->first();
+    while (!func->eof()) {
+        nomes << func->fieldByName(QStringLiteral("NOME"))->asString();
+        func->next();
+    }
+    func->enableControls();
+    // The list is alphabetical whatever the records' order; names equal but
+    // for letter case keep the database's order.
+    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(nomes.begin(), nomes.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+        ComboBox1->addItems(nomes);
+        if (!nomes.isEmpty()) ComboBox1->setCurrentIndex(0);
+    }
+    if (!nomes.isEmpty()) localizaUsuario(ComboBox1->currentText());
+}
+
+void TPasswordDlg::localizaUsuario(const QString& nome)
+{
+    // The first record of that name in the database's order, whatever the
+    // letter case.
+    Datacliente->TBFuncionarios->locate(QStringLiteral("NOME"), nome, data::LocateCaseInsensitive);
+}
+
+void TPasswordDlg::ComboBox1Change()
+{
+    if (ComboBox1->currentIndex() >= 0) localizaUsuario(ComboBox1->currentText());
+}
+
+void TPasswordDlg::OKBtnClick()
+{
+    DataSet* func = Datacliente->TBFuncionarios;
+    const QDateTime agora = sys::now();
+    const data::Field* fExpiracao = func->fieldByName(QStringLiteral("EXPIRACAO"));
+    const QString armazenada = func->fieldByName(QStringLiteral("SENHA"))->asString();
+    const QString digitada = edit1->text();
+
+    if (!senha::confere(armazenada, digitada)) {
+        ui::messageDlg(u8(kSenhaIncorreta), ui::MsgKind::Warning);
+        edit1->clear();
+        edit1->setFocus();
+        return;
+    }
+
+    // An empty expiry date never expires; a date counts from its midnight,
+    // so an account expiring today is already expired.
+    const bool semExpiracao = fExpiracao->isNull() || fExpiracao->asDate() == data::Field::nullDate();
+    if (semExpiracao || QDateTime(fExpiracao->asDate(), QTime(0, 0)) > agora) {
+        LoginEfetuado = true;
+        substituiSenhaPorHash(digitada);
+        if (F_Menu) F_Menu->show();
+        close();
+        return;
+    }
+
+    ui::messageDlg(u8(kExpirado), ui::MsgKind::Warning);
+    edit1->clear();
+    edit1->setFocus();
+}
+
+void TPasswordDlg::substituiSenhaPorHash(const QString& digitada)
+{
+    // A password carried over in plain text (or hashed with weaker settings)
+    // is stored as a hash now that it was typed right.
+    DataSet* func = Datacliente->TBFuncionarios;
+    if (func->isEmpty()) return;
+    data::Field* fSenha = func->fieldByName(QStringLiteral("SENHA"));
+    if (!senha::precisaRegerar(fSenha->asString())) return;
+    try {
+        const QString hash = senha::gera(digitada);
+        func->edit();
+        fSenha->setValue(hash);
+        func->post();  // applied at once; a refusal is reported by the data module
+    } catch (...) {
+        if (func->isEditing()) func->cancel();
+        // The login goes on: the password was right.
+        ui::showCurrentException();
+    }
+}
+
+void TPasswordDlg::CancelBtnClick()
+{
+    fechaMenu();
+    close();
+}
+
+void TPasswordDlg::fechaMenu()
+{
+    if (m_menuFechado) return;
+    m_menuFechado = true;
+    if (F_Menu) F_Menu->close();
+}
+
+void TPasswordDlg::formShow()
+{
+    ComboBox1->setFocus();
+    ui::Form::formShow();
+}
+
+void TPasswordDlg::formClose()
+{
+    // Without a login the program ends.
+    if (!LoginEfetuado) fechaMenu();
+    ui::Form::formClose();
+}
+
+void TPasswordDlg::keyPressEvent(QKeyEvent* e)
+{
+    // Esc presses "Cancelar".
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        CancelBtn->click();
+        return;
+    }
+    ui::Form::keyPressEvent(e);
+}
+
+void TPasswordDlg::paintEvent(QPaintEvent*)
+{
+    // The dialog's picture: a rounded panel over a transparent background.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 24, 24);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xF5, 0xF9, 0xFD));
+    g.setColorAt(1, QColor(0xB9, 0xD3, 0xEE));
+    p.fillPath(path, g);
+    p.setPen(QPen(QColor(0x3A, 0x6E, 0xA5), 2));
+    p.drawPath(path);
+    QFont f = font();
+    f.setPixelSize(30);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x3A, 0x6E, 0xA5));
+    p.drawText(QRect(0, 18, width(), 44), Qt::AlignCenter, QStringLiteral("VITARO"));
+}
+
+}  // namespace vitaro::core

@@ -1,0 +1,121 @@
+#pragma once
+// A workstation for the window tests of the core: a fresh database, the data
+// module connected to it (as core::Datacliente), a Vitaro.ini of its own and
+// the clock fixed. Rows are written and read on another attachment, as
+// another workstation would.
+
+#include "Clock.h"
+#include "FormManager.h"
+#include "IniFile.h"
+#include "TestDatabase.h"
+#include "UDatacliente.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace vitaro::test {
+
+class CoreFixture {
+public:
+    CoreFixture()
+    {
+        db = std::make_unique<TestDatabase>();
+        if (!db->isValid()) return;
+        db->detach();
+        dm = std::make_unique<core::TDatacliente>();
+        dm->ConnVitaro.setParams(db->params());
+        dm->conectar();
+        core::Datacliente = dm.get();
+        sys::setConfigFilePath(iniPath());
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    }
+
+    ~CoreFixture()
+    {
+        closeAllWindows();
+        core::Datacliente = nullptr;
+        dm.reset();
+        db.reset();
+        sys::setFixedNow({});
+    }
+
+    bool isValid() const { return db && db->isValid(); }
+    QString errorString() const { return db ? db->errorString() : QString(); }
+
+    QString iniPath() const { return dir.path() + QStringLiteral("/Vitaro.ini"); }
+    void writeIni(const QString& text)
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+    QString iniText() const
+    {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto other = db->attach();
+        auto tra = other->startTransaction();
+        other->executeImmediate(*tra, sql, params);
+        tra->commit();
+    }
+
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto other = db->attach();
+        auto tra = other->startTransaction(true);
+        auto st = other->prepare(*tra, sql);
+        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
+        auto rs = st->open(*tra);
+        QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
+        rs->close();
+        return v;
+    }
+
+    // A staff account; flags in the order ADMINISTRADOR, CADASTRO,
+    // RELATORIOS, VIAGENS, MEDICAMENTOS ("" stores NULL).
+    void addUser(int codigo, const QString& nome, const QVariant& senha, const QVariant& expiracao = {},
+                 const QStringList& flags = {})
+    {
+        QVector<QVariant> p{codigo, nome, senha, expiracao};
+        for (int i = 0; i < 5; ++i) {
+            const QString f = i < flags.size() ? flags[i] : QString();
+            p << (f.isEmpty() ? QVariant() : QVariant(f));
+        }
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, EXPIRACAO, ADMINISTRADOR, CADASTRO, "
+                            "RELATORIOS, VIAGENS, MEDICAMENTOS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             p);
+    }
+
+    void addSite(int codigo, const QString& nome)
+    {
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (?, ?)"), {codigo, nome});
+    }
+
+    // Frees every window left by a test.
+    static void closeAllWindows()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog) windows << w;
+        }
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<core::TDatacliente> dm;
+};
+
+}  // namespace vitaro::test

@@ -1,0 +1,133 @@
+// Starting other programs from a command line, the recording seam, and the
+// single-instance socket.
+
+#include "Launcher.h"
+#include "SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vitaro::sys;
+
+class TstLauncher : public QObject {
+    Q_OBJECT
+private slots:
+    void splitsCommandLines_data();
+    void splitsCommandLines();
+    void unquotedProgramWithBlanks();
+    void startsARealProgram();
+    void recorderKeepsRequestsAndStartsNothing();
+    void secondCopyFindsTheFirst();
+    void staleSocketIsReplaced();
+};
+
+void TstLauncher::splitsCommandLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("hand-off to the updater")
+        << QStringLiteral("/opt/vitaro/RenovaTerminal.exe \"/srv/Vitaro Novo/vitaro\"  \"/opt/vitaro/vitaro\" "
+                          "\"/opt/vitaro/Vitaro.ini\"")
+        << QStringList{QStringLiteral("/opt/vitaro/RenovaTerminal.exe"), QStringLiteral("/srv/Vitaro Novo/vitaro"),
+                       QStringLiteral("/opt/vitaro/vitaro"), QStringLiteral("/opt/vitaro/Vitaro.ini")};
+    QTest::newRow("quoted program") << QStringLiteral("\"/a b/prog\" x")
+                                    << QStringList{QStringLiteral("/a b/prog"), QStringLiteral("x")};
+    QTest::newRow("empty quoted argument") << QStringLiteral("prog \"\" y")
+                                           << QStringList{QStringLiteral("prog"), QString(), QStringLiteral("y")};
+    QTest::newRow("escaped quote") << QStringLiteral("prog \"a \\\"b\\\"\"")
+                                   << QStringList{QStringLiteral("prog"), QStringLiteral("a \"b\"")};
+    QTest::newRow("blank line") << QStringLiteral("   ") << QStringList{};
+}
+
+void TstLauncher::splitsCommandLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, parts);
+    QCOMPARE(splitCommandLine(line), parts);
+}
+
+void TstLauncher::unquotedProgramWithBlanks()
+{
+    // The hand-off puts the program's folder unquoted in front; a folder
+    // with blanks still names the program.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Meu Vitaro")));
+    const QString program = dir.filePath(QStringLiteral("Meu Vitaro/RenovaTerminal.exe"));
+    QFile f(program);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QCOMPARE(splitCommandLine(program + QStringLiteral(" \"a b\"  \"c\" \"d\"")),
+             (QStringList{program, QStringLiteral("a b"), QStringLiteral("c"), QStringLiteral("d")}));
+}
+
+void TstLauncher::startsARealProgram()
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("feito"));
+    QVERIFY(startProgram(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"), QStringLiteral("echo \"$1\" > \"$2\""), QStringLiteral("sh"),
+                          QStringLiteral("olá mundo"), marker}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker) && QFile(marker).size() > 0, 10000);
+    QFile f(marker);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), QStringLiteral("olá mundo"));
+    QVERIFY(!startCommand(dir.filePath(QStringLiteral("nao-existe")) + QStringLiteral(" x")));
+}
+
+void TstLauncher::recorderKeepsRequestsAndStartsNothing()
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("feito"));
+    {
+        RecordingLauncher rec;
+        QVERIFY(startCommand(QStringLiteral("/bin/touch \"%1\"").arg(marker)));
+        QVERIFY(openUrl(QUrl(QStringLiteral("mailto:fulano@exemplo.com.br"))));
+        QVERIFY(openFile(QStringLiteral("/tmp/foto 1.jpg")));
+        rec.result = false;
+        QVERIFY(!startProgram(QStringLiteral("calc"), {QStringLiteral("a b")}));
+        QCOMPARE(rec.commands, (QStringList{QStringLiteral("/bin/touch \"%1\"").arg(marker),
+                                            QStringLiteral("calc \"a b\"")}));
+        QCOMPARE(rec.urls.size(), 2);
+        QCOMPARE(rec.urls[1], QUrl::fromLocalFile(QStringLiteral("/tmp/foto 1.jpg")));
+    }
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(marker));
+    QVERIFY(launcherSeam() != nullptr);
+}
+
+void TstLauncher::secondCopyFindsTheFirst()
+{
+    const QString name = QStringLiteral("vitaro-teste-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    SingleInstance second(name);
+    QVERIFY(!second.otherIsRunning());
+    QVERIFY(first.listen());
+    QSignalSpy knocked(&first, &SingleInstance::anotherCopyStarted);
+    QVERIFY(second.otherIsRunning());
+    QTRY_COMPARE(knocked.size(), 1);
+    QVERIFY(!first.otherIsRunning());  // a copy that listens is not "another"
+    SingleInstance third(name);
+    QVERIFY(!third.listen());  // the name is taken while the first listens
+    QVERIFY(SingleInstance::defaultName().startsWith(QStringLiteral("vitaro-")));
+}
+
+void TstLauncher::staleSocketIsReplaced()
+{
+    // A copy that crashed leaves its socket file behind; nobody answers on it.
+    const QString name = QStringLiteral("vitaro-teste-velho-%1").arg(QCoreApplication::applicationPid());
+    const QString file = QDir::tempPath() + QLatin1Char('/') + name;
+    QFile stale(file);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    SingleInstance copy(name);
+    QVERIFY(!copy.otherIsRunning());
+    QVERIFY(copy.listen());
+    SingleInstance later(name);
+    QVERIFY(later.otherIsRunning());
+}
+
+QTEST_GUILESS_MAIN(TstLauncher)
+#include "tst_launcher.moc"

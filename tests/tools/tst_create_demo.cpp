@@ -1,0 +1,165 @@
+// vitaro-admin create-demo and set-config: the demonstration database that
+// the run command creates once, and the Vitaro.ini keys it writes.
+
+#include "DemoDatabase.h"
+#include "IniFile.h"
+#include "Senha.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vitaro;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runAdmin(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VITARO_ADMIN_EXE), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QVector<QVector<QVariant>> rows(const QString& database, const QString& sql)
+{
+    fb::ConnectParams params;
+    params.database = database;
+    auto att = fb::Attachment::attach(params);
+    QVector<QVector<QVariant>> out;
+    {
+        auto tra = att->startTransaction(true);
+        auto st = att->prepare(*tra, sql);
+        auto rs = st->open(*tra);
+        while (rs->next()) {
+            QVector<QVariant> row;
+            for (int i = 0; i < rs->columns().size(); ++i) row << (rs->isNull(i) ? QVariant() : rs->valueAt(i));
+            out << row;
+        }
+    }
+    att->detach();
+    return out;
+}
+
+}  // namespace
+
+class TstCreateDemo : public QObject {
+    Q_OBJECT
+private slots:
+    void createsSiteAndAdministrator();
+    void existingDatabaseIsNeverTouched();
+    void passwordsAreRandomLettersAndDigits();
+    void setConfigKeepsOtherKeys();
+};
+
+void TstCreateDemo::createsSiteAndAdministrator()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
+    const Run r = runAdmin({QStringLiteral("create-demo"), db});
+    QCOMPARE(r.exitCode, 0);
+    const auto login = QRegularExpression(QStringLiteral("^Usuário: (.+)$"), QRegularExpression::MultilineOption).match(r.out);
+    const auto password = QRegularExpression(QStringLiteral("^Senha: (\\S+)$"), QRegularExpression::MultilineOption).match(r.out);
+    QVERIFY2(login.hasMatch() && password.hasMatch(), qPrintable(r.out));
+    QCOMPARE(r.out.count(password.captured(1)), 1);  // shown once
+
+    const auto sites = rows(db, QStringLiteral("SELECT CODIGO, NOME, CIDADE, ESTADO FROM PADRAO"));
+    QCOMPARE(sites.size(), 1);
+    QCOMPARE(sites[0][0].toInt(), 1);
+    QVERIFY(!sites[0][1].toString().trimmed().isEmpty());
+    QVERIFY(!sites[0][2].toString().trimmed().isEmpty());
+    QCOMPARE(sites[0][3].toString(), QStringLiteral("MG"));
+
+    const auto staff = rows(db, QStringLiteral("SELECT NOME, SENHA, EXPIRACAO, ADMINISTRADOR, CADASTRO, RELATORIOS, "
+                                               "VIAGENS, MEDICAMENTOS, EXAMES, CONSULTAS, ODONTO FROM FUNCIONARIOS"));
+    QCOMPARE(staff.size(), 1);
+    QCOMPARE(staff[0][0].toString(), login.captured(1));
+    const QString stored = staff[0][1].toString();
+    QVERIFY(core::senha::ehHash(stored));  // never the password itself
+    QVERIFY(!stored.contains(password.captured(1)));
+    QVERIFY(core::senha::confere(stored, password.captured(1)));
+    QVERIFY(!core::senha::confere(stored, password.captured(1).toUpper() + QStringLiteral("x")));
+    QVERIFY(staff[0][2].isNull());  // never expires
+    for (int i = 3; i < 11; ++i) QCOMPARE(staff[0][i].toString(), QStringLiteral("Y"));
+}
+
+void TstCreateDemo::existingDatabaseIsNeverTouched()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
+    QCOMPARE(runAdmin({QStringLiteral("create-demo"), db}).exitCode, 0);
+    const QByteArray before = fileHash(db);
+    const Run again = runAdmin({QStringLiteral("create-demo"), db});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY(!again.out.contains(QStringLiteral("Senha:")));
+    QCOMPARE(fileHash(db), before);
+    QCOMPARE(runAdmin({QStringLiteral("create-demo")}).exitCode, 2);
+}
+
+void TstCreateDemo::passwordsAreRandomLettersAndDigits()
+{
+    const QRegularExpression shape(QStringLiteral("^(?=.*[0-9])(?=.*[A-Za-z])[A-Za-z0-9]{8}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString p = admin::generatePassword();
+        QVERIFY2(shape.match(p).hasMatch(), qPrintable(p));
+        QVERIFY(p.size() <= core::senha::kTamanhoMaximo);
+        seen.insert(p);
+    }
+    QCOMPARE(seen.size(), 200);
+}
+
+void TstCreateDemo::setConfigKeepsOtherKeys()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[VITARO]\nunidade=4\nTamanhoFonte=12\nImprimeMedicamento=1\nacesso=remoto\n");
+    f.close();
+    const Run r = runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("Acesso=local"), QStringLiteral("Unidade=1"),
+                            QStringLiteral("BasedeDados=/dados/com espaço/demo.fdb")});
+    QCOMPARE(r.exitCode, 0);
+    const sys::IniFile read(ini);
+    QCOMPARE(read.readString(QStringLiteral("Vitaro"), QStringLiteral("Acesso")), QStringLiteral("local"));
+    QCOMPARE(read.readInteger(QStringLiteral("Vitaro"), QStringLiteral("Unidade")), 1);
+    QCOMPARE(read.readString(QStringLiteral("Vitaro"), QStringLiteral("BasedeDados")),
+             QStringLiteral("/dados/com espaço/demo.fdb"));
+    QCOMPARE(read.readInteger(QStringLiteral("Vitaro"), QStringLiteral("TamanhoFonte")), 12);
+    QCOMPARE(read.readBool(QStringLiteral("Vitaro"), QStringLiteral("ImprimeMedicamento")), true);
+    // One line per key: existing keys are replaced where they stand.
+    QFile back(ini);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(back.readAll());
+    QCOMPARE(text.count(QStringLiteral("nidade="), Qt::CaseInsensitive), 1);
+    QCOMPARE(text.count(QStringLiteral("cesso="), Qt::CaseInsensitive), 1);
+    QCOMPARE(runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("semigual")}).exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(TstCreateDemo)
+#include "tst_create_demo.moc"
