@@ -5,6 +5,7 @@
 #include "DataControls.h"
 #include "Gerencial.h"
 #include "Messages.h"
+#include "Modal.h"
 #include "RecordButtons.h"
 #include "States.h"
 #include "UDatacliente.h"
@@ -32,10 +33,7 @@ QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* botao(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return ui::makeButton(parent, QString::fromLatin1(name), caption);
 }
 
 }  // namespace
@@ -44,8 +42,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("Config"));
     setWindowTitle(QStringLiteral("Configurações"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedFrame();
 
     DataSource* ds = Datacliente->DSPadrao;
 

@@ -20,8 +20,7 @@ TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("CadSenha"));
     setWindowTitle(QStringLiteral("Cadastro de Senha"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedFrame(true);
 
     auto* grade = new QGridLayout(this);
     auto* l1 = new QLabel(QStringLiteral("Senha"), this);
@@ -29,17 +28,14 @@ TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMaxLength(32767);
     l1->setBuddy(Edit1);
     auto* l2 = new QLabel(QStringLiteral("Confirmação"), this);
     l2->setObjectName(QStringLiteral("Label2"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setMaxLength(32767);
     l2->setBuddy(Edit2);
-    BitBtn1 = new ui::Button(QStringLiteral("OK"), this, ui::MrOk);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"), ui::MrOk);
     BitBtn1->setDefault(true);
 
     grade->addWidget(l1, 0, 0);

@@ -205,8 +205,7 @@ TCapFoto::TCapFoto(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("CapFoto"));
     setWindowTitle(QStringLiteral("Captura de  Fotos"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedFrame();
 
     auto* raiz = new QHBoxLayout(this);
 
@@ -244,17 +243,16 @@ TCapFoto::TCapFoto(QWidget* parent) : ui::Form(parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     direita->addWidget(CheckBox1);
 
-    auto botao = [&](QPushButton* b, const char* name) {
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+    auto botao = [&](const char* name, const QString& caption, int resultado = ui::MrNone) {
+        QPushButton* b = ui::makeButton(this, QString::fromLatin1(name), caption, resultado);
         direita->addWidget(b);
         return b;
     };
-    BitBtn1 = botao(new QPushButton(QStringLiteral("Rotacionar 90 graus"), this), "BitBtn1");
-    BitBtn4 = botao(new QPushButton(QStringLiteral("Converte JPG em BMP"), this), "BitBtn4");
-    BitBtn5 = botao(new QPushButton(QStringLiteral("Converte BMP em JPG"), this), "BitBtn5");
-    BitBtn2 = botao(new ui::Button(QStringLiteral("&Selecionar Foto"), this, ui::MrOk), "BitBtn2");
-    BitBtn3 = botao(new QPushButton(QStringLiteral("&Fechar"), this), "BitBtn3");
+    BitBtn1 = botao("BitBtn1", QStringLiteral("Rotacionar 90 graus"));
+    BitBtn4 = botao("BitBtn4", QStringLiteral("Converte JPG em BMP"));
+    BitBtn5 = botao("BitBtn5", QStringLiteral("Converte BMP em JPG"));
+    BitBtn2 = botao("BitBtn2", QStringLiteral("&Selecionar Foto"), ui::MrOk);
+    BitBtn3 = botao("BitBtn3", QStringLiteral("&Fechar"));
     direita->addStretch();
     raiz->addLayout(direita);
 
@@ -457,8 +455,9 @@ void TCapFoto::BitBtn1Click()
 
 void TCapFoto::aposConversao(const QString& selecionado, const QString& gerado)
 {
+    // Dismissing the question keeps the original: only an explicit No deletes.
     const int resposta = ui::messageDlg(u8(kManterOriginal), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo,
-                                        ui::MbYes);
+                                        ui::MbYes, ui::MbYes);
     // The file just written is never the one deleted.
     if (resposta == ui::MbNo && !fotos::mesmoArquivo(selecionado, gerado)) QFile::remove(selecionado);
     releLista();
@@ -530,7 +529,7 @@ void TCapFoto::BitBtn2Click()
 
     // 2. The question; the original goes only once the photo is stored.
     const bool manter = ui::messageDlg(u8(kManterOriginal), ui::MsgKind::Information, ui::MbYes | ui::MbNo,
-                                       ui::MbYes) != ui::MbNo;
+                                       ui::MbYes, ui::MbYes) != ui::MbNo;
 
     // 3. The photo.
     QString foto;

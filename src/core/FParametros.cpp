@@ -6,6 +6,7 @@
 #include "Gerencial.h"
 #include "IniFile.h"
 #include "Messages.h"
+#include "Modal.h"
 #include "UDatacliente.h"
 
 #include <QCheckBox>
@@ -37,8 +38,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("Parametros"));
     setWindowTitle(QStringLiteral("Parâmetros Gerais do Sistema"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedFrame();
 
     DataSource* ds = Datacliente->DSPadrao;
     auto* raiz = new QVBoxLayout(this);
@@ -53,9 +53,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
 
     auto* linha = new QHBoxLayout;
     auto botao = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        auto* b = ui::makeButton(this, QString::fromLatin1(name), caption);
         linha->addWidget(b);
         return b;
     };

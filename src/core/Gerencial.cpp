@@ -1,12 +1,14 @@
 #include "Gerencial.h"
 
 #include "Configuracoes.h"
+#include "FAlteraSenha.h"
 #include "FParametros.h"
 #include "FormManager.h"
 #include "IniFile.h"
 #include "Launcher.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "UAbout.h"
 #include "UDatacliente.h"
 
 #include <QAction>
@@ -125,6 +127,10 @@ TF_Menu::TF_Menu(QWidget* parent)
         QStringLiteral("TConfig"), [] { return Config = new TConfig; }, ui::Opening::NewModal);
     fm.registerForm(
         QStringLiteral("TParametros"), [] { return Parametros = new TParametros; }, ui::Opening::OneInstance);
+    fm.registerForm(
+        QStringLiteral("TAlteraSenha"), [] { return AlteraSenha = new TAlteraSenha; }, ui::Opening::OneInstance);
+    fm.registerForm(
+        QStringLiteral("TFrmAbout"), [] { return FrmAbout = new TFrmAbout; }, ui::Opening::OneInstance);
 
     // ----- main menu
     QMenuBar* mb = menuBar();

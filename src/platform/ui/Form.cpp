@@ -19,6 +19,12 @@ Form::Form(QWidget* parent) : QDialog(parent)
     detail::stampCreation(this);
 }
 
+void Form::setFixedFrame(bool dialogBorder)
+{
+    setWindowFlags((dialogBorder ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+}
+
 void Form::setKeepHiddenOnClose(bool keep)
 {
     m_keepHidden = keep;

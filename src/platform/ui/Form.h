@@ -15,6 +15,10 @@ class Form : public QDialog {
 public:
     explicit Form(QWidget* parent = nullptr);
 
+    // The frame of most windows: fixed border, title bar with the close
+    // button only (dialogBorder: the dialog frame of a few small dialogs).
+    void setFixedFrame(bool dialogBorder = false);
+
     // Closing frees the window (default) or only hides it, keeping its state
     // for the next showing.
     void setKeepHiddenOnClose(bool keep);

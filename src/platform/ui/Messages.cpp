@@ -10,7 +10,8 @@ namespace {
 
 class RealMessages : public MessageSeam {
 public:
-    int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton) override
+    int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
+             int escapeButton) override
     {
         QMessageBox box;
         box.setWindowTitle(caption);
@@ -38,7 +39,8 @@ public:
         };
         if (defaultButton) box.setDefaultButton(toStd(defaultButton));
         // Esc and the close box: Cancel when there is one, else No, else OK.
-        if (buttons & MbCancel) box.setEscapeButton(QMessageBox::Cancel);
+        if (escapeButton) box.setEscapeButton(toStd(escapeButton));
+        else if (buttons & MbCancel) box.setEscapeButton(QMessageBox::Cancel);
         else if (buttons & MbNo) box.setEscapeButton(QMessageBox::No);
         else box.setEscapeButton(QMessageBox::Ok);
         const int r = box.exec();
@@ -47,7 +49,9 @@ public:
         case QMessageBox::No: return MbNo;
         case QMessageBox::Cancel: return MbCancel;
         case QMessageBox::Ok: return MbOk;
-        default: return (buttons & MbCancel) ? MbCancel : (buttons & MbNo) ? MbNo : MbOk;
+        default:
+            if (escapeButton) return escapeButton;
+            return (buttons & MbCancel) ? MbCancel : (buttons & MbNo) ? MbNo : MbOk;
         }
     }
 };
@@ -72,36 +76,37 @@ QString captionFor(MsgKind kind)
     return QApplication::applicationName().isEmpty() ? QStringLiteral("Vitaro") : QApplication::applicationName();
 }
 
-int messageDlg(const QString& text, MsgKind kind, int buttons, int defaultButton)
+int messageDlg(const QString& text, MsgKind kind, int buttons, int defaultButton, int escapeButton)
 {
-    return g_seam->show(kind, captionFor(kind), text, buttons, defaultButton);
+    return g_seam->show(kind, captionFor(kind), text, buttons, defaultButton, escapeButton);
 }
 
 void showMessage(const QString& text)
 {
-    g_seam->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk);
+    g_seam->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk, 0);
 }
 
 int messageBox(const QString& text, const QString& caption, MsgKind kind, int buttons, int defaultButton)
 {
-    return g_seam->show(kind, caption, text, buttons, defaultButton);
+    return g_seam->show(kind, caption, text, buttons, defaultButton, 0);
 }
 
 bool confirm(const QString& text, const QString& caption)
 {
     const QString c = caption.isEmpty() ? captionFor(MsgKind::Confirmation) : caption;
-    return g_seam->show(MsgKind::Confirmation, c, text, MbYes | MbNo, MbYes) == MbYes;
+    return g_seam->show(MsgKind::Confirmation, c, text, MbYes | MbNo, MbYes, 0) == MbYes;
 }
 
 void showError(const QString& text)
 {
-    g_seam->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk);
+    g_seam->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk, 0);
 }
 
 ScriptedMessages::ScriptedMessages() : m_previous(messageSeam()) { setMessageSeam(this); }
 ScriptedMessages::~ScriptedMessages() { setMessageSeam(m_previous); }
 
-int ScriptedMessages::show(MsgKind kind, const QString& caption, const QString& text, int buttons, int)
+int ScriptedMessages::show(MsgKind kind, const QString& caption, const QString& text, int buttons, int,
+                           int escapeButton)
 {
     int a;
     if (!m_answers.empty()) {
@@ -110,7 +115,7 @@ int ScriptedMessages::show(MsgKind kind, const QString& caption, const QString& 
     } else {
         a = (buttons & MbOk) ? MbOk : (buttons & MbCancel) ? MbCancel : MbNo;
     }
-    m_shown.push_back({kind, caption, text, buttons, a});
+    m_shown.push_back({kind, caption, text, buttons, a, escapeButton});
     return a;
 }
 

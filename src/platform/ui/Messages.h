@@ -20,13 +20,16 @@ struct ShownMessage {
     QString text;
     int buttons;
     int answer;
+    int escapeButton;  // what Esc or the close box would answer
 };
 
 class MessageSeam {
 public:
     virtual ~MessageSeam() = default;
-    // Returns the button pressed (one MsgButton).
-    virtual int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton) = 0;
+    // Returns the button pressed (one MsgButton). escapeButton: the answer of
+    // Esc and the close box (0: Cancel if offered, else No, else OK).
+    virtual int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
+                     int escapeButton) = 0;
 };
 
 // Installs a seam (nullptr: real message boxes again). Not owned.
@@ -34,7 +37,8 @@ void setMessageSeam(MessageSeam* seam);
 MessageSeam* messageSeam();
 
 // A box with the kind's caption ("Informação", "Aviso", "Erro", "Confirmação").
-int messageDlg(const QString& text, MsgKind kind, int buttons = MbOk, int defaultButton = 0);
+// escapeButton overrides what Esc answers where No would destroy something.
+int messageDlg(const QString& text, MsgKind kind, int buttons = MbOk, int defaultButton = 0, int escapeButton = 0);
 // A plain box with the application's title and an OK button.
 void showMessage(const QString& text);
 // A box with the given caption; the kind decides the icon.
@@ -53,7 +57,8 @@ public:
     ScriptedMessages();   // installs itself
     ~ScriptedMessages() override;  // restores the previous seam
     void answer(int button) { m_answers.push_back(button); }
-    int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton) override;
+    int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
+             int escapeButton) override;
     const QVector<ShownMessage>& shown() const { return m_shown; }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }

@@ -151,4 +151,12 @@ void leaveDelivery()
 
 }  // namespace detail
 
+Button* makeButton(QWidget* parent, const QString& objectName, const QString& caption, int modalResult)
+{
+    auto* b = new Button(caption, parent, modalResult);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
 }  // namespace vitaro::ui

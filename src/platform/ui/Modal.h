@@ -56,6 +56,10 @@ public:
     int modalResult() const { return buttonModalResult(this); }
 };
 
+// A button of a window: named (objectName, as tests find it), not taking
+// Enter unless made the default, with a modal result when given.
+Button* makeButton(QWidget* parent, const QString& objectName, const QString& caption, int modalResult = MrNone);
+
 // Runs `action` once the event handler now running returns (its event
 // delivery ends, normally or by an error); right away when called outside
 // any event delivery of ui::Application (then it is queued to the loop).

@@ -1,0 +1,282 @@
+// The password dialogs against a real database: setting a new member's
+// password, the logged-in user changing their own, and typing it again
+// before a guarded action. Passwords are stored as hashes and cut to ten
+// characters when set.
+
+#include "CoreFixture.h"
+#include "FAlteraSenha.h"
+#include "FCadSenha.h"
+#include "Gerencial.h"
+#include "Messages.h"
+#include "Senha.h"
+#include "TestSupport.h"
+#include "UPassword.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace vitaro;
+using core::TAlteraSenha;
+using core::TCadSenha;
+using core::TFrmPassword;
+namespace senha = core::senha;
+
+namespace {
+const QString kNaoConfere = QStringLiteral("A Confirmação não confere com a senha digitada.");
+const QString kSucesso = QStringLiteral("Senha alterada com sucesso !!!");
+const QString kErro = QStringLiteral("Erro na alteração da Senha !!!");
+const QString kInvalida = QStringLiteral("Senha Inválida !!!");
+}  // namespace
+
+class TstSenhas : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+
+    // ANA (password "Segredo") is logged in: the current row of
+    // TBFuncionarios. BIA has the password "outra".
+    void loginAna()
+    {
+        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        func->close();
+        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+        func->open();
+        QVERIFY(func->locate(QStringLiteral("CODIGO"), 1));
+    }
+
+    QString stored(int codigo)
+    {
+        return m_fx->scalar(QStringLiteral("SELECT SENHA FROM FUNCIONARIOS WHERE CODIGO = ?"), {codigo}).toString();
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        m_fx->addUser(1, QStringLiteral("ANA"), senha::gera(QStringLiteral("Segredo")));
+        m_fx->addUser(2, QStringLiteral("BIA"), senha::gera(QStringLiteral("outra")));
+        loginAna();
+        core::SenhaConfirmada = false;
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    // ----- TCadSenha
+
+    void cadSenha_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("confirmacao");
+        QTest::addColumn<QString>("aceita");  // a password the stored value then accepts; "" with `recusada` = unchanged
+        QTest::addColumn<bool>("igual");
+        QTest::newRow("agree") << "nova123" << "nova123" << "nova123" << true;
+        QTest::newRow("differ") << "nova123" << "nova124" << "" << false;
+        QTest::newRow("differ in letter case") << "Nova" << "nova" << "" << false;
+        QTest::newRow("both empty: empty password") << "" << "" << "" << true;
+        QTest::newRow("twelve kept as ten") << "abcdefghijKL" << "abcdefghijKL" << "abcdefghij" << true;
+    }
+
+    void cadSenha()
+    {
+        QFETCH(QString, senha);
+        QFETCH(QString, confirmacao);
+        QFETCH(QString, aceita);
+        QFETCH(bool, igual);
+        // The staff register edits BIA's row and opens the dialog.
+        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        QVERIFY(func->locate(QStringLiteral("CODIGO"), 2));
+        const QString antes = stored(2);
+        func->edit();
+
+        ui::ScriptedMessages msgs;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadSenha"), [&](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), senha);
+            test::typeText(&d, QStringLiteral("Edit2"), confirmacao);
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        QPointer<TCadSenha> dlg = new TCadSenha;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Cadastro de Senha"));
+        QCOMPARE(dlg->Edit1->echoMode(), QLineEdit::Password);
+        QCOMPARE(ui::showModal(dlg), int(ui::MrOk));  // closes in both cases
+        delete dlg.data();
+
+        // Nothing is posted by the dialog.
+        QVERIFY(func->isEditing());
+        QCOMPARE(stored(2), antes);
+        func->post();
+        if (igual) {
+            QCOMPARE(msgs.texts(), QStringList());
+            QVERIFY(senha::ehHash(stored(2)));
+            QVERIFY(senha::confere(stored(2), aceita));
+            QCOMPARE(senha::confere(stored(2), senha), senha.size() <= 10);
+        } else {
+            QCOMPARE(msgs.texts(), QStringList{kNaoConfere});
+            QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Warning);
+            QCOMPARE(stored(2), antes);
+        }
+    }
+
+    // ----- TAlteraSenha
+
+    void alteraSenha_data()
+    {
+        QTest::addColumn<QString>("atual");
+        QTest::addColumn<QString>("nova");
+        QTest::addColumn<QString>("confirmacao");
+        QTest::addColumn<QString>("aceita");  // "-" = refused
+        QTest::newRow("right") << "Segredo" << "nova" << "nova" << "nova";
+        QTest::newRow("wrong current, matching new") << "segredo" << "nova" << "nova" << "-";
+        QTest::newRow("current with a blank") << "Segredo " << "nova" << "nova" << "-";
+        QTest::newRow("confirmation differs") << "Segredo" << "nova" << "Nova" << "-";
+        QTest::newRow("empty new password") << "Segredo" << "" << "" << "";
+        QTest::newRow("twelve kept as ten") << "Segredo" << "abcdefghijKL" << "abcdefghijKL" << "abcdefghij";
+    }
+
+    void alteraSenha()
+    {
+        QFETCH(QString, atual);
+        QFETCH(QString, nova);
+        QFETCH(QString, confirmacao);
+        QFETCH(QString, aceita);
+        const QString ana = stored(1), bia = stored(2);
+        ui::ScriptedMessages msgs;
+        QPointer<TAlteraSenha> w = new TAlteraSenha;
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Alteração de Senha"));
+        test::typeText(w, QStringLiteral("Edit1"), atual);
+        test::typeText(w, QStringLiteral("Edit2"), nova);
+        test::typeText(w, QStringLiteral("Edit3"), confirmacao);
+        test::click(w, QStringLiteral("BitBtn1"));
+        test::CoreFixture::flushDeletes();
+
+        QCOMPARE(stored(2), bia);
+        if (aceita == QLatin1String("-")) {
+            QCOMPARE(msgs.texts(), QStringList{kErro});
+            QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Warning);
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->Edit1->text(), QString());
+            QCOMPARE(w->Edit2->text(), QString());
+            QCOMPARE(w->Edit3->text(), QString());
+            QCOMPARE(w->focusWidget(), w->Edit1);
+            QCOMPARE(stored(1), ana);
+        } else {
+            QCOMPARE(msgs.texts(), QStringList{kSucesso});
+            QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Warning);
+            QVERIFY(!w);  // closed and freed
+            QVERIFY(senha::ehHash(stored(1)));
+            QVERIFY(senha::confere(stored(1), aceita));
+            QCOMPARE(senha::confere(stored(1), nova), nova.size() <= 10);
+            QVERIFY(!senha::confere(stored(1), QStringLiteral("Segredo")));
+        }
+    }
+
+    void alteraSenhaRefusedByTheDatabaseIsNoSuccess()
+    {
+        ui::ScriptedMessages msgs;
+        QPointer<TAlteraSenha> w = new TAlteraSenha;
+        w->show();
+        // Another workstation removes the account meanwhile.
+        m_fx->exec(QStringLiteral("DELETE FROM FUNCIONARIOS WHERE CODIGO = 1"));
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("Segredo"));
+        test::typeText(w, QStringLiteral("Edit2"), QStringLiteral("nova"));
+        test::typeText(w, QStringLiteral("Edit3"), QStringLiteral("nova"));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(msgs.shown().size(), 1);
+        QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);  // the data module's report
+        QVERIFY(!msgs.texts().contains(kSucesso));
+        QVERIFY(w && w->isVisible());
+    }
+
+    void alteraSenhaFromTheMenuOnce()
+    {
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        test::trigger(core::F_Menu, QStringLiteral("AlteraSenha1"));
+        test::trigger(core::F_Menu, QStringLiteral("AlteraSenha1"));
+        const QList<QWidget*> janelas = test::windowsOf(QStringLiteral("TAlteraSenha"));
+        QCOMPARE(janelas.size(), 1);
+        QVERIFY(janelas.first()->isVisible());
+        QVERIFY(!ui::isShownModally(janelas.first()));
+    }
+
+    // ----- TFrmPassword
+
+    void frmPassword_data()
+    {
+        QTest::addColumn<QStringList>("tentativas");  // typed one after the other; "<esc>", "<cancel>", "<close>"
+        QTest::addColumn<bool>("confirmada");
+        QTest::addColumn<int>("erros");
+        QTest::newRow("right") << QStringList{"Segredo"} << true << 0;
+        QTest::newRow("wrong twice, then right") << QStringList{"segredo", "x", "Segredo"} << true << 2;
+        QTest::newRow("Cancelar") << QStringList{"<cancel>"} << false << 0;
+        QTest::newRow("wrong, then Esc") << QStringList{"errada", "<esc>"} << false << 1;
+        QTest::newRow("title-bar close") << QStringList{"<close>"} << false << 0;
+        QTest::newRow("right with a blank added") << QStringList{"Segredo ", "<cancel>"} << false << 1;
+    }
+
+    void frmPassword()
+    {
+        QFETCH(QStringList, tentativas);
+        QFETCH(bool, confirmada);
+        QFETCH(int, erros);
+        core::SenhaConfirmada = true;  // left over from an earlier check
+        ui::ScriptedMessages msgs;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TFrmPassword"), [&](QDialog& d) {
+            auto* dlg = static_cast<TFrmPassword*>(&d);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Digite a sua senha"));
+            QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+            for (const QString& t : tentativas) {
+                if (t == QLatin1String("<cancel>")) {
+                    test::click(&d, QStringLiteral("BitBtn2"));
+                } else if (t == QLatin1String("<esc>")) {
+                    test::pressKey(dlg->Edit1, Qt::Key_Escape);
+                } else if (t == QLatin1String("<close>")) {
+                    d.close();
+                } else {
+                    test::typeText(&d, QStringLiteral("Edit1"), t);
+                    test::pressKey(dlg->Edit1, Qt::Key_Return);  // the default button
+                    if (t != QLatin1String("Segredo")) {
+                        // Refused: the dialog stays, the box is cleared.
+                        QVERIFY(d.isVisible());
+                        QCOMPARE(dlg->Edit1->text(), QString());
+                        QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+                    }
+                }
+            }
+        });
+        const bool r = TFrmPassword::confirmaSenha(nullptr);
+        QCOMPARE(r, confirmada);
+        QCOMPARE(core::SenhaConfirmada, confirmada);
+        QStringList esperadas;
+        for (int i = 0; i < erros; ++i) esperadas << kInvalida;
+        QCOMPARE(msgs.texts(), esperadas);
+        for (const auto& m : msgs.shown()) QCOMPARE(m.kind, ui::MsgKind::Error);
+        QCOMPARE(modals.shown(), QStringList{"TFrmPassword"});
+    }
+
+    void frmPasswordTenCharacterRule()
+    {
+        // Set from twelve characters: only the first ten are the password.
+        m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET SENHA = ? WHERE CODIGO = 1"),
+                   {senha::gera(QStringLiteral("abcdefghijKL"))});
+        loginAna();
+        ui::ScriptedMessages msgs;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("abcdefghijKL"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("abcdefghij"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        QVERIFY(TFrmPassword::confirmaSenha(nullptr));
+        QCOMPARE(msgs.texts(), QStringList{kInvalida});
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstSenhas)
+#include "tst_senhas.moc"

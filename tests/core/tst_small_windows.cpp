@@ -1,0 +1,201 @@
+// The small shared windows: the about box with the program's version, the
+// progress window and the reason dialog of removals.
+
+#include "CoreFixture.h"
+#include "FMotivoExclusao.h"
+#include "FProgresso.h"
+#include "Gerencial.h"
+#include "Messages.h"
+#include "TestSupport.h"
+#include "UAbout.h"
+#include "Version.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+using namespace vitaro;
+using core::TFrmAbout;
+using core::TMotivoExclusao;
+using core::TProgresso;
+
+namespace {
+const QString kObrigatorio = QStringLiteral("É obrigatório o cadastro do motivo da exclusão!!!");
+}
+
+class TstSmallWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    QTemporaryDir m_dir;
+
+    // A program file carrying a version record among other bytes.
+    QString programa(const sys::FileVersion& v)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("programa"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+        f.write(QByteArray(1000, 'x'));
+        f.write(sys::encodeVersionRecord(v));
+        f.write(QByteArray(200, '\0'));
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        core::Datacliente->MotivoInformado.clear();
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    // ----- about box
+
+    void versionText()
+    {
+        QCOMPARE(core::GetBuildInfo(programa({2, 5, 7, 31})), QStringLiteral("2.5.31"));
+        QCOMPARE(core::GetBuildInfo(programa({10, 0, 65535, 1})), QStringLiteral("10.0.1"));
+        QCOMPARE(core::GetBuildInfo(m_dir.filePath(QStringLiteral("nao-existe"))), QString());
+    }
+
+    void aboutBoxCloses_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("click on the version") << "Version";
+        QTest::newRow("click on the product label") << "ProductName";
+        QTest::newRow("click on the emblem") << "ProgramIcon";
+        QTest::newRow("click on the panel") << "Panel1";
+    }
+
+    void aboutBoxCloses()
+    {
+        QFETCH(QString, como);
+        QPointer<TFrmAbout> w = new TFrmAbout(nullptr, programa({2, 5, 7, 31}));
+        // Shown when created, borderless and on top, 396 by 237.
+        QVERIFY(w->isVisible());
+        QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(w->size(), QSize(396, 237));
+        QCOMPARE(w->Version->text(), QStringLiteral("Versão: 2.5.31"));
+        QCOMPARE(w->ProductName->text(), QStringLiteral("Vitaro® "));
+
+        // Other keys do nothing.
+        QTest::keyClick(w, Qt::Key_A);
+        QVERIFY(w && w->isVisible());
+        if (como == QLatin1String("esc")) {
+            QTest::keyClick(w, Qt::Key_Escape);
+        } else {
+            QWidget* alvo = test::findControl(w, como);
+            QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(alvo->width() - 5, 5));
+        }
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!w);  // closed and freed
+    }
+
+    void aboutBoxFromTheMenuOnce()
+    {
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        test::trigger(core::F_Menu, QStringLiteral("SobreoSistema1"));
+        test::trigger(core::F_Menu, QStringLiteral("SobreoSistema1"));
+        const QList<QWidget*> janelas = test::windowsOf(QStringLiteral("TFrmAbout"));
+        QCOMPARE(janelas.size(), 1);
+        auto* about = qobject_cast<TFrmAbout*>(janelas.first());
+        QVERIFY(about && about->isVisible());
+        QVERIFY(about->Version->text().startsWith(QStringLiteral("Versão: ")));
+    }
+
+    // ----- progress window
+
+    void progress()
+    {
+        QPointer<TProgresso> w = new TProgresso;
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Aguarde o Processamento..."));
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Processando dados..."));
+        QCOMPARE(w->Gauge1->text(), QStringLiteral("0%"));
+
+        w->setMaxValue(4);
+        for (int i = 0; i < 3; ++i) w->passo();
+        QCOMPARE(w->progress(), 3);
+        QCOMPARE(w->Gauge1->text(), QStringLiteral("75%"));
+        w->passo();
+        w->passo();  // never past the end
+        QCOMPARE(w->Gauge1->text(), QStringLiteral("100%"));
+
+        w->setMaxValue(0);  // nothing to do
+        QCOMPARE(w->Gauge1->text(), QStringLiteral("0%"));
+
+        w->close();
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!w);  // closed by other means, it frees itself
+    }
+
+    // ----- reason dialog
+
+    void reason_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("fecharPelaBarra");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("motivo");  // MotivoInformado afterwards
+        QTest::addColumn<int>("recusas");
+
+        QTest::newRow("a reason") << "Lote vencido" << false << int(ui::MrOk) << "Lote vencido" << 0;
+        QTest::newRow("leading blanks kept") << "   quebrado " << false << int(ui::MrOk) << "   quebrado " << 0;
+        QTest::newRow("blanks only") << "    " << false << int(ui::MrCancel) << "anterior" << 1;
+        QTest::newRow("empty") << "" << false << int(ui::MrCancel) << "anterior" << 1;
+        QTest::newRow("title-bar close") << "Lote vencido" << true << int(ui::MrCancel) << "anterior" << 0;
+        QTest::newRow("101 characters stop at 100") << QString(101, QLatin1Char('m')) << false << int(ui::MrOk)
+                                                    << QString(100, QLatin1Char('m')) << 0;
+    }
+
+    void reason()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(bool, fecharPelaBarra);
+        QFETCH(int, resultado);
+        QFETCH(QString, motivo);
+        QFETCH(int, recusas);
+        core::Datacliente->MotivoInformado = QStringLiteral("anterior");
+        ui::ScriptedMessages msgs;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TMotivoExclusao"), [&](QDialog& d) {
+            auto* dlg = static_cast<TMotivoExclusao*>(&d);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Motivo da Exclusão do Lote"));
+            QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+            test::typeText(&d, QStringLiteral("Edit1"), digitado);
+            if (fecharPelaBarra) {
+                d.close();
+                return;
+            }
+            test::click(&d, QStringLiteral("BitBtn1"));
+            if (recusas) {
+                // Refused: the dialog stays with the focus in the box.
+                QVERIFY(d.isVisible());
+                QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+                d.close();
+            }
+        });
+        QPointer<TMotivoExclusao> dlg = new TMotivoExclusao;
+        QCOMPARE(ui::showModal(dlg), resultado);
+        delete dlg.data();
+        QCOMPARE(core::Datacliente->MotivoInformado, motivo);
+        QCOMPARE(msgs.texts(), recusas ? QStringList{kObrigatorio} : QStringList());
+        if (recusas) QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Plain);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstSmallWindows)
+#include "tst_small_windows.moc"
