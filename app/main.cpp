@@ -2,6 +2,7 @@
 // here the real windows are handed to it.
 
 #include "Application.h"
+#include "FRelPacientes.h"
 #include "Gerencial.h"
 #include "Password.h"
 #include "Startup.h"
@@ -12,6 +13,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Vitaro"));
     vitaro::ui::installPortugueseTranslation();
     vitaro::app::quitOnTerminationSignals();
+
+    // Windows of the subsystems that the main window's menu opens.
+    vitaro::patients::registerRelPacientes();
 
     using namespace vitaro::core;
     vitaro::app::StartupSeams seams;

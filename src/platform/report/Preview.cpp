@@ -121,6 +121,7 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : ui::Form(parent), 
     if (QScreen* s = screen()) {
         const QRect avail = s->availableGeometry();
         resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+        move(avail.center() - rect().center());
     }
     updateControls();
     render();
