@@ -2,6 +2,7 @@
 // here the real windows are handed to it.
 
 #include "Application.h"
+#include "Cadastro.h"
 #include "FRelPacientes.h"
 #include "Gerencial.h"
 #include "Password.h"
@@ -19,8 +20,12 @@ int main(int argc, char* argv[])
 
     using namespace vitaro::core;
     vitaro::app::StartupSeams seams;
-    // The patients window (CadAss) joins here once it is built:
-    //   seams.createPatients = [] { CadAss = new TCadAss; return CadAss; };
+    // The patients window, created hidden and kept until the end; the main
+    // window finds it by its class when "&Pacientes" is chosen.
+    seams.createPatients = [] {
+        vitaro::patients::CadAss = new vitaro::patients::TCadAss;
+        return vitaro::patients::CadAss;
+    };
     seams.createLogin = [] {
         PasswordDlg = new TPasswordDlg;
         return PasswordDlg;

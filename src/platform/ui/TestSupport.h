@@ -61,6 +61,12 @@ QObject* findObject(QObject* root, const QString& objectName);
 // controls start editing. clear first selects all and deletes.
 void typeText(QObject* root, const QString& objectName, const QString& text, bool clearFirst = true);
 void typeText(QWidget* control, const QString& text, bool clearFirst = true);
+// Literals for both names: without this, typeText(w, "Edit1", "12") would pick
+// the overload above and take "12" for clearFirst.
+inline void typeText(QObject* root, const char* objectName, const char* text, bool clearFirst = true)
+{
+    typeText(root, QString::fromUtf8(objectName), QString::fromUtf8(text), clearFirst);
+}
 // Sends one key to the control (focusing it first).
 void pressKey(QWidget* control, int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // Moves the focus away from the control (its focus-out handling runs).

@@ -1,0 +1,723 @@
+// The patients window against a real database: opened from the main window
+// as the register and by callers as the patient picker; automatic numbering
+// at "&Novo" and again at "&Grava" (another workstation taking the code
+// meanwhile); the searches by code, name and birth date with hostile text;
+// the questions about unsaved changes on changing page, entering the search
+// area and closing, and the pages following the current patient; the
+// birthday banner; the rights on the exam and consultation buttons; the
+// photo box, including codes that try to reach files outside the photo
+// folder.
+
+#include "Cadastro.h"
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "FCapFotos.h"
+#include "Gerencial.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "PageControl.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using patients::TCadAss;
+
+namespace {
+
+const QString kSalvar = QStringLiteral("Deseja salvar as alterações ?");
+const QString kNada = QStringLiteral("Nada foi digitado para que seja feita a pesquisa !!!");
+const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
+const QString kNenhum = QStringLiteral("Nenhum paciente foi encontrado na pesquisa !!!");
+const QString kFalhaCodigo = QStringLiteral("Falha ao cadastrar o código automático");
+
+QString renumerado(const QString& novo, const QString& antigo)
+{
+    return QStringLiteral("O paciente foi gravado com o código %1 porque uma outra máquina na rede utilizou o código "
+                          "%2 primeiro que você!!!")
+        .arg(novo, antigo);
+}
+
+}  // namespace
+
+class TstCadAss : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QString m_fotos;  // the site's photo folder
+    TCadAss* w = nullptr;
+
+    core::TDatacliente* dm() { return m_fx->dm.get(); }
+    DataSet* pacientes() { return dm()->TBPacientes; }
+
+    void addPaciente(const QString& codigo, const QString& nome, const QDate& nascimento = {})
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME, NASCIMENTO) VALUES (?, ?, ?)"),
+                   {codigo, nome, nascimento.isValid() ? QVariant(nascimento) : QVariant()});
+    }
+
+    // The site's numbering flag, as the main window leaves the site row.
+    void numeracao(const QString& flag)
+    {
+        m_fx->exec(QStringLiteral("UPDATE PADRAO SET AUTOINCREMENTO = ? WHERE CODIGO = 1"), {flag});
+        dm()->TBPadrao->close();
+        dm()->TBPadrao->open();
+        dm()->TBPadrao->locate(QStringLiteral("CODIGO"), 1);
+    }
+
+    // The logged-in user (the current row of TBFuncionarios).
+    void login(const QVariant& exames, const QVariant& consultas)
+    {
+        m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET EXAMES = ?, CONSULTAS = ? WHERE CODIGO = 1"),
+                   {exames, consultas});
+        DataSet* f = dm()->TBFuncionarios;
+        f->close();
+        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+        f->open();
+        f->locate(QStringLiteral("CODIGO"), 1);
+    }
+
+    // Shown as the register, without a modal loop.
+    void mostra()
+    {
+        w->BitBtn14->hide();
+        w->show();
+    }
+
+    QStringList lista()
+    {
+        QStringList out;
+        DataSet* p = pacientes();
+        if (!p->isActive()) return out;
+        const int c = p->fieldByName(QStringLiteral("CODIGO"))->index();
+        for (int i = 0; i < p->recordCount(); ++i) out << p->valueAt(i, c).toString();
+        return out;
+    }
+
+    // A click on a tab of the notebook.
+    void clicaPagina(int indice)
+    {
+        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        if (QApplication::activeWindow() != w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(indice).center());
+    }
+
+    int count(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        return m_fx->scalar(sql, params).toInt();
+    }
+
+    void addEncaminhamentos(const QString& paciente, int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            m_fx->exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (PACIENTE, DATA, HORA, EXAME) VALUES (?, ?, ?, ?)"),
+                       {paciente, QDate(2024, 1, i), QTime(8, 0), QStringLiteral("MOTIVO %1").arg(i)});
+    }
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fotos = m_fx->dir.path() + QStringLiteral("/f");
+        QVERIFY(QDir().mkpath(m_fotos));
+        QVERIFY(m_fotos.size() <= 30);
+        m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIOFOTOS, AUTOINCREMENTO) VALUES (1, "
+                                  "'Posto Central', ?, 'N')"),
+                   {m_fotos});
+        m_fx->exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
+        m_fx->exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (2, 'BETO', 'x')"));
+        login(QStringLiteral("Y"), QStringLiteral("Y"));
+        numeracao(QStringLiteral("N"));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        // Created hidden, as at start-up.
+        w = new TCadAss;
+        QCOMPARE(patients::CadAss, w);
+        QVERIFY(!w->isVisible());
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        m_fx.reset();  // frees the windows, then the data module
+        core::F_Menu = nullptr;
+        QVERIFY(!patients::CadAss);
+        w = nullptr;
+    }
+
+    // "&Pacientes" shows the one window modally as the register: "Agendar"
+    // hidden, every patient listed, the search box ready. Closing hides it
+    // and closes the list; the next showing opens it again with the last
+    // search's text.
+    void registerFromTheMenuKeepsTheLastSearch()
+    {
+        addPaciente(QStringLiteral("1"), QStringLiteral("MARIA"));
+        addPaciente(QStringLiteral("2"), QStringLiteral("JOAO"));
+        addPaciente(QStringLiteral("3"), QStringLiteral("MARIANA"));
+        w->BitBtn14->show();
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+
+        test::ScriptedModals modals;
+        QStringList vistos;
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog& d) {
+            QCOMPARE(&d, static_cast<QDialog*>(w));
+            QVERIFY(w->BitBtn14->isHidden());
+            QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Pacientes"));
+            QVERIFY(w->RadioNome->isChecked());
+            vistos = lista();
+            test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("mari"));
+            test::pressKey(w->Edit1, Qt::Key_Return);
+            QCOMPARE(lista(), (QStringList{"1", "3"}));
+            w->close();
+        });
+        test::trigger(core::F_Menu, QStringLiteral("Clientes1"));
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadAss")});
+        QCOMPARE(vistos, (QStringList{"1", "2", "3"}));
+        QVERIFY(!pacientes()->isActive());  // register mode closes the list
+        QVERIFY(!w->isVisible());
+        QCOMPARE(test::windowsOf(QStringLiteral("TCadAss")).size(), 1);
+
+        // The toolbar button opens the same window; the name search holds.
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            vistos = lista();
+            w->close();
+        });
+        test::click(core::F_Menu, QStringLiteral("BtnCadastros"));
+        QCOMPARE(vistos, (QStringList{"1", "3"}));
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("existentes");
+        QTest::addColumn<QString>("proposto");   // code after "&Novo"
+        QTest::addColumn<QString>("outra");      // saved by another workstation before "&Grava"
+        QTest::addColumn<QString>("digitado");   // typed over the proposal ("" = kept)
+        QTest::addColumn<QString>("gravado");    // saved code ("" = nothing saved)
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QString>("flagDepois");
+
+        QTest::newRow("empty register: 1") << "Y" << QStringList{} << "1" << "" << "" << "1" << QStringList{} << "Y";
+        QTest::newRow("7 and 12: 13") << "Y" << QStringList{"7", "12"} << "13" << "" << "" << "13" << QStringList{}
+                                      << "Y";
+        QTest::newRow("13 taken meanwhile: 14") << "Y" << QStringList{"7", "12"} << "13" << "13" << "" << "14"
+                                                << QStringList{renumerado("14", "13")} << "Y";
+        QTest::newRow("typed 0013 is 13") << "Y" << QStringList{"7", "12"} << "13" << "" << "0013" << "0013"
+                                          << QStringList{} << "Y";
+        QTest::newRow("typed 20 renumbered") << "Y" << QStringList{"7", "12"} << "13" << "" << "20" << "13"
+                                             << QStringList{renumerado("13", "20")} << "Y";
+        QTest::newRow("family code, numbering on") << "Y" << QStringList{"7"} << "8" << "" << "F01M02P03" << ""
+                                                   << QStringList{"'F01M02P03' não é um valor inteiro válido"} << "Y";
+        QTest::newRow("beyond 32 bits, numbering on")
+            << "Y" << QStringList{"7"} << "8" << "" << "898001160651234" << ""
+            << QStringList{"'898001160651234' não é um valor inteiro válido"} << "Y";
+        QTest::newRow("family code, numbering off") << "N" << QStringList{"7"} << "" << "" << "F01M02P03"
+                                                    << "F01M02P03" << QStringList{} << "N";
+        QTest::newRow("codes that are no numbers switch numbering off")
+            << "Y" << QStringList{"F01M02P03"} << "" << "" << "5" << "5" << QStringList{kFalhaCodigo} << "N";
+    }
+
+    // "&Novo" proposes the highest numeric code plus one; "&Grava" computes
+    // it again and takes it whenever it differs as a number, telling both
+    // codes after saving. The audit columns are stamped on the post.
+    void numbering()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QStringList, existentes);
+        QFETCH(QString, proposto);
+        QFETCH(QString, outra);
+        QFETCH(QString, digitado);
+        QFETCH(QString, gravado);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QString, flagDepois);
+        numeracao(flag);
+        for (const QString& c : existentes) addPaciente(c, QStringLiteral("ANTIGO ") + c);
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 41, 7)));
+        mostra();
+
+        test::click(w, QStringLiteral("Novo"));
+        QCOMPARE(pacientes()->state(), data::DataSetState::Insert);
+        QCOMPARE(w->DBEdit1->text(), proposto);
+        QVERIFY(w->DBEdit1->hasFocus());
+        QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled() && w->Cancela->isEnabled() && !w->Exclui->isEnabled());
+        QVERIFY(w->DBGrid1->editingLook());
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("PACIENTE NOVO"));
+        if (!digitado.isEmpty()) test::typeText(w, QStringLiteral("DBEdit1"), digitado);
+        if (!outra.isEmpty()) addPaciente(outra, QStringLiteral("DA OUTRA MAQUINA"));
+        test::click(w, QStringLiteral("Grava"));
+
+        QCOMPARE(m_msgs->texts(), mensagens);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT AUTOINCREMENTO FROM PADRAO WHERE CODIGO = 1")).toString(),
+                 flagDepois);
+        const int novos = count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES WHERE NOME = 'PACIENTE NOVO'"));
+        if (gravado.isEmpty()) {
+            QCOMPARE(novos, 0);
+            QVERIFY(pacientes()->isEditing());  // stays as typed, to be mended
+            QVERIFY(w->Grava->isEnabled());
+            return;
+        }
+        QCOMPARE(novos, 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'PACIENTE NOVO'")).toString(),
+                 gravado);
+        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QVERIFY(w->Novo->isEnabled() && !w->Grava->isEnabled());
+        QVERIFY(!w->DBGrid1->editingLook());
+        QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), gravado);
+        const QVariant resp = m_fx->scalar(
+            QStringLiteral("SELECT RESPMUDANCA || '|' || DATAMUDANCA || '|' || HORAMUDANCA FROM PACIENTES WHERE CODIGO = ?"),
+            {gravado});
+        QCOMPARE(resp.toString(), QStringLiteral("ANA OPERADORA|2024-03-05|09:41:07.0000"));
+    }
+
+    // A renumbered patient that the database then refuses is reported by the
+    // data module; the renumbering is not told as if the patient were saved.
+    void refusedSaveTellsNoRenumbering()
+    {
+        m_fx->exec(QStringLiteral("CREATE EXCEPTION E_RECUSADO 'paciente recusado'"));
+        m_fx->exec(QStringLiteral("CREATE TRIGGER T_RECUSA FOR PACIENTES BEFORE INSERT AS BEGIN "
+                                  "IF (NEW.NOME = 'RECUSADO') THEN EXCEPTION E_RECUSADO; END"));
+        numeracao(QStringLiteral("Y"));
+        addPaciente(QStringLiteral("7"), QStringLiteral("EXISTENTE"));
+        mostra();
+        test::click(w, QStringLiteral("Novo"));
+        QCOMPARE(w->DBEdit1->text(), QStringLiteral("8"));
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("RECUSADO"));
+        addPaciente(QStringLiteral("8"), QStringLiteral("DA OUTRA MAQUINA"));
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
+        QVERIFY(m_msgs->last().contains(QStringLiteral("paciente recusado")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
+        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QVERIFY(w->Novo->isEnabled());
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("achados");  // the list afterwards
+        QTest::addColumn<QStringList>("mensagens");
+
+        const QStringList todos{"0123", "124", "a'b/../c", "F01M02P03"};
+        QTest::newRow("code is compared whole") << "RadioCota" << "123" << QStringList{} << QStringList{kNenhum};
+        QTest::newRow("code with zero") << "RadioCota" << "0123" << QStringList{"0123"} << QStringList{};
+        QTest::newRow("code with quote, slash, ..") << "RadioCota" << "a'b/../c" << QStringList{"a'b/../c"}
+                                                    << QStringList{};
+        QTest::newRow("code of 21 characters") << "RadioCota" << "123456789012345678901" << QStringList{}
+                                               << QStringList{kNenhum};
+        QTest::newRow("name, any case, with quote") << "RadioNome" << "o'br" << QStringList{"124", "F01M02P03"}
+                                                    << QStringList{};
+        QTest::newRow("name longer than the column") << "RadioNome" << QString(41, QLatin1Char('O')) << QStringList{}
+                                                     << QStringList{kNenhum};
+        QTest::newRow("name inside") << "RadioNome" << "silva" << QStringList{"0123"} << QStringList{};
+        QTest::newRow("name that is SQL") << "RadioNome" << "x' OR '1'='1" << QStringList{} << QStringList{kNenhum};
+        QTest::newRow("nothing typed") << "RadioNome" << "" << todos << QStringList{kNada};
+        QTest::newRow("birth date, by name") << "RadioNasc" << "14031980" << QStringList{"a'b/../c", "0123"}
+                                             << QStringList{};
+        QTest::newRow("no such day") << "RadioNasc" << "31022024" << todos << QStringList{kDataInvalida};
+        QTest::newRow("date unfilled") << "RadioNasc" << "" << todos << QStringList{kDataInvalida};
+        QTest::newRow("date, nobody born") << "RadioNasc" << "01012000" << QStringList{} << QStringList{kNenhum};
+    }
+
+    // Enter in the search box (or the date box) lists the patients found;
+    // the typed text never becomes SQL.
+    void search()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, achados);
+        QFETCH(QStringList, mensagens);
+        addPaciente(QStringLiteral("0123"), QStringLiteral("JOSÉ DA SILVA"), QDate(1980, 3, 14));
+        addPaciente(QStringLiteral("124"), QStringLiteral("O'BRIEN"), QDate(1975, 6, 1));
+        addPaciente(QStringLiteral("a'b/../c"), QStringLiteral("ANA MARIA"), QDate(1980, 3, 14));
+        addPaciente(QStringLiteral("F01M02P03"), QStringLiteral("PEDRO O'BRIEN"), QDate(1990, 1, 2));
+        mostra();
+        QCOMPARE(lista(), (QStringList{"0123", "124", "a'b/../c", "F01M02P03"}));
+
+        test::click(w, radio);
+        QWidget* caixa = radio == QLatin1String("RadioNasc") ? static_cast<QWidget*>(w->MaskEdit4) : w->Edit1;
+        QVERIFY(caixa->isVisible());
+        QCOMPARE(w->Edit1->isVisible(), radio != QLatin1String("RadioNasc"));
+        QVERIFY(caixa->hasFocus());
+        if (!texto.isEmpty()) test::typeText(caixa, texto);
+        test::pressKey(caixa, Qt::Key_Return);
+
+        QCOMPARE(m_msgs->texts(), mensagens);
+        QCOMPARE(lista(), achados);
+        if (mensagens.isEmpty()) QVERIFY(w->DBGrid1->hasFocus());
+        else QVERIFY(caixa->hasFocus());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 4);
+    }
+
+    // As the picker: "Agendar" on an empty list keeps the window; a chosen
+    // patient ends it with Yes and stays current after it closed. Any other
+    // end is no choice.
+    void picker()
+    {
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            QVERIFY(w->BitBtn14->isVisible());
+            QVERIFY(pacientes()->isEmpty());
+            test::click(w, QStringLiteral("BitBtn14"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            QVERIFY(w->isVisible());
+            w->close();
+        });
+        QVERIFY(!w->selecionaPaciente());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Não foi selecionado nenhum paciente!!!")});
+        m_msgs->clear();
+
+        addPaciente(QStringLiteral("10"), QStringLiteral("ANA"));
+        addPaciente(QStringLiteral("11"), QStringLiteral("BRUNO"));
+        addPaciente(QStringLiteral("12"), QStringLiteral("CARLA"));
+        pacientes()->close();
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            w->DBGrid1->selectRow(1);
+            test::click(w, QStringLiteral("BitBtn14"));
+        });
+        QVERIFY(w->selecionaPaciente());
+        QVERIFY(pacientes()->isActive());
+        QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("11"));
+        QCOMPARE(pacientes()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("BRUNO"));
+        QVERIFY(!w->isVisible());
+
+        // The exam page's "&Cadastrar / Pesquisar" ends with OK: no choice.
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            clicaPagina(TCadAss::Exames);
+            test::click(w, QStringLiteral("BitBtn6"));
+        });
+        QVERIFY(!w->selecionaPaciente());
+        QCOMPARE(modals.results().last(), int(ui::MrOk));
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    // Leaving a page with the record edited asks; Yes saves, then the new
+    // page is loaded for the patient. Pages load per patient and reload when
+    // another patient becomes current.
+    void pagesAskAndFollowThePatient()
+    {
+        addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
+        addPaciente(QStringLiteral("2"), QStringLiteral("BIA"));
+        addEncaminhamentos(QStringLiteral("1"), 12);
+        addEncaminhamentos(QStringLiteral("2"), 3);
+        mostra();
+
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA LUIZA"));
+        m_msgs->answer(ui::MbYes);
+        clicaPagina(TCadAss::Encaminhamentos);
+        QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
+        QCOMPARE(w->TabbedNotebook1->currentIndex(), int(TCadAss::Encaminhamentos));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
+                 QStringLiteral("ANA LUIZA"));
+        DataSet* enc = dm()->TBEncaminhamentos;
+        QVERIFY(enc->isActive());
+        QCOMPARE(enc->recordCount(), 10);  // the ten newest
+        QCOMPARE(enc->fieldByName(QStringLiteral("EXAME"))->asString(), QStringLiteral("MOTIVO 12"));
+        QVERIFY(dm()->TBEncaminhamentos->params().find(QStringLiteral("PACIENTE")));
+
+        // Leaving it with a referral pending asks about it; No drops it.
+        m_msgs->clear();
+        enc->append();
+        enc->fieldByName(QStringLiteral("EXAME"))->setAsString(QStringLiteral("NOVO"));
+        m_msgs->answer(ui::MbNo);
+        clicaPagina(TCadAss::ProcEnfermagem);
+        QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
+        QVERIFY(!enc->isEditing());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ENCAMINHAMENTOS")), 15);
+        QVERIFY(dm()->TBProcEnfermagem->isActive());
+
+        // Another patient: the page shown is loaded for that patient, the
+        // others are closed (a pending nursing record is dropped).
+        clicaPagina(TCadAss::Encaminhamentos);
+        dm()->TBProcEnfermagem->open();
+        dm()->TBProcEnfermagem->append();
+        m_msgs->clear();
+        w->DBGrid1->selectRow(1);
+        QVERIFY(m_msgs->texts().isEmpty());
+        QCOMPARE(enc->recordCount(), 3);
+        QVERIFY(!dm()->TBProcEnfermagem->isActive());
+
+        // Leaving "Convênio" with a booking pending asks nothing.
+        clicaPagina(TCadAss::Convenio);
+        QVERIFY(dm()->TBPacConv->isActive());
+        QVERIFY(w->TBConvenios->isActive());
+        dm()->TBPacConv->append();
+        dm()->TBPacConv->fieldByName(QStringLiteral("PACIENTE"))->setAsString(QStringLiteral("2"));
+        clicaPagina(TCadAss::DadosPessoais);
+        QVERIFY(m_msgs->texts().isEmpty());
+        QVERIFY(dm()->TBPacConv->isEditing());
+    }
+
+    // Entering the search box with the record being edited asks; Yes saves it
+    // with the code check and leaves the record browsing.
+    void enteringTheSearchAreaAsks()
+    {
+        numeracao(QStringLiteral("Y"));
+        addPaciente(QStringLiteral("7"), QStringLiteral("ANA"));
+        mostra();
+        test::click(w, QStringLiteral("Novo"));
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO PELA BUSCA"));
+        addPaciente(QStringLiteral("8"), QStringLiteral("DE OUTRA MAQUINA"));
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("RadioCota"));
+        QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, renumerado("9", "8")}));
+        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'NOVO PELA BUSCA'")).toString(),
+                 QStringLiteral("9"));
+        QVERIFY(w->Edit1->hasFocus());
+        QVERIFY(w->RadioCota->isChecked());
+
+        // Nothing pending: entering asks nothing.
+        m_msgs->clear();
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    // Closing: the user's staged medicines go, then the record, the referral
+    // and the booking are asked about in that order; the page datasets and
+    // lists are closed, the nursing list is left alone.
+    void closingAsksInOrder()
+    {
+        addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
+        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
+        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (2, 5, 'A', 1)"));
+        mostra();
+        clicaPagina(TCadAss::SaidaMedicamentos);
+        QCOMPARE(w->TBAuxMedicamentos->recordCount(), 1);
+        clicaPagina(TCadAss::Encaminhamentos);
+        clicaPagina(TCadAss::ProcEnfermagem);
+        clicaPagina(TCadAss::Convenio);
+        QVERIFY(w->ZLocalEncaminhamento->isActive());
+        DataSet* enc = dm()->TBEncaminhamentos;
+        DataSet* conv = dm()->TBPacConv;
+        enc->append();
+        enc->fieldByName(QStringLiteral("PACIENTE"))->setAsString(QStringLiteral("1"));
+        conv->append();
+        conv->fieldByName(QStringLiteral("PACIENTE"))->setAsString(QStringLiteral("1"));
+        clicaPagina(TCadAss::DadosPessoais);
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA CLARA"));
+        QVERIFY(m_msgs->texts().isEmpty());
+
+        m_msgs->answer(ui::MbYes);  // record
+        m_msgs->answer(ui::MbNo);   // referral
+        m_msgs->answer(ui::MbYes);  // booking
+        w->close();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, kSalvar, kSalvar}));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
+                 QStringLiteral("ANA CLARA"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ENCAMINHAMENTOS")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTESCONVENIO WHERE PACIENTE = '1'")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 1")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 2")), 1);
+        for (DataSet* d : {enc, conv, dm()->TBExameConsulta, pacientes(), w->ZLocalEncaminhamento})
+            QVERIFY2(!d->isActive(), qPrintable(d->objectName()));
+        // Closing the list is a change of patient: the nursing list goes too.
+        QVERIFY(!dm()->TBProcEnfermagem->isActive());
+        QVERIFY(w->TBConvenios->isActive());
+
+        // The next showing starts on the page left.
+        m_msgs->clear();
+        w->TabbedNotebook1->setActivePage(TCadAss::Exames);
+        mostra();
+        w->close();
+        mostra();
+        QCOMPARE(w->TabbedNotebook1->currentIndex(), int(TCadAss::Exames));
+        QVERIFY(dm()->TBExameConsulta->isActive());
+    }
+
+    void birthdayBanner_data()
+    {
+        QTest::addColumn<QDate>("nascimento");
+        QTest::addColumn<QDate>("hoje");
+        QTest::addColumn<bool>("faixa");
+        QTest::newRow("on the day") << QDate(1980, 3, 14) << QDate(2024, 3, 14) << true;
+        QTest::newRow("the day before") << QDate(1980, 3, 14) << QDate(2024, 3, 13) << false;
+        QTest::newRow("born today") << QDate(2024, 3, 14) << QDate(2024, 3, 14) << true;
+        QTest::newRow("no birth date on 30/12") << QDate() << QDate(2024, 12, 30) << false;
+    }
+
+    void birthdayBanner()
+    {
+        QFETCH(QDate, nascimento);
+        QFETCH(QDate, hoje);
+        QFETCH(bool, faixa);
+        addPaciente(QStringLiteral("1"), QStringLiteral("SEM DATA"), QDate(1970, 7, 1));
+        addPaciente(QStringLiteral("2"), QStringLiteral("ANIVERSARIANTE"), nascimento);
+        sys::setFixedNow(QDateTime(hoje, QTime(10, 0)));
+        mostra();
+        QVERIFY(!w->aniversarioVisivel());
+        QCOMPARE(w->DBGrid1->width(), 569);
+        w->DBGrid1->selectRow(1);
+        QCOMPARE(w->aniversarioVisivel(), faixa);
+        QCOMPARE(w->DBGrid1->width(), faixa ? 401 : 569);
+        QCOMPARE(w->StaticText2->text(), QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"));
+        w->DBGrid1->selectRow(0);
+        QVERIFY(!w->aniversarioVisivel());
+    }
+
+    void rights_data()
+    {
+        QTest::addColumn<QVariant>("exames");
+        QTest::addColumn<QVariant>("consultas");
+        QTest::newRow("Y, Y") << QVariant("Y") << QVariant("Y");
+        QTest::newRow("empty denies") << QVariant() << QVariant("Y");
+        QTest::newRow("lower case denies") << QVariant("y") << QVariant("N");
+        QTest::newRow("N, empty") << QVariant("N") << QVariant();
+    }
+
+    // Only an exact "Y" enables the exam and consultation buttons, set again
+    // at every showing.
+    void rights()
+    {
+        QFETCH(QVariant, exames);
+        QFETCH(QVariant, consultas);
+        login(exames, consultas);
+        mostra();
+        const bool e = exames.toString() == QLatin1String("Y");
+        const bool c = consultas.toString() == QLatin1String("Y");
+        QCOMPARE(w->BitBtn6->isEnabled(), e);
+        QCOMPARE(w->BitBtn10->isEnabled(), e);
+        QCOMPARE(w->BitBtn16->isEnabled(), c);
+        QCOMPARE(w->BitBtn17->isEnabled(), c);
+        w->close();
+        login(QStringLiteral("Y"), QStringLiteral("Y"));
+        mostra();
+        QVERIFY(w->BitBtn6->isEnabled() && w->BitBtn16->isEnabled());
+    }
+
+    // The photo box: a patient's photo, the placeholder, opening the photo
+    // with the desktop, deleting it on confirmation only, and storing one
+    // through the capture window.
+    void photo()
+    {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(m_fotos + QStringLiteral("/p1.JPG"), "JPG"));
+        img.fill(Qt::gray);
+        QVERIFY(img.save(m_fotos + QStringLiteral("/nada.bmp"), "BMP"));
+        addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
+        addPaciente(QStringLiteral("2"), QStringLiteral("SEM FOTO"));
+        sys::RecordingLauncher launcher;
+        mostra();
+
+        QVERIFY(!w->BitBtn8->isEnabled() && w->BitBtn9->isEnabled() && w->BitBtn7->isEnabled());
+        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4).red() > 200, true);
+        test::click(w, QStringLiteral("BitBtn9"));
+        QCOMPARE(launcher.urls.size(), 1);
+        QCOMPARE(launcher.urls[0].toLocalFile(), m_fotos + QStringLiteral("/p1.JPG"));
+
+        m_msgs->answer(ui::MbNo);
+        test::click(w, QStringLiteral("BitBtn7"));
+        QCOMPARE(m_msgs->last(), QStringLiteral("Confirma a exclusão da fotografia ?"));
+        QVERIFY(QFile::exists(m_fotos + QStringLiteral("/p1.JPG")));
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("BitBtn7"));
+        QVERIFY(!QFile::exists(m_fotos + QStringLiteral("/p1.JPG")));
+        QVERIFY(w->BitBtn8->isEnabled() && !w->BitBtn9->isEnabled() && !w->BitBtn7->isEnabled());
+        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
+
+        // Moving to a patient without photo shows the placeholder.
+        w->DBGrid1->selectRow(1);
+        QVERIFY(w->BitBtn8->isEnabled() && !w->BitBtn9->isEnabled());
+        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
+
+        // "Busca a Foto": the capture window stores it for this patient.
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCapFoto"), [&](QDialog& d) {
+            QCOMPARE(core::TipoFoto, 1);
+            QCOMPARE(d.parentWidget(), static_cast<QWidget*>(w));
+            img.fill(Qt::blue);
+            img.save(m_fotos + QStringLiteral("/P2.bmp"), "BMP");
+            static_cast<core::TCapFoto&>(d).FotoArmazenada(m_fotos + QStringLiteral("/P2.bmp"));
+        });
+        test::click(w, QStringLiteral("BitBtn8"));
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCapFoto")});
+        QVERIFY(!w->BitBtn8->isEnabled() && w->BitBtn9->isEnabled() && w->BitBtn7->isEnabled());
+        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::blue));
+    }
+
+    // Codes that try to leave the photo folder name no file: nothing outside
+    // it is shown, opened or deleted.
+    void photoNeverLeavesItsFolder()
+    {
+        const QString fora = m_fx->dir.path() + QStringLiteral("/x.bmp");
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        QVERIFY(img.save(fora, "BMP"));
+        QVERIFY(QDir().mkpath(m_fotos + QStringLiteral("/P")));
+        QVERIFY(QFile::exists(m_fotos + QStringLiteral("/P/../../x.bmp")));
+        addPaciente(QStringLiteral("/../../x"), QStringLiteral("CAMINHO"));
+        sys::RecordingLauncher launcher;
+        mostra();
+        QVERIFY(w->BitBtn8->isEnabled() && !w->BitBtn9->isEnabled() && !w->BitBtn7->isEnabled());
+        QVERIFY(w->Image1->pixmap().isNull());
+        w->BitBtn9Click();
+        m_msgs->answer(ui::MbYes);
+        w->BitBtn7Click();
+        QVERIFY(launcher.urls.isEmpty());
+        QVERIFY(QFile::exists(fora));
+    }
+
+    // Bad input in the record: a day that does not exist and an over-long
+    // code give clear messages, never an SQL error.
+    void badInputInTheRecord()
+    {
+        mostra();
+        test::click(w, QStringLiteral("Novo"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("123456789012345678901"));
+        QCOMPARE(w->DBEdit1->text(), QStringLiteral("12345678901234567890"));
+        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("31022024"));
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'31/02/2024' não é uma data válida")});
+        QVERIFY(pacientes()->isEditing());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 0);
+
+        m_msgs->clear();
+        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("29022024"));
+        test::click(w, QStringLiteral("Grava"));
+        QVERIFY(m_msgs->texts().isEmpty());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NASCIMENTO FROM PACIENTES WHERE CODIGO = '12345678901234567890'"))
+                     .toDate(),
+                 QDate(2024, 2, 29));
+    }
+
+    // "E&xclui" deletes the current patient unless the answer is No.
+    void deleting()
+    {
+        addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
+        addPaciente(QStringLiteral("2"), QStringLiteral("BIA"));
+        mostra();
+        m_msgs->answer(ui::MbNo);
+        test::click(w, QStringLiteral("Exclui"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("Exclui"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES WHERE CODIGO = '1'")), 0);
+        QCOMPARE(lista(), QStringList{"2"});
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstCadAss)
+#include "tst_cadass.moc"
