@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Cadastro.h"
 #include "FRelPacientes.h"
+#include "Registries.h"
 #include "Gerencial.h"
 #include "Password.h"
 #include "Startup.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
 
     // Windows of the subsystems that the main window's menu opens.
     vitaro::patients::registerRelPacientes();
+    vitaro::registries::registraJanelas();
 
     using namespace vitaro::core;
     vitaro::app::StartupSeams seams;

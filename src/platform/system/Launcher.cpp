@@ -71,6 +71,17 @@ bool startProgram(const QString& program, const QStringList& arguments)
 bool openUrl(const QUrl& url) { return launcherSeam()->openUrl(url); }
 bool openFile(const QString& path) { return openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())); }
 
+QUrl mailtoUrl(const QString& address, const QString& subject)
+{
+    // "@" separates the mailbox from its domain and stays as it is; every
+    // other reserved character is encoded.
+    QByteArray link = "mailto:" + QUrl::toPercentEncoding(address.trimmed(), "@");
+    if (!subject.isEmpty()) link += "?Subject=" + QUrl::toPercentEncoding(subject);
+    return QUrl::fromEncoded(link, QUrl::StrictMode);
+}
+
+bool sendMail(const QString& address, const QString& subject) { return openUrl(mailtoUrl(address, subject)); }
+
 QString quoteArgument(const QString& arg)
 {
     if (!arg.isEmpty() && !arg.contains(QLatin1Char(' ')) && !arg.contains(QLatin1Char('"')) &&

@@ -30,6 +30,15 @@ bool startProgram(const QString& program, const QStringList& arguments = {});
 bool openUrl(const QUrl& url);
 bool openFile(const QString& path);
 
+// A "mailto:" link to the address with that subject, every part
+// URL-encoded (UTF-8): blanks, accents, "?", "&" and "#" in the address or
+// the subject can neither break the link nor add headers to the message.
+// Blanks around the address are dropped. The subject is left out when empty.
+QUrl mailtoUrl(const QString& address, const QString& subject = {});
+// Opens a new message with the desktop's mail program (openUrl of
+// mailtoUrl). False when nothing could open it.
+bool sendMail(const QString& address, const QString& subject = {});
+
 // Quotes an argument for a command line: in double quotes when it is empty
 // or holds a blank or a quote (inner quotes doubled as \").
 QString quoteArgument(const QString& arg);

@@ -20,6 +20,8 @@ private slots:
     void unquotedProgramWithBlanks();
     void startsARealProgram();
     void recorderKeepsRequestsAndStartsNothing();
+    void mailtoLinksAreEncoded_data();
+    void mailtoLinksAreEncoded();
     void secondCopyFindsTheFirst();
     void staleSocketIsReplaced();
 };
@@ -96,6 +98,37 @@ void TstLauncher::recorderKeepsRequestsAndStartsNothing()
     QTest::qWait(200);
     QVERIFY(!QFile::exists(marker));
     QVERIFY(launcherSeam() != nullptr);
+}
+
+void TstLauncher::mailtoLinksAreEncoded_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("plain") << QStringLiteral("fulano@exemplo.com.br") << QString()
+                           << QStringLiteral("mailto:fulano@exemplo.com.br");
+    QTest::newRow("subject with accent")
+        << QStringLiteral("fulano@exemplo.com.br") << QStringLiteral("Comunicado ao Funcionário")
+        << QStringLiteral("mailto:fulano@exemplo.com.br?Subject=Comunicado%20ao%20Funcion%C3%A1rio");
+    QTest::newRow("blanks and accents in the address")
+        << QStringLiteral(" joão silva@x.br ") << QStringLiteral("a")
+        << QStringLiteral("mailto:jo%C3%A3o%20silva@x.br?Subject=a");
+    QTest::newRow("no headers smuggled in")
+        << QStringLiteral("a@b.br?cc=c@d.br&bcc=e@f.br#x") << QStringLiteral("x&body=y")
+        << QStringLiteral("mailto:a@b.br%3Fcc%3Dc@d.br%26bcc%3De@f.br%23x?Subject=x%26body%3Dy");
+}
+
+void TstLauncher::mailtoLinksAreEncoded()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, subject);
+    QFETCH(QString, link);
+    const QUrl url = mailtoUrl(address, subject);
+    QVERIFY(url.isValid());
+    QCOMPARE(QString::fromLatin1(url.toEncoded()), link);
+    RecordingLauncher rec;
+    QVERIFY(sendMail(address, subject));
+    QCOMPARE(rec.urls, QVector<QUrl>{url});
 }
 
 void TstLauncher::secondCopyFindsTheFirst()

@@ -1,0 +1,419 @@
+#include "FConvenios.h"
+
+#include "Application.h"
+#include "Centro.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "RecordButtons.h"
+#include "SearchFrame.h"
+#include "UDatacliente.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWheelEvent>
+#include <QVBoxLayout>
+
+namespace vitaro::registries {
+
+TConvenios* Convenios = nullptr;
+
+using core::Datacliente;
+using data::DataSet;
+
+namespace {
+
+const char* const kSalvar = "Deseja salvar as alterações no cadastro de convênios?";
+const char* const kExcluir = "Confirma a exclusão?";
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+DataSet* convenios() { return Datacliente->TBConvenios; }
+DataSet* servicos() { return Datacliente->TBExamConv; }
+
+const QString kEstabelecimento = QStringLiteral("ESTABELECIMENTO");
+
+}  // namespace
+
+TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("Convenios"));
+    setWindowTitle(QStringLiteral("Convênios"));
+    setFixedFrame();
+
+    data::DataSource* dsConv = Datacliente->DSConvenios;
+    data::DataSource* dsServ = Datacliente->DSExamConv;
+
+    auto* raiz = new QHBoxLayout(this);
+
+    // ----- left: search, agreements list, agreement buttons
+    auto* esquerda = new QVBoxLayout;
+    raiz->addLayout(esquerda);
+
+    GroupBox1 = new ui::SearchFrame(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setCaptions(QStringLiteral("Código"), QStringLiteral("Estabelecimento"));
+    GroupBox1->setInitialRadio(ui::SearchFrame::Radio::Code);
+    GroupBox1->setDataSet(convenios());
+    GroupBox1->setNameField(QStringLiteral("NOME"));
+    esquerda->addWidget(GroupBox1);
+
+    GroupBox2 = new QGroupBox(this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* lista = new QVBoxLayout(GroupBox2);
+    DBGrid1 = new ui::DBGrid(GroupBox2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(dsConv);
+    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
+                         {QStringLiteral("NOME"), QStringLiteral("Estabelecimento"), 250}});
+    DBGrid1->setMinimumSize(330, 260);
+    lista->addWidget(DBGrid1);
+    esquerda->addWidget(GroupBox2, 1);
+
+    auto* botoesConv = new QHBoxLayout;
+    NovoExame = ui::makeButton(this, QStringLiteral("NovoExame"), QStringLiteral("&Novo"));
+    GravaExame = ui::makeButton(this, QStringLiteral("GravaExame"), QStringLiteral("&Grava"));
+    CancelaExame = ui::makeButton(this, QStringLiteral("CancelaExame"), QStringLiteral("&Cancela"));
+    ExcluiExame = ui::makeButton(this, QStringLiteral("ExcluiExame"), QStringLiteral("E&xclui"));
+    for (QPushButton* b : {NovoExame, GravaExame, CancelaExame, ExcluiExame}) botoesConv->addWidget(b);
+    esquerda->addLayout(botoesConv);
+
+    // ----- right: the two pages
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    raiz->addWidget(PageControl1);
+
+    auto* pagina1 = new QWidget;
+    pagina1->setObjectName(QStringLiteral("TabSheet1"));
+    auto* g1 = new QGridLayout(pagina1);
+    QList<ui::DBEdit*> camposConv;
+    auto campo = [](QWidget* dono, QGridLayout* grade, data::DataSource* ds, int row, int col, int span,
+                    const char* name, const char* field, const QString& caption) {
+        auto* l = new QLabel(caption, dono);
+        auto* e = new ui::DBEdit(dono);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(ds);
+        e->setDataField(QString::fromLatin1(field));
+        l->setBuddy(e);
+        grade->addWidget(l, row, col, 1, span);
+        grade->addWidget(e, row + 1, col, 1, span);
+        return e;
+    };
+    DBEdit1 = campo(pagina1, g1, dsConv, 0, 0, 3, "DBEdit1", "NOME", QStringLiteral("Estabelecimento conveniado"));
+    camposConv << DBEdit1;
+    camposConv << campo(pagina1, g1, dsConv, 2, 0, 3, "DBEdit2", "ENDERECO", QStringLiteral("Endereço"));
+    camposConv << campo(pagina1, g1, dsConv, 4, 0, 1, "DBEdit3", "BAIRRO", QStringLiteral("Bairro"));
+    camposConv << campo(pagina1, g1, dsConv, 4, 1, 1, "DBEdit4", "CIDADE", QStringLiteral("Cidade"));
+    camposConv << campo(pagina1, g1, dsConv, 4, 2, 1, "DBEdit5", "ESTADO", QStringLiteral("Estado"));
+    camposConv << campo(pagina1, g1, dsConv, 6, 0, 2, "DBEdit6", "CONTATO", QStringLiteral("Contato"));
+    camposConv << campo(pagina1, g1, dsConv, 6, 2, 1, "DBEdit7", "TELEFONE", QStringLiteral("Telefone"));
+    g1->setRowStretch(8, 1);
+    PageControl1->addTab(pagina1, QStringLiteral("Dados do Estabelecimento"));
+
+    auto* pagina2 = new QWidget;
+    pagina2->setObjectName(QStringLiteral("TabSheet2"));
+    auto* g2 = new QGridLayout(pagina2);
+    DBGrid2 = new ui::DBGrid(pagina2);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataSource(dsServ);
+    DBGrid2->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250},
+                         {QStringLiteral("LIMITEMENSAL"), QStringLiteral("Limite Mensal"), 90},
+                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100}});
+    DBGrid2->setMinimumSize(460, 180);
+    g2->addWidget(DBGrid2, 0, 0, 1, 4);
+    btnnovo = ui::makeButton(pagina2, QStringLiteral("btnnovo"), QStringLiteral("&Novo"));
+    btngrava = ui::makeButton(pagina2, QStringLiteral("btngrava"), QStringLiteral("&Grava"));
+    btncancela = ui::makeButton(pagina2, QStringLiteral("btncancela"), QStringLiteral("&Cancela"));
+    btnexclui = ui::makeButton(pagina2, QStringLiteral("btnexclui"), QStringLiteral("E&xclui"));
+    g2->addWidget(btnnovo, 1, 0);
+    g2->addWidget(btngrava, 1, 1);
+    g2->addWidget(btncancela, 1, 2);
+    g2->addWidget(btnexclui, 1, 3);
+    DBEdit10 = campo(pagina2, g2, dsServ, 2, 0, 4, "DBEdit10", "DESCRICAO", QStringLiteral("Consulta / Exame"));
+    DBEdit11 = campo(pagina2, g2, dsServ, 4, 0, 2, "DBEdit11", "LIMITEMENSAL", QStringLiteral("Limite Mensal"));
+    DBEdit12 = campo(pagina2, g2, dsServ, 4, 2, 2, "DBEdit12", "VALOR", QStringLiteral("Valor"));
+    PageControl1->addTab(pagina2, QStringLiteral("Consultas e Exames realizados"));
+
+    // ----- behaviour
+    m_convenio = new ui::RecordButtons(dsConv, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
+    m_convenio->setGrid(GroupBox2, false);  // the list's frame, disabled without colour
+    m_convenio->setFirstControl(DBEdit1);
+    m_convenio->reopenAfterInsert = true;  // ordered by code: the new agreement is the last row
+    m_convenio->deletePrompt = u8(kExcluir);
+    m_convenio->deleteOnlyOnYes = false;
+
+    // "Novo" of the services is enabled by this window (a saved agreement
+    // must be current); the other three follow the services' state.
+    m_servico = new ui::RecordButtons(dsServ, nullptr, btngrava, btncancela, btnexclui, this, false);
+    m_servico->deletePrompt = u8(kExcluir);
+    m_servico->deleteOnlyOnYes = false;
+
+    connect(NovoExame, &QPushButton::clicked, this, &TConvenios::NovoExameClick);
+    connect(GravaExame, &QPushButton::clicked, this, &TConvenios::GravaExameClick);
+    connect(CancelaExame, &QPushButton::clicked, this, &TConvenios::CancelaExameClick);
+    connect(ExcluiExame, &QPushButton::clicked, this, &TConvenios::ExcluiExameClick);
+    connect(btnnovo, &QPushButton::clicked, this, &TConvenios::btnnovoClick);
+    connect(btngrava, &QPushButton::clicked, this, &TConvenios::btngravaClick);
+    connect(btncancela, &QPushButton::clicked, this, &TConvenios::btncancelaClick);
+    connect(btnexclui, &QPushButton::clicked, this, &TConvenios::btnexcluiClick);
+    for (ui::DBEdit* e : camposConv) connect(e, &QLineEdit::textChanged, this, &TConvenios::DBEdit1Change);
+    for (ui::DBEdit* e : {DBEdit10, DBEdit11, DBEdit12})
+        connect(e, &QLineEdit::textChanged, this, &TConvenios::DBEdit10Change);
+    connect(dsConv, &data::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
+    connect(dsConv, &data::DataSource::dataChanged, this, &TConvenios::atualizaNovoServico);
+    connect(dsServ, &data::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
+
+    // The user's page changes pass the guard first: clicks, wheel and keys
+    // of the tabs are dropped while it refuses. A change that got through
+    // another way is put back at once.
+    PageControl1->tabBar()->installEventFilter(this);
+    PageControl1->installEventFilter(this);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_trocandoPagina || index == m_pagina) return;
+        if (!PageControl1Changing()) {
+            ativaPagina(m_pagina);
+            return;
+        }
+        m_pagina = index;
+        PageControl1Change();
+    });
+    // The search frame entered from another control of the window. A
+    // control that was just hidden or disabled hands its focus on by itself:
+    // that is no entering.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        if (!agora || !GroupBox1->isAncestorOf(agora)) return;
+        if (!antes || antes->window() != this || GroupBox1->isAncestorOf(antes)) return;
+        if (!antes->isVisible() || !antes->isEnabled()) return;
+        ui::guarded([this] { GroupBox1Enter(); });
+    });
+
+    FormCreate();
+
+    adjustSize();
+    setFixedSize(size());
+    core::centralizaNaTela(this);
+    GroupBox1->searchBox()->setFocus();
+}
+
+TConvenios::~TConvenios()
+{
+    if (m_ganchos && Datacliente) {
+        Datacliente->setConveniosHook(nullptr);
+        servicos()->beforePost = m_beforePostAnterior;
+    }
+    if (Convenios == this) Convenios = nullptr;
+}
+
+void TConvenios::FormCreate()
+{
+    DataSet* conv = convenios();
+    conv->close();
+    conv->setCommandText(QStringLiteral("SELECT * FROM CONVENIOS ORDER BY CODIGO"));
+    conv->open();
+
+    // A service saved by any path (Grava, or a move that saves it) belongs
+    // to the agreement whose services are listed.
+    DataSet* serv = servicos();
+    m_beforePostAnterior = serv->beforePost;
+    serv->beforePost = [anterior = m_beforePostAnterior](DataSet& d) {
+        if (anterior) anterior(d);
+        data::Field* f = d.fieldByName(kEstabelecimento);
+        if (d.state() == data::DataSetState::Insert && f->isNull()) f->setValue(d.paramByName(kEstabelecimento).value());
+    };
+    QPointer<TConvenios> self(this);
+    Datacliente->setConveniosHook([self] {
+        if (self) self->PageControl1Change();
+    });
+    m_ganchos = true;
+
+    ativaPagina(0);
+    PageControl1Change();
+    atualizaNovoServico();
+}
+
+void TConvenios::ativaPagina(int index)
+{
+    m_trocandoPagina = true;
+    PageControl1->setCurrentIndex(index);
+    m_trocandoPagina = false;
+    m_pagina = index;
+}
+
+// ---------------------------------------------------------------- pages
+
+bool TConvenios::PageControl1Changing() { return !convenios()->isEditing(); }
+
+bool TConvenios::eventFilter(QObject* watched, QEvent* event)
+{
+    bool trocaPagina = false;
+    if (watched == PageControl1->tabBar()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const int aba = PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            trocaPagina = aba >= 0 && aba != PageControl1->currentIndex();
+            break;
+        }
+        case QEvent::Wheel: trocaPagina = true; break;
+        case QEvent::KeyPress: {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            trocaPagina = k != Qt::Key_Tab && k != Qt::Key_Backtab;
+            break;
+        }
+        default: break;
+        }
+    } else if (watched == PageControl1 && event->type() == QEvent::KeyPress) {
+        // Ctrl+Tab, Ctrl+PageUp/PageDown of the tab widget.
+        const auto* k = static_cast<QKeyEvent*>(event);
+        trocaPagina = (k->modifiers() & Qt::ControlModifier) &&
+                      (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp ||
+                       k->key() == Qt::Key_PageDown);
+    }
+    if (trocaPagina && !PageControl1Changing()) {
+        event->accept();
+        return true;  // the click is ignored
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+void TConvenios::PageControl1Change()
+{
+    if (PageControl1->currentIndex() != 1) return;
+    DataSet* conv = convenios();
+    DataSet* serv = servicos();
+    serv->close();  // a pending service is dropped
+    serv->paramByName(kEstabelecimento)
+        .setValue(conv->isActive() ? conv->fieldByName(QStringLiteral("CODIGO"))->value() : QVariant());
+    serv->open();
+}
+
+// ---------------------------------------------------------------- agreements
+
+void TConvenios::NovoExameClick()
+{
+    m_convenio->setEditingLook(true);
+    ativaPagina(0);
+    m_convenio->novo();  // appends, focus on the name
+}
+
+void TConvenios::GravaExameClick()
+{
+    m_convenio->grava();  // a new agreement: reopened, last row
+}
+
+void TConvenios::CancelaExameClick() { m_convenio->cancela(); }
+
+void TConvenios::ExcluiExameClick()
+{
+    m_convenio->exclui();  // deletes unless the answer is No; its services stay
+}
+
+void TConvenios::DBEdit1Change()
+{
+    if (convenios()->isEditing()) m_convenio->setEditingLook(true);
+}
+
+// ---------------------------------------------------------------- services
+
+bool TConvenios::servicoPodeSerIncluido() const
+{
+    // Only under a saved agreement, the one whose services are listed.
+    DataSet* conv = convenios();
+    DataSet* serv = servicos();
+    if (!serv->isActive() || serv->isEditing() || !conv->isActive() || conv->isEditing() || conv->isEmpty())
+        return false;
+    const QVariant lista = serv->paramByName(kEstabelecimento).value();
+    const QVariant atual = conv->fieldByName(QStringLiteral("CODIGO"))->value();
+    return !lista.isNull() && !atual.isNull() && lista.toLongLong() == atual.toLongLong();
+}
+
+void TConvenios::atualizaNovoServico() { btnnovo->setEnabled(servicoPodeSerIncluido()); }
+
+void TConvenios::btnnovoClick()
+{
+    if (!servicoPodeSerIncluido()) return;
+    m_servico->novo();
+    DBEdit10->setFocus(Qt::OtherFocusReason);
+}
+
+void TConvenios::btngravaClick()
+{
+    DataSet* serv = servicos();
+    if (!serv->isEditing()) return;
+    if (serv->state() != data::DataSetState::Insert) {
+        m_servico->grava();
+        return;
+    }
+    serv->fieldByName(kEstabelecimento)->setValue(serv->paramByName(kEstabelecimento).value());
+    serv->post();  // applied at once
+    const QString descricao = serv->fieldByName(QStringLiteral("DESCRICAO"))->asString();
+    serv->close();
+    serv->open();  // same agreement
+    serv->locate(QStringLiteral("DESCRICAO"), descricao);
+    m_servico->update();
+}
+
+void TConvenios::btncancelaClick() { m_servico->cancela(); }
+
+void TConvenios::btnexcluiClick() { m_servico->exclui(); }
+
+void TConvenios::DBEdit10Change()
+{
+    if (servicos()->isEditing()) m_servico->setEditingLook(true);
+}
+
+// ---------------------------------------------------------------- search and closing
+
+void TConvenios::perguntaPendentes()
+{
+    auto pergunta = [] {
+        return ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbYes;
+    };
+    // The agreement first, then the service.
+    if (convenios()->isEditing()) {
+        if (pergunta()) GravaExameClick();
+        else CancelaExameClick();
+    }
+    if (servicos()->isEditing()) {
+        if (pergunta()) btngravaClick();
+        else btncancelaClick();
+    }
+}
+
+void TConvenios::GroupBox1Enter() { perguntaPendentes(); }
+
+bool TConvenios::canClose()
+{
+    try {
+        perguntaPendentes();
+    } catch (...) {
+        // A save that failed keeps the window open, as it was.
+        ui::showCurrentException();
+        return false;
+    }
+    return true;
+}
+
+void TConvenios::formClose()
+{
+    if (m_ganchos) {
+        Datacliente->setConveniosHook(nullptr);
+        servicos()->beforePost = m_beforePostAnterior;
+        m_ganchos = false;
+    }
+    convenios()->close();
+    servicos()->close();
+}
+
+}  // namespace vitaro::registries

@@ -1,0 +1,92 @@
+#pragma once
+// Agreements and their priced services: the agreements list (the data
+// module's TBConvenios) with the establishment's data on the first page,
+// and on the second page the consultations and exams of the current
+// agreement (TBExamConv) with their monthly limit and price.
+//
+// One instance, opened through ChamaFormulario; frees itself when closed.
+// While it is open the data module calls PageControl1Change on every move
+// or field change of the agreements list, so the services follow the
+// current agreement while their page shows.
+
+#include "DataSet.h"
+#include "Form.h"
+
+#include <functional>
+
+class QGroupBox;
+class QPushButton;
+class QTabWidget;
+
+namespace vitaro::ui {
+class DBEdit;
+class DBGrid;
+class RecordButtons;
+class SearchFrame;
+}  // namespace vitaro::ui
+
+namespace vitaro::registries {
+
+class TConvenios : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TConvenios(QWidget* parent = nullptr);
+    ~TConvenios() override;
+
+    ui::SearchFrame* GroupBox1 = nullptr;  // "Pesquisar por": RadioButton1, RadioButton2, Edit1
+    QGroupBox* GroupBox2 = nullptr;        // frame of the agreements list
+    ui::DBGrid* DBGrid1 = nullptr;
+    QPushButton* NovoExame = nullptr;
+    QPushButton* GravaExame = nullptr;
+    QPushButton* CancelaExame = nullptr;
+    QPushButton* ExcluiExame = nullptr;
+    QTabWidget* PageControl1 = nullptr;  // TabSheet1, TabSheet2
+    ui::DBEdit* DBEdit1 = nullptr;       // NOME
+    ui::DBGrid* DBGrid2 = nullptr;
+    QPushButton* btnnovo = nullptr;
+    QPushButton* btngrava = nullptr;
+    QPushButton* btncancela = nullptr;
+    QPushButton* btnexclui = nullptr;
+    ui::DBEdit* DBEdit10 = nullptr;  // DESCRICAO
+    ui::DBEdit* DBEdit11 = nullptr;  // LIMITEMENSAL
+    ui::DBEdit* DBEdit12 = nullptr;  // VALOR
+
+    void NovoExameClick();
+    void GravaExameClick();
+    void CancelaExameClick();
+    void ExcluiExameClick();
+    void btnnovoClick();
+    void btngravaClick();
+    void btncancelaClick();
+    void btnexcluiClick();
+    void GroupBox1Enter();
+    void DBEdit1Change();
+    void DBEdit10Change();
+    // False while the agreement is being inserted or edited: the page stays.
+    bool PageControl1Changing();
+    void PageControl1Change();
+
+protected:
+    bool canClose() override;   // pending changes: save or drop each
+    void formClose() override;  // FormClose
+    bool eventFilter(QObject* watched, QEvent* event) override;  // the page guard
+
+private:
+    void FormCreate();
+    void perguntaPendentes();
+    void ativaPagina(int index);  // from code: neither the guard nor the change handler
+    void atualizaNovoServico();
+    bool servicoPodeSerIncluido() const;
+
+    ui::RecordButtons* m_convenio = nullptr;
+    ui::RecordButtons* m_servico = nullptr;
+    int m_pagina = 0;
+    bool m_trocandoPagina = false;
+    std::function<void(data::DataSet&)> m_beforePostAnterior;
+    bool m_ganchos = false;
+};
+
+// The window while one is open.
+extern TConvenios* Convenios;
+
+}  // namespace vitaro::registries

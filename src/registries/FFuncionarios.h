@@ -1,0 +1,118 @@
+#pragma once
+// The staff register. Every staff member's row is also a user account
+// (password, expiry date, eight rights flags, colour), and the window edits
+// the data module's TBFuncionarios itself, whose current row is the
+// logged-in user: browsing here moves the logged-in user, and closing puts
+// the user's own row back (the program ends when that row was deleted).
+//
+// Created anew and shown modally by the main window; frees itself when
+// closed.
+
+#include "Form.h"
+
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace vitaro::ui {
+class DBCheckBox;
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class RecordButtons;
+class SearchFrame;
+}  // namespace vitaro::ui
+
+namespace vitaro::registries {
+
+class TFuncionarios : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFuncionarios(QWidget* parent = nullptr);
+    ~TFuncionarios() override;
+
+    // The standard colours of the colour box, index 0 first (COR holds the
+    // index).
+    static const QVector<QColor>& coresPadrao();
+
+    ui::SearchFrame* GroupBox1 = nullptr;  // "Pesquisar por": RadioButton1, RadioButton2, Edit1
+    ui::DBGrid* DBGrid1 = nullptr;
+    QPushButton* Novo = nullptr;
+    QPushButton* Grava = nullptr;
+    QPushButton* Cancela = nullptr;
+    QPushButton* Exclui = nullptr;
+    QPushButton* Endmail = nullptr;  // "Envia E-&mail"
+    QPushButton* Sair = nullptr;     // "&Sair"
+
+    ui::DBEdit* DBEdit19 = nullptr;  // EMAIL
+    ui::DBEdit* DBEdit21 = nullptr;  // CODIGO, hidden: follows the current row
+    ui::DBEdit* DBEdit22 = nullptr;  // SENHA, shown as '*'
+    ui::DBEdit* DBEdit23 = nullptr;  // EXPIRACAO
+    QLabel* Label22 = nullptr;       // "Senha de Acesso"
+    QLabel* Image1 = nullptr;        // the photo, stretched
+    QPushButton* BitBtn5 = nullptr;  // "Busca a Foto"
+    QPushButton* BitBtn4 = nullptr;  // "Edita a Foto"
+    QPushButton* BitBtn2 = nullptr;  // "Exclui a Foto"
+    QPushButton* Button1 = nullptr;  // "Marca Todos"
+    QPushButton* Button2 = nullptr;  // "Desmarca Todos"
+    QComboBox* ColorBox1 = nullptr;
+
+    // The photo file the picture box shows (the member's, the placeholder,
+    // or empty when it shows nothing).
+    QString fotoMostrada() const { return m_fotoMostrada; }
+
+    void FormShow();  // also runs whenever the current row's CODIGO changes
+    void Edit1Enter();
+    void NovoClick();
+    void GravaClick();
+    void CancelaClick();
+    void ExcluiClick();
+    void DBEdit1Change();
+    void DBEdit19Change();
+    void DBEdit22Enter();
+    void ColorBox1Change();
+    void Button1Click();
+    void Button2Click();
+    void BitBtn5Click();
+    void BitBtn4Click();
+    void BitBtn2Click();
+    void EndmailClick();
+
+protected:
+    bool canClose() override;   // a pending change: save or drop it
+    void formClose() override;  // FormClose: the logged-in user's row again
+    void formShow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void senhaHabilitada(bool sim);
+    void marcaTodos(const QString& valor);
+    void entraEmEdicao();
+    void mostraFoto(const QString& arquivo);
+    void mostraSemFoto();
+    void botoesFoto(bool temFoto);
+    QString baseFoto() const;
+
+    ui::RecordButtons* m_botoes = nullptr;
+    QList<ui::DBCheckBox*> m_direitos;
+    QString m_fotoMostrada;
+    bool m_abrindoSenha = false;
+};
+
+// The window while one is open (the last one created).
+extern TFuncionarios* Funcionarios;
+// CODIGO of the current staff row when the last staff window was created:
+// the logged-in user's.
+extern int CodigoUsuarioLogado;
+
+// Ends the program as closing the main window does (used when the
+// logged-in user's own row is gone).
+void encerraPrograma();
+
+}  // namespace vitaro::registries

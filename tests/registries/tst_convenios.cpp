@@ -1,0 +1,422 @@
+// The agreements window against a real database: one instance from the
+// menu, the search box, the services following the current agreement, new
+// services and the agreement they belong to, the page guard, pending
+// changes at closing, a service changed at another workstation, the price
+// shown as money and input that must not reach the database wrongly.
+
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "FConvenios.h"
+#include "Gerencial.h"
+#include "Messages.h"
+#include "Registries.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace vitaro;
+using registries::TConvenios;
+
+namespace {
+
+const QString kSalvar = QStringLiteral("Deseja salvar as alterações no cadastro de convênios?");
+const QString kExcluir = QStringLiteral("Confirma a exclusão?");
+
+data::DataSet* conv() { return core::Datacliente->TBConvenios; }
+data::DataSet* serv() { return core::Datacliente->TBExamConv; }
+int codigoAtual() { return conv()->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
+QString servicoAtual() { return serv()->fieldByName(QStringLiteral("DESCRICAO"))->asString(); }
+
+QStringList descricoes()
+{
+    QStringList out;
+    const int f = serv()->fieldByName(QStringLiteral("DESCRICAO"))->index();
+    for (int i = 0; i < serv()->recordCount(); ++i) out << serv()->valueAt(i, f).toString();
+    return out;
+}
+
+// Types as test::typeText does, accented letters included.
+void digita(QWidget* root, const QString& name, const QString& text)
+{
+    test::typeText(root, name, QString());
+    QWidget* w = test::findControl(root, name);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A click on a page's tab, as the user does it.
+void clicaPagina(TConvenios* w, int index)
+{
+    QTabBar* bar = w->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+}  // namespace
+
+class TstConvenios : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+
+    void seed()
+    {
+        const QString conv = QStringLiteral("INSERT INTO CONVENIOS (CODIGO, NOME) VALUES (?, ?)");
+        m_fx->exec(conv, {1, QStringLiteral("CLÍNICA SÃO JOSÉ")});
+        m_fx->exec(conv, {2, QStringLiteral("LAB D'OR")});
+        m_fx->exec(conv, {3, QStringLiteral("Pediatria Centro")});
+        m_fx->exec(conv, {12, QStringLiteral("HOSPITAL REGIONAL")});
+        m_fx->exec(conv, {14, QStringLiteral("pedra branca")});
+        const QString serv = QStringLiteral(
+            "INSERT INTO EXAMECONSULTACONVENIOS (EXAMECONSULTA, ESTABELECIMENTO, DESCRICAO, LIMITEMENSAL, VALOR) "
+            "VALUES (?, ?, ?, ?, ?)");
+        m_fx->exec(serv, {1, 1, QStringLiteral("Raio X"), 0, QStringLiteral("12.50")});
+        m_fx->exec(serv, {2, 1, QStringLiteral("Consulta"), 10, QStringLiteral("1234.5")});
+        m_fx->exec(serv, {3, 2, QStringLiteral("Hemograma"), 30, QStringLiteral("8.75")});
+        m_fx->exec(QStringLiteral("SET GENERATOR GEN_CONVENIOS TO 19"));
+        m_fx->exec(QStringLiteral("SET GENERATOR GEN_EXAMECONSULTACONVENIOS TO 99"));
+    }
+
+    // Opened as the menu opens it.
+    static TConvenios* abre()
+    {
+        auto* w = qobject_cast<TConvenios*>(ui::ChamaFormulario(QStringLiteral("TConvenios")));
+        if (!w) return nullptr;
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    QVariant servico(int codigo, const QString& col)
+    {
+        return m_fx->scalar(
+            QStringLiteral("SELECT %1 FROM EXAMECONSULTACONVENIOS WHERE EXAMECONSULTA = ?").arg(col), {codigo});
+    }
+    QVariant convenio(int codigo, const QString& col)
+    {
+        return m_fx->scalar(QStringLiteral("SELECT %1 FROM CONVENIOS WHERE CODIGO = ?").arg(col), {codigo});
+    }
+
+private slots:
+    void initTestCase() { registries::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        seed();
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    // ------------------------------------------------------------ opening
+
+    void menuOpensOneInstance()
+    {
+        ui::ScriptedMessages msgs;
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        core::Datacliente->TBFuncionarios->open();
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        test::trigger(core::F_Menu, QStringLiteral("Convnios1"));
+        test::trigger(core::F_Menu, QStringLiteral("Convnios1"));
+        test::click(core::F_Menu, QStringLiteral("BtnConvenios"));
+        const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TConvenios"));
+        QCOMPARE(abertas.size(), 1);
+        QPointer<QWidget> w = abertas.first();
+        QCOMPARE(w.data(), static_cast<QWidget*>(registries::Convenios));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Convênios"));
+        QCOMPARE(test::find<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
+        QVERIFY(test::find<QRadioButton>(w, "RadioButton1")->isChecked());
+        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->text(), QStringLiteral("Estabelecimento"));
+        QCOMPARE(w->focusWidget(), test::findControl(w, "Edit1"));
+        QVERIFY(conv()->isActive());
+        QCOMPARE(conv()->recordCount(), 5);
+
+        // Closing closes both lists and frees the window; moves of the
+        // agreements list reach it no more.
+        w->close();
+        QVERIFY(!conv()->isActive() && !serv()->isActive());
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!w);
+        QVERIFY(!registries::Convenios);
+        conv()->open();
+        conv()->last();
+        QVERIFY(!serv()->isActive());
+        conv()->close();
+    }
+
+    // ------------------------------------------------------------ search box
+
+    void searchBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("codeChecked");
+        QTest::addColumn<int>("codigo");
+        QTest::newRow("code") << "12" << true << 12;
+        QTest::newRow("name in any case") << "ped" << false << 3;
+        QTest::newRow("no match stays") << "zzz" << false << 1;
+        QTest::newRow("apostrophe") << "lab d'" << false << 2;
+        QTest::newRow("accented, other case") << "clínica são" << false << 1;
+        QTest::newRow("apostrophe only") << "'" << false << 1;
+        QTest::newRow("injection attempt") << "x' OR '1'='1" << false << 1;
+    }
+
+    void searchBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, codeChecked);
+        QFETCH(int, codigo);
+        ui::ScriptedMessages msgs;
+        TConvenios* w = abre();
+        QVERIFY(w);
+        digita(w, QStringLiteral("Edit1"), text);
+        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        QCOMPARE(codigoAtual(), codigo);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM CONVENIOS")).toInt(), 5);
+    }
+
+    // ------------------------------------------------------------ services
+
+    void servicesFollowTheAgreement()
+    {
+        ui::ScriptedMessages msgs;
+        TConvenios* w = abre();
+        QVERIFY(!serv()->isActive());  // loaded only when their page shows
+        clicaPagina(w, 1);
+        QCOMPARE(w->PageControl1->currentIndex(), 1);
+        QCOMPARE(descricoes(), (QStringList{"Consulta", "Raio X"}));
+        // Prices as money, in the list and in the field.
+        QCOMPARE(w->DBGrid2->dataModel()->cellText(0, 2), QStringLiteral("R$ 1.234,50"));
+        QCOMPARE(w->DBGrid2->dataModel()->cellText(1, 2), QStringLiteral("R$ 12,50"));
+        QCOMPARE(w->DBEdit12->text(), QStringLiteral("R$ 1.234,50"));
+
+        w->DBGrid1->selectRow(1);  // LAB D'OR
+        QCOMPARE(descricoes(), QStringList{"Hemograma"});
+        w->DBGrid1->selectRow(2);
+        QCOMPARE(descricoes(), QStringList{});
+
+        // With the first page showing the list is not reloaded, but it is as
+        // soon as its page shows again.
+        clicaPagina(w, 0);
+        w->DBGrid1->selectRow(0);
+        QCOMPARE(descricoes(), QStringList{});
+        clicaPagina(w, 1);
+        QCOMPARE(descricoes(), (QStringList{"Consulta", "Raio X"}));
+    }
+
+    void newServiceBelongsToTheCurrentAgreement()
+    {
+        ui::ScriptedMessages msgs;
+        TConvenios* w = abre();
+        w->DBGrid1->selectRow(1);  // LAB D'OR, code 2
+        clicaPagina(w, 1);
+        QVERIFY(w->btnnovo->isEnabled());
+        test::click(w, QStringLiteral("btnnovo"));
+        QVERIFY(w->btngrava->isEnabled() && !w->btnnovo->isEnabled());
+        QVERIFY(w->GroupBox2->isEnabled());  // the agreements list stays usable
+        test::typeText(w, QStringLiteral("DBEdit10"), QStringLiteral("Ultrassom"));
+        test::typeText(w, QStringLiteral("DBEdit11"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("DBEdit12"), QStringLiteral("120,5"));
+        test::click(w, QStringLiteral("btngrava"));
+        QCOMPARE(msgs.texts(), QStringList{});
+        QCOMPARE(servico(100, QStringLiteral("ESTABELECIMENTO")).toInt(), 2);
+        QCOMPARE(servico(100, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Ultrassom"));
+        QCOMPARE(servico(100, QStringLiteral("LIMITEMENSAL")).toInt(), 5);
+        QCOMPARE(servico(100, QStringLiteral("CAST(VALOR AS VARCHAR(20))")).toString(), QStringLiteral("120.50"));
+        QCOMPARE(descricoes(), (QStringList{"Hemograma", "Ultrassom"}));
+        QCOMPARE(servicoAtual(), QStringLiteral("Ultrassom"));
+        QVERIFY(w->btnnovo->isEnabled() && !w->btngrava->isEnabled());
+
+        // A new service saved by a click in its list, not by Grava, still
+        // belongs to the agreement.
+        test::click(w, QStringLiteral("btnnovo"));
+        test::typeText(w, QStringLiteral("DBEdit10"), QStringLiteral("Eco"));
+        w->DBGrid2->selectRow(0);
+        QCOMPARE(servico(101, QStringLiteral("ESTABELECIMENTO")).toInt(), 2);
+    }
+
+    void newServiceNeedsASavedAgreement()
+    {
+        ui::ScriptedMessages msgs;
+        m_fx->exec(QStringLiteral("DELETE FROM CONVENIOS"));
+        TConvenios* w = abre();
+        clicaPagina(w, 1);
+        QVERIFY(!w->btnnovo->isEnabled());
+
+        clicaPagina(w, 0);
+        test::click(w, QStringLiteral("NovoExame"));
+        digita(w, QStringLiteral("DBEdit1"), QStringLiteral("POLICLÍNICA"));
+        test::click(w, QStringLiteral("GravaExame"));
+        QCOMPARE(codigoAtual(), 20);
+        clicaPagina(w, 1);
+        QVERIFY(w->btnnovo->isEnabled());
+        QCOMPARE(msgs.texts(), QStringList{});
+    }
+
+    void pagesLockedWhileTheAgreementIsEdited()
+    {
+        ui::ScriptedMessages msgs;
+        TConvenios* w = abre();
+        clicaPagina(w, 1);
+        // "Novo" brings the first page and locks the list and the pages.
+        test::click(w, QStringLiteral("NovoExame"));
+        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        QVERIFY(!w->GroupBox2->isEnabled());
+        QVERIFY(!w->NovoExame->isEnabled() && w->GravaExame->isEnabled());
+        clicaPagina(w, 1);
+        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        test::click(w, QStringLiteral("CancelaExame"));
+        QVERIFY(w->GroupBox2->isEnabled());
+
+        // Typing into a field of the current agreement locks them too.
+        test::typeText(w, QStringLiteral("DBEdit6"), QStringLiteral("Marta"));
+        QVERIFY(!w->GroupBox2->isEnabled());
+        clicaPagina(w, 1);
+        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        test::click(w, QStringLiteral("GravaExame"));
+        QCOMPARE(convenio(1, QStringLiteral("CONTATO")).toString(), QStringLiteral("Marta"));
+        clicaPagina(w, 1);
+        QCOMPARE(w->PageControl1->currentIndex(), 1);
+        QCOMPARE(descricoes(), (QStringList{"Consulta", "Raio X"}));
+        QCOMPARE(msgs.texts(), QStringList{});
+    }
+
+    // ------------------------------------------------------------ pending changes
+
+    void pendingChangesAreAskedAgreementFirst_data()
+    {
+        QTest::addColumn<bool>("closing");  // else the search frame is entered
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("closing, Yes then No") << true << int(ui::MbYes) << int(ui::MbNo);
+        QTest::newRow("closing, No then Yes") << true << int(ui::MbNo) << int(ui::MbYes);
+        QTest::newRow("search frame, Yes then No") << false << int(ui::MbYes) << int(ui::MbNo);
+        QTest::newRow("search frame, No then Yes") << false << int(ui::MbNo) << int(ui::MbYes);
+    }
+
+    void pendingChangesAreAskedAgreementFirst()
+    {
+        QFETCH(bool, closing);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        ui::ScriptedMessages msgs;
+        QPointer<TConvenios> w = abre();
+        // A new service of agreement 1, then the agreement's name changed on
+        // the first page.
+        clicaPagina(w, 1);
+        test::click(w, QStringLiteral("btnnovo"));
+        test::typeText(w, QStringLiteral("DBEdit10"), QStringLiteral("Eco"));
+        clicaPagina(w, 0);
+        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("CLINICA NOVA"));
+
+        msgs.answer(first);
+        msgs.answer(second);
+        if (closing) w->close();
+        else test::typeText(w, QStringLiteral("Edit1"), QString());
+        QCOMPARE(msgs.texts(), (QStringList{kSalvar, kSalvar}));
+        QCOMPARE(convenio(1, QStringLiteral("NOME")).toString(),
+                 first == ui::MbYes ? QStringLiteral("CLINICA NOVA") : QStringLiteral("CLÍNICA SÃO JOSÉ"));
+        const QVariant eco = m_fx->scalar(
+            QStringLiteral("SELECT ESTABELECIMENTO FROM EXAMECONSULTACONVENIOS WHERE DESCRICAO = 'Eco'"));
+        if (second == ui::MbYes) QCOMPARE(eco.toInt(), 1);
+        else QVERIFY(eco.isNull());
+    }
+
+    void staleServiceIsNotUpdated()
+    {
+        ui::ScriptedMessages msgs;
+        TConvenios* w = abre();
+        clicaPagina(w, 1);
+        QCOMPARE(servicoAtual(), QStringLiteral("Consulta"));
+        // Another workstation renames it.
+        m_fx->exec(QStringLiteral("UPDATE EXAMECONSULTACONVENIOS SET DESCRICAO = 'Consulta geral' WHERE EXAMECONSULTA = 2"));
+        test::typeText(w, QStringLiteral("DBEdit11"), QStringLiteral("20"));
+        test::click(w, QStringLiteral("btngrava"));
+        QCOMPARE(msgs.shown().size(), 1);
+        QVERIFY(msgs.last().startsWith(QStringLiteral("Erro ao editar o registro!!!")));
+        QCOMPARE(servico(2, QStringLiteral("LIMITEMENSAL")).toInt(), 10);
+        QCOMPARE(servico(2, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Consulta geral"));
+        QVERIFY(w->btnnovo->isEnabled() && !w->btngrava->isEnabled());
+    }
+
+    void deletingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("agreement");  // else a service
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("agreement, Yes") << true << int(ui::MbYes) << true;
+        QTest::newRow("agreement, dismissed") << true << 0 << false;
+        QTest::newRow("service, Yes") << false << int(ui::MbYes) << true;
+        QTest::newRow("service, No") << false << int(ui::MbNo) << false;
+    }
+
+    void deletingAsksFirst()
+    {
+        QFETCH(bool, agreement);
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        ui::ScriptedMessages msgs;
+        if (answer) msgs.answer(answer);  // none: the box is dismissed
+        TConvenios* w = abre();
+        if (agreement) {
+            test::click(w, QStringLiteral("ExcluiExame"));
+            QCOMPARE(convenio(1, QStringLiteral("NOME")).isNull(), deleted);
+            // Its services stay.
+            QCOMPARE(servico(2, QStringLiteral("ESTABELECIMENTO")).toInt(), 1);
+        } else {
+            clicaPagina(w, 1);
+            test::click(w, QStringLiteral("btnexclui"));
+            QCOMPARE(servico(2, QStringLiteral("DESCRICAO")).isNull(), deleted);
+        }
+        QCOMPARE(msgs.texts(), QStringList{kExcluir});
+    }
+
+    // ------------------------------------------------------------ bad input
+
+    void agreementFieldsStoreWhatFits_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("telephone longer than its mask") << "DBEdit7" << "TELEFONE" << "1132345678999" << "(11)3234-5678";
+        QTest::newRow("state typed freely, two letters") << "DBEdit5" << "ESTADO" << "SPX" << "SP";
+        QTest::newRow("apostrophe and accent") << "DBEdit1" << "NOME" << "LAB D'ÁVILA" << "LAB D'ÁVILA";
+        QTest::newRow("SQL-like text") << "DBEdit6" << "CONTATO" << "x'); DROP TABLE CONVENIOS; --"
+                                       << "x'); DROP TABLE CONVENIOS; --";
+    }
+
+    void agreementFieldsStoreWhatFits()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ui::ScriptedMessages msgs;
+        TConvenios* w = abre();
+        test::click(w, QStringLiteral("NovoExame"));
+        digita(w, control, typed);
+        test::click(w, QStringLiteral("GravaExame"));
+        QCOMPARE(msgs.texts(), QStringList{});
+        QCOMPARE(codigoAtual(), 20);  // the new agreement, last by code
+        QCOMPARE(convenio(20, column).toString(), stored);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstConvenios)
+#include "tst_convenios.moc"

@@ -1,0 +1,468 @@
+// The staff register against a real database: the search box, the logged-in
+// user given back when the window closes (and the end of the program when
+// that row was deleted), new accounts with their rights and password,
+// pending changes, photos, the e-mail link and input that must not reach
+// the database wrongly.
+
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "FCapFotos.h"
+#include "FFuncionarios.h"
+#include "Gerencial.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "Registries.h"
+#include "Senha.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace vitaro;
+using registries::TFuncionarios;
+
+namespace {
+
+const QString kSalvar = QStringLiteral("Deseja salvar as alterações ?");
+const QString kExcluir = QStringLiteral("Deseja excluir este registro ?");
+const QString kExcluirFoto = QStringLiteral("Confirma a exclusão da fotografia ?");
+const QString kUsuarioExcluido = QStringLiteral("O usuário logado foi excluído, portanto, o sistema será fechado !!!");
+const QStringList kDireitos = {"ADMINISTRADOR", "CADASTRO", "RELATORIOS", "VIAGENS",
+                               "MEDICAMENTOS",  "EXAMES",   "CONSULTAS",  "ODONTO"};
+
+// Types as test::typeText does, accented letters included (sent as key
+// events carrying their text).
+void digita(QWidget* root, const QString& name, const QString& text)
+{
+    test::typeText(root, name, QString());
+    QWidget* w = test::findControl(root, name);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) QTest::keyClick(w, char(c.unicode()));
+        else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+data::DataSet* func() { return core::Datacliente->TBFuncionarios; }
+int codigoAtual() { return func()->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
+
+}  // namespace
+
+class TstFuncionarios : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<QTemporaryDir> m_fotos;
+
+    // Staff in the order the database returns them; ANA (1) logs in.
+    void seed()
+    {
+        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        m_fx->addUser(5, QStringLiteral("PAULO"), QStringLiteral("x"));
+        m_fx->addUser(7, QStringLiteral("pedro alves"), QStringLiteral("x"));
+        m_fx->addUser(9, QStringLiteral("Pedreira"), QStringLiteral("x"));
+        m_fx->addUser(12, QStringLiteral("JOÃO D'ÁVILA"), QStringLiteral("x"));
+        m_fx->addUser(14, QStringLiteral("O'NEIL"), QStringLiteral("x"));
+        m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET EMAIL = 'ana@posto.br', COR = 4 WHERE CODIGO = 1"));
+        m_fx->exec(QStringLiteral("SET GENERATOR GEN_FUNCIONARIOS TO 19"));
+    }
+
+    // The login leaves the staff dataset open on the user's row.
+    static void login(int codigo)
+    {
+        func()->close();
+        func()->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+        func()->open();
+        QVERIFY(func()->locate(QStringLiteral("CODIGO"), codigo));
+    }
+
+    // The main window, shown for ANA at site 1.
+    void mostraMenu()
+    {
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+    }
+
+    static TFuncionarios* abre()
+    {
+        auto* w = new TFuncionarios;
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    QVariant coluna(int codigo, const QString& col)
+    {
+        return m_fx->scalar(QStringLiteral("SELECT %1 FROM FUNCIONARIOS WHERE CODIGO = ?").arg(col), {codigo});
+    }
+
+    static void picture(const QString& path)
+    {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY2(img.save(path), qPrintable(path));
+    }
+
+private slots:
+    void initTestCase() { registries::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        // The photo folder fits DIRETORIOFOTOS (30 characters).
+        m_fotos = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vff-XXXXXX"));
+        QVERIFY(m_fotos->isValid());
+        m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIOFOTOS) VALUES (1, 'Posto', ?)"),
+                   {m_fotos->path()});
+        core::Datacliente->TBPadrao->open();
+        seed();
+        login(1);
+    }
+
+    void cleanup()
+    {
+        m_fx.reset();
+        m_fotos.reset();
+    }
+
+    // ------------------------------------------------------------ opening
+
+    void menuOpensANewModalWindowEachTime()
+    {
+        ui::ScriptedMessages msgs;
+        mostraMenu();
+        test::ScriptedModals modals;
+        QList<QPointer<QWidget>> vistas;
+        modals.on(QStringLiteral("TFuncionarios"), [&](QDialog& d) {
+            vistas << &d;
+            // The window starts on the logged-in user's row.
+            QCOMPARE(d.windowTitle(), QStringLiteral("Cadastro de Funcionários"));
+            QCOMPARE(codigoAtual(), 1);
+            QVERIFY(test::find<QRadioButton>(&d, "RadioButton1")->isChecked());
+            QCOMPARE(d.focusWidget(), test::findControl(&d, "Edit1"));
+            test::click(&d, QStringLiteral("Sair"));
+        });
+        test::trigger(core::F_Menu, QStringLiteral("Funcionrios1"));
+        test::click(core::F_Menu, QStringLiteral("BtnFuncionarios"));
+        QCOMPARE(modals.shown(), (QStringList{"TFuncionarios", "TFuncionarios"}));
+        QCOMPARE(vistas.size(), 2);
+        QVERIFY(vistas[0] != vistas[1]);
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!vistas[0] && !vistas[1]);
+    }
+
+    // ------------------------------------------------------------ search box
+
+    void searchBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("codeChecked");
+        QTest::addColumn<int>("codigo");
+        QTest::newRow("code") << "12" << true << 12;
+        QTest::newRow("name in any case") << "ped" << false << 7;
+        QTest::newRow("longer name") << "PEDRE" << false << 9;
+        QTest::newRow("no match stays") << "zzz" << false << 1;
+        // "9" finds Pedreira; "99" is no code: the row stays.
+        QTest::newRow("code not there stays") << "99" << true << 9;
+        QTest::newRow("apostrophe") << "o'n" << false << 14;
+        QTest::newRow("apostrophe and accent") << "joão d'á" << false << 12;
+        QTest::newRow("apostrophe only") << "'" << false << 1;
+        QTest::newRow("quote and semicolon") << "x'; DELETE FROM FUNCIONARIOS; --" << false << 1;
+    }
+
+    void searchBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, codeChecked);
+        QFETCH(int, codigo);
+        ui::ScriptedMessages msgs;
+        TFuncionarios* w = abre();
+        digita(w, QStringLiteral("Edit1"), text);
+        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        QCOMPARE(codigoAtual(), codigo);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS")).toInt(), 6);
+    }
+
+    // ------------------------------------------------------------ closing
+
+    void closingGivesTheLoggedInUserBack_data()
+    {
+        QTest::addColumn<int>("excluido");  // row deleted in the window, 0 none
+        QTest::addColumn<bool>("encerra");
+        QTest::newRow("browsing another member") << 0 << false;
+        QTest::newRow("deleting another member") << 12 << false;
+        QTest::newRow("deleting one's own row") << 1 << true;
+    }
+
+    void closingGivesTheLoggedInUserBack()
+    {
+        QFETCH(int, excluido);
+        QFETCH(bool, encerra);
+        mostraMenu();
+        QPointer<core::TF_Menu> menu = core::F_Menu;
+        ui::ScriptedMessages msgs;
+        QPointer<TFuncionarios> w = abre();
+        QCOMPARE(registries::CodigoUsuarioLogado, 1);
+        if (excluido) {
+            test::typeText(w, QStringLiteral("Edit1"), QString::number(excluido));
+            QCOMPARE(codigoAtual(), excluido);
+            msgs.answer(ui::MbYes);
+            test::click(w, QStringLiteral("Exclui"));
+            QVERIFY(coluna(excluido, QStringLiteral("NOME")).isNull());
+        }
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("ped"));
+        QCOMPARE(codigoAtual(), 7);
+        test::click(w, QStringLiteral("Sair"));
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!w);
+        QStringList esperadas;
+        if (excluido) esperadas << kExcluir;
+        if (encerra) esperadas << kUsuarioExcluido;
+        QCOMPARE(msgs.texts(), esperadas);
+        if (encerra) {
+            QCOMPARE(msgs.shown().last().kind, ui::MsgKind::Warning);
+            QVERIFY(!menu);  // the main window closed: the program ends
+            QVERIFY(!core::F_Menu);
+        } else {
+            QVERIFY(menu && menu->isVisible());
+            QCOMPARE(codigoAtual(), 1);
+        }
+    }
+
+    void pendingChangeIsAskedAbout_data()
+    {
+        QTest::addColumn<bool>("closing");  // else the search box is entered
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("search box, Yes saves") << false << int(ui::MbYes) << "PAULO SOUZA";
+        QTest::newRow("search box, No drops") << false << int(ui::MbNo) << "PAULO";
+        QTest::newRow("closing, Yes saves") << true << int(ui::MbYes) << "PAULO SOUZA";
+        QTest::newRow("closing, No drops") << true << int(ui::MbNo) << "PAULO";
+    }
+
+    void pendingChangeIsAskedAbout()
+    {
+        QFETCH(bool, closing);
+        QFETCH(int, answer);
+        QFETCH(QString, stored);
+        ui::ScriptedMessages msgs;
+        QPointer<TFuncionarios> w = abre();
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("PAULO SOUZA"));
+        // Editing: the list is disabled and greyed, Grava and Cancela on.
+        QVERIFY(w->DBGrid1->editingLook());
+        QVERIFY(!w->DBGrid1->isEnabled());
+        QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled());
+        msgs.answer(answer);
+        if (closing) test::click(w, QStringLiteral("Sair"));
+        else test::typeText(w, QStringLiteral("Edit1"), QString());
+        QCOMPARE(msgs.texts(), QStringList{kSalvar});
+        QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), stored);
+        if (!closing) {
+            QVERIFY(!w->DBGrid1->editingLook());
+            QVERIFY(w->Novo->isEnabled() && !w->Grava->isEnabled());
+        }
+    }
+
+    // ------------------------------------------------------------ new account
+
+    void newAccountRightsAndPassword_data()
+    {
+        QTest::addColumn<QStringList>("botoes");
+        QTest::addColumn<QString>("flag");
+        // A new account starts with every right denied.
+        QTest::newRow("nothing ticked") << QStringList{} << "N";
+        QTest::newRow("Marca Todos") << QStringList{"Button1"} << "Y";
+        QTest::newRow("Marca then Desmarca") << QStringList{"Button1", "Button2"} << "N";
+    }
+
+    void newAccountRightsAndPassword()
+    {
+        QFETCH(QStringList, botoes);
+        QFETCH(QString, flag);
+        ui::ScriptedMessages msgs;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadSenha"), [](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("segredo"));
+            test::typeText(&d, QStringLiteral("Edit2"), QStringLiteral("segredo"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        TFuncionarios* w = abre();
+        QVERIFY(!w->DBEdit22->isEnabled());
+        test::click(w, QStringLiteral("Novo"));
+        QVERIFY(w->DBEdit22->isEnabled());
+        QVERIFY(w->DBGrid1->editingLook());
+        QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
+        for (int i = 1; i <= 8; ++i)
+            QVERIFY(!test::find<ui::DBCheckBox>(w, QStringLiteral("DBCheckBox%1").arg(i))->isChecked());
+        digita(w, QStringLiteral("DBEdit1"), QStringLiteral("MARIA D'ÁGUA"));
+        for (const QString& b : botoes) test::click(w, b);
+
+        // Entering the password field opens the password dialog, then the
+        // expiry date has the focus.
+        w->DBEdit22->setFocus(Qt::TabFocusReason);
+        QCOMPARE(modals.shown(), QStringList{"TCadSenha"});
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->DBEdit23));
+
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(msgs.texts(), QStringList{});
+        const int novo = m_fx->scalar(QStringLiteral("SELECT MAX(CODIGO) FROM FUNCIONARIOS")).toInt();
+        QCOMPARE(novo, 20);
+        QCOMPARE(codigoAtual(), novo);  // the new member is current
+        QCOMPARE(coluna(novo, QStringLiteral("NOME")).toString(), QStringLiteral("MARIA D'ÁGUA"));
+        for (const QString& f : kDireitos) QCOMPARE(coluna(novo, f).toString(), flag);
+        QVERIFY(core::senha::confere(coluna(novo, QStringLiteral("SENHA")).toString(), QStringLiteral("segredo")));
+        QVERIFY(!w->DBEdit22->isEnabled());
+        QVERIFY(!w->DBGrid1->editingLook());
+    }
+
+    void rightsOfAnExistingMember()
+    {
+        ui::ScriptedMessages msgs;
+        TFuncionarios* w = abre();
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("9"));
+        test::click(w, QStringLiteral("Button1"));
+        QVERIFY(w->Grava->isEnabled());
+        QVERIFY(coluna(9, QStringLiteral("ODONTO")).isNull());  // nothing saved before Grava
+        test::pick(w, QStringLiteral("ColorBox1"), QStringLiteral("Vermelho"));
+        test::click(w, QStringLiteral("Grava"));
+        for (const QString& f : kDireitos) QCOMPARE(coluna(9, f).toString(), QStringLiteral("Y"));
+        QCOMPARE(coluna(9, QStringLiteral("COR")).toInt(), 9);
+        // The colour box follows the current row.
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
+        QCOMPARE(w->ColorBox1->currentIndex(), 4);
+    }
+
+    // ------------------------------------------------------------ photos
+
+    void photoBmpBeforeJpg()
+    {
+        const QString bmp = m_fotos->filePath(QStringLiteral("F000007.bmp"));
+        const QString jpg = m_fotos->filePath(QStringLiteral("F000007.jpg"));
+        const QString nada = m_fotos->filePath(QStringLiteral("nada.bmp"));
+        picture(bmp);
+        picture(jpg);
+        picture(nada);
+        ui::ScriptedMessages msgs;
+        sys::RecordingLauncher launcher;
+        TFuncionarios* w = abre();
+        QCOMPARE(w->fotoMostrada(), nada);
+        QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled() && !w->BitBtn2->isEnabled());
+
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        QCOMPARE(w->fotoMostrada(), bmp);
+        QVERIFY(!w->BitBtn5->isEnabled() && w->BitBtn4->isEnabled() && w->BitBtn2->isEnabled());
+        test::click(w, QStringLiteral("BitBtn4"));
+        QCOMPARE(launcher.urls, QVector<QUrl>{QUrl::fromLocalFile(bmp)});
+
+        // Deleting takes the ".bmp"; the ".jpg" shows at the next visit.
+        msgs.answer(ui::MbYes);
+        test::click(w, QStringLiteral("BitBtn2"));
+        QCOMPARE(msgs.texts(), QStringList{kExcluirFoto});
+        QVERIFY(!QFile::exists(bmp) && QFile::exists(jpg));
+        QCOMPARE(w->fotoMostrada(), nada);
+        QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled());
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        QCOMPARE(w->fotoMostrada(), jpg);
+
+        // A dismissed question deletes nothing.
+        test::click(w, QStringLiteral("BitBtn2"));
+        QVERIFY(QFile::exists(jpg));
+    }
+
+    void photoActionsWaitForACode()
+    {
+        ui::ScriptedMessages msgs;
+        picture(m_fotos->filePath(QStringLiteral("nada.bmp")));
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCapFoto"), [](QDialog&) {});
+        TFuncionarios* w = abre();
+        test::click(w, QStringLiteral("Novo"));
+        QVERIFY(!w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled() && !w->BitBtn2->isEnabled());
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("NOVATO"));
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(codigoAtual(), 20);
+        QVERIFY(w->BitBtn5->isEnabled());
+        test::click(w, QStringLiteral("BitBtn5"));
+        QCOMPARE(modals.shown(), QStringList{"TCapFoto"});
+        QCOMPARE(core::TipoFoto, 3);
+    }
+
+    // ------------------------------------------------------------ e-mail and bad input
+
+    void emailLink_data()
+    {
+        QTest::addColumn<QString>("typed");  // "" keeps ANA's address
+        QTest::addColumn<QString>("link");
+        QTest::newRow("stored address")
+            << QString() << "mailto:ana@posto.br?Subject=Comunicado%20ao%20Funcion%C3%A1rio";
+        QTest::newRow("blanks and accents")
+            << "joão silva@posto.br" << "mailto:jo%C3%A3o%20silva@posto.br?Subject=Comunicado%20ao%20Funcion%C3%A1rio";
+        QTest::newRow("no headers smuggled in")
+            << "a@b.br?cc=c@d.br" << "mailto:a@b.br%3Fcc%3Dc@d.br?Subject=Comunicado%20ao%20Funcion%C3%A1rio";
+    }
+
+    void emailLink()
+    {
+        ui::ScriptedMessages msgs;
+        QFETCH(QString, typed);
+        QFETCH(QString, link);
+        sys::RecordingLauncher launcher;
+        TFuncionarios* w = abre();
+        QVERIFY(w->Endmail->isEnabled());  // ANA has an address
+        if (!typed.isEmpty()) {
+            digita(w, QStringLiteral("DBEdit19"), typed);
+            test::click(w, QStringLiteral("Grava"));
+            QCOMPARE(coluna(1, QStringLiteral("EMAIL")).toString(), typed);
+        }
+        test::click(w, QStringLiteral("Endmail"));
+        QCOMPARE(launcher.urls.size(), 1);
+        QCOMPARE(QString::fromLatin1(launcher.urls[0].toEncoded()), link);
+        // A member without an address: the button is off.
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        QVERIFY(!w->Endmail->isEnabled());
+    }
+
+    void maskedFieldsKeepTheirFormat_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("telephone longer than its mask") << "DBEdit6" << "TELEFONE" << "1132345678999" << "(11)3234-5678";
+        QTest::newRow("mobile longer than its mask") << "DBEdit7" << "CELULAR" << "11987654321000" << "(11)9876-5432";
+        QTest::newRow("CPF longer than its mask") << "DBEdit11" << "CPF" << "1234567890199" << "123.456.789-01";
+        QTest::newRow("CEP") << "DBEdit5" << "CEP" << "12345678" << "12345-678";
+        QTest::newRow("apostrophe in a text") << "DBEdit2" << "ENDERECO" << "R. D'Ajuda, 10" << "R. D'Ajuda, 10";
+    }
+
+    void maskedFieldsKeepTheirFormat()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ui::ScriptedMessages msgs;
+        TFuncionarios* w = abre();
+        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, control, typed);
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(msgs.texts(), QStringList{});
+        QCOMPARE(coluna(5, column).toString(), stored);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstFuncionarios)
+#include "tst_funcionarios.moc"
