@@ -70,14 +70,8 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
     auto* grade = new QGridLayout(grupo);
     QList<QWidget*> controles;
     auto campo = [&](int row, int col, int span, const char* name, const char* field, const QString& caption) {
-        auto* l = new QLabel(caption, grupo);
-        auto* e = new ui::DBEdit(grupo);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromLatin1(field));
-        l->setBuddy(e);
-        grade->addWidget(l, row, col, 1, span);
-        grade->addWidget(e, row + 1, col, 1, span);
+        auto* e = ui::addCaptionedEdit(grade, grupo, row, col, span, QString::fromLatin1(name), ds,
+                                        QString::fromLatin1(field), caption);
         connect(e, &QLineEdit::textChanged, this, &TConfig::DBEdit6Change);
         return e;
     };

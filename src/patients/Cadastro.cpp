@@ -253,14 +253,8 @@ void TCadAss::montaTela()
             connect(c, &QComboBox::currentIndexChanged, this, [this] { DBEdit1Change(); });
     };
     auto campo = [&](int row, int col, int span, const char* name, const char* field, const QString& caption) {
-        auto* l = new QLabel(caption, dados);
-        auto* e = new ui::DBEdit(dados);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromLatin1(field));
-        l->setBuddy(e);
-        grade->addWidget(l, row, col, 1, span);
-        grade->addWidget(e, row + 1, col, 1, span);
+        auto* e = ui::addCaptionedEdit(grade, dados, row, col, span, QString::fromLatin1(name), ds,
+                                        QString::fromLatin1(field), caption);
         liga(e);
         return e;
     };

@@ -100,14 +100,8 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     QList<ui::DBEdit*> camposConv;
     auto campo = [](QWidget* dono, QGridLayout* grade, data::DataSource* ds, int row, int col, int span,
                     const char* name, const char* field, const QString& caption) {
-        auto* l = new QLabel(caption, dono);
-        auto* e = new ui::DBEdit(dono);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromLatin1(field));
-        l->setBuddy(e);
-        grade->addWidget(l, row, col, 1, span);
-        grade->addWidget(e, row + 1, col, 1, span);
+        auto* e = ui::addCaptionedEdit(grade, dono, row, col, span, QString::fromLatin1(name), ds,
+                                        QString::fromLatin1(field), caption);
         return e;
     };
     DBEdit1 = campo(pagina1, g1, dsConv, 0, 0, 3, "DBEdit1", "NOME", QStringLiteral("Estabelecimento conveniado"));

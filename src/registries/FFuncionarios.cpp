@@ -120,14 +120,8 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::Form(parent)
     QList<ui::DBEdit*> campos;  // DBEdit1Change
     auto campo = [&](QGroupBox* grupo, QGridLayout* grade, int row, int col, int span, const char* name,
                      const char* field, const QString& caption) {
-        auto* l = new QLabel(caption, grupo);
-        auto* e = new ui::DBEdit(grupo);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromLatin1(field));
-        l->setBuddy(e);
-        grade->addWidget(l, row, col, 1, span);
-        grade->addWidget(e, row + 1, col, 1, span);
+        auto* e = ui::addCaptionedEdit(grade, grupo, row, col, span, QString::fromLatin1(name), ds,
+                                        QString::fromLatin1(field), caption);
         return e;
     };
 

@@ -54,14 +54,8 @@ TLocalEncaminhamento::TLocalEncaminhamento(QWidget* parent) : ui::Form(parent)
 
     auto* campos = new QGridLayout;
     auto edit = [&](const char* name, const char* field, const QString& caption, int row, int col, int span = 1) {
-        auto* rotulo = new QLabel(caption, this);
-        auto* e = new ui::DBEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromLatin1(field));
-        rotulo->setBuddy(e);
-        campos->addWidget(rotulo, row, col, 1, span);
-        campos->addWidget(e, row + 1, col, 1, span);
+        auto* e = ui::addCaptionedEdit(campos, this, row, col, span, QString::fromLatin1(name), ds,
+                                        QString::fromLatin1(field), caption);
         connect(e, &QLineEdit::textChanged, this, &TLocalEncaminhamento::DBEdit1Change);
         return e;
     };

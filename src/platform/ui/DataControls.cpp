@@ -679,4 +679,18 @@ void SpinEdit::fixup(QString& input) const
     if (!ok) input = QString::number(m_min);
 }
 
+DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,
+                         data::DataSource* source, const QString& field, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    auto* edit = new DBEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setDataSource(source);
+    edit->setDataField(field);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, col, 1, span);
+    grid->addWidget(edit, row + 1, col, 1, span);
+    return edit;
+}
+
 }  // namespace vitaro::ui

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -249,5 +250,11 @@ private:
     int m_min = 0;
     int m_max = 99;
 };
+
+// A data-aware edit with its caption above it: the caption at (row, col) of the
+// grid, the edit at (row + 1, col), both spanning `span` columns; Alt+the
+// caption's access key focuses the edit.
+DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,
+                         data::DataSource* source, const QString& field, const QString& caption);
 
 }  // namespace vitaro::ui
