@@ -30,9 +30,8 @@ const char* const kAlreadyOpen = "O Sistema já está aberto";
 const char* const kConnectFailed = "Falha ao conectar no banco de dados!!!";
 const char* const kNoSite =
     "Configuração de código de unidade não encontrado. O sistema será fechado. Contate a Corvel !!!";
-const char* const kRemoteUnavailable =
-    "O acesso remoto (Acesso diferente de \"local\" no arquivo Vitaro.ini) ainda não está disponível "
-    "nesta versão do sistema. O sistema será fechado.";
+const char* const kRemoteFailed =
+    "Não foi possível conectar ao servidor de aplicação (%1):\n%2\nO sistema será fechado.";
 const char* const kUpdaterFailed =
     "Existe uma nova versão do sistema, mas o programa de atualização não pôde ser iniciado:\n%1\n"
     "O sistema será fechado.";
@@ -104,6 +103,10 @@ Startup::Startup(StartupSeams seams) : m_seams(std::move(seams))
     }
     if (!m_seams.disconnect) {
         m_seams.disconnect = [](core::TDatacliente& dm) { dm.ConnVitaro.close(); };
+    }
+    if (!m_seams.connectRemote) {
+        m_seams.connectRemote = [](core::TDatacliente& dm, const QString& url, const QString& key,
+                                   const QString& certificates) { dm.conectaRemoto(url, key, certificates); };
     }
     if (!m_seams.createSplash) {
         m_seams.createSplash = [] {
@@ -199,13 +202,12 @@ int Startup::run()
     const QString url = ini.readString(kSection, QStringLiteral("URL"));
 
     if (core::Datacliente->TipoAcesso != QLatin1String("local")) {
-        // The remote connection is not part of this build yet.
-        qWarning().noquote() << "Vitaro: modo remoto pedido (Acesso =" << core::Datacliente->TipoAcesso
-                             << ", URL =" << url << ") e não disponível.";
-        ui::messageDlg(tr8(kRemoteUnavailable), ui::MsgKind::Error);
-        return finish(Outcome::RemoteUnavailable, 1);
+        // Remote mode: the SOAP connection only; no database password is set
+        // and the local connection stays closed.
+        if (!connectRemote(url)) return finish(Outcome::RemoteConnectFailed, 1);
+    } else if (!connectLocal(database)) {
+        return finish(Outcome::ConnectFailed, 1);
     }
-    if (!connectLocal(database)) return finish(Outcome::ConnectFailed, 1);
 
     // Site code: 0, missing or not a number ends the program.
     if (ini.readInteger(kSection, QStringLiteral("Unidade"), 0) == 0) {
@@ -286,6 +288,27 @@ bool Startup::connectLocal(const QString& database)
         qWarning().noquote() << "Vitaro: segunda tentativa de conexão falhou:" << e.what();
     }
     ui::showMessage(tr8(kConnectFailed));
+    return false;
+}
+
+// The installation key of the application server comes from the
+// environment (VITARO_APPSERVER_KEY) or the key ChaveServidor; CertificadoServidor
+// names the certificates trusted for an https address of its own.
+bool Startup::connectRemote(const QString& url)
+{
+    const sys::IniFile ini(configPath());
+    const QString key = qEnvironmentVariableIsSet("VITARO_APPSERVER_KEY")
+                            ? qEnvironmentVariable("VITARO_APPSERVER_KEY")
+                            : ini.readString(kSection, QStringLiteral("ChaveServidor"));
+    const QString certificates = ini.readString(kSection, QStringLiteral("CertificadoServidor"));
+    try {
+        m_seams.connectRemote(*core::Datacliente, url, key, certificates);
+        return true;
+    } catch (const fb::Error& e) {
+        ui::messageDlg(tr8(kRemoteFailed).arg(url, e.message()), ui::MsgKind::Error);
+    } catch (const std::exception& e) {
+        ui::messageDlg(tr8(kRemoteFailed).arg(url, QString::fromUtf8(e.what())), ui::MsgKind::Error);
+    }
     return false;
 }
 

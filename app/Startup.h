@@ -44,6 +44,11 @@ struct StartupSeams {
     std::function<void(core::TDatacliente&, const fb::ConnectParams&)> connect;
     // Closes the connection after a failed attempt. Default: ConnVitaro.close().
     std::function<void(core::TDatacliente&)> disconnect;
+    // The remote mode: connects Servconn to the application server at url
+    // with the installation key (and the certificates trusted for https).
+    // Throws remote::RemoteError. Default: TDatacliente::conectaRemoto.
+    std::function<void(core::TDatacliente&, const QString& url, const QString& key, const QString& certificates)>
+        connectRemote;
 
     // The windows. The splash defaults to TSplash; the patients window is
     // created only when its factory is set; the login dialog and the main
@@ -64,8 +69,8 @@ public:
         HandedOff,          // the updater was started; this copy ended
         UpdaterFailed,      // the updater could not be started
         AlreadyRunning,     // another copy is open
-        ConnectFailed,      // the local database could not be connected
-        RemoteUnavailable,  // the remote mode is not available in this build
+        ConnectFailed,        // the local database could not be connected
+        RemoteConnectFailed,  // the application server did not answer or refused the key
         NoSite,             // Unidade missing, 0 or not a number
         Ran                 // the message loop ran and ended
     };
@@ -99,6 +104,7 @@ public:
 private:
     int finish(Outcome outcome, int status);
     bool connectLocal(const QString& database);
+    bool connectRemote(const QString& url);
     void watchMainWindow();
     void tearDown();
 

@@ -4,9 +4,9 @@
 #include "Application.h"
 #include "Cadastro.h"
 #include "FRelPacientes.h"
-#include "Registries.h"
 #include "Gerencial.h"
 #include "Password.h"
+#include "Registries.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[])

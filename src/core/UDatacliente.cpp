@@ -38,14 +38,9 @@ struct ChainSpec {
 
 }  // namespace
 
-data::Provider* UnavailableRemoteServer::provider(const QString& name)
-{
-    throw fb::Error(QStringLiteral("O modo remoto não está disponível nesta instalação (provedor %1).").arg(name));
-}
-
 TDatacliente::TDatacliente(const QString& acesso, QObject* parent)
     : QObject(parent), TipoAcesso(acesso.isEmpty() ? QStringLiteral("local") : acesso),
-      Servconn(std::make_unique<UnavailableRemoteServer>())
+      Servconn(std::make_unique<remote::SoapConnection>())
 {
     setupChains();
     TBAuxFluxo = new DataSet(this, QStringLiteral("TBAuxFluxo"));
@@ -255,6 +250,14 @@ void TDatacliente::conectar()
     for (DataSet* ds : m_chains) ds->prepareFields();
 }
 
+void TDatacliente::conectaRemoto(const QString& url, const QString& chave, const QString& certificados)
+{
+    Servconn->setUrl(url);
+    Servconn->setKey(chave);
+    Servconn->setTrustedCertificatesFile(certificados);
+    Servconn->connectToServer();
+}
+
 std::unique_ptr<LocalProvider> TDatacliente::criaProvider(const QString& name)
 {
     return std::make_unique<LocalProvider>(name, &ConnVitaro);
@@ -265,6 +268,8 @@ void TDatacliente::abrebanco(DataSet& ds)
     if (TipoAcesso == QLatin1String("remoto")) ds.setRemoteServer(Servconn.get());
 }
 
+// A dataset attached to the application server runs its statement there, so
+// its numbered transaction lives there too, under the same number.
 void TDatacliente::IniciaTransacao(DataSet& ds)
 {
     ds.close();
@@ -272,20 +277,24 @@ void TDatacliente::IniciaTransacao(DataSet& ds)
     ++ContadorTransacao;
     ds.tag = ContadorTransacao;
     ds.setTransactionId(ContadorTransacao);
-    ConnVitaro.startTransaction(ContadorTransacao);
+    if (ds.remoteServer() == Servconn.get()) Servconn->startTransaction(ContadorTransacao);
+    else ConnVitaro.startTransaction(ContadorTransacao);
 }
 
 bool TDatacliente::FinalizaTransacao(DataSet& ds)
 {
     const int id = ds.transactionId();
+    const bool remote = ds.remoteServer() == Servconn.get();
     try {
-        ConnVitaro.commit(id);
+        if (remote) Servconn->commit(id);
+        else ConnVitaro.commit(id);
         return true;
     } catch (const fb::Error& e) {
         try {
-            ConnVitaro.rollback(id);
+            if (remote) Servconn->rollback(id);
+            else ConnVitaro.rollback(id);
         } catch (const fb::Error&) {
-            // the transaction is gone either way
+            // the transaction is gone either way (on the server, idle ones are rolled back)
         }
         ui::showMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
                         QLatin1Char('\n') + e.message());

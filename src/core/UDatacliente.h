@@ -7,6 +7,7 @@
 
 #include "DataSet.h"
 #include "Provider.h"
+#include "SoapConnection.h"
 
 #include <QObject>
 
@@ -18,13 +19,6 @@ namespace vitaro::core {
 using data::DataSet;
 using data::DataSource;
 using data::LocalProvider;
-
-// Stand-in for the remote connection until the remote mode is configured:
-// every provider request fails with a clear message.
-class UnavailableRemoteServer : public data::RemoteServer {
-public:
-    data::Provider* provider(const QString& name) override;
-};
 
 class TDatacliente : public QObject {
     Q_OBJECT
@@ -38,10 +32,16 @@ public:
     QString MotivoInformado;
 
     data::Connection ConnVitaro;
-    std::unique_ptr<data::RemoteServer> Servconn;
+    // The SOAP connection of the remote mode; until conectaRemoto() made it,
+    // a dataset attached to it fails to open with a clear message.
+    std::unique_ptr<remote::SoapConnection> Servconn;
 
     // Opens ConnVitaro and gives every chain its fields (one per column).
     void conectar();
+    // Points Servconn at the application server and connects it (the
+    // server answers and accepts the installation key). Throws
+    // remote::RemoteError.
+    void conectaRemoto(const QString& url, const QString& chave, const QString& certificados = {});
 
     // The generic query channel: a window's provider on TBSelect, under the
     // name the window gives it (DPSelect, DPCID10, ...). Owned by the caller.

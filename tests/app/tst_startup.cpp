@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "UDatacliente.h"
 #include "Version.h"
+#include "Wire.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +81,12 @@ public:
             }
         };
         s.disconnect = [this](core::TDatacliente&) { events << QStringLiteral("disconnect"); };
+        s.connectRemote = [this](core::TDatacliente& dm, const QString& url, const QString& key, const QString&) {
+            events << QStringLiteral("remote connect");
+            remoteConnects << url + QLatin1Char('|') + key;
+            QCOMPARE(&dm, core::Datacliente);
+            if (!remoteFailure.isEmpty()) throw remote::RemoteError(remote::RemoteError::Refused, remoteFailure);
+        };
         s.createSplash = [this] {
             events << QStringLiteral("splash");
             app::Splash = new app::TSplash;
@@ -120,6 +127,8 @@ public:
     QStringList events;
     QVector<fb::ConnectParams> connects;
     Failures connectFailures;
+    QStringList remoteConnects;  // url|key of each remote connect
+    QString remoteFailure;       // when set, the remote connect fails with this text
     QString title;
     std::function<void()> onLogin;
     std::function<void()> onLoop;
@@ -139,6 +148,7 @@ private slots:
     void updaterThatCannotStart();
     void accessMode_data();
     void accessMode();
+    void remoteServerRefusesOrDoesNotAnswer();
     void siteCode_data();
     void siteCode();
     void connectRetry_data();
@@ -290,25 +300,43 @@ void TstStartup::accessMode()
     QFETCH(QByteArray, line);
     QFETCH(bool, local);
     Workstation w;
-    w.writeIni(line + "\nUnidade=1\nBasedeDados=/dados/vitaro.fdb\nURL=https://servidor/soap\n");
+    w.writeIni(line + "\nUnidade=1\nBasedeDados=/dados/vitaro.fdb\nURL=https://servidor/soap\nChaveServidor=chave-da-estacao\n");
     Startup startup(w.seams());
-    const int status = startup.run();
+    startup.run();
+    QCOMPARE(startup.outcome(), Startup::Outcome::Ran);
+    QVERIFY(m_messages->shown().isEmpty());
     if (local) {
-        QCOMPARE(startup.outcome(), Startup::Outcome::Ran);
         QCOMPARE(w.connects.size(), 1);
         QCOMPARE(w.connects[0].database, QStringLiteral("/dados/vitaro.fdb"));
-        QVERIFY(m_messages->shown().isEmpty());
+        QVERIFY(w.remoteConnects.isEmpty());
     } else {
         // The remote mode sets no password and connects nothing locally.
-        QCOMPARE(status, 1);
-        QCOMPARE(startup.outcome(), Startup::Outcome::RemoteUnavailable);
         QVERIFY(w.connects.isEmpty());
-        QCOMPARE(m_messages->shown().size(), 1);
-        QCOMPARE(m_messages->shown()[0].kind, ui::MsgKind::Error);
-        QVERIFY(m_messages->last().contains(QStringLiteral("remoto")));
-        QVERIFY(!w.events.contains(QStringLiteral("login")));
-        QVERIFY(w.events.contains(QStringLiteral("splash freed")));
+        QCOMPARE(w.remoteConnects, QStringList{QStringLiteral("https://servidor/soap|chave-da-estacao")});
+        QVERIFY(w.events.indexOf(QStringLiteral("remote connect")) < w.events.indexOf(QStringLiteral("login")));
     }
+}
+
+// A server that does not answer, or refuses the key: a clear message, and
+// the program ends before the login.
+void TstStartup::remoteServerRefusesOrDoesNotAnswer()
+{
+    Workstation w;
+    w.writeIni("Acesso=remoto\nUnidade=1\nURL=http://127.0.0.1:8211/soap\nChaveServidor=chave-errada\n");
+    w.remoteFailure = QStringLiteral("O servidor de aplicação recusou a chave de instalação.");
+    Startup startup(w.seams());
+    QCOMPARE(startup.run(), 1);
+    QCOMPARE(startup.outcome(), Startup::Outcome::RemoteConnectFailed);
+    QCOMPARE(m_messages->shown().size(), 1);
+    QCOMPARE(m_messages->shown()[0].kind, ui::MsgKind::Error);
+    const QString text = m_messages->last();
+    QVERIFY2(text.contains(QStringLiteral("http://127.0.0.1:8211/soap")), qPrintable(text));
+    QVERIFY(text.contains(w.remoteFailure));
+    QVERIFY(text.contains(QStringLiteral("O sistema será fechado.")));
+    QVERIFY(!text.contains(QStringLiteral("chave-errada")));
+    QVERIFY(w.connects.isEmpty());
+    QVERIFY(!w.events.contains(QStringLiteral("login")));
+    QVERIFY(w.events.contains(QStringLiteral("splash freed")));
 }
 
 void TstStartup::siteCode_data()

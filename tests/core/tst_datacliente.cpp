@@ -325,9 +325,11 @@ private slots:
         q.setProvider(p.get());
         m_dm->abrebanco(q);
         QVERIFY(q.remoteServer() == nullptr);
-        m_dm->IniciaTransacao(q);
+        // Attached, then its transaction is asked of the application server,
+        // which this data module never connected.
+        QVERIFY_THROWS_EXCEPTION(fb::Error, m_dm->IniciaTransacao(q));
         QVERIFY(q.remoteServer() != nullptr);
-        m_dm->ConnVitaro.rollback(q.tag);
+        QVERIFY(!m_dm->ConnVitaro.inTransaction(q.tag));
 
         m_dm->TipoAcesso = QStringLiteral("remoto");
         DataSet r(nullptr, "R");

@@ -1,5 +1,7 @@
 #include "Firebird.h"
 
+#include <algorithm>
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -253,7 +255,9 @@ std::unique_ptr<Attachment> Attachment::attach(const ConnectParams& params)
         }
         dpb->dispose();
         prov->release();
-        return std::unique_ptr<Attachment>(new Attachment(att, params.database));
+        std::unique_ptr<Attachment> a(new Attachment(att, params.database));
+        a->m_lockTimeout = params.lockTimeoutSeconds;
+        return a;
     });
 }
 
@@ -301,11 +305,15 @@ std::unique_ptr<Transaction> Attachment::startTransaction(bool readOnly)
 {
     if (!m_att) throw Error(QStringLiteral("A conexão com o banco de dados não está aberta."));
     return guarded([&] {
+        const int timeout = std::clamp(m_lockTimeout, 0, 32767);
         const unsigned char tpb[] = {isc_tpb_version3,
                                      static_cast<unsigned char>(readOnly ? isc_tpb_read : isc_tpb_write),
-                                     isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+                                     isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait,
+                                     isc_tpb_lock_timeout, 2, static_cast<unsigned char>(timeout & 0xFF),
+                                     static_cast<unsigned char>(timeout >> 8)};
         Status s;
-        ITransaction* tra = m_att->startTransaction(&s, sizeof tpb, tpb);
+        // Without a timeout the last four bytes are left out: wait for ever.
+        ITransaction* tra = m_att->startTransaction(&s, timeout > 0 ? sizeof tpb : sizeof tpb - 4, tpb);
         return std::unique_ptr<Transaction>(new Transaction(this, tra));
     });
 }

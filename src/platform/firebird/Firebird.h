@@ -74,6 +74,9 @@ struct ConnectParams {
     QString password;
     QString role;
     int connectTimeoutSeconds = 15;
+    // Seconds a statement waits for a row another transaction holds before
+    // it fails with a lock conflict; 0 waits as long as it takes.
+    int lockTimeoutSeconds = 0;
 };
 
 enum class StatementKind { Select, SelectForUpdate, Insert, Update, Delete, Ddl, ExecProcedure, Other };
@@ -190,6 +193,7 @@ private:
     explicit Attachment(Firebird::IAttachment* att, QString database) : m_att(att), m_database(std::move(database)) {}
     Firebird::IAttachment* m_att;
     QString m_database;
+    int m_lockTimeout = 0;
 };
 
 // Text conversions between QString and the database's ISO8859_1.

@@ -1,0 +1,380 @@
+#include "SoapConnection.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+#include <QXmlStreamWriter>
+#if QT_CONFIG(ssl)
+#include <QSslConfiguration>
+#endif
+
+namespace vitaro::remote {
+
+using data::FieldDef;
+using wire::Node;
+
+namespace {
+
+// The SQL-wait cursor for as long as a call lasts (user-interface thread only).
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (app && QThread::currentThread() == app->thread()) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+            m_on = true;
+        }
+    }
+    ~WaitCursor()
+    {
+        if (m_on) QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_on = false;
+};
+
+QString unescaped(const QString& text)
+{
+    QString s;
+    return wire::unescape(text, &s) ? s : text;
+}
+
+[[noreturn]] void protocolError(const QString& why)
+{
+    throw RemoteError(RemoteError::Protocol, QStringLiteral("Resposta inválida do servidor de aplicação: %1").arg(why));
+}
+
+// Turns a fault into the error the caller would have had locally.
+[[noreturn]] void throwFault(const Node& fault, int status)
+{
+    const Node* code = fault.child(QStringLiteral("faultcode"));
+    const Node* text = fault.child(QStringLiteral("faultstring"));
+    const Node* detail = fault.child(QStringLiteral("detail"));
+    const Node* error = nullptr;
+    if (detail) {
+        for (const Node& c : detail->children) {
+            if (c.is(kNamespace, u"Error")) error = &c;
+        }
+    }
+    const QString message = error ? unescaped(error->text) : text ? text->text : QStringLiteral("falha sem descrição");
+    if (status == 401) {
+        throw RemoteError(RemoteError::Refused,
+                          QStringLiteral("O servidor de aplicação recusou a chave de instalação: %1").arg(message));
+    }
+    if (code && code->text.trimmed().endsWith(QLatin1String(":Client"))) {
+        throw RemoteError(RemoteError::Protocol,
+                          QStringLiteral("O servidor de aplicação recusou a requisição: %1").arg(message));
+    }
+    const QString kind = error ? error->attribute(QStringLiteral("kind")) : QString();
+    if (kind == QLatin1String("dataset")) throw data::DataSetError(message);
+    if (kind == QLatin1String("database")) {
+        throw fb::Error(message, true, error->attribute(QStringLiteral("gds")).toLong(),
+                        error->attribute(QStringLiteral("sqlcode")).toInt());
+    }
+    throw fb::Error(message);
+}
+
+bool flag(const Node& parent, const char* name)
+{
+    const Node* n = parent.child(QLatin1String(name));
+    return n && n->text == QLatin1String("1");
+}
+
+}  // namespace
+
+bool isLoopbackHost(const QString& host)
+{
+    const QString h = host.trimmed().toLower();
+    if (h == QLatin1String("localhost") || h.endsWith(QLatin1String(".localhost"))) return true;
+    QHostAddress a;
+    return a.setAddress(h) && a.isLoopback();
+}
+
+// ---------------------------------------------------------------- connection
+
+SoapConnection::SoapConnection() : m_session(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+SoapConnection::~SoapConnection() = default;
+
+void SoapConnection::setUrl(const QString& url)
+{
+    m_url = QUrl(url.trimmed());
+    m_connected = false;
+}
+
+void SoapConnection::checkUsable() const
+{
+    if (m_url.isEmpty()) {
+        throw RemoteError(RemoteError::Configuration,
+                          QStringLiteral("O endereço do servidor de aplicação (URL) não foi configurado."));
+    }
+    const QString scheme = m_url.scheme().toLower();
+    if (!m_url.isValid() || m_url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        throw RemoteError(RemoteError::Configuration,
+                          QStringLiteral("O endereço do servidor de aplicação \"%1\" não é um endereço http:// ou https:// válido.")
+                              .arg(m_url.toString()));
+    }
+    if (scheme == QLatin1String("http") && !isLoopbackHost(m_url.host())) {
+        throw RemoteError(RemoteError::Configuration,
+                          QStringLiteral("O servidor de aplicação em outro computador deve ser acessado por https:// "
+                                         "(a chave de instalação não trafega sem criptografia): %1")
+                              .arg(m_url.toString()));
+    }
+}
+
+void SoapConnection::connectToServer()
+{
+    m_connected = false;
+    checkUsable();
+    QString server;
+    call(QStringLiteral("Ping"), {}, [&](const Node& r) {
+        if (const Node* s = r.child(QStringLiteral("server"))) server = unescaped(s->text);
+        if (const Node* v = r.child(QStringLiteral("version"))) m_serverVersion = unescaped(v->text);
+    });
+    if (server != QLatin1String("vitaro-appserver")) {
+        throw RemoteError(RemoteError::Protocol,
+                          QStringLiteral("O endereço %1 não é um servidor de aplicação do sistema.").arg(m_url.toString()));
+    }
+    m_connected = true;
+}
+
+data::Provider* SoapConnection::provider(const QString& name)
+{
+    if (!m_connected) {
+        throw RemoteError(RemoteError::Configuration,
+                          QStringLiteral("A conexão com o servidor de aplicação não foi estabelecida (provedor %1).").arg(name));
+    }
+    auto& p = m_providers[name];
+    if (!p) p = std::make_unique<RemoteProvider>(name, this);
+    return p.get();
+}
+
+void SoapConnection::startTransaction(int number)
+{
+    call(QStringLiteral("StartTransaction"), [&](QXmlStreamWriter& w) {
+        w.writeTextElement(QStringLiteral("transaction"), QString::number(number));
+    });
+}
+
+void SoapConnection::commit(int number)
+{
+    call(QStringLiteral("Commit"), [&](QXmlStreamWriter& w) {
+        w.writeTextElement(QStringLiteral("transaction"), QString::number(number));
+    });
+}
+
+void SoapConnection::rollback(int number)
+{
+    call(QStringLiteral("Rollback"), [&](QXmlStreamWriter& w) {
+        w.writeTextElement(QStringLiteral("transaction"), QString::number(number));
+    });
+}
+
+QByteArray SoapConnection::post(const QString& operation, const QByteArray& body, int* status)
+{
+    if (!m_manager || m_manager->thread() != QThread::currentThread()) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    }
+    QNetworkRequest req(m_url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    req.setRawHeader("SOAPAction", "\"" + QByteArray(kNamespace) + '#' + operation.toLatin1() + "\"");
+    if (!m_key.isEmpty()) req.setRawHeader("Authorization", "Bearer " + m_key);
+    // The key goes to the address configured and nowhere else.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+#if QT_CONFIG(ssl)
+    if (m_url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !m_trustedFile.isEmpty()) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificates(m_trustedFile);
+        req.setSslConfiguration(conf);
+    }
+#endif
+
+    std::unique_ptr<QNetworkReply> reply(m_manager->post(req, body));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    auto progress = [&](qint64, qint64) { timer.start(m_timeoutMs); };
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, progress);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, progress);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(m_timeoutMs);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    const QString where = m_url.toString();
+    if (timedOut) {
+        throw RemoteError(RemoteError::Timeout,
+                          QStringLiteral("O servidor de aplicação %1 não respondeu em %2 segundos.")
+                              .arg(where)
+                              .arg(m_timeoutMs / 1000.0, 0, 'f', m_timeoutMs % 1000 ? 1 : 0));
+    }
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (*status == 0) {
+        throw RemoteError(RemoteError::Unreachable, QStringLiteral("Não foi possível comunicar com o servidor de aplicação %1: %2")
+                                                        .arg(where, reply->errorString()));
+    }
+    return reply->readAll();
+}
+
+void SoapConnection::call(const QString& operation, const std::function<void(QXmlStreamWriter&)>& write,
+                          const std::function<void(const Node&)>& read, const wire::RowHandler& rows)
+{
+    checkUsable();
+    QByteArray body;
+    {
+        wire::EnvelopeWriter env(&body, m_session);
+        env.beginOperation(operation);
+        if (write) write(env.xml());
+        env.finish();
+    }
+
+    WaitCursor cursor;
+    int status = 0;
+    const QByteArray answer = post(operation, body, &status);
+
+    wire::Envelope env;
+    QString why;
+    if (!wire::parseEnvelope(answer, &env, &why, status == 200 ? rows : wire::RowHandler())) {
+        if (status == 401) {
+            throw RemoteError(RemoteError::Refused, QStringLiteral("O servidor de aplicação recusou a chave de instalação."));
+        }
+        if (status != 200) {
+            throw RemoteError(RemoteError::Protocol,
+                              QStringLiteral("O endereço %1 não respondeu como um servidor de aplicação (HTTP %2).")
+                                  .arg(m_url.toString())
+                                  .arg(status));
+        }
+        protocolError(why);
+    }
+    if (env.body.is(kSoapNamespace, u"Fault")) throwFault(env.body, status);
+    if (status != 200 || !env.body.is(kNamespace, operation + QStringLiteral("Response"))) {
+        protocolError(QStringLiteral("resposta inesperada a %1 (HTTP %2)").arg(operation).arg(status));
+    }
+    if (read) read(env.body);
+}
+
+// ---------------------------------------------------------------- provider
+
+void RemoteProvider::writeStatement(QXmlStreamWriter& w, const QString& sql, const QVector<QVariant>& params,
+                                    int transactionId) const
+{
+    w.writeTextElement(QStringLiteral("provider"), wire::escape(name()));
+    w.writeTextElement(QStringLiteral("transaction"), QString::number(std::max(0, transactionId)));
+    w.writeTextElement(QStringLiteral("sql"), wire::escape(sql));
+    if (!params.isEmpty()) {
+        w.writeStartElement(QStringLiteral("params"));
+        for (const QVariant& v : params) wire::writeValue(w, QStringLiteral("p"), v);
+        w.writeEndElement();
+    }
+}
+
+QVector<FieldDef> RemoteProvider::describe(const QString& sql, const QVector<QVariant>& params, int transactionId)
+{
+    QVector<FieldDef> cols;
+    m_conn->call(
+        QStringLiteral("Describe"), [&](QXmlStreamWriter& w) { writeStatement(w, sql, params, transactionId); },
+        [&](const Node& r) {
+            const Node* c = r.child(QStringLiteral("columns"));
+            if (!c || !wire::readColumns(*c, &cols)) protocolError(QStringLiteral("colunas inválidas"));
+        });
+    return cols;
+}
+
+void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, data::FetchSink& sink)
+{
+    QVector<FieldDef> cols;
+    QVector<QVariant> values;
+    bool begun = false;
+    auto begin = [&](const Node& response) {
+        if (begun) return true;
+        const Node* c = response.child(QStringLiteral("columns"));
+        if (!c) return true;  // the statement reported no result
+        if (!wire::readColumns(*c, &cols)) return false;
+        sink.beginFetch(cols);
+        begun = true;
+        return true;
+    };
+    m_conn->call(
+        QStringLiteral("Fetch"), [&](QXmlStreamWriter& w) { writeStatement(w, sql, params, transactionId); },
+        [&](const Node& r) {
+            if (!begin(r)) protocolError(QStringLiteral("colunas inválidas"));
+        },
+        [&](const Node& response, QStringView line, QString* error) {
+            if (!begin(response) || !begun) {
+                *error = QStringLiteral("colunas inválidas");
+                return false;
+            }
+            if (!wire::readRow(line, cols, &values)) {
+                *error = QStringLiteral("linha que não corresponde às colunas");
+                return false;
+            }
+            sink.fetchValues(values);
+            return true;
+        });
+}
+
+void RemoteProvider::execute(const QString& sql, const QVector<QVariant>& params, int transactionId)
+{
+    m_conn->call(QStringLiteral("Execute"), [&](QXmlStreamWriter& w) { writeStatement(w, sql, params, transactionId); });
+}
+
+data::ApplyResult RemoteProvider::apply(const data::ChangeRequest& change)
+{
+    data::ApplyResult result;
+    m_conn->call(
+        QStringLiteral("Apply"),
+        [&](QXmlStreamWriter& w) {
+            w.writeTextElement(QStringLiteral("provider"), wire::escape(name()));
+            w.writeStartElement(QStringLiteral("change"));
+            w.writeAttribute(QStringLiteral("kind"), change.kind == data::ChangeRequest::Insert   ? QStringLiteral("Insert")
+                                                     : change.kind == data::ChangeRequest::Modify ? QStringLiteral("Modify")
+                                                                                                  : QStringLiteral("Delete"));
+            for (int i = 0; i < change.names.size(); ++i) {
+                w.writeStartElement(QStringLiteral("f"));
+                w.writeAttribute(QStringLiteral("n"), wire::escape(change.names[i]));
+                w.writeAttribute(QStringLiteral("t"), QLatin1String(wire::typeName(change.types.value(i))));
+                w.writeAttribute(QStringLiteral("w"), change.inWhere.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
+                w.writeAttribute(QStringLiteral("c"), change.changed.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
+                wire::writeValue(w, QStringLiteral("old"), change.oldValues.value(i));
+                wire::writeValue(w, QStringLiteral("new"), change.newValues.value(i));
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        },
+        [&](const Node& r) {
+            result.ok = flag(r, "ok");
+            result.databaseError = flag(r, "database");
+            if (const Node* m = r.child(QStringLiteral("message"))) result.message = unescaped(m->text);
+            if (const Node* g = r.child(QStringLiteral("gds"))) result.gdsCode = g->text.toLong();
+            if (const Node* ret = r.child(QStringLiteral("returned"))) {
+                for (const Node& p : ret->children) {
+                    QVariant v;
+                    if (!wire::readValue(p.attribute(QStringLiteral("t")), p.attribute(QStringLiteral("s")), p.text, &v)) {
+                        protocolError(QStringLiteral("valor devolvido inválido"));
+                    }
+                    result.returned.insert(unescaped(p.attribute(QStringLiteral("n"))), v);
+                }
+            }
+        });
+    return result;
+}
+
+}  // namespace vitaro::remote

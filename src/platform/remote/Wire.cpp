@@ -1,0 +1,1118 @@
+#include "Wire.h"
+
+#include "Decimal.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cstring>
+#include <limits>
+
+namespace vitaro::remote::wire {
+
+using data::FieldDef;
+using data::FieldType;
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+constexpr int kMaxNodes = 200000;
+
+const QLatin1String kNullCell("\\N");
+
+inline bool needsEscape(char16_t c)
+{
+    return c < 0x20 || c == u'\\' || c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF);
+}
+
+void appendHex4(QString& out, char16_t c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += QLatin1String("\\u");
+    out += QLatin1Char(digits[(c >> 12) & 0xF]);
+    out += QLatin1Char(digits[(c >> 8) & 0xF]);
+    out += QLatin1Char(digits[(c >> 4) & 0xF]);
+    out += QLatin1Char(digits[c & 0xF]);
+}
+
+// Appends text with the wire's escapes.
+void appendEscaped(QString& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t* p = text.utf16();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (!needsEscape(c)) continue;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            ++i;  // a whole surrogate pair stays as it is
+            continue;
+        }
+        out.append(text.mid(start, i - start));
+        switch (c) {
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'\t': out += QLatin1String("\\t"); break;
+        case u'\n': out += QLatin1String("\\n"); break;
+        case u'\r': out += QLatin1String("\\r"); break;
+        default: appendHex4(out, c); break;
+        }
+        start = i + 1;
+    }
+    out.append(text.mid(start));
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+}
+
+inline void put(QString& out, char c) { out += QLatin1Char(c); }
+inline void put(QByteArray& out, char c) { out += c; }
+
+template <typename Out>
+void append2(Out& out, int v)
+{
+    put(out, char('0' + v / 10));
+    put(out, char('0' + v % 10));
+}
+
+template <typename Out>
+void appendDate(Out& out, const QDate& d)
+{
+    const int y = d.year();
+    put(out, char('0' + (y / 1000) % 10));
+    put(out, char('0' + (y / 100) % 10));
+    put(out, char('0' + (y / 10) % 10));
+    put(out, char('0' + y % 10));
+    put(out, '-');
+    append2(out, d.month());
+    put(out, '-');
+    append2(out, d.day());
+}
+
+template <typename Out>
+void appendTime(Out& out, const QTime& t)
+{
+    append2(out, t.hour());
+    put(out, ':');
+    append2(out, t.minute());
+    put(out, ':');
+    append2(out, t.second());
+    put(out, '.');
+    const int ms = t.msec();
+    put(out, char('0' + ms / 100));
+    append2(out, ms % 100);
+}
+
+void appendNumber(QByteArray& out, qlonglong n)
+{
+    char buf[24];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    const bool negative = n < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative) *--p = '-';
+    out.append(p, e - p);
+}
+
+// Cells of a row line go straight into the XML text as UTF-8: the wire's
+// backslash escapes first, then XML's own for & < >.
+void appendCellChar(QByteArray& out, char32_t c)
+{
+    switch (c) {
+    case U'\\': out += "\\\\"; return;
+    case U'\t': out += "\\t"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\r': out += "\\r"; return;
+    case U'&': out += "&amp;"; return;
+    case U'<': out += "&lt;"; return;
+    case U'>': out += "&gt;"; return;
+    default: break;
+    }
+    if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        static const char digits[] = "0123456789ABCDEF";
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += digits[(c >> shift) & 0xF];
+    } else if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+void appendCellText(QByteArray& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t* p = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00);
+            ++i;
+        }
+        appendCellChar(out, c);
+    }
+}
+
+// Text bytes in ISO8859_1 as they come from the database.
+void appendCellLatin1(QByteArray& out, const char* data, unsigned length)
+{
+    unsigned start = 0;
+    for (unsigned i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x20 && b < 0x80 && b != '\\' && b != '&' && b != '<' && b != '>') continue;
+        out.append(data + start, i - start);
+        appendCellChar(out, b);
+        start = i + 1;
+    }
+    out.append(data + start, length - start);
+}
+
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
+// forms, no surrogates, nothing beyond U+10FFFF.
+bool validUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if (!(word & 0x8080808080808080ULL)) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        char32_t c;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            c = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            c = b & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more) return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        if ((more == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (more == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+bool digits(QStringView s, qsizetype from, qsizetype count, int* out)
+{
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        v = v * 10 + (c - u'0');
+    }
+    *out = v;
+    return true;
+}
+
+bool parseDate(QStringView s, QDate* out)
+{
+    int y, m, d;
+    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-' || !digits(s, 0, 4, &y) || !digits(s, 5, 2, &m) ||
+        !digits(s, 8, 2, &d)) {
+        return false;
+    }
+    *out = QDate(y, m, d);
+    return out->isValid();
+}
+
+bool parseTime(QStringView s, QTime* out)
+{
+    int h, m, sec, ms;
+    if (s.size() != 12 || s[2] != u':' || s[5] != u':' || s[8] != u'.' || !digits(s, 0, 2, &h) ||
+        !digits(s, 3, 2, &m) || !digits(s, 6, 2, &sec) || !digits(s, 9, 3, &ms)) {
+        return false;
+    }
+    *out = QTime(h, m, sec, ms);
+    return out->isValid();
+}
+
+bool parseDateTime(QStringView s, QDateTime* out)
+{
+    QDate d;
+    QTime t;
+    if (s.size() != 23 || s[10] != u'T' || !parseDate(s.left(10), &d) || !parseTime(s.mid(11), &t)) return false;
+    *out = QDateTime(d, t);
+    return true;
+}
+
+bool parseInteger(QStringView s, qlonglong* out)
+{
+    if (s.isEmpty()) return false;
+    bool ok = false;
+    *out = s.toLongLong(&ok);
+    return ok;
+}
+
+bool parseDouble(QStringView s, double* out)
+{
+    if (s.isEmpty()) return false;
+    bool ok = false;
+    *out = QLocale::c().toDouble(s, &ok);
+    return ok;
+}
+
+QString doubleText(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
+
+Decimal decimalOf(const QVariant& v, int scale)
+{
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rescaled(scale);
+    if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float) return Decimal::fromDouble(v.toDouble(), scale);
+    Decimal d;
+    if (Decimal::parse(v.toString(), scale, &d)) return d;
+    return Decimal{v.toLongLong() * Decimal::pow10(scale), scale};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- text
+
+QString escape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
+    return out;
+}
+
+bool unescape(QStringView text, QString* out)
+{
+    const qsizetype slash = text.indexOf(u'\\');
+    if (slash < 0) {
+        *out = text.toString();
+        return true;
+    }
+    QString r;
+    r.reserve(text.size());
+    r.append(text.left(slash));
+    for (qsizetype i = slash; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\\') {
+            r += c;
+            continue;
+        }
+        if (++i >= text.size()) return false;
+        switch (text[i].unicode()) {
+        case u'\\': r += QLatin1Char('\\'); break;
+        case u't': r += QLatin1Char('\t'); break;
+        case u'n': r += QLatin1Char('\n'); break;
+        case u'r': r += QLatin1Char('\r'); break;
+        case u'u': {
+            if (i + 4 >= text.size()) return false;
+            int v = 0;
+            for (int k = 1; k <= 4; ++k) {
+                const int h = hexValue(text[i + k].unicode());
+                if (h < 0) return false;
+                v = v * 16 + h;
+            }
+            r += QChar(char16_t(v));
+            i += 4;
+            break;
+        }
+        default: return false;
+        }
+    }
+    *out = std::move(r);
+    return true;
+}
+
+// ---------------------------------------------------------------- types
+
+const char* typeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::SmallInt: return "SmallInt";
+    case FieldType::Integer: return "Integer";
+    case FieldType::LargeInt: return "LargeInt";
+    case FieldType::Float: return "Float";
+    case FieldType::Numeric: return "Numeric";
+    case FieldType::String: return "String";
+    case FieldType::FixedChar: return "FixedChar";
+    case FieldType::Memo: return "Memo";
+    case FieldType::Blob: return "Blob";
+    case FieldType::Date: return "Date";
+    case FieldType::Time: return "Time";
+    case FieldType::DateTime: return "DateTime";
+    case FieldType::Boolean: return "Boolean";
+    }
+    return "String";
+}
+
+bool typeFromName(QStringView name, FieldType* out)
+{
+    static const FieldType all[] = {FieldType::SmallInt, FieldType::Integer, FieldType::LargeInt, FieldType::Float,
+                                    FieldType::Numeric,  FieldType::String,  FieldType::FixedChar, FieldType::Memo,
+                                    FieldType::Blob,     FieldType::Date,    FieldType::Time,     FieldType::DateTime,
+                                    FieldType::Boolean};
+    for (FieldType t : all) {
+        if (name == QLatin1String(typeName(t))) {
+            *out = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- typed values
+
+void writeValue(QXmlStreamWriter& w, const QString& element, const QVariant& v, const QString& nameAttribute)
+{
+    w.writeStartElement(element);
+    if (!nameAttribute.isNull()) w.writeAttribute(QStringLiteral("n"), escape(nameAttribute));
+    auto type = [&](const char* t) { w.writeAttribute(QStringLiteral("t"), QLatin1String(t)); };
+    const int id = v.userType();
+    if (!v.isValid() || v.isNull()) {
+        type("n");
+    } else if (id == qMetaTypeId<Decimal>()) {
+        const Decimal d = v.value<Decimal>();
+        type("d");
+        w.writeAttribute(QStringLiteral("s"), QString::number(d.scale));
+        w.writeCharacters(QString::number(d.units));
+    } else {
+        switch (id) {
+        case QMetaType::Bool:
+            type("b");
+            w.writeCharacters(v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::SChar:
+        case QMetaType::UChar:
+            type("i");
+            w.writeCharacters(QString::number(v.toInt()));
+            break;
+        case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Long: case QMetaType::ULong:
+            type("l");
+            w.writeCharacters(QString::number(v.toLongLong()));
+            break;
+        case QMetaType::ULongLong:
+            if (v.toULongLong() <= quint64(std::numeric_limits<qint64>::max())) {
+                type("l");
+                w.writeCharacters(QString::number(v.toLongLong()));
+            } else {
+                type("s");
+                w.writeCharacters(v.toString());
+            }
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            type("f");
+            w.writeCharacters(doubleText(v.toDouble()));
+            break;
+        case QMetaType::QByteArray:
+            type("y");
+            w.writeCharacters(QString::fromLatin1(v.toByteArray().toBase64()));
+            break;
+        case QMetaType::QDate: {
+            type("D");
+            QString s;
+            if (v.toDate().isValid()) appendDate(s, v.toDate());
+            w.writeCharacters(s);
+            break;
+        }
+        case QMetaType::QTime: {
+            type("T");
+            QString s;
+            if (v.toTime().isValid()) appendTime(s, v.toTime());
+            w.writeCharacters(s);
+            break;
+        }
+        case QMetaType::QDateTime: {
+            type("DT");
+            QString s;
+            const QDateTime dt = v.toDateTime();
+            if (dt.isValid()) {
+                appendDate(s, dt.date());
+                s += QLatin1Char('T');
+                appendTime(s, dt.time());
+            }
+            w.writeCharacters(s);
+            break;
+        }
+        default:
+            type("s");
+            w.writeCharacters(escape(v.toString()));
+            break;
+        }
+    }
+    w.writeEndElement();
+}
+
+bool readValue(QStringView type, QStringView scale, QStringView text, QVariant* out)
+{
+    if (type == u"n") {
+        if (!text.isEmpty()) return false;
+        *out = QVariant();
+        return true;
+    }
+    if (type == u"s") {
+        QString s;
+        if (!unescape(text, &s)) return false;
+        *out = s;
+        return true;
+    }
+    if (type == u"b") {
+        if (text != u"1" && text != u"0") return false;
+        *out = text == u"1";
+        return true;
+    }
+    if (type == u"i" || type == u"l") {
+        qlonglong n;
+        if (!parseInteger(text, &n)) return false;
+        if (type == u"i") {
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+            *out = int(n);
+        } else {
+            *out = n;
+        }
+        return true;
+    }
+    if (type == u"f") {
+        double d;
+        if (!parseDouble(text, &d)) return false;
+        *out = d;
+        return true;
+    }
+    if (type == u"d") {
+        qlonglong units, sc;
+        if (!parseInteger(text, &units) || !parseInteger(scale, &sc) || sc < 0 || sc > 18) return false;
+        *out = QVariant::fromValue(Decimal{units, int(sc)});
+        return true;
+    }
+    if (type == u"y") {
+        auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!r) return false;
+        *out = *r;
+        return true;
+    }
+    if (type == u"D") {
+        QDate d;
+        if (!text.isEmpty() && !parseDate(text, &d)) return false;
+        *out = d;
+        return true;
+    }
+    if (type == u"T") {
+        QTime t;
+        if (!text.isEmpty() && !parseTime(text, &t)) return false;
+        *out = t;
+        return true;
+    }
+    if (type == u"DT") {
+        QDateTime dt;
+        if (!text.isEmpty() && !parseDateTime(text, &dt)) return false;
+        *out = dt;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- columns and cells
+
+void writeColumns(QXmlStreamWriter& w, const QVector<FieldDef>& columns)
+{
+    w.writeStartElement(QStringLiteral("columns"));
+    for (const FieldDef& c : columns) {
+        w.writeEmptyElement(QStringLiteral("c"));
+        w.writeAttribute(QStringLiteral("n"), escape(c.name));
+        w.writeAttribute(QStringLiteral("t"), QLatin1String(typeName(c.type)));
+        w.writeAttribute(QStringLiteral("s"), QString::number(c.size));
+        w.writeAttribute(QStringLiteral("d"), QString::number(c.scale));
+    }
+    w.writeEndElement();
+}
+
+bool readColumns(const Node& columns, QVector<FieldDef>* out)
+{
+    out->clear();
+    if (!columns.text.trimmed().isEmpty()) return false;
+    for (const Node& c : columns.children) {
+        if (c.name != QLatin1String("c") || !c.ns.isEmpty() || !c.children.empty()) return false;
+        FieldDef d;
+        bool okSize = false, okScale = false;
+        if (!unescape(c.attribute(QStringLiteral("n")), &d.name) ||
+            !typeFromName(c.attribute(QStringLiteral("t")), &d.type)) {
+            return false;
+        }
+        d.size = c.attribute(QStringLiteral("s")).toInt(&okSize);
+        d.scale = c.attribute(QStringLiteral("d")).toInt(&okScale);
+        if (!okSize || !okScale || d.size < 0 || d.scale < 0 || d.scale > 18) return false;
+        out->push_back(d);
+    }
+    return true;
+}
+
+void appendCell(QByteArray& line, const FieldDef& column, const QVariant& v)
+{
+    const QByteArray null("\\N");
+    if (!v.isValid() || v.isNull()) {
+        line += null;
+        return;
+    }
+    switch (column.type) {
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+        appendNumber(line, v.toLongLong());
+        return;
+    case FieldType::Boolean:
+        line += v.toBool() ? '1' : '0';
+        return;
+    case FieldType::Float:
+        line += doubleText(v.toDouble()).toLatin1();
+        return;
+    case FieldType::Numeric:
+        appendNumber(line, decimalOf(v, column.scale).units);
+        return;
+    case FieldType::Date: {
+        const QDate d = v.userType() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        if (!d.isValid()) line += null;
+        else appendDate(line, d);
+        return;
+    }
+    case FieldType::Time: {
+        const QTime t = v.userType() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+        if (!t.isValid()) line += null;
+        else appendTime(line, t);
+        return;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) {
+            line += null;
+        } else {
+            appendDate(line, dt.date());
+            line += 'T';
+            appendTime(line, dt.time());
+        }
+        return;
+    }
+    case FieldType::Blob:
+        line += v.toByteArray().toBase64();
+        return;
+    case FieldType::String: case FieldType::FixedChar: case FieldType::Memo:
+        if (v.userType() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            appendCellLatin1(line, b.constData(), unsigned(b.size()));
+        } else {
+            appendCellText(line, v.toString());
+        }
+        return;
+    }
+}
+
+void appendCell(QByteArray& line, const FieldDef& column, const fb::ResultSet& rs, int i)
+{
+    if (rs.isNull(i)) {
+        line += "\\N";
+        return;
+    }
+    const fb::SqlType source = rs.columns()[i].type;
+    switch (column.type) {
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Numeric:
+        if (source == fb::SqlType::SmallInt || source == fb::SqlType::Integer || source == fb::SqlType::BigInt) {
+            appendNumber(line, rs.int64At(i));
+            return;
+        }
+        break;
+    case FieldType::Date:
+        if (source == fb::SqlType::Date) {
+            appendDate(line, fb::dateFromDays(rs.dateAt(i)));
+            return;
+        }
+        break;
+    case FieldType::Time:
+        if (source == fb::SqlType::Time) {
+            appendTime(line, fb::timeFromUnits(rs.timeAt(i)));
+            return;
+        }
+        break;
+    case FieldType::String: case FieldType::FixedChar:
+        if (source == fb::SqlType::Char || source == fb::SqlType::VarChar) {
+            unsigned length = 0;
+            const char* p = rs.rawAt(i, &length);
+            appendCellLatin1(line, p, length);
+            return;
+        }
+        break;
+    case FieldType::Memo:
+        if (source == fb::SqlType::Text) {
+            const QByteArray b = rs.textAt(i);
+            appendCellLatin1(line, b.constData(), unsigned(b.size()));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    appendCell(line, column, rs.valueAt(i));
+}
+
+bool readRow(QStringView line, const QVector<FieldDef>& columns, QVector<QVariant>* out)
+{
+    const int n = int(columns.size());
+    out->resize(n);
+    qsizetype pos = 0;
+    for (int c = 0; c < n; ++c) {
+        qsizetype end = line.indexOf(u'\t', pos);
+        if (end < 0) {
+            if (c != n - 1) return false;
+            end = line.size();
+        } else if (c == n - 1) {
+            return false;  // more cells than columns
+        }
+        const QStringView cell = line.mid(pos, end - pos);
+        pos = end + 1;
+        QVariant& v = (*out)[c];
+        if (cell == kNullCell) {
+            v = QVariant();
+            continue;
+        }
+        const FieldDef& col = columns[c];
+        switch (col.type) {
+        case FieldType::SmallInt: case FieldType::Integer: {
+            qlonglong x;
+            if (!parseInteger(cell, &x) || x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+                return false;
+            v = int(x);
+            break;
+        }
+        case FieldType::LargeInt: {
+            qlonglong x;
+            if (!parseInteger(cell, &x)) return false;
+            v = x;
+            break;
+        }
+        case FieldType::Numeric: {
+            qlonglong x;
+            if (!parseInteger(cell, &x)) return false;
+            v = QVariant::fromValue(Decimal{x, col.scale});
+            break;
+        }
+        case FieldType::Float: {
+            double d;
+            if (!parseDouble(cell, &d)) return false;
+            v = d;
+            break;
+        }
+        case FieldType::Boolean:
+            if (cell != u"1" && cell != u"0") return false;
+            v = cell == u"1";
+            break;
+        case FieldType::Date: {
+            QDate d;
+            if (!parseDate(cell, &d)) return false;
+            v = d;
+            break;
+        }
+        case FieldType::Time: {
+            QTime t;
+            if (!parseTime(cell, &t)) return false;
+            v = t;
+            break;
+        }
+        case FieldType::DateTime: {
+            QDateTime dt;
+            if (!parseDateTime(cell, &dt)) return false;
+            v = dt;
+            break;
+        }
+        case FieldType::Blob: {
+            auto r = QByteArray::fromBase64Encoding(cell.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!r) return false;
+            v = *r;
+            break;
+        }
+        case FieldType::String: case FieldType::FixedChar: case FieldType::Memo: {
+            QString s;
+            if (!unescape(cell, &s)) return false;
+            v = s;
+            break;
+        }
+        }
+    }
+    return n > 0 || line.isEmpty();
+}
+
+// ---------------------------------------------------------------- envelopes
+
+const Node* Node::child(QAnyStringView localName) const
+{
+    for (const Node& c : children) {
+        if (QAnyStringView::equal(c.name, localName)) return &c;
+    }
+    return nullptr;
+}
+
+bool Node::hasAttribute(QAnyStringView n) const
+{
+    for (const auto& [k, v] : attributes) {
+        if (QAnyStringView::equal(k, n)) return true;
+    }
+    return false;
+}
+
+QString Node::attribute(QAnyStringView n) const
+{
+    for (const auto& [k, v] : attributes) {
+        if (QAnyStringView::equal(k, n)) return v;
+    }
+    return {};
+}
+
+namespace {
+
+// The rows of a fetch, read without the XML reader: thousands of <r> lines
+// of plain character data, the bulk of an answer. Only what the server
+// writes is accepted here: <r>text</r> one after the other (white space
+// between them), the text free of '<' and holding no entity but XML's five
+// and character references.
+class RowsRegion {
+public:
+    // Finds the content of the one <rows> element of the body, if any.
+    explicit RowsRegion(const QByteArray& body)
+    {
+        const qsizetype open = body.indexOf("<rows>");
+        if (open < 0) return;
+        const qsizetype close = body.indexOf("</rows>", open);
+        if (close < 0) return;
+        m_begin = open + 6;
+        m_end = close;
+        m_found = true;
+    }
+    bool found() const { return m_found; }
+    // The body with the rows taken out (<rows/> left in their place).
+    QByteArray outside(const QByteArray& body) const
+    {
+        QByteArray r;
+        r.reserve(body.size() - (m_end - m_begin));
+        r.append(body.constData(), m_begin - 1);
+        r.append("/>");
+        r.append(body.constData() + m_end + 7, body.size() - m_end - 7);
+        return r;
+    }
+    bool read(const QByteArray& body, const Node& parent, const RowHandler& handler, QString* error) const
+    {
+        const char* p = body.constData() + m_begin;
+        const char* end = body.constData() + m_end;
+        QString line;
+        auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+        while (true) {
+            while (p < end && blank(*p)) ++p;
+            if (p == end) return true;
+            if (end - p < 7 || std::memcmp(p, "<r>", 3) != 0) return bad(error);
+            p += 3;
+            const char* close = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+            if (!close || end - close < 4 || std::memcmp(close, "</r>", 4) != 0) return bad(error);
+            if (!decode(p, close, &line)) return bad(error);
+            if (!handler(parent, line, error)) return false;
+            p = close + 4;
+        }
+    }
+
+private:
+    static bool bad(QString* error)
+    {
+        *error = QStringLiteral("linha inválida");
+        return false;
+    }
+    static bool decode(const char* p, const char* end, QString* out)
+    {
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
+        if (!amp) {
+            *out = QString::fromUtf8(p, end - p);
+            return true;
+        }
+        QByteArray bytes;
+        bytes.reserve(end - p);
+        while (p < end) {
+            if (*p != '&') {
+                bytes += *p++;
+                continue;
+            }
+            const char* semi = static_cast<const char*>(std::memchr(p, ';', size_t(end - p)));
+            if (!semi) return false;
+            const QByteArrayView name(p + 1, semi - p - 1);
+            if (name == "lt") bytes += '<';
+            else if (name == "gt") bytes += '>';
+            else if (name == "amp") bytes += '&';
+            else if (name == "quot") bytes += '"';
+            else if (name == "apos") bytes += '\'';
+            else if (name.startsWith('#')) {
+                bool ok = false;
+                const QByteArray digits = name.toByteArray();
+                const uint code = name.startsWith("#x") ? digits.mid(2).toUInt(&ok, 16) : digits.mid(1).toUInt(&ok, 10);
+                if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+                const char32_t c = code;
+                bytes += QString::fromUcs4(&c, 1).toUtf8();
+            } else {
+                return false;
+            }
+            p = semi + 1;
+        }
+        *out = QString::fromUtf8(bytes);
+        return true;
+    }
+
+    qsizetype m_begin = 0;
+    qsizetype m_end = 0;
+    bool m_found = false;
+};
+
+}  // namespace
+
+bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows)
+{
+    // Envelopes are UTF-8, and wholly so: a byte sequence that is not UTF-8
+    // is refused rather than read with replacement characters.
+    if (!validUtf8(body)) {
+        *error = QStringLiteral("o envelope não está em UTF-8");
+        return false;
+    }
+    // A fetch's rows are read apart; the XML reader reads the rest.
+    const RowsRegion region = rows ? RowsRegion(body) : RowsRegion(QByteArray());
+    QXmlStreamReader r(region.found() ? region.outside(body) : body);
+    std::vector<Node> stack;
+    bool rowsRead = false;
+    Node root;
+    bool haveRoot = false;
+    int nodes = 0;
+    auto fail = [&](const QString& why) {
+        *error = why;
+        return false;
+    };
+
+    while (!r.atEnd()) {
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartDocument:
+        case QXmlStreamReader::Comment:
+            break;
+        case QXmlStreamReader::DTD:
+            return fail(QStringLiteral("DTD não é aceita"));
+        case QXmlStreamReader::ProcessingInstruction:
+            return fail(QStringLiteral("instrução de processamento não é aceita"));
+        case QXmlStreamReader::EntityReference:
+            return fail(QStringLiteral("entidade desconhecida"));
+        case QXmlStreamReader::StartElement: {
+            if (haveRoot && stack.empty()) return fail(QStringLiteral("conteúdo após o envelope"));
+            if (int(stack.size()) >= kMaxDepth) return fail(QStringLiteral("aninhamento profundo demais"));
+            if (++nodes > kMaxNodes) return fail(QStringLiteral("envelope grande demais"));
+            Node n;
+            n.ns = r.namespaceUri().toString();
+            n.name = r.name().toString();
+            for (const auto& a : r.attributes()) {
+                // Namespaced attributes are named {namespace}name.
+                const QString key = a.namespaceUri().isEmpty()
+                                        ? a.name().toString()
+                                        : QLatin1Char('{') + a.namespaceUri().toString() + QLatin1Char('}') + a.name().toString();
+                n.attributes.emplace_back(key, a.value().toString());
+            }
+            // The rows of a fetch are handed over one by one.
+            if (rows && n.name == QLatin1String("rows") && n.ns.isEmpty() && stack.size() == 3) {
+                Node& parent = stack.back();
+                if (region.found()) {
+                    if (r.readNext() != QXmlStreamReader::EndElement) return fail(QStringLiteral("linha inválida"));
+                    if (!region.read(body, parent, rows, error)) return false;
+                    rowsRead = true;
+                    parent.children.push_back(std::move(n));
+                    break;
+                }
+                while (true) {
+                    const auto t = r.readNext();
+                    if (t == QXmlStreamReader::EndElement) break;
+                    if (t == QXmlStreamReader::Characters && r.isWhitespace()) continue;
+                    if (t == QXmlStreamReader::Comment) continue;
+                    if (t != QXmlStreamReader::StartElement || r.name() != QLatin1String("r") ||
+                        !r.namespaceUri().isEmpty()) {
+                        if (r.hasError()) return fail(r.errorString());
+                        return fail(QStringLiteral("linha inválida"));
+                    }
+                    const QString line = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+                    if (r.hasError()) return fail(r.errorString());
+                    if (!rows(parent, line, error)) return false;
+                }
+                n.text.clear();
+                parent.children.push_back(std::move(n));
+                break;
+            }
+            stack.push_back(std::move(n));
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (stack.empty()) {
+                if (!r.isWhitespace()) return fail(QStringLiteral("texto fora do envelope"));
+                break;
+            }
+            stack.back().text += r.text();
+            break;
+        case QXmlStreamReader::EndElement: {
+            Node n = std::move(stack.back());
+            stack.pop_back();
+            if (!n.children.empty()) {
+                if (!n.text.trimmed().isEmpty()) return fail(QStringLiteral("texto misturado a elementos em <%1>").arg(n.name));
+                n.text.clear();
+            }
+            if (stack.empty()) {
+                root = std::move(n);
+                haveRoot = true;
+            } else {
+                stack.back().children.push_back(std::move(n));
+            }
+            break;
+        }
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::NoToken:
+        case QXmlStreamReader::Invalid:
+            break;
+        }
+    }
+    if (r.hasError()) return fail(r.errorString());
+    if (!haveRoot) return fail(QStringLiteral("envelope vazio"));
+    if (region.found() && !rowsRead) return fail(QStringLiteral("linhas fora do lugar"));
+
+    if (!root.is(kSoapNamespace, u"Envelope")) return fail(QStringLiteral("o elemento raiz não é um envelope SOAP 1.1"));
+    const Node* header = nullptr;
+    const Node* soapBody = nullptr;
+    for (const Node& c : root.children) {
+        if (c.is(kSoapNamespace, u"Header") && !header && !soapBody) header = &c;
+        else if (c.is(kSoapNamespace, u"Body") && !soapBody) soapBody = &c;
+        else return fail(QStringLiteral("elemento inesperado <%1> no envelope").arg(c.name));
+    }
+    if (!soapBody) return fail(QStringLiteral("envelope sem corpo"));
+    if (!root.text.trimmed().isEmpty()) return fail(QStringLiteral("texto solto no envelope"));
+    out->session.clear();
+    if (header) {
+        for (const Node& h : header->children) {
+            if (h.is(kNamespace, u"Session") && h.children.empty()) {
+                QString s;
+                if (!unescape(h.text, &s)) return fail(QStringLiteral("sessão inválida"));
+                out->session = s;
+                continue;
+            }
+            const QString must =
+                h.attribute(QLatin1Char('{') + QLatin1String(kSoapNamespace) + QStringLiteral("}mustUnderstand"));
+            if (must == QLatin1String("1")) return fail(QStringLiteral("cabeçalho <%1> não compreendido").arg(h.name));
+        }
+    }
+    if (soapBody->children.size() != 1) return fail(QStringLiteral("o corpo deve conter um elemento"));
+    out->body = soapBody->children.front();
+    return true;
+}
+
+EnvelopeWriter::EnvelopeWriter(QByteArray* out, const QString& session)
+    : m_device(std::make_unique<QBuffer>(out))
+{
+    // The writer writes through this device at once, so raw text can go in
+    // between its elements.
+    m_device->open(QIODevice::WriteOnly | QIODevice::Append);
+    m_xml = std::make_unique<QXmlStreamWriter>(m_device.get());
+    QXmlStreamWriter& w = *m_xml;
+    w.setAutoFormatting(false);
+    w.writeStartDocument();
+    w.writeNamespace(QLatin1String(kSoapNamespace), QStringLiteral("s"));
+    w.writeNamespace(QLatin1String(kNamespace), QStringLiteral("v"));
+    w.writeStartElement(QLatin1String(kSoapNamespace), QStringLiteral("Envelope"));
+    if (!session.isEmpty()) {
+        w.writeStartElement(QLatin1String(kSoapNamespace), QStringLiteral("Header"));
+        w.writeTextElement(QLatin1String(kNamespace), QStringLiteral("Session"), escape(session));
+        w.writeEndElement();
+    }
+    w.writeStartElement(QLatin1String(kSoapNamespace), QStringLiteral("Body"));
+}
+
+EnvelopeWriter::~EnvelopeWriter() = default;
+
+void EnvelopeWriter::beginOperation(const QString& name)
+{
+    m_xml->writeStartElement(QLatin1String(kNamespace), name);
+}
+
+void EnvelopeWriter::textElement(const QString& name, const QString& text)
+{
+    m_xml->writeTextElement(name, escape(text));
+}
+
+void EnvelopeWriter::writeRaw(const QByteArray& xmlText)
+{
+    m_xml->writeCharacters(QString());  // ends a start tag still open
+    m_device->write(xmlText);
+}
+
+void EnvelopeWriter::finish()
+{
+    if (m_finished) return;
+    m_finished = true;
+    m_xml->writeEndDocument();  // closes every open element
+}
+
+QByteArray faultEnvelope(bool clientFault, const QString& message, FaultKind kind, long gdsCode, int sqlCode)
+{
+    QByteArray out;
+    EnvelopeWriter env(&out);
+    QXmlStreamWriter& w = env.xml();
+    w.writeStartElement(QLatin1String(kSoapNamespace), QStringLiteral("Fault"));
+    w.writeTextElement(QStringLiteral("faultcode"), clientFault ? QStringLiteral("s:Client") : QStringLiteral("s:Server"));
+    // The readable text for any SOAP tool; the exact one is in the detail.
+    QString readable = message;
+    for (qsizetype i = 0; i < readable.size(); ++i) {
+        const char16_t c = readable[i].unicode();
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < readable.size() && readable[i + 1].isLowSurrogate();
+        if (pair) {
+            ++i;
+        } else if ((c < 0x20 && c != u'\n' && c != u'\t') || c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            readable[i] = QLatin1Char(' ');
+        }
+    }
+    w.writeTextElement(QStringLiteral("faultstring"), readable);
+    w.writeStartElement(QStringLiteral("detail"));
+    w.writeStartElement(QLatin1String(kNamespace), QStringLiteral("Error"));
+    const char* k = kind == FaultKind::Database ? "database"
+                    : kind == FaultKind::Firebird ? "firebird"
+                    : kind == FaultKind::DataSet  ? "dataset"
+                                                  : "other";
+    w.writeAttribute(QStringLiteral("kind"), QLatin1String(k));
+    if (gdsCode) w.writeAttribute(QStringLiteral("gds"), QString::number(gdsCode));
+    if (sqlCode) w.writeAttribute(QStringLiteral("sqlcode"), QString::number(sqlCode));
+    w.writeCharacters(escape(message));
+    env.finish();
+    return out;
+}
+
+}  // namespace vitaro::remote::wire

@@ -1,0 +1,172 @@
+#pragma once
+// What travels between the client datasets and the application server:
+// SOAP 1.1 envelopes over HTTP POST, written and read with Qt's XML stream
+// classes.
+//
+//   POST <path of the URL>            Content-Type: text/xml; charset=utf-8
+//   SOAPAction: "urn:vitaro-appserver#<Operation>"
+//   Authorization: Bearer <installation key>
+//
+//   <s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" xmlns:v="urn:vitaro-appserver">
+//    <s:Header><v:Session>client session id</v:Session></s:Header>
+//    <s:Body><v:Fetch><provider>DPPacientes</provider><transaction>0</transaction>
+//            <sql>SELECT * FROM PACIENTES WHERE CODIGO = ?</sql><params><p t="s">P1</p></params>
+//    </v:Fetch></s:Body></s:Envelope>
+//
+// Operations (each answered by <v:OperationResponse> or a SOAP fault):
+//   Ping                                   -> <server>, <version>
+//   Describe  provider transaction sql params  -> <columns>
+//   Fetch     provider transaction sql params  -> <columns> (when the statement
+//             reported any) and <rows>, one <r> per row
+//   Execute   provider transaction sql params  -> nothing
+//   Apply     provider <change kind=Insert|Modify|Delete> with one
+//             <f n= t= w= c=><old/><new/></f> per field -> ok, message,
+//             database, gds, <returned> values
+//   StartTransaction / Commit / Rollback  transaction -> nothing
+//
+// Values with a type of their own (parameters, change values, returned keys)
+// are <x t="...">text</x>: n null, b boolean (1/0), i 32-bit and l 64-bit
+// integers, f double (shortest exact form), d decimal (units, scale in
+// attribute s: <p t="d" s="2">1234</p> is 12.34), s text, y bytes (base64),
+// D date yyyy-MM-dd, T time HH:mm:ss.zzz, DT date and time yyyy-MM-ddTHH:mm:ss.zzz.
+//
+// Columns are <c n="NAME" t="String" s="20" d="0"/> (name, field type, size,
+// decimals). A row is one line of text: its cells in column order separated by
+// TAB, each cell written as its column's type asks (numbers, decimal units,
+// dates and times as above, booleans 1/0, bytes in base64, text as it is) and
+// NULL written \N.
+//
+// Text anywhere (cells, values, names, SQL) is escaped so that XML keeps it
+// exactly: \\ for a backslash, \t TAB, \n line feed, \r carriage return and
+// \uXXXX for any other character XML cannot hold.
+//
+// Faults: faultcode s:Client (the request: malformed, unknown provider or
+// operation, wrong key) or s:Server (the statement failed), with
+// <detail><v:Error kind="database|firebird|dataset|other" gds= sqlcode=>
+// the escaped message</v:Error></detail>.
+
+#include "Field.h"
+#include "Firebird.h"
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QBuffer;
+class QXmlStreamWriter;
+
+namespace vitaro::remote {
+
+inline constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr const char* kNamespace = "urn:vitaro-appserver";
+
+// A failure of the remote connection itself (not of a statement): the server
+// cannot be reached, does not answer in time, refuses the key, or answers
+// something that is not this server's protocol.
+class RemoteError : public fb::Error {
+public:
+    enum Kind { Configuration, Unreachable, Timeout, Refused, Protocol };
+    RemoteError(Kind kind, QString message) : fb::Error(std::move(message)), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+namespace wire {
+
+// ---- text
+QString escape(QStringView text);
+// False when the text holds a broken escape.
+bool unescape(QStringView text, QString* out);
+
+// ---- field types
+const char* typeName(data::FieldType t);
+bool typeFromName(QStringView name, data::FieldType* out);
+
+// ---- typed values
+// Writes <element t=...>...</element> for a value (see above).
+void writeValue(QXmlStreamWriter& w, const QString& element, const QVariant& v,
+                const QString& nameAttribute = {});
+// Reads a value from its type code, scale attribute and (unescaped) text.
+bool readValue(QStringView type, QStringView scale, QStringView text, QVariant* out);
+
+// ---- columns and cells
+void writeColumns(QXmlStreamWriter& w, const QVector<data::FieldDef>& columns);
+struct Node;
+bool readColumns(const Node& columns, QVector<data::FieldDef>* out);
+// Appends one cell of a row line (no separator) as the XML text of the
+// row: UTF-8, with the wire's escapes and XML's own.
+void appendCell(QByteArray& line, const data::FieldDef& column, const QVariant& v);
+void appendCell(QByteArray& line, const data::FieldDef& column, const fb::ResultSet& rs, int index);
+// Splits a row line into values of the columns' types; false when the line
+// does not match the columns.
+bool readRow(QStringView line, const QVector<data::FieldDef>& columns, QVector<QVariant>* out);
+
+// ---- envelopes
+// A parsed element: namespace, local name, attributes, text and children.
+struct Node {
+    QString ns;
+    QString name;
+    std::vector<std::pair<QString, QString>> attributes;
+    QString text;  // character data (only for elements without children), not unescaped
+    std::vector<Node> children;
+
+    const Node* child(QAnyStringView localName) const;
+    bool hasAttribute(QAnyStringView name) const;
+    QString attribute(QAnyStringView name) const;
+    bool is(const char* nameSpace, QAnyStringView localName) const
+    {
+        return ns == QLatin1String(nameSpace) && QAnyStringView::equal(name, localName);
+    }
+};
+
+// Called for the text of each <r> of a <rows> element, which is then not
+// kept in the tree; `parent` is the element holding <rows>, with every child
+// read before it. Returning false stops the parse with that error.
+using RowHandler = std::function<bool(const Node& parent, QStringView line, QString* error)>;
+
+struct Envelope {
+    QString session;  // from the header; may be empty
+    Node body;        // the one child of s:Body (operation, response or s:Fault)
+};
+
+// Parses a whole envelope strictly: one Envelope in the SOAP namespace with an
+// optional Header and one Body holding exactly one element; no DTD, no
+// processing instruction, no entity other than XML's own, no text beside
+// elements, bounded depth and size. False with a reason otherwise.
+bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows = {});
+
+// Writer of one envelope into a byte array.
+class EnvelopeWriter {
+public:
+    explicit EnvelopeWriter(QByteArray* out, const QString& session = {});
+    ~EnvelopeWriter();
+    QXmlStreamWriter& xml() { return *m_xml; }
+    // Starts <v:name> inside the body.
+    void beginOperation(const QString& name);
+    void textElement(const QString& name, const QString& text);  // escaped
+    // Appends text that is already XML character data in UTF-8 (row lines).
+    void writeRaw(const QByteArray& xmlText);
+    void finish();  // closes everything
+
+private:
+    std::unique_ptr<QBuffer> m_device;
+    std::unique_ptr<QXmlStreamWriter> m_xml;
+    bool m_finished = false;
+};
+
+// A complete fault envelope.
+enum class FaultKind { Database, Firebird, DataSet, Other };
+QByteArray faultEnvelope(bool clientFault, const QString& message, FaultKind kind = FaultKind::Other,
+                         long gdsCode = 0, int sqlCode = 0);
+
+}  // namespace wire
+}  // namespace vitaro::remote

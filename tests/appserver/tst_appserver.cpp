@@ -1,0 +1,608 @@
+// The application server: its settings, what it refuses to start with, the
+// providers it publishes, its log, the data module in the remote mode against
+// it (chains posted and deleted with their reconcile messages, stored
+// procedures in numbered transactions committed and rolled back on the
+// server, Acesso "REMOTO" against "remoto"), and the program itself.
+
+#include "AppServer.h"
+#include "Dispatcher.h"
+#include "Firebird.h"
+#include "Messages.h"
+#include "ServerThread.h"
+#include "SoapConnection.h"
+#include "TestDatabase.h"
+#include "UDatacliente.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace vitaro;
+using appserver::ServerThread;
+using appserver::Settings;
+using core::TDatacliente;
+using data::DataSet;
+using remote::RemoteError;
+using vitaro::test::TestDatabase;
+
+namespace {
+
+const QString kFailure = QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: \n");
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+}  // namespace
+
+class TstAppServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void settingsFile();
+    void refusesToStart_data();
+    void refusesToStart();
+    void publishesEveryProvider();
+    void logsEachRequestWithoutValuesOrSecrets();
+    void chainsInTheRemoteMode();
+    void storedProceduresInNumberedTransactions();
+    void failedCommitOnTheServer();
+    void remoteInCapitalsAttachesOnlyTheTransactionWrapper();
+    void connectFailuresOfTheDataModule();
+    void theProgram();
+
+private:
+    // A fresh database, the server on it, and a data module connected to it
+    // in the access mode given.
+    void startServer(const QString& acesso = QStringLiteral("remoto"));
+    void run(const QString& sql, const QVector<QVariant>& params = {});
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {});
+    int serverTransactions();
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ServerThread> m_server;
+    std::unique_ptr<TDatacliente> m_dm;
+    std::unique_ptr<ui::ScriptedMessages> m_messages;
+    QString m_key;
+};
+
+void TstAppServer::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+    m_messages = std::make_unique<ui::ScriptedMessages>();
+    m_key = appserver::generateKey();
+}
+
+void TstAppServer::cleanup()
+{
+    m_dm.reset();
+    m_server.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TstAppServer::startServer(const QString& acesso)
+{
+    Settings s;
+    s.database = m_db->path();
+    s.port = 0;
+    s.key = m_key;
+    m_server = std::make_unique<ServerThread>(s);
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    m_dm = std::make_unique<TDatacliente>(acesso);
+    m_dm->conectaRemoto(m_server->url(), m_key);
+}
+
+void TstAppServer::run(const QString& sql, const QVector<QVariant>& params)
+{
+    auto tra = m_db->attachment().startTransaction();
+    m_db->attachment().executeImmediate(*tra, sql, params);
+    tra->commit();
+}
+
+QVariant TstAppServer::scalar(const QString& sql, const QVector<QVariant>& params)
+{
+    auto& att = m_db->attachment();
+    auto tra = att.startTransaction(true);
+    QVariant v;
+    {
+        auto st = att.prepare(*tra, sql);
+        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
+        auto rs = st->open(*tra);
+        if (rs->next()) v = rs->valueAt(0);
+    }
+    tra->commit();
+    return v;
+}
+
+int TstAppServer::serverTransactions()
+{
+    int n = -1;
+    m_server->invoke([&](appserver::AppServer& s) { n = s.dispatcher().activeTransactions(); });
+    return n;
+}
+
+// ---------------------------------------------------------------- settings
+
+void TstAppServer::settingsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vitaro-appserver.ini"));
+    writeFile(path, "[servidor]\nbasededados=/dados/vitaro.fdb\nCHAVE=abc\n");
+    qunsetenv("VITARO_APPSERVER_KEY");
+    Settings s = Settings::read(path);
+    QCOMPARE(s.database, QStringLiteral("/dados/vitaro.fdb"));
+    QCOMPARE(s.key, QStringLiteral("abc"));
+    QCOMPARE(s.address, QStringLiteral("127.0.0.1"));  // loopback unless told otherwise
+    QCOMPARE(s.port, 8211);
+    QCOMPARE(s.user, QStringLiteral("SYSDBA"));
+    QCOMPARE(s.transactionLimitSeconds, 600);
+    QCOMPARE(s.lockTimeoutSeconds, 20);
+
+    writeFile(path, "[Servidor]\nBasedeDados=srv:/d.fdb\nEndereco=0.0.0.0\nPorta=9000\nChave=abc\n"
+                    "Certificado=/c.pem\nChavePrivada=/k.pem\nLimiteTransacao=30\nEsperaBloqueio=5\nArquivoLog=/tmp/x.log\n");
+    qputenv("VITARO_APPSERVER_KEY", "da-variavel");
+    s = Settings::read(path);
+    qunsetenv("VITARO_APPSERVER_KEY");
+    QCOMPARE(s.key, QStringLiteral("da-variavel"));
+    QCOMPARE(s.address, QStringLiteral("0.0.0.0"));
+    QCOMPARE(s.port, 9000);
+    QCOMPARE(s.certificate, QStringLiteral("/c.pem"));
+    QCOMPARE(s.privateKey, QStringLiteral("/k.pem"));
+    QCOMPARE(s.transactionLimitSeconds, 30);
+    QCOMPARE(s.lockTimeoutSeconds, 5);
+    QCOMPARE(s.logFile, QStringLiteral("/tmp/x.log"));
+
+    // Keys are random and long enough.
+    const QString k1 = appserver::generateKey(), k2 = appserver::generateKey();
+    QCOMPARE(k1.size(), 43);
+    QVERIFY(k1 != k2);
+}
+
+void TstAppServer::refusesToStart_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no key") << "key" << "Chave";
+    QTest::newRow("blank key") << "blank key" << "Chave";
+    QTest::newRow("no database") << "database" << "BasedeDados";
+    QTest::newRow("database that does not open") << "bad database" << "banco de dados";
+    QTest::newRow("beyond this computer without a certificate") << "address" << "Certificado";
+    QTest::newRow("not an address") << "bad address" << "Endereço";
+    QTest::newRow("port taken") << "port" << "ouvir";
+    QTest::newRow("certificate that cannot be read") << "certificate" << "certificado";
+}
+
+void TstAppServer::refusesToStart()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, says);
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    Settings s;
+    s.database = m_db->path();
+    s.port = 0;
+    s.key = m_key;
+    if (what == QLatin1String("key")) s.key.clear();
+    if (what == QLatin1String("blank key")) s.key = QStringLiteral("   ");
+    if (what == QLatin1String("database")) s.database.clear();
+    if (what == QLatin1String("bad database")) s.database = m_db->dirPath() + QStringLiteral("/nao-existe.fdb");
+    if (what == QLatin1String("address")) s.address = QStringLiteral("0.0.0.0");
+    if (what == QLatin1String("bad address")) s.address = QStringLiteral("servidor da rede");
+    if (what == QLatin1String("port")) s.port = taken.serverPort();
+    if (what == QLatin1String("certificate")) {
+        s.certificate = m_db->dirPath() + QStringLiteral("/nao-existe.pem");
+        s.privateKey = s.certificate;
+    }
+    ServerThread server(s);
+    QVERIFY(!server.start());
+    QVERIFY2(server.errorString().contains(says, Qt::CaseInsensitive), qPrintable(server.errorString()));
+    if (!m_key.isEmpty()) QVERIFY(!server.errorString().contains(m_key));
+    for (const QString& line : server.logLines()) QVERIFY(!line.contains(m_key));
+}
+
+// ---------------------------------------------------------------- providers
+
+void TstAppServer::publishesEveryProvider()
+{
+    startServer();
+    QStringList names;
+    m_server->invoke([&](appserver::AppServer& s) { names = s.dispatcher().providerNames(); });
+    // Every chain's provider, by the names the windows' datasets carry, and
+    // the providers of the windows' own queries.
+    QStringList expected;
+    for (DataSet* ds : m_dm->chains()) expected << m_dm->providerOf(ds)->name();
+    expected << QStringLiteral("DPSelect") << QStringLiteral("DPCID10") << QStringLiteral("DPEntrada")
+             << QStringLiteral("DPEntMatCons") << QStringLiteral("DPAjustaEstoque") << QStringLiteral("DataSetProvider1")
+             << QStringLiteral("DataSetProvider2");
+    expected.sort();
+    QCOMPARE(names, expected);
+    QCOMPARE(names.size(), 43);
+    for (const char* irregular : {"DPTabelaSRV", "DPMicroBiologia", "DPAgendamento", "DPQuery1", "DPPacConv"}) {
+        QVERIFY2(names.contains(QLatin1String(irregular)), irregular);
+    }
+
+    // Each answers; the chains' providers write to their own table, the
+    // windows' providers write nothing.
+    for (const QString& name : names) {
+        const auto cols = m_dm->Servconn->provider(name)->describe(QStringLiteral("SELECT 1 AS UM FROM RDB$DATABASE"), {}, 0);
+        QCOMPARE(cols.size(), 1);
+    }
+    data::ChangeRequest insert;
+    insert.kind = data::ChangeRequest::Insert;
+    insert.names = {QStringLiteral("CODIGO"), QStringLiteral("SECAO")};
+    insert.types = {data::FieldType::Integer, data::FieldType::String};
+    insert.inWhere = {true, false};
+    insert.changed = {false, false};
+    insert.oldValues = {QVariant(), QVariant()};
+    insert.newValues = {7, QStringLiteral("Antibióticos")};
+    const data::ApplyResult viaSelect = m_dm->Servconn->provider(QStringLiteral("DPSelect"))->apply(insert);
+    QVERIFY(!viaSelect.ok);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CLASSES")).toInt(), 0);
+    const data::ApplyResult viaChain = m_dm->Servconn->provider(QStringLiteral("DPClasses"))->apply(insert);
+    QVERIFY2(viaChain.ok, qPrintable(viaChain.message));
+    QCOMPARE(viaChain.returned.value(QStringLiteral("CODIGO")).toInt(), 7);
+    QCOMPARE(scalar(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 7")).toString(), QStringLiteral("Antibióticos"));
+}
+
+// One line per request: operation, provider, duration and outcome. Never the
+// key, the SQL text, the values or the database's messages (they quote values).
+void TstAppServer::logsEachRequestWithoutValuesOrSecrets()
+{
+    startServer();
+    run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (987654, 'SEGREDO-EXISTENTE')"));
+    m_server->clearLog();
+
+    DataSet q(nullptr, QStringLiteral("Q"));
+    auto p = m_dm->criaProvider(QStringLiteral("DPSelect"));
+    q.setProvider(p.get());
+    q.beforeOpen = [this](DataSet& d) { m_dm->abrebanco(d); };
+    q.setCommandText(QStringLiteral("SELECT SECAO, 'LITERAL-DO-SQL' AS L FROM CLASSES WHERE SECAO <> :S"));
+    q.paramByName(QStringLiteral("S")).setValue(QStringLiteral("VALOR-DO-PARAMETRO"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    q.close();
+    q.setCommandText(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (987654, 'DUPLICADA')"));
+    try {
+        q.execute();
+        QFAIL("duplicate accepted");
+    } catch (const fb::Error& e) {
+        QVERIFY(e.isDatabaseError());
+        QVERIFY(e.message().contains(QLatin1String("987654")));  // the database quotes the value...
+    }
+    m_dm->TBClasses->open();
+    m_dm->TBClasses->append();
+    m_dm->TBClasses->fieldByName(QStringLiteral("CODIGO"))->setValue(5);
+    m_dm->TBClasses->fieldByName(QStringLiteral("SECAO"))->setValue(QStringLiteral("VALOR-GRAVADO"));
+    m_dm->TBClasses->post();
+    remote::SoapConnection intruder;
+    intruder.setUrl(m_server->url());
+    intruder.setKey(QStringLiteral("chave-de-um-intruso"));
+    QVERIFY_THROWS_EXCEPTION(RemoteError, intruder.connectToServer());
+
+    const QStringList log = m_server->logLines();
+    QCOMPARE(log.size(), 5);  // fetch, execute, the chain's fetch, its apply, the refused ping
+    const QRegularExpression shape(QStringLiteral(R"(^\S+ \S+ (\S+) (\S+) \d+ ms (.+)$)"));
+    QStringList operations, providers;
+    for (const QString& line : log) {
+        const auto m = shape.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        operations << m.captured(1);
+        providers << m.captured(2);
+        for (const QString& secret : {QStringLiteral("987654"), QStringLiteral("SEGREDO"), QStringLiteral("LITERAL"),
+                                      QStringLiteral("VALOR-"), QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                                      QStringLiteral("DUPLICADA"), m_key, QStringLiteral("intruso")}) {
+            QVERIFY2(!line.contains(secret), qPrintable(line));  // ...the log does not
+        }
+    }
+    QCOMPARE(operations, (QStringList{"Fetch", "Execute", "Fetch", "Apply", "-"}));
+    QCOMPARE(providers, (QStringList{"DPSelect", "DPSelect", "DPClasses", "DPClasses", "-"}));
+    QVERIFY(log[0].endsWith(QLatin1String("ok, 1 linhas")));
+    QVERIFY2(log[1].contains(QLatin1String("falha do banco (gds ")), qPrintable(log[1]));
+    QVERIFY(log[3].endsWith(QLatin1String(" ok")));
+    QVERIFY(log[4].contains(QLatin1String("recusado")));
+}
+
+// ---------------------------------------------------------------- data module
+
+void TstAppServer::chainsInTheRemoteMode()
+{
+    startServer();
+    run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'A')"));
+    run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (2, 'B')"));
+    DataSet& classes = *m_dm->TBClasses;
+    classes.open();
+    QCOMPARE(classes.remoteServer(), m_dm->Servconn.get());
+    QVERIFY(!m_dm->ConnVitaro.isConnected());
+    QCOMPARE(classes.recordCount(), 2);
+
+    // Post and delete apply at once on the server.
+    classes.append();
+    classes.fieldByName(QStringLiteral("CODIGO"))->setValue(3);
+    classes.fieldByName(QStringLiteral("SECAO"))->setValue(QStringLiteral("C"));
+    classes.post();
+    QCOMPARE(scalar(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 3")).toString(), QStringLiteral("C"));
+    QVERIFY(classes.locate(QStringLiteral("CODIGO"), 1));
+    classes.deleteRecord();
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CLASSES WHERE CODIGO = 1")).toInt(), 0);
+    QVERIFY(m_messages->shown().isEmpty());
+
+    // Refused changes come back with the data module's messages and are undone.
+    const QString crlf = QStringLiteral("\r\n");
+    run(QStringLiteral("DELETE FROM CLASSES WHERE CODIGO = 2"));
+    QVERIFY(classes.locate(QStringLiteral("CODIGO"), 2));
+    classes.deleteRecord();
+    QCOMPARE(m_messages->shown().size(), 1);
+    QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ") + crlf +
+                                          QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf));
+    QVERIFY(classes.locate(QStringLiteral("CODIGO"), 2));  // it reappears
+
+    classes.edit();
+    classes.fieldByName(QStringLiteral("SECAO"))->setValue(QStringLiteral("B2"));
+    classes.post();
+    QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")));
+    QCOMPARE(classes.fieldByName(QStringLiteral("SECAO"))->asString(), QStringLiteral("B"));
+
+    classes.append();
+    classes.fieldByName(QStringLiteral("CODIGO"))->setValue(3);  // taken
+    classes.post();
+    QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
+    QVERIFY2(m_messages->last().contains(QLatin1String("PK_CLASSES")), qPrintable(m_messages->last()));
+    QCOMPARE(classes.changeCount(), 0);
+    QCOMPARE(m_messages->shown().size(), 3);
+
+    // A new row learns the key the database gave it.
+    DataSet& tipos = *m_dm->TBTipoConsulta;
+    tipos.open();
+    tipos.append();
+    tipos.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Cardiologia"));
+    tipos.post();
+    const QVariant key = scalar(QStringLiteral("SELECT CODIGO FROM TIPOSDECONSULTAS WHERE NOME = 'Cardiologia'"));
+    QVERIFY(key.toInt() > 0);
+    QCOMPARE(tipos.fieldByName(QStringLiteral("CODIGO"))->asInteger(), key.toInt());
+    QVERIFY(!m_dm->ConnVitaro.isConnected());
+}
+
+void TstAppServer::storedProceduresInNumberedTransactions()
+{
+    startServer();
+    run(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (1, 'Posto Central')"));
+    run(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME) VALUES (10, 'Luvas')"));
+    run(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME) VALUES (11, 'Gaze')"));
+    auto p = m_dm->criaProvider(QStringLiteral("DPEntMatCons"));
+    DataSet entrada(nullptr, QStringLiteral("TBEntrada")), requisicao(nullptr, QStringLiteral("TBRequisicao"));
+    for (DataSet* ds : {&entrada, &requisicao}) {
+        ds->setProvider(p.get());
+        ds->beforeOpen = [this](DataSet& d) { m_dm->abrebanco(d); };
+    }
+    const QString fluxo =
+        QStringLiteral("SELECT COALESCE(SUM(ENTRADA), 0) - COALESCE(SUM(SAIDA), 0) FROM FLUXOMATCONSUMO WHERE MATERIAL = 10");
+
+    // An entry, committed on the server.
+    m_dm->IniciaTransacao(entrada);
+    const int n = entrada.tag;
+    QCOMPARE(n, m_dm->ContadorTransacao);
+    entrada.setCommandText(QStringLiteral("EXECUTE PROCEDURE PROC_ENTMATCONSUMO(:C, :Q, :D, :NF, :OP, :U, :NOME)"));
+    entrada.paramByName(QStringLiteral("C")).setValue(10);
+    entrada.paramByName(QStringLiteral("Q")).setValue(QVariant::fromValue(Decimal{5500, 3}));
+    entrada.paramByName(QStringLiteral("D")).setValue(QDate(2024, 3, 5));
+    entrada.paramByName(QStringLiteral("NF")).setValue(123);
+    entrada.paramByName(QStringLiteral("OP")).setValue(QStringLiteral("Operador"));
+    entrada.paramByName(QStringLiteral("U")).setValue(1);
+    entrada.paramByName(QStringLiteral("NOME")).setValue(QString());
+    entrada.execute();
+    QCOMPARE(serverTransactions(), 1);
+    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("0.000"));  // not yet committed
+    QVERIFY(m_dm->FinalizaTransacao(entrada));
+    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("5.500"));
+    QCOMPARE(serverTransactions(), 0);
+    QVERIFY(!m_dm->ConnVitaro.isConnected());
+
+    // A requisition beyond the stock: the procedure refuses, its transaction
+    // is rolled back on the server and the commit reports it.
+    m_dm->IniciaTransacao(requisicao);
+    QCOMPARE(requisicao.tag, n + 1);
+    requisicao.setCommandText(QStringLiteral("EXECUTE PROCEDURE PROC_REQUISICAO(10, 9, 'Operador', 1, NULL)"));
+    try {
+        requisicao.execute();
+        QFAIL("a requisition beyond the stock was accepted");
+    } catch (const fb::Error& e) {
+        QVERIFY(e.isDatabaseError());
+        QVERIFY2(e.message().contains(QStringLiteral("Quantidade excede o estoque!!!")), qPrintable(e.message()));
+    }
+    QCOMPARE(serverTransactions(), 0);
+    QVERIFY(!m_dm->FinalizaTransacao(requisicao));
+    QVERIFY(m_messages->last().startsWith(kFailure));
+    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("5.500"));
+
+    // Two transactions: each FinalizaTransacao commits only its own; the
+    // other one, rolled back, leaves nothing.
+    DataSet a(nullptr, QStringLiteral("A")), b(nullptr, QStringLiteral("B"));
+    for (DataSet* ds : {&a, &b}) ds->setProvider(p.get());
+    m_dm->IniciaTransacao(a);
+    m_dm->IniciaTransacao(b);
+    QCOMPARE(b.tag, a.tag + 1);
+    a.setCommandText(QStringLiteral("EXECUTE PROCEDURE PROC_REQUISICAO(10, 1, 'A', 1, NULL)"));
+    a.execute();
+    b.setCommandText(QStringLiteral("EXECUTE PROCEDURE PROC_ENTMATCONSUMO(11, 100, CURRENT_DATE, NULL, 'B', 1, NULL)"));
+    b.execute();
+    QCOMPARE(serverTransactions(), 2);
+    QVERIFY(m_dm->FinalizaTransacao(a));
+    QCOMPARE(serverTransactions(), 1);
+    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("4.500"));
+    m_dm->Servconn->rollback(b.tag);
+    QCOMPARE(serverTransactions(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO WHERE MATERIAL = 11")).toInt(), 0);
+}
+
+void TstAppServer::failedCommitOnTheServer()
+{
+    // A commit trigger that refuses when the transaction asks it to; the
+    // server attaches after it exists.
+    run(QStringLiteral("CREATE EXCEPTION E_RECUSA 'Commit recusado'"));
+    run(QStringLiteral("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
+                       "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') = '1') THEN EXCEPTION E_RECUSA; END"));
+    startServer();
+    auto p = m_dm->criaProvider(QStringLiteral("DataSetProvider1"));
+    DataSet q(nullptr, QStringLiteral("Q"));
+    q.setProvider(p.get());
+    m_dm->IniciaTransacao(q);
+    q.setCommandText(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (9, 'X')"));
+    q.execute();
+    q.setCommandText(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', '1') FROM RDB$DATABASE"));
+    q.execute();
+    QVERIFY(!m_dm->FinalizaTransacao(q));
+    QCOMPARE(m_messages->shown().size(), 1);
+    QVERIFY(m_messages->last().startsWith(kFailure));
+    QVERIFY(m_messages->last().contains(QStringLiteral("Commit recusado")));
+    QCOMPARE(serverTransactions(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CLASSES")).toInt(), 0);
+}
+
+// Acesso = "REMOTO": the transaction wrapper compares without regard to
+// case and attaches its dataset to the server; abrebanco compares exactly
+// and leaves datasets on the local connection, which the remote mode never
+// connected.
+void TstAppServer::remoteInCapitalsAttachesOnlyTheTransactionWrapper()
+{
+    startServer(QStringLiteral("REMOTO"));
+    auto p = m_dm->criaProvider(QStringLiteral("DPSelect"));
+    DataSet opened(nullptr, QStringLiteral("Q")), wrapped(nullptr, QStringLiteral("T"));
+    opened.setProvider(p.get());
+    wrapped.setProvider(p.get());
+
+    m_dm->abrebanco(opened);
+    QVERIFY(opened.remoteServer() == nullptr);
+    opened.setCommandText(QStringLiteral("SELECT * FROM CLASSES"));
+    QVERIFY_THROWS_EXCEPTION(fb::Error, opened.open());  // the local connection is not open
+    QVERIFY_THROWS_EXCEPTION(fb::Error, m_dm->TBClasses->open());
+
+    m_dm->IniciaTransacao(wrapped);
+    QCOMPARE(wrapped.remoteServer(), m_dm->Servconn.get());
+    bool onServer = false;
+    m_server->invoke([&](appserver::AppServer& s) {
+        onServer = s.dispatcher().inTransaction(m_dm->Servconn->session(), wrapped.tag);
+    });
+    QVERIFY(onServer);
+    QVERIFY(!m_dm->ConnVitaro.isConnected());
+    QVERIFY(!m_dm->ConnVitaro.inTransaction(wrapped.tag));
+    wrapped.setCommandText(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (4, 'D')"));
+    wrapped.execute();
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CLASSES")).toInt(), 0);
+    QVERIFY(m_dm->FinalizaTransacao(wrapped));
+    QCOMPARE(scalar(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 4")).toString(), QStringLiteral("D"));
+    QVERIFY(m_messages->shown().isEmpty());
+}
+
+void TstAppServer::connectFailuresOfTheDataModule()
+{
+    startServer();
+    TDatacliente dm(QStringLiteral("remoto"));
+    // Refused key.
+    try {
+        dm.conectaRemoto(m_server->url(), QStringLiteral("outra"));
+        QFAIL("connected with a wrong key");
+    } catch (const RemoteError& e) {
+        QCOMPARE(e.kind(), RemoteError::Refused);
+    }
+    // Before a connect, a chain does not open and says why.
+    try {
+        dm.TBClasses->open();
+        QFAIL("opened without a connection");
+    } catch (const RemoteError& e) {
+        QCOMPARE(e.kind(), RemoteError::Configuration);
+        QVERIFY(e.message().contains(QLatin1String("DPClasses")));
+    }
+    // Nobody there.
+    quint16 port;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    try {
+        dm.conectaRemoto(QStringLiteral("http://127.0.0.1:%1/soap").arg(port), m_key);
+        QFAIL("connected to nobody");
+    } catch (const RemoteError& e) {
+        QCOMPARE(e.kind(), RemoteError::Unreachable);
+    }
+    dm.conectaRemoto(m_server->url(), m_key);
+    QVERIFY(dm.Servconn->isConnected());
+}
+
+// ---------------------------------------------------------------- the program
+
+void TstAppServer::theProgram()
+{
+    // A new key each time it is asked.
+    QProcess gen;
+    gen.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("--gera-chave")});
+    QVERIFY(gen.waitForFinished(30000));
+    QCOMPARE(gen.exitCode(), 0);
+    QCOMPARE(gen.readAllStandardOutput().trimmed().size(), 43);
+
+    // The embedded database is opened by one process at a time.
+    m_db->detach();
+    const QString ini = m_db->dirPath() + QStringLiteral("/vitaro-appserver.ini");
+
+    // A settings file without a key: it does not start.
+    writeFile(ini, "[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\n");
+    QProcess bad;
+    bad.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("--config"), ini});
+    QVERIFY(bad.waitForFinished(30000));
+    QCOMPARE(bad.exitCode(), 1);
+    QVERIFY(bad.readAllStandardError().contains("Chave"));
+
+    writeFile(ini, "[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" +
+                       m_key.toUtf8() + "\n");
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VITARO_APPSERVER_KEY"));
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("-c"), ini});
+    QVERIFY(server.waitForStarted());
+    QByteArray err;
+    const QRegularExpression listening(QStringLiteral("ouvindo em (http://127\\.0\\.0\\.1:\\d+/soap)"));
+    QRegularExpressionMatch m;
+    QTRY_VERIFY_WITH_TIMEOUT((err += server.readAllStandardError(), m = listening.match(QString::fromUtf8(err)), m.hasMatch()),
+                             30000);
+    const QString url = m.captured(1);
+    {
+        remote::SoapConnection c;
+        c.setUrl(url);
+        c.setKey(m_key);
+        c.connectToServer();
+        auto* p = c.provider(QStringLiteral("DPClasses"));
+        p->execute(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'pelo servidor')"), {}, 0);
+        remote::SoapConnection wrong;
+        wrong.setUrl(url);
+        wrong.setKey(QStringLiteral("errada"));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, wrong.connectToServer());
+    }
+    ::kill(pid_t(server.processId()), SIGTERM);
+    const bool ended = server.waitForFinished(15000);
+    if (!ended) server.kill();
+    QVERIFY2(ended, "the server ignored SIGTERM");
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+    err += server.readAllStandardError();
+    QVERIFY(!err.contains(m_key.toUtf8()));
+    QVERIFY(err.contains("Execute DPClasses"));
+    QVERIFY(err.contains("recusado"));
+    // Ended cleanly: the database is free again, with the row in it.
+    QCOMPARE(scalar(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 1")).toString(), QStringLiteral("pelo servidor"));
+}
+
+QTEST_MAIN(TstAppServer)
+#include "tst_appserver.moc"
