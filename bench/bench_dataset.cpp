@@ -5,6 +5,7 @@
 //
 //   bench_dataset [ROWS]      (default 100000; a temporary database is made)
 
+#include "BenchSupport.h"
 #include "Firebird.h"
 #include "Schema.h"
 #include "UDatacliente.h"
@@ -19,53 +20,13 @@
 #include <random>
 
 using namespace vitaro;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
 
 namespace {
 
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
-const char* kNames[] = {"MARIA", "JOSÉ", "ANTÔNIO", "FRANCISCA", "JOÃO", "ANA", "LUIZ", "PAULO", "CARLOS", "MANOEL"};
-const char* kSurnames[] = {"DA SILVA", "DOS SANTOS", "PEREIRA", "ALVES", "FERREIRA", "GONÇALVES", "RODRIGUES", "LIMA"};
 
-void fill(fb::Attachment& att, int rows)
-{
-    std::mt19937 rng(42);
-    auto tra = att.startTransaction();
-    auto st = att.prepare(*tra, QStringLiteral(
-        "INSERT INTO PACIENTES (CODIGO, NOME, NASCIMENTO, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, CIDADERESIDENCIAL, "
-        "ESTADORESIDENCIAL, CEPRESIDENCIAL, TELEFONERESIDENCIAL, CIC, RG, MICROAREA, FAMILIA, PESSOA, COR, SEXO, "
-        "RESPMUDANCA, DATAMUDANCA, HORAMUDANCA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 1; i <= rows; ++i) {
-        const QString name = QString::fromUtf8(kNames[rng() % 10]) + QLatin1Char(' ') +
-                             QString::fromUtf8(kSurnames[rng() % 8]) + QLatin1Char(' ') +
-                             QString::fromUtf8(kSurnames[rng() % 8]);
-        st->setParam(0, QString::number(700000000000000LL + i));
-        st->setParam(1, name);
-        st->setParam(2, QDate(1930, 1, 1).addDays(int(rng() % 30000)));
-        st->setParam(3, QStringLiteral("RUA %1, %2").arg(QString::fromUtf8(kSurnames[rng() % 8])).arg(rng() % 2000));
-        st->setParam(4, QStringLiteral("CENTRO"));
-        st->setParam(5, QStringLiteral("SÃO JOSÉ DO NORTE"));
-        st->setParam(6, QStringLiteral("RS"));
-        st->setParam(7, QStringLiteral("96225-000"));
-        st->setParam(8, QStringLiteral("(53)3238-%1").arg(rng() % 10000, 4, 10, QLatin1Char('0')));
-        st->setParam(9, QStringLiteral("123.456.789-%1").arg(rng() % 100, 2, 10, QLatin1Char('0')));
-        st->setParam(10, QString::number(1000000 + rng() % 9000000));
-        st->setParam(11, int(rng() % 20));
-        st->setParam(12, int(rng() % 500));
-        st->setParam(13, int(rng() % 8));
-        st->setParam(14, QStringLiteral("PARDA"));
-        st->setParam(15, (rng() & 1) ? QStringLiteral("FEMININO") : QStringLiteral("MASCULINO"));
-        st->setParam(16, QStringLiteral("ADMINISTRADOR"));
-        st->setParam(17, QDate(2026, 1, 1));
-        st->setParam(18, QTime(8, 30));
-        st->execute(*tra);
-    }
-    tra->commit();
-}
 
 struct RawResult {
     double ms;
@@ -113,7 +74,7 @@ int main(int argc, char** argv)
     auto t0 = Clock::now();
     {
         auto att = schema::createDatabase(params);
-        fill(*att, rows);
+        bench::fillPatients(*att, rows, [](int i) { return QString::number(700000000000000LL + i); });
     }
     std::printf("filled %d patients in %.0f ms\n", rows, msSince(t0));
 

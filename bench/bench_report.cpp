@@ -6,6 +6,7 @@
 //   bench_report [ROWS] [--pdf FILE]   (default 10000; target: layout < 2 s)
 
 #include "DataSet.h"
+#include "BenchSupport.h"
 #include "Firebird.h"
 #include "Paint.h"
 #include "Report.h"
@@ -20,37 +21,13 @@
 #include <random>
 
 using namespace vitaro;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::msSince;
 
 namespace {
 
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
-const char* kNames[] = {"MARIA", "JOSÉ", "ANTÔNIO", "FRANCISCA", "JOÃO", "ANA", "LUIZ", "PAULO", "CARLOS", "MANOEL"};
-const char* kSurnames[] = {"DA SILVA", "DOS SANTOS", "PEREIRA", "ALVES", "FERREIRA", "GONÇALVES", "RODRIGUES", "LIMA"};
 
-void fill(fb::Attachment& att, int rows)
-{
-    std::mt19937 rng(42);
-    auto tra = att.startTransaction();
-    auto st = att.prepare(*tra, QStringLiteral(
-        "INSERT INTO PACIENTES (CODIGO, NOME, NASCIMENTO, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL) VALUES (?, ?, ?, ?, ?)"));
-    for (int i = 1; i <= rows; ++i) {
-        const QString name = QString::fromUtf8(kNames[rng() % 10]) + QLatin1Char(' ') +
-                             QString::fromUtf8(kSurnames[rng() % 8]) + QLatin1Char(' ') +
-                             QString::fromUtf8(kSurnames[rng() % 8]);
-        st->setParam(0, QString::number(i));
-        st->setParam(1, name);
-        st->setParam(2, QDate(1930, 1, 1).addDays(int(rng() % 30000)));
-        st->setParam(3, QStringLiteral("RUA %1, %2").arg(QString::fromUtf8(kSurnames[rng() % 8])).arg(rng() % 2000));
-        st->setParam(4, QStringLiteral("CENTRO"));
-        st->execute(*tra);
-    }
-    tra->commit();
-}
 
 const QString kSql = QStringLiteral("SELECT CODIGO, NOME, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, NASCIMENTO FROM PACIENTES ORDER BY CODIGO");
 
@@ -110,7 +87,7 @@ int main(int argc, char** argv)
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
     {
         auto att = schema::createDatabase(params);
-        fill(*att, rows);
+        bench::fillPatients(*att, rows, [](int i) { return QString::number(i); });
     }
 
     auto att = fb::Attachment::attach(params);

@@ -1,0 +1,20 @@
+#pragma once
+// What the benchmarks share: a timer and a register of patients made from a
+// fixed seed, so that runs compare like with like.
+
+#include "Firebird.h"
+
+#include <chrono>
+#include <functional>
+
+namespace vitaro::bench {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point t0);
+
+// Inserts `rows` patients with every column filled; code(i) gives the code of
+// the i-th (1-based). With withApostrophes every thousandth is named
+// "PEDRO O'BRIEN <i>".
+void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int)>& code, bool withApostrophes = false);
+
+}  // namespace vitaro::bench
