@@ -13,12 +13,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <ibase.h>
 
-#include <atomic>
-#include <csignal>
 
-#include <unistd.h>
 
 namespace vitaro::app {
 
@@ -63,23 +59,8 @@ private:
     QPointer<QWidget> m_window;
 };
 
-std::atomic<bool> g_inMessageLoop{false};
-
-int onEngineShutdown(int reason, int, void*)
-{
-    if (reason != fb_shutrsn_signal) return 0;
-    if (!g_inMessageLoop) ::_exit(128 + SIGTERM);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    return 1;  // the engine stays up until the program detaches
-}
-
 }  // namespace
 
-void quitOnTerminationSignals()
-{
-    ISC_STATUS_ARRAY status;
-    fb_shutdown_callback(status, onEngineShutdown, fb_shut_confirmation, nullptr);
-}
 
 DatabasePasswords databasePasswords(const sys::IniFile& ini)
 {
@@ -249,9 +230,7 @@ int Startup::run()
 
     // Message loop, until the main window closes.
     watchMainWindow();
-    g_inMessageLoop = true;
     const int status = m_seams.runLoop();
-    g_inMessageLoop = false;
     return finish(Outcome::Ran, status);
 }
 

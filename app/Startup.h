@@ -120,12 +120,7 @@ private:
     bool m_ownsDatacliente = false;
 };
 
-// Makes SIGINT and SIGTERM end the program cleanly. The embedded database
-// engine takes these signals over once it is loaded and would only shut
-// itself down, leaving the program running without its database; instead
-// the message loop is asked to end (the windows close, the data module
-// disconnects). Before the message loop runs, the program ends at once.
-void quitOnTerminationSignals();
+
 
 // The two passwords of the local connection, from the configuration: the
 // environment variables VITARO_DB_PASSWORD and VITARO_DB_PASSWORD2 when set,

@@ -2,6 +2,7 @@
 // here the real windows are handed to it.
 
 #include "Application.h"
+#include "Signals.h"
 #include "Cadastro.h"
 #include "FRelPacientes.h"
 #include "Gerencial.h"
@@ -11,10 +12,11 @@
 
 int main(int argc, char* argv[])
 {
+    vitaro::sys::blockTerminationSignals();
     vitaro::ui::Application application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vitaro"));
     vitaro::ui::installPortugueseTranslation();
-    vitaro::app::quitOnTerminationSignals();
+    vitaro::sys::quitLoopOnTerminationSignals();
 
     // Windows of the subsystems that the main window's menu opens.
     vitaro::patients::registerRelPacientes();

@@ -11,6 +11,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include "Signals.h"
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -18,42 +20,12 @@
 
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
-namespace {
-
-// SIGINT and SIGTERM end the loop, after which the server detaches from the
-// database normally. They are blocked in every thread from the start (the
-// database engine's threads inherit the mask, so none of its waits is
-// interrupted) and read from a signalfd in the loop.
-int blockTerminationSignals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    return ::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
-void quitOnSignals(int fd)
-{
-    if (fd < 0) return;
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [fd] {
-        signalfd_siginfo info;
-        while (::read(fd, &info, sizeof info) == sizeof info) {
-        }
-        QCoreApplication::quit();
-    });
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    const int signalFd = blockTerminationSignals();
+    vitaro::sys::blockTerminationSignals();
     // Answers are built in buffers of megabytes, one request after another:
     // keep freed memory for the next one instead of mapping it afresh.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
@@ -83,6 +55,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vitaro-appserver: %s\n", server.errorString().toLocal8Bit().constData());
         return 1;
     }
-    quitOnSignals(signalFd);
+    vitaro::sys::quitLoopOnTerminationSignals();
     return QCoreApplication::exec();
 }

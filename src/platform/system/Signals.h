@@ -1,0 +1,16 @@
+#pragma once
+// SIGINT and SIGTERM end the program's message loop, after which it detaches
+// from the database normally. The embedded database engine installs its own
+// handlers and can spin in its shutdown when a signal reaches it, so the two
+// signals are blocked in every thread from the start (threads inherit the
+// mask) and read from a signalfd by the loop.
+
+namespace vitaro::sys {
+
+// Call first in main(), before any other thread exists.
+void blockTerminationSignals();
+// Call once the application object exists: a pending or later signal quits
+// its loop.
+void quitLoopOnTerminationSignals();
+
+}  // namespace vitaro::sys
