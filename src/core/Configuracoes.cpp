@@ -1,3 +1,4 @@
+#include "Form.h"
 #include "Configuracoes.h"
 
 #include "Application.h"
@@ -125,8 +126,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    ui::centerOnScreen(this);
 }
 
 TConfig::~TConfig()

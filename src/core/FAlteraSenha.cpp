@@ -1,6 +1,6 @@
 #include "FAlteraSenha.h"
 
-#include "Centro.h"
+#include "Form.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Senha.h"
@@ -53,7 +53,7 @@ TAlteraSenha::TAlteraSenha(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
 }
 
 TAlteraSenha::~TAlteraSenha()

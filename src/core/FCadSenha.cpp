@@ -1,6 +1,6 @@
 #include "FCadSenha.h"
 
-#include "Centro.h"
+#include "Form.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Senha.h"
@@ -49,7 +49,7 @@ TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
     Edit1->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #include "FCapFotos.h"
 
-#include "Centro.h"
+#include "Form.h"
 #include "Fotos.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -272,7 +272,7 @@ TCapFoto::TCapFoto(QWidget* parent) : ui::Form(parent)
     setPasta(QDir::currentPath());
     adjustSize();
     setFixedSize(size());
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
 }
 
 TCapFoto::~TCapFoto() = default;

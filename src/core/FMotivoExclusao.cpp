@@ -1,6 +1,6 @@
 #include "FMotivoExclusao.h"
 
-#include "Centro.h"
+#include "Form.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "UDatacliente.h"
@@ -41,7 +41,7 @@ TMotivoExclusao::TMotivoExclusao(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
 }
 
 void TMotivoExclusao::BitBtn1Click()

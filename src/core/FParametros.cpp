@@ -1,3 +1,4 @@
+#include "Form.h"
 #include "FParametros.h"
 
 #include "Application.h"
@@ -136,8 +137,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    ui::centerOnScreen(this);
 }
 
 TParametros::~TParametros()

@@ -1,6 +1,6 @@
 #include "FProgresso.h"
 
-#include "Centro.h"
+#include "Form.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -46,7 +46,7 @@ TProgresso::TProgresso(QWidget* parent) : ui::Form(parent)
     setMaxValue(100);
     adjustSize();
     setFixedSize(size());
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
 }
 
 void TProgresso::setMaxValue(int passos)

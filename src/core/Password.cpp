@@ -1,3 +1,4 @@
+#include "Form.h"
 #include "Password.h"
 
 #include "Application.h"
@@ -89,8 +90,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
     connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TPasswordDlg::ComboBox1Change);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    ui::centerOnScreen(this);
 
     FormCreate();
 }

@@ -1,6 +1,6 @@
 #include "UAbout.h"
 
-#include "Centro.h"
+#include "Form.h"
 #include "Keys.h"
 #include "Version.h"
 
@@ -110,7 +110,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, const QString& programa) : ui::Form(parent
     };
 
     FormCreate(programa);
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
     show();
 }
 

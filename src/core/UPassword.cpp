@@ -1,6 +1,6 @@
 #include "UPassword.h"
 
-#include "Centro.h"
+#include "Form.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Senha.h"
@@ -72,7 +72,7 @@ TFrmPassword::TFrmPassword(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    centralizaNaTela(this);
+    ui::centerOnScreen(this);
 }
 
 bool TFrmPassword::confirmaSenha(QWidget* owner)

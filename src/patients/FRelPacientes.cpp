@@ -1,3 +1,4 @@
+#include "Form.h"
 #include "FRelPacientes.h"
 
 #include "FormManager.h"
@@ -85,7 +86,7 @@ TRelPacientes::TRelPacientes(QWidget* parent) : ui::Form(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TRelPacientes::BitBtn1Click);
 
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    ui::centerOnScreen(this);
 
     DPSelect = core::Datacliente->criaProvider(QStringLiteral("DPSelect"));
     Q = new DataSet(this, QStringLiteral("Q"));

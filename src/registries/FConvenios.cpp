@@ -1,7 +1,7 @@
 #include "FConvenios.h"
 
 #include "Application.h"
-#include "Centro.h"
+#include "Form.h"
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "Messages.h"
@@ -196,7 +196,7 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    core::centralizaNaTela(this);
+    ui::centerOnScreen(this);
     GroupBox1->searchBox()->setFocus();
 }
 

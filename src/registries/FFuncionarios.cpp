@@ -1,7 +1,7 @@
 #include "FFuncionarios.h"
 
 #include "Application.h"
-#include "Centro.h"
+#include "Form.h"
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "FCadSenha.h"
@@ -283,7 +283,7 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    core::centralizaNaTela(this);
+    ui::centerOnScreen(this);
     GroupBox1->searchBox()->setFocus();
 }
 

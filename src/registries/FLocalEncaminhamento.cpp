@@ -1,3 +1,4 @@
+#include "Form.h"
 #include "FLocalEncaminhamento.h"
 
 #include "Application.h"
@@ -113,8 +114,7 @@ TLocalEncaminhamento::TLocalEncaminhamento(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    ui::centerOnScreen(this);
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,5 +1,8 @@
 #include "Form.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "Modal.h"
 
 #include <QCloseEvent>
@@ -17,6 +20,14 @@ Form::Form(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose, true);
     detail::stampCreation(this);
+}
+
+void centerOnScreen(QWidget* w)
+{
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize size = w->frameGeometry().size().expandedTo(w->size());
+    w->move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void Form::setFixedFrame(bool dialogBorder)

@@ -10,6 +10,9 @@
 
 namespace vitaro::ui {
 
+// Places a window in the middle of the screen it will show on.
+void centerOnScreen(QWidget* w);
+
 class Form : public QDialog {
     Q_OBJECT
 public:
