@@ -11,6 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "Signals.h"
 #include <QSocketNotifier>
@@ -50,6 +51,15 @@ int main(int argc, char** argv)
     }
 
     const QString path = parser.value(config);
+    // The file holds the database password and the installation key: said
+    // once at the start when other users of this computer can read it.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if ((QFileInfo(path).permissions() & others) && vitaro::sys::IniFile(path).holdsSecret()) {
+        std::fprintf(stderr,
+                     "vitaro-appserver: aviso: %s guarda senha ou chave e pode ser lido por outros usuários "
+                     "deste computador; deixe-o legível só pelo dono (chmod 600).\n",
+                     QFile::encodeName(path).constData());
+    }
     vitaro::appserver::AppServer server(vitaro::appserver::Settings::read(path));
     if (!server.start()) {
         std::fprintf(stderr, "vitaro-appserver: %s\n", server.errorString().toLocal8Bit().constData());

@@ -562,10 +562,13 @@ void TstAppServer::theProgram()
     bad.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("--config"), ini});
     QVERIFY(bad.waitForFinished(30000));
     QCOMPARE(bad.exitCode(), 1);
-    QVERIFY(bad.readAllStandardError().contains("Chave"));
+    const QByteArray badErr = bad.readAllStandardError();
+    QVERIFY(badErr.contains("Chave"));
+    QVERIFY(!badErr.contains("aviso"));  // no secret in it, nothing to warn about
 
     writeFile(ini, "[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" +
                        m_key.toUtf8() + "\n");
+    QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VITARO_APPSERVER_KEY"));
@@ -598,6 +601,9 @@ void TstAppServer::theProgram()
     QCOMPARE(server.exitCode(), 0);
     err += server.readAllStandardError();
     QVERIFY(!err.contains(m_key.toUtf8()));
+    // Written by hand with the usual permissions, the file with the key is
+    // readable by others: the server says so.
+    QVERIFY2(err.contains("aviso: " + QFile::encodeName(ini) + " guarda senha ou chave"), err.constData());
     QVERIFY(err.contains("Execute DPClasses"));
     QVERIFY(err.contains("recusado"));
     // Ended cleanly: the database is free again, with the row in it.

@@ -92,8 +92,39 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
+bool IniFile::hasLineBreak(const QString& text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+QString IniFile::withoutLineBreaks(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+bool IniFile::isSecretKey(const QString& key)
+{
+    const QString k = key.trimmed();
+    return k.startsWith(QLatin1String("Senha"), Qt::CaseInsensitive) ||
+           k.startsWith(QLatin1String("Chave"), Qt::CaseInsensitive);
+}
+
+bool IniFile::holdsSecret() const
+{
+    for (const QString& line : m_lines) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) || t.startsWith(QLatin1Char('['))) continue;
+        const int eq = int(t.indexOf(QLatin1Char('=')));
+        if (eq > 0 && isSecretKey(t.left(eq)) && !t.mid(eq + 1).trimmed().isEmpty()) return true;
+    }
+    return false;
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
     int s = findSection(section);
     if (s < 0) {
         m_lines << QLatin1Char('[') + section + QLatin1Char(']');
@@ -126,6 +157,12 @@ bool IniFile::save() const
 {
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    // The new file is narrowed before anything is written into it; it then
+    // replaces the old one whole, so a secret is never readable by others.
+    if (holdsSecret() && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     f.write(m_lines.join(QLatin1Char('\n')).toUtf8());
     f.write("\n");
     return f.commit();

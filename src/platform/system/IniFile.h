@@ -3,6 +3,10 @@
 // sections and keys matched without regard to letter case, a missing key or
 // an integer key that is not an integer yields the default, booleans are
 // written as "1" and "0". Lines and keys the program does not know are kept.
+//
+// A file that holds a password or a key (a key whose name begins with
+// "Senha" or "Chave", with a value: SenhaBanco, ChaveServidor, Chave...) is
+// written readable and writable by its owner only (0600).
 
 #include <QString>
 #include <QStringList>
@@ -26,10 +30,19 @@ public:
     bool readBool(const QString& section, const QString& key, bool def = false) const;
     bool hasKey(const QString& section, const QString& key) const;
 
-    // Each write saves the file at once; false when it could not be written.
+    // Each write saves the file at once; false when it could not be written,
+    // or when the section, key or value holds a line break (CR or LF), which
+    // would make the rest of the value a line of its own.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
+
+    static bool hasLineBreak(const QString& text);
+    static QString withoutLineBreaks(const QString& text);  // each CR or LF shown as a blank
+    // Key names whose values are secrets (see above).
+    static bool isSecretKey(const QString& key);
+    // True when some section of the file gives a secret key a value.
+    bool holdsSecret() const;
 
 private:
     int findSection(const QString& section) const;

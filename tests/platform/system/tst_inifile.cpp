@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using vitaro::sys::IniFile;
 
 namespace {
@@ -42,6 +44,10 @@ private slots:
     void missingFileGivesDefaultsAndWritesNothing();
     void writesKeepOtherLinesAndMatchExistingKeys();
     void booleansAreWrittenAsOneAndZero();
+    void fileWithSecretIsOwnerOnly_data();
+    void fileWithSecretIsOwnerOnly();
+    void lineBreaksAreRefused_data();
+    void lineBreaksAreRefused();
 };
 
 void TstIniFile::readsWithoutRegardToCase_data()
@@ -177,6 +183,88 @@ void TstIniFile::booleansAreWrittenAsOneAndZero()
     QVERIFY(ini.writeBool(QStringLiteral("Vitaro"), QStringLiteral("ImprimeMedicamento"), false));
     QCOMPARE(readFile(path), QByteArray("[Vitaro]\nImprimeMedicamento=0\n"));
     QCOMPARE(IniFile(path).readBool(QStringLiteral("Vitaro"), QStringLiteral("ImprimeMedicamento"), true), false);
+}
+
+namespace {
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+}  // namespace
+
+// A file that holds a password or a key ends up 0600 whatever it was before
+// and whichever write put the secret in; a file without one keeps the mode
+// it had (0644 here) or the usual one for a new file.
+void TstIniFile::fileWithSecretIsOwnerOnly_data()
+{
+    QTest::addColumn<QByteArray>("before");  // empty: no file yet
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("secret");
+    QTest::newRow("new file, database password") << QByteArray() << "Vitaro" << "SenhaBanco" << "masterkey" << true;
+    QTest::newRow("new file, second password") << QByteArray() << "Vitaro" << "senhabanco2" << "x" << true;
+    QTest::newRow("new file, server key") << QByteArray() << "Vitaro" << "ChaveServidor" << "abc" << true;
+    QTest::newRow("application server's key") << QByteArray() << "Servidor" << "Chave" << "abc" << true;
+    QTest::newRow("new file, no secret") << QByteArray() << "Vitaro" << "Unidade" << "1" << false;
+    QTest::newRow("empty password is no secret") << QByteArray() << "Vitaro" << "SenhaBanco" << "" << false;
+    QTest::newRow("other key, secret already there")
+        << QByteArray("[Vitaro]\nSenhaBanco=masterkey\n") << "Vitaro" << "TamanhoFonte" << "9" << true;
+    QTest::newRow("secret in another section")
+        << QByteArray("[Servidor]\nChave=abc\n") << "Vitaro" << "Unidade" << "1" << true;
+    QTest::newRow("existing file, no secret") << QByteArray("[Vitaro]\nUnidade=1\n") << "Vitaro" << "Acesso"
+                                              << "local" << false;
+}
+
+void TstIniFile::fileWithSecretIsOwnerOnly()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, secret);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vitaro.ini"));
+    if (!before.isEmpty()) {
+        writeFile(dir, before);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    }
+    const mode_t mask = ::umask(022);  // the usual mask, whatever the test runs under
+    IniFile ini(path);
+    const bool written = ini.writeString(section, key, value);
+    ::umask(mask);
+    QVERIFY(written);
+    QCOMPARE(IniFile(path).readString(section, key), value);
+    QCOMPARE(modeOf(path), secret ? 0600 : 0644);
+    QCOMPARE(IniFile(path).holdsSecret(), secret);
+}
+
+// A line break would end the value and make its rest a line of its own, a
+// key the writer never meant ("1\nSenhaBanco=..."): refused, file unchanged.
+void TstIniFile::lineBreaksAreRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("LF in value") << "Vitaro" << "BasedeDados" << "/a.fdb\nAcesso=remoto";
+    QTest::newRow("CR in value") << "Vitaro" << "BasedeDados" << "/a.fdb\rAcesso=remoto";
+    QTest::newRow("CRLF at the end") << "Vitaro" << "Unidade" << "1\r\n";
+    QTest::newRow("LF in key") << "Vitaro" << "Unidade\nAcesso" << "1";
+    QTest::newRow("LF in section") << "Vitaro]\n[Outra" << "Unidade" << "1";
+}
+
+void TstIniFile::lineBreaksAreRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QByteArray original("[Vitaro]\nUnidade=4\n");
+    const QString path = writeFile(dir, original);
+    IniFile ini(path);
+    QVERIFY(!ini.writeString(section, key, value));
+    QCOMPARE(readFile(path), original);
 }
 
 QTEST_GUILESS_MAIN(TstIniFile)
