@@ -7,11 +7,14 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace vitaro;
 
@@ -23,10 +26,10 @@ struct Run {
     QString err;
 };
 
-Run runAdmin(const QStringList& args)
+Run runAdmin(const QStringList& args, const QString& program = QStringLiteral(VITARO_ADMIN_EXE))
 {
     QProcess p;
-    p.start(QStringLiteral(VITARO_ADMIN_EXE), args);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -75,6 +78,10 @@ private slots:
     void existingDatabaseIsNeverTouched();
     void passwordsAreRandomLettersAndDigits();
     void setConfigKeepsOtherKeys();
+    void setConfigRefusesLineBreaks_data();
+    void setConfigRefusesLineBreaks();
+    void setConfigSecretsAreOwnerOnly();
+    void createDemoNeedsTheShippedCatalogue();
 };
 
 void TstCreateDemo::createsSiteAndAdministrator()
@@ -106,6 +113,12 @@ void TstCreateDemo::createsSiteAndAdministrator()
     QVERIFY(!core::senha::confere(stored, password.captured(1).toUpper() + QStringLiteral("x")));
     QVERIFY(staff[0][2].isNull());  // never expires
     for (int i = 3; i < 11; ++i) QCOMPARE(staff[0][i].toString(), QStringLiteral("Y"));
+
+    // The CID-10 catalogue that ships with the program, every code of it,
+    // in the text the consultation window searches.
+    QCOMPARE(rows(db, QStringLiteral("SELECT COUNT(*) FROM CID10"))[0][0].toLongLong(), 12451);
+    QCOMPARE(rows(db, QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE DESCRICAO STARTING WITH 'A00.0 '"))[0][0].toString(),
+             QStringLiteral("A00.0 - Cólera devida a Vibrio cholerae 01, biótipo cholerae"));
 }
 
 void TstCreateDemo::existingDatabaseIsNeverTouched()
@@ -159,6 +172,77 @@ void TstCreateDemo::setConfigKeepsOtherKeys()
     QCOMPARE(text.count(QStringLiteral("nidade="), Qt::CaseInsensitive), 1);
     QCOMPARE(text.count(QStringLiteral("cesso="), Qt::CaseInsensitive), 1);
     QCOMPARE(runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("semigual")}).exitCode, 2);
+}
+
+// A line break in a value would become a line (a key) of its own in the
+// file: refused before anything is written, the other pairs included.
+void TstCreateDemo::setConfigRefusesLineBreaks_data()
+{
+    QTest::addColumn<QString>("pair");
+    QTest::newRow("LF") << QStringLiteral("BasedeDados=/a.fdb\nAcesso=remoto");
+    QTest::newRow("CR") << QStringLiteral("BasedeDados=/a.fdb\rAcesso=remoto");
+    QTest::newRow("CRLF at the end") << QStringLiteral("Unidade=1\r\n");
+    QTest::newRow("LF in the key") << QStringLiteral("Unidade\nSenhaBanco=x");
+}
+
+void TstCreateDemo::setConfigRefusesLineBreaks()
+{
+    QFETCH(QString, pair);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
+    QFile f(ini);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Vitaro]\nUnidade=4\n");
+    f.close();
+    const QByteArray before = fileHash(ini);
+    const Run r = runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("Acesso=local"), pair});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("quebra de linha")) && r.err.contains(QStringLiteral("nada foi gravado")),
+             qPrintable(r.err));
+    QCOMPARE(fileHash(ini), before);
+}
+
+// Vitaro.ini with a database password, and the application server's file
+// with its key (section [Servidor]), are created readable by their owner only.
+void TstCreateDemo::setConfigSecretsAreOwnerOnly()
+{
+    QTemporaryDir dir;
+    auto mode = [](const QString& path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const QString plain = dir.filePath(QStringLiteral("Vitaro.ini"));
+    QCOMPARE(runAdmin({QStringLiteral("set-config"), plain, QStringLiteral("Unidade=1")}).exitCode, 0);
+    QCOMPARE(mode(plain) & 0600, 0600);
+    QCOMPARE(runAdmin({QStringLiteral("set-config"), plain, QStringLiteral("SenhaBanco=segredo")}).exitCode, 0);
+    QCOMPARE(mode(plain), 0600);
+    QCOMPARE(sys::IniFile(plain).readString(QStringLiteral("Vitaro"), QStringLiteral("SenhaBanco")),
+             QStringLiteral("segredo"));
+
+    const QString server = dir.filePath(QStringLiteral("vitaro-appserver.ini"));
+    const Run r = runAdmin({QStringLiteral("set-config"), server, QStringLiteral("--secao"), QStringLiteral("Servidor"),
+                            QStringLiteral("BasedeDados=/dados/vitaro.fdb"), QStringLiteral("Chave=abcdef")});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(mode(server), 0600);
+    const sys::IniFile read(server);
+    QCOMPARE(read.readString(QStringLiteral("Servidor"), QStringLiteral("Chave")), QStringLiteral("abcdef"));
+    QVERIFY(!read.hasKey(QStringLiteral("Vitaro"), QStringLiteral("Chave")));
+}
+
+// Without the data beside it (a copy of the tool alone), create-demo says
+// which file it misses and leaves no database behind.
+void TstCreateDemo::createDemoNeedsTheShippedCatalogue()
+{
+    QTemporaryDir dir;
+    const QString lone = dir.filePath(QStringLiteral("vitaro-admin"));
+    QVERIFY(QFile::copy(QStringLiteral(VITARO_ADMIN_EXE), lone));
+    QVERIFY(QFile::setPermissions(lone, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
+    const Run r = runAdmin({QStringLiteral("create-demo"), db}, lone);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(dir.filePath(QStringLiteral("data/CID-10-SUBCATEGORIAS.CSV"))), qPrintable(r.err));
+    QVERIFY(!r.out.contains(QStringLiteral("Senha:")));
+    QVERIFY(!QFileInfo::exists(db));
 }
 
 QTEST_GUILESS_MAIN(TstCreateDemo)

@@ -44,9 +44,10 @@ Run runAdmin(const QStringList& args, const QProcessEnvironment& env = QProcessE
     return r;
 }
 
+// The file that ships with the program, all 12,451 codes.
 QString realCsv()
 {
-    return vitaro::test::sharedDataDir() + QStringLiteral("/cid10-datasus/CID-10-SUBCATEGORIAS.CSV");
+    return vitaro::test::dataDir() + QStringLiteral("/CID-10-SUBCATEGORIAS.CSV");
 }
 
 QStringList catalogue(fb::Attachment& att)
@@ -87,10 +88,12 @@ FileState stateOf(const QString& path)
 }
 
 const QByteArray kHeader = "SUBCAT;CLASSIF;RESTRSEXO;CAUSAOBITO;DESCRICAO;DESCRABREV;REFER;EXCLUIDOS;\n";
-// Two codes in the published form (ISO-8859-1 bytes).
-const QByteArray kSmallFile = kHeader +
-                              "A000;;;;C\xf3lera devida a Vibrio cholerae 01, bi\xf3tipo cholerae;A00.0 Colera;;;\n"
-                              "A09;;;;Diarr\xe9ia e gastroenterite;A09   Diarreia;;;\n";
+// Two codes in the published form (ISO-8859-1 bytes), from tests/fixtures.
+QByteArray smallFile()
+{
+    QFile f(vitaro::test::fixturesDir() + QStringLiteral("/cid10-amostra.csv"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
@@ -128,6 +131,7 @@ private:
 void TestVitaroAdmin::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(realCsv()), qPrintable(realCsv()));
+    QVERIFY(smallFile().startsWith(kHeader));
     QVERIFY(m_dir.isValid());
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
@@ -135,7 +139,7 @@ void TestVitaroAdmin::initTestCase()
 
 void TestVitaroAdmin::init()
 {
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("small.csv")), kSmallFile));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("small.csv")), smallFile()));
     QCOMPARE(admin::importCid10(m_db->attachment(), m_dir.filePath(QStringLiteral("small.csv"))), 2);
 }
 
@@ -233,15 +237,15 @@ void TestVitaroAdmin::publishedVariantsAreRead_data()
     QTest::addColumn<QStringList>("texts");
     const QStringList two{QStringLiteral("A00.0 - Cólera devida a Vibrio cholerae 01, biótipo cholerae"),
                           QStringLiteral("A09 - Diarréia e gastroenterite")};
-    QTest::newRow("as published") << kSmallFile << two;
-    QByteArray crlf = kSmallFile;
+    QTest::newRow("as published") << smallFile() << two;
+    QByteArray crlf = smallFile();
     crlf.replace("\n", "\r\n");
     QTest::newRow("CRLF line ends") << crlf << two;
-    QByteArray noTrailing = kSmallFile;
+    QByteArray noTrailing = smallFile();
     noTrailing.replace(";\n", "\n");
     QTest::newRow("no ';' at line end") << noTrailing << two;
     QTest::newRow("blank lines, no final newline")
-        << QByteArray(kSmallFile + "\n\nB01;;;;Varicela;B01;;;") << (QStringList(two) << QStringLiteral("B01 - Varicela"));
+        << QByteArray(smallFile() + "\n\nB01;;;;Varicela;B01;;;") << (QStringList(two) << QStringLiteral("B01 - Varicela"));
     QTest::newRow("quotes are text") << QByteArray(kHeader + "M252;;;N;\"Flail joint\";M25.2 Flail joint;;;\n")
                                      << QStringList{QStringLiteral("M25.2 - \"Flail joint\"")};
 }
@@ -266,17 +270,17 @@ void TestVitaroAdmin::malformedFileIsRefused_data()
                                      << "Linha 1";
     QTest::newRow("another separator") << QByteArray("SUBCAT,CLASSIF,RESTRSEXO,CAUSAOBITO,DESCRICAO,DESCRABREV,REFER,EXCLUIDOS\n")
                                        << "Linha 1";
-    QTest::newRow("too few fields") << QByteArray(kSmallFile + "A011;;;;Febre paratif\xf3ide A\n") << "Linha 4";
-    QTest::newRow("too many fields") << QByteArray(kSmallFile + "A011;;;;Febre; A;A01.1;;;;\n") << "Linha 4";
-    QTest::newRow("code without digits") << QByteArray(kSmallFile + "AB0;;;;Texto;X;;;\n") << "Linha 4";
-    QTest::newRow("code too long") << QByteArray(kSmallFile + "A0111;;;;Texto;X;;;\n") << "Linha 4";
-    QTest::newRow("code too short") << QByteArray(kSmallFile + "A0;;;;Texto;X;;;\n") << "Linha 4";
-    QTest::newRow("code in lower case") << QByteArray(kSmallFile + "a011;;;;Texto;X;;;\n") << "Linha 4";
-    QTest::newRow("code with dot") << QByteArray(kSmallFile + "A01.1;;;;Texto;X;;;\n") << "Linha 4";
-    QTest::newRow("empty code") << QByteArray(kSmallFile + ";;;;Texto;X;;;\n") << "Linha 4";
-    QTest::newRow("empty description") << QByteArray(kSmallFile + "A011;;;; ;X;;;\n") << "Linha 4";
-    QTest::newRow("repeated code") << QByteArray(kSmallFile + "A000;;;;Outra;X;;;\n") << "Linha 4";
-    QTest::newRow("converted to UTF-8") << QString::fromLatin1(kSmallFile).toUtf8() << "UTF-8";
+    QTest::newRow("too few fields") << QByteArray(smallFile() + "A011;;;;Febre paratif\xf3ide A\n") << "Linha 4";
+    QTest::newRow("too many fields") << QByteArray(smallFile() + "A011;;;;Febre; A;A01.1;;;;\n") << "Linha 4";
+    QTest::newRow("code without digits") << QByteArray(smallFile() + "AB0;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code too long") << QByteArray(smallFile() + "A0111;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code too short") << QByteArray(smallFile() + "A0;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code in lower case") << QByteArray(smallFile() + "a011;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("code with dot") << QByteArray(smallFile() + "A01.1;;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("empty code") << QByteArray(smallFile() + ";;;;Texto;X;;;\n") << "Linha 4";
+    QTest::newRow("empty description") << QByteArray(smallFile() + "A011;;;; ;X;;;\n") << "Linha 4";
+    QTest::newRow("repeated code") << QByteArray(smallFile() + "A000;;;;Outra;X;;;\n") << "Linha 4";
+    QTest::newRow("converted to UTF-8") << QString::fromLatin1(smallFile()).toUtf8() << "UTF-8";
 }
 
 // The whole file is checked before the catalogue is touched.
@@ -302,7 +306,7 @@ void TestVitaroAdmin::malformedFileIsRefused()
 void TestVitaroAdmin::malformedFileThroughCommandLine()
 {
     const QString csv = m_dir.filePath(QStringLiteral("ruim.csv"));
-    QVERIFY(writeFile(csv, QByteArray(kSmallFile + "A0111;;;;Texto;X;;;\n")));
+    QVERIFY(writeFile(csv, QByteArray(smallFile() + "A0111;;;;Texto;X;;;\n")));
     m_db->detach();  // one process at a time on an embedded database
     Run r = runAdmin({QStringLiteral("import-cid10"), m_db->path(), csv});
     QCOMPARE(r.exitCode, 1);

@@ -1,6 +1,9 @@
 #include "Cid10Import.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -151,6 +154,18 @@ int replaceCid10Catalogue(fb::Attachment& att, const QVector<Cid10Code>& codes)
 int importCid10(fb::Attachment& att, const QString& csvPath)
 {
     return replaceCid10Catalogue(att, readCid10File(csvPath));
+}
+
+QString shippedCid10File()
+{
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString name = QStringLiteral("CID-10-SUBCATEGORIAS.CSV");
+    const QStringList places{here.filePath(QStringLiteral("data/") + name),
+                             QDir::cleanPath(here.filePath(QStringLiteral("../share/vitaro/") + name))};
+    for (const QString& p : places) {
+        if (QFileInfo(p).isFile()) return p;
+    }
+    return places.first();
 }
 
 }  // namespace vitaro::admin

@@ -41,4 +41,10 @@ int replaceCid10Catalogue(fb::Attachment& att, const QVector<Cid10Code>& codes);
 // readCid10File, then replaceCid10Catalogue.
 int importCid10(fb::Attachment& att, const QString& csvPath);
 
+// The subcategories file that ships with the program, found relative to the
+// running executable: data/ beside it (the build tree) or ../share/vitaro
+// (an installation). When neither holds it, the first of the two, so that a
+// message names where it was expected.
+QString shippedCid10File();
+
 }  // namespace vitaro::admin

@@ -1,5 +1,6 @@
 #include "DemoDatabase.h"
 
+#include "Cid10Import.h"
 #include "Schema.h"
 #include "Senha.h"
 
@@ -31,8 +32,9 @@ QString generatePassword(int length)
     return out;
 }
 
-DemoAccount createDemoDatabase(const fb::ConnectParams& params)
+DemoAccount createDemoDatabase(const fb::ConnectParams& params, const QString& cid10File)
 {
+    const QVector<Cid10Code> codes = readCid10File(cid10File);
     DemoAccount account{QStringLiteral("ADMINISTRADOR"), generatePassword()};
     QString hash;
     try {
@@ -61,6 +63,7 @@ DemoAccount createDemoDatabase(const fb::ConnectParams& params)
             {account.login, QStringLiteral("Administrador do sistema"), QStringLiteral("Santa Rita do Vale"),
              QStringLiteral("MG"), QDate::currentDate(), hash});
         tra->commit();
+        replaceCid10Catalogue(*att, codes);
         att->detach();
     } catch (...) {
         try {

@@ -18,8 +18,9 @@ struct DemoAccount {
 QString generatePassword(int length = 8);
 
 // Creates the database at params.database (an existing one is never
-// touched) and fills the site and the administrator. Throws fb::Error; a
-// failure leaves no database behind.
-DemoAccount createDemoDatabase(const fb::ConnectParams& params);
+// touched) and fills the site, the administrator and the CID-10 catalogue
+// from cid10File (read and checked before the database is created). Throws
+// fb::Error; a failure leaves no database behind.
+DemoAccount createDemoDatabase(const fb::ConnectParams& params, const QString& cid10File);
 
 }  // namespace vitaro::admin

@@ -3,7 +3,7 @@
 //   vitaro-admin create-database BANCO [--user U] [--password S]
 //   vitaro-admin import-cid10 BANCO ARQUIVO.CSV [--user U] [--password S]
 //   vitaro-admin create-demo BANCO [--user U] [--password S]
-//   vitaro-admin set-config ARQUIVO.INI CHAVE=VALOR...
+//   vitaro-admin set-config ARQUIVO.INI [--secao SECAO] CHAVE=VALOR...
 //
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong usage.
 
@@ -37,12 +37,16 @@ const char* const kUsage =
     "      CID-10-SUBCATEGORIAS.CSV do DATASUS, substituindo o catálogo anterior.\n"
     "      Se algo falhar, o catálogo anterior permanece.\n"
     "  create-demo BANCO\n"
-    "      Cria um banco de demonstração: todas as tabelas, a unidade de código 1\n"
-    "      e um usuário administrador com todos os direitos, cuja senha é sorteada\n"
-    "      agora e mostrada uma única vez. Um banco existente nunca é sobrescrito.\n"
-    "  set-config ARQUIVO CHAVE=VALOR...\n"
-    "      Grava as chaves na seção [Vitaro] do arquivo de configuração (por\n"
-    "      exemplo Vitaro.ini), mantendo as demais linhas do arquivo.\n"
+    "      Cria um banco de demonstração: todas as tabelas, a unidade de código 1,\n"
+    "      o catálogo CID-10 que acompanha o programa e um usuário administrador\n"
+    "      com todos os direitos, cuja senha é sorteada agora e mostrada uma única\n"
+    "      vez. Um banco existente nunca é sobrescrito.\n"
+    "  set-config ARQUIVO [--secao SECAO] CHAVE=VALOR...\n"
+    "      Grava as chaves na seção [Vitaro] (ou na seção SECAO, como [Servidor]\n"
+    "      do vitaro-appserver.ini) do arquivo de configuração, mantendo as demais\n"
+    "      linhas do arquivo. Valores com quebra de linha são recusados. Um arquivo\n"
+    "      que guarda senha ou chave (SenhaBanco, ChaveServidor, Chave...) fica\n"
+    "      legível só pelo seu dono.\n"
     "\n"
     "Opções:\n"
     "  --user USUARIO     usuário do banco (padrão: SYSDBA)\n"
@@ -75,6 +79,7 @@ struct Arguments {
     QString command;
     QStringList positional;
     fb::ConnectParams connection;
+    QString section = QStringLiteral("Vitaro");
     bool help = false;
 };
 
@@ -96,7 +101,8 @@ QString parseArguments(const QStringList& args, Arguments* a)
             if (eq > 0) {
                 name = arg.left(eq);
                 value = arg.mid(eq + 1);
-            } else if (name == QLatin1String("--user") || name == QLatin1String("--password")) {
+            } else if (name == QLatin1String("--user") || name == QLatin1String("--password") ||
+                       name == QLatin1String("--secao")) {
                 if (i + 1 >= args.size()) return QStringLiteral("falta o valor de %1.").arg(name);
                 value = args[++i];
             }
@@ -105,6 +111,9 @@ QString parseArguments(const QStringList& args, Arguments* a)
                 a->connection.user = value;
             } else if (name == QLatin1String("--password")) {
                 a->connection.password = value;
+            } else if (name == QLatin1String("--secao")) {
+                if (value.trimmed().isEmpty()) return QStringLiteral("--secao sem seção.");
+                a->section = value.trimmed();
             } else {
                 return QStringLiteral("opção desconhecida: %1").arg(arg);
             }
@@ -162,7 +171,7 @@ int createDemo(const Arguments& a)
     params.database = a.positional[0];
     admin::DemoAccount account;
     try {
-        account = admin::createDemoDatabase(params);
+        account = admin::createDemoDatabase(params, admin::shippedCid10File());
     } catch (const fb::Error& e) {
         err() << "vitaro-admin: não foi possível criar o banco de demonstração \"" << params.database << "\".\n"
               << e.message() << '\n';
@@ -180,16 +189,27 @@ int setConfig(const Arguments& a)
     if (a.positional.size() < 2) {
         return usageError(QStringLiteral("set-config pede o ARQUIVO e ao menos um CHAVE=VALOR."));
     }
+    // Every pair is checked before the file is touched: a line break would
+    // end the value early and make the rest a line of its own (another key).
     QVector<QPair<QString, QString>> pairs;
     for (int i = 1; i < a.positional.size(); ++i) {
         const QString& kv = a.positional[i];
         const int eq = int(kv.indexOf(QLatin1Char('=')));
         if (eq <= 0) return usageError(QStringLiteral("esperado CHAVE=VALOR: %1").arg(kv));
-        pairs.append({kv.left(eq).trimmed(), kv.mid(eq + 1)});
+        const QString key = kv.left(eq).trimmed();
+        const QString value = kv.mid(eq + 1);
+        if (sys::IniFile::hasLineBreak(key) || sys::IniFile::hasLineBreak(value)) {
+            err() << "vitaro-admin: o valor de " << sys::IniFile::withoutLineBreaks(key)
+                  << " contém uma quebra de linha (CR ou LF), que o arquivo de configuração não comporta; "
+                     "nada foi gravado.\n";
+            return 2;
+        }
+        pairs.append({key, value});
     }
+    if (sys::IniFile::hasLineBreak(a.section)) return usageError(QStringLiteral("seção com quebra de linha."));
     sys::IniFile ini(a.positional[0]);
     for (const auto& [key, value] : pairs) {
-        if (!ini.writeString(QStringLiteral("Vitaro"), key, value)) {
+        if (!ini.writeString(a.section, key, value)) {
             err() << "vitaro-admin: não foi possível gravar \"" << a.positional[0] << "\".\n";
             return 1;
         }
