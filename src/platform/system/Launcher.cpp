@@ -1,12 +1,93 @@
 #include "Launcher.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace vitaro::sys {
 
 namespace {
+
+// Starts a program that outlives this one (two forks: it is nobody's child
+// here and leaves no zombie behind) with a clean signal state: this program
+// blocks SIGINT and SIGTERM for its signalfd, and the database engine ignores
+// some signals; both would otherwise be inherited across exec, leaving a
+// calculator or an editor that Ctrl+C or `kill` cannot end. True once the
+// program has been executed; false when it could not be (missing, not
+// executable), with errno's reason reported through a close-on-exec pipe.
+bool spawnDetached(const QString& program, const QStringList& arguments, const QString& workingDir)
+{
+    QString path = program;
+    if (!program.contains(QLatin1Char('/'))) path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) return false;
+
+    // Everything the children use is prepared before the fork: after it only
+    // async-signal-safe calls are allowed.
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray dir = QFile::encodeName(workingDir);
+    QList<QByteArray> encoded;  // argv[0] is the name as given, as a shell does
+    encoded << QFile::encodeName(program);
+    for (const QString& a : arguments) encoded << QFile::encodeName(a);
+    QVector<char*> argv;
+    for (QByteArray& e : encoded) argv << e.data();
+    argv << nullptr;
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t middle = ::fork();
+    if (middle < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (middle == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            struct sigaction dfl = {};
+            dfl.sa_handler = SIG_DFL;
+            sigemptyset(&dfl.sa_mask);
+            for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);  // SIGKILL/SIGSTOP: EINVAL
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            int error = 0;
+            if (!dir.isEmpty() && ::chdir(dir.constData()) != 0) error = errno;
+            if (error == 0) {
+                ::execve(file.constData(), argv.data(), environ);
+                error = errno;
+            }
+            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        if (child < 0) {
+            const int error = errno;
+            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    return got == 0;  // the pipe closed on exec: the program runs
+}
 
 class DesktopLauncher : public LauncherSeam {
 public:
@@ -16,9 +97,17 @@ public:
         if (parts.isEmpty()) return false;
         const QString program = parts.takeFirst();
         const QString dir = QFileInfo(program).absolutePath();
-        return QProcess::startDetached(program, parts, QFileInfo(program).isAbsolute() ? dir : QString());
+        return spawnDetached(program, parts, QFileInfo(program).isAbsolute() ? dir : QString());
     }
-    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    // The desktop's opener is started the same way, so the mail program or
+    // the image editor it starts in turn inherits no blocked or ignored
+    // signal either. Without xdg-open, Qt's own opening is the fallback.
+    bool openUrl(const QUrl& url) override
+    {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+        return spawnDetached(opener, {QString::fromLatin1(url.toEncoded())}, QString());
+    }
 };
 
 DesktopLauncher g_desktop;

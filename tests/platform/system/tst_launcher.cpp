@@ -2,6 +2,7 @@
 // single-instance socket.
 
 #include "Launcher.h"
+#include "Signals.h"
 #include "SingleInstance.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace vitaro::sys;
 
@@ -19,6 +22,7 @@ private slots:
     void splitsCommandLines();
     void unquotedProgramWithBlanks();
     void startsARealProgram();
+    void startedProgramsHaveDefaultSignals();
     void recorderKeepsRequestsAndStartsNothing();
     void mailtoLinksAreEncoded_data();
     void mailtoLinksAreEncoded();
@@ -77,6 +81,80 @@ void TstLauncher::startsARealProgram()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), QStringLiteral("olá mundo"));
     QVERIFY(!startCommand(dir.filePath(QStringLiteral("nao-existe")) + QStringLiteral(" x")));
+}
+
+namespace {
+
+// The "SigBlk" and "SigIgn" masks (hexadecimal) of a process's status.
+QMap<QString, quint64> signalMasks(const QString& statusCopy)
+{
+    QMap<QString, quint64> masks;
+    QFile f(statusCopy);
+    if (!f.open(QIODevice::ReadOnly)) return masks;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> kv = line.split(':');
+        if (kv.size() == 2 && (kv[0] == "SigBlk" || kv[0] == "SigIgn")) {
+            masks.insert(QString::fromLatin1(kv[0]), kv[1].trimmed().toULongLong(nullptr, 16));
+        }
+    }
+    return masks;
+}
+
+}  // namespace
+
+// The program blocks SIGINT and SIGTERM for its signalfd and the database
+// engine ignores some signals; a calculator, an editor or the updater started
+// from it must still end on Ctrl+C or kill. Both ways out are checked: a
+// command line, and a file or link handed to the desktop's opener (here a
+// stand-in xdg-open that records its own state).
+void TstLauncher::startedProgramsHaveDefaultSignals()
+{
+    blockTerminationSignals();
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGQUIT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    QVERIFY(sigismember(&blocked, SIGTERM) && sigismember(&blocked, SIGINT));
+
+    QTemporaryDir dir;
+    const QString viaCommand = dir.filePath(QStringLiteral("comando"));
+    QVERIFY(startProgram(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"), QStringLiteral("cat /proc/$$/status > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""),
+                          QStringLiteral("sh"), viaCommand}));
+
+    const QString opener = dir.filePath(QStringLiteral("xdg-open"));
+    const QString viaOpener = dir.filePath(QStringLiteral("abridor"));
+    {
+        QFile f(opener);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1.url\"\ncat /proc/$$/status > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n")
+                    .arg(viaOpener)
+                    .toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    const bool opened = openFile(QStringLiteral("/tmp/foto 1.jpg"));
+    qputenv("PATH", path);
+    QVERIFY(opened);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(viaCommand) && QFile::exists(viaOpener), 10000);
+    for (const QString& status : {viaCommand, viaOpener}) {
+        const auto masks = signalMasks(status);
+        QVERIFY2(masks.size() == 2, qPrintable(status));
+        QCOMPARE(masks.value(QStringLiteral("SigBlk")), quint64(0));
+        QCOMPARE(masks.value(QStringLiteral("SigIgn")), quint64(0));
+    }
+    QFile url(viaOpener + QStringLiteral(".url"));
+    QVERIFY(url.open(QIODevice::ReadOnly));
+    QCOMPARE(url.readAll().trimmed(), QByteArray("file:///tmp/foto%201.jpg"));
+
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGQUIT, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
 }
 
 void TstLauncher::recorderKeepsRequestsAndStartsNothing()
