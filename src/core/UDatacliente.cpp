@@ -281,10 +281,13 @@ void TDatacliente::IniciaTransacao(DataSet& ds)
     else ConnVitaro.startTransaction(ContadorTransacao);
 }
 
+// The dataset's statements after this run on their own again; a statement
+// still tagged with a number that failed is refused, and so is its commit.
 bool TDatacliente::FinalizaTransacao(DataSet& ds)
 {
     const int id = ds.transactionId();
     const bool remote = ds.remoteServer() == Servconn.get();
+    ds.setTransactionId(0);
     try {
         if (remote) Servconn->commit(id);
         else ConnVitaro.commit(id);

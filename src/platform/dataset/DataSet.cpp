@@ -739,26 +739,40 @@ bool DataSet::undoChange(const Change& c)
     return false;
 }
 
+// The whole log goes to the provider at once and is applied in one
+// transaction: with maxErrors 0 (every chain) it is saved whole or not at
+// all. Changes the database refused go to the reconcile handler; the others
+// stay pending when the transaction was rolled back.
 int DataSet::applyUpdates(int maxErrors)
 {
     checkActive();
     if (m_log.empty()) return 0;
     Provider* p = effectiveProvider();
     if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
-    int errors = 0;
     std::vector<Change> pending;
     pending.swap(m_log);
-    size_t i = 0;
-    bool stop = false;
-    QString unhandled;
-    const quint64 generation = m_generation;
-    for (; i < pending.size() && !stop; ++i) {
-        Change& c = pending[i];
-        const ApplyResult res = p->apply(requestFor(c));
-        if (res.ok) {
+    QVector<ChangeRequest> requests;
+    requests.reserve(qsizetype(pending.size()));
+    for (const Change& c : pending) requests.push_back(requestFor(c));
+    ApplyBatchResult batch;
+    try {
+        batch = p->applyChanges(requests, maxErrors);
+    } catch (...) {
+        pending.swap(m_log);  // not applied: still pending
+        throw;
+    }
+    const size_t tried = std::min(pending.size(), size_t(batch.results.size()));
+
+    // What the database kept: inserted rows learn what it gave them (keys
+    // from triggers) and take their place in the client order by them.
+    std::vector<bool> done(pending.size(), false);
+    if (batch.committed) {
+        for (size_t i = 0; i < tried; ++i) {
+            const ApplyResult& res = batch.results[qsizetype(i)];
+            if (!res.ok) continue;
+            done[i] = true;
+            Change& c = pending[i];
             if (c.kind == UpdateKind::Insert && !res.returned.isEmpty()) {
-                // The row learns what the database gave it (keys from triggers)
-                // and takes its place in the client order by them.
                 QVector<QVariant> vals = m_layout.values(c.newRow);
                 for (auto it = res.returned.begin(); it != res.returned.end(); ++it) {
                     if (Field* f = findField(it.key())) vals[f->index()] = f->convertFetched(it.value());
@@ -778,8 +792,18 @@ int DataSet::applyUpdates(int maxErrors)
             } else if (c.oldRow) {
                 RowLayout::release(c.oldRow);  // the record as read is gone for good
             }
-            continue;
         }
+    }
+
+    // The refused changes, in order, to the reconcile handler.
+    int errors = 0;
+    bool stop = false;
+    QString unhandled;
+    const quint64 generation = m_generation;
+    for (size_t i = 0; i < tried && !stop; ++i) {
+        const ApplyResult& res = batch.results[qsizetype(i)];
+        if (res.ok) continue;
+        Change& c = pending[i];
         ++errors;
         const UpdateError err{res.message, res.databaseError, res.gdsCode};
         ReconcileAction action = ReconcileAction::Cancel;
@@ -788,19 +812,22 @@ int DataSet::applyUpdates(int maxErrors)
         if (m_generation != generation) {
             // The handler closed or reloaded the dataset: the rows the changes
             // pointed into are gone; what the log alone held goes with them.
-            for (size_t k = i; k < pending.size(); ++k) {
-                if (pending[k].oldRow) RowLayout::release(pending[k].oldRow);
+            for (size_t k = 0; k < pending.size(); ++k) {
+                if (!done[k] && pending[k].oldRow) RowLayout::release(pending[k].oldRow);
             }
             return errors;
         }
         if (action == ReconcileAction::Cancel) {
             undoChange(c);
-        } else {
-            m_log.push_back(c);  // stays pending
+            done[i] = true;
         }
-        if (action == ReconcileAction::Abort || errors > maxErrors) stop = true;
+        // Skip and Abort leave the change pending.
+        if (action == ReconcileAction::Abort) stop = true;
     }
-    for (; i < pending.size(); ++i) m_log.push_back(pending[i]);
+    // Everything not saved and not answered stays pending, in its order.
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (!done[i]) m_log.push_back(pending[i]);
+    }
     m_eof = m_rows.empty();
     m_bof = m_cur <= 0;
     notify();

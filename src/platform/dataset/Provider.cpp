@@ -40,6 +40,23 @@ fb::Attachment& Connection::attachment()
     return *m_att;
 }
 
+QString inactiveTransactionMessage(int number, TransactionEnd how, bool commit, int idleSeconds)
+{
+    QString text = QStringLiteral("A transação %1 não está ativa").arg(number);
+    switch (how) {
+    case TransactionEnd::None: break;
+    case TransactionEnd::Failed:
+        text += QStringLiteral(": foi desfeita por causa de um erro anterior e nada dela foi gravado");
+        break;
+    case TransactionEnd::Idle:
+        text += QStringLiteral(": o servidor de aplicação a desfez depois de %1 s sem uso e nada dela foi gravado")
+                    .arg(idleSeconds);
+        break;
+    }
+    text += commit ? QStringLiteral(".") : QStringLiteral(". O comando não foi executado.");
+    return text;
+}
+
 void Connection::startTransaction(int id)
 {
     open();
@@ -48,13 +65,17 @@ void Connection::startTransaction(int id)
         throw fb::Error(QStringLiteral("A transação %1 já está ativa.").arg(id));
     }
     slot = m_att->startTransaction();
+    m_ended.erase(id);
 }
 
 void Connection::commit(int id)
 {
     auto it = m_numbered.find(id);
     if (it == m_numbered.end() || !it->second || !it->second->isActive()) {
-        throw fb::Error(QStringLiteral("A transação %1 não está ativa.").arg(id));
+        const TransactionEnd how = endOf(id);
+        m_ended.erase(id);
+        if (it != m_numbered.end()) m_numbered.erase(it);
+        throw fb::Error(inactiveTransactionMessage(id, how, true));
     }
     it->second->commit();
     m_numbered.erase(it);
@@ -62,6 +83,7 @@ void Connection::commit(int id)
 
 void Connection::rollback(int id)
 {
+    m_ended.erase(id);
     auto it = m_numbered.find(id);
     if (it == m_numbered.end()) return;
     try {
@@ -73,6 +95,18 @@ void Connection::rollback(int id)
     m_numbered.erase(it);
 }
 
+void Connection::abort(int id)
+{
+    try {
+        rollback(id);
+    } catch (const fb::Error&) {
+        // gone either way
+    }
+    // Numbers that failed and were never finished stay few; keep the latest.
+    if (m_ended.size() >= 1000) m_ended.erase(m_ended.begin());
+    m_ended[id] = TransactionEnd::Failed;
+}
+
 bool Connection::inTransaction(int id) const { return transaction(id) != nullptr; }
 
 fb::Transaction* Connection::transaction(int id) const
@@ -80,6 +114,18 @@ fb::Transaction* Connection::transaction(int id) const
     auto it = m_numbered.find(id);
     if (it == m_numbered.end() || !it->second || !it->second->isActive()) return nullptr;
     return it->second.get();
+}
+
+fb::Transaction& Connection::statementTransaction(int id) const
+{
+    if (fb::Transaction* tra = transaction(id)) return *tra;
+    throw fb::Error(inactiveTransactionMessage(id, endOf(id), false));
+}
+
+TransactionEnd Connection::endOf(int id) const
+{
+    auto it = m_ended.find(id);
+    return it == m_ended.end() ? TransactionEnd::None : it->second;
 }
 
 int Connection::activeTransactions() const
@@ -151,25 +197,23 @@ LocalProvider::LocalProvider(QString name, Connection* connection, QString table
 {
 }
 
-// Runs body(transaction) in the numbered transaction when it is active, or
-// in a transaction of its own committed at the end. A failure in a numbered
-// transaction rolls it back, so no transaction is left open behind an error.
+// Runs body(transaction) in the numbered transaction, or without a number
+// in a transaction of its own committed at the end. A number that is not
+// active is refused: its statement never runs on its own. A failure in a
+// numbered transaction rolls it back at once, so nothing of it is saved and
+// the statements after it, and its commit, are refused.
 template <typename F>
 void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
 {
     if (transactionId > 0) {
-        if (fb::Transaction* tra = m_conn->transaction(transactionId)) {
-            try {
-                body(*tra);
-            } catch (...) {
-                try {
-                    m_conn->rollback(transactionId);
-                } catch (const fb::Error&) {
-                }
-                throw;
-            }
-            return;
+        fb::Transaction& tra = m_conn->statementTransaction(transactionId);
+        try {
+            body(tra);
+        } catch (...) {
+            m_conn->abort(transactionId);
+            throw;
         }
+        return;
     }
     m_conn->open();
     auto tra = m_conn->attachment().startTransaction(readOnly);
@@ -227,6 +271,14 @@ void LocalProvider::execute(const QString& sql, const QVector<QVariant>& params,
 }
 
 namespace {
+
+// A change that no column locates would reach every row of the table.
+[[noreturn]] void refuseWithoutWhere(const QString& table)
+{
+    throw DataSetError(QStringLiteral("Alteração recusada: nenhum campo localiza o registro em %1 "
+                                      "(a alteração valeria para a tabela inteira). Nada foi gravado.")
+                           .arg(table));
+}
 
 bool isEmptyValue(const QVariant& v, FieldType t)
 {
@@ -290,57 +342,122 @@ QString LocalProvider::changeSql(const QString& table, const ChangeRequest& ch, 
         }
         if (sets.isEmpty()) return {};
         const QString w = where();
-        return QStringLiteral("UPDATE %1 SET %2%3").arg(table, sets.join(QStringLiteral(", ")),
-                                                        w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w);
+        if (w.isEmpty()) refuseWithoutWhere(table);
+        return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), w);
     }
     case ChangeRequest::Delete: {
         const QString w = where();
-        return QStringLiteral("DELETE FROM %1%2").arg(table, w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w);
+        if (w.isEmpty()) refuseWithoutWhere(table);
+        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, w);
     }
     }
     return {};
 }
 
-ApplyResult LocalProvider::apply(const ChangeRequest& change)
+ApplyResult Provider::apply(const ChangeRequest& change)
 {
-    ApplyResult result;
-    if (m_table.isEmpty()) {
-        result.ok = false;
-        result.message = QStringLiteral("O provedor %1 não grava registros.").arg(name());
-        return result;
+    ApplyBatchResult batch = applyChanges({change}, 0);
+    if (batch.results.isEmpty()) return {};
+    return batch.results.first();
+}
+
+ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& changes, int maxErrors)
+{
+    ApplyBatchResult batch;
+    if (changes.isEmpty()) {
+        batch.committed = true;
+        return batch;
     }
-    QVector<QVariant> params;
-    const QString sql = changeSql(m_table, change, &params);
-    if (sql.isEmpty()) return result;  // nothing changed
+    auto failure = [](const QString& message) {
+        ApplyResult r;
+        r.ok = false;
+        r.message = message;
+        return r;
+    };
+    if (m_table.isEmpty()) {
+        batch.results.push_back(failure(QStringLiteral("O provedor %1 não grava registros.").arg(name())));
+        return batch;
+    }
+    auto fromError = [&](const fb::Error& e) {
+        ApplyResult r = failure(e.message());
+        r.databaseError = e.isDatabaseError();
+        r.gdsCode = e.gdsCode();
+        return r;
+    };
+
+    std::unique_ptr<fb::Transaction> tra;
     try {
         m_conn->open();
-        auto tra = m_conn->attachment().startTransaction();
-        auto st = m_conn->attachment().prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        st->execute(*tra);
-        if (change.kind != ChangeRequest::Insert && st->affectedRows() != 1) {
-            tra->rollback();
-            result.ok = false;
-            result.message = st->affectedRows() == 0
-                                 ? QStringLiteral("Registro não encontrado ou alterado por outro usuário")
-                                 : QStringLiteral("A alteração atingiria %1 registros; nada foi gravado.")
-                                       .arg(st->affectedRows());
-            return result;
-        }
-        if (change.kind == ChangeRequest::Insert) {
-            const auto& cols = st->columns();
-            for (int i = 0; i < cols.size() && i < st->output().size(); ++i) {
-                result.returned.insert(cols[i].alias, st->output()[i]);
+        tra = m_conn->attachment().startTransaction();
+    } catch (const fb::Error& e) {
+        batch.results.push_back(fromError(e));
+        return batch;
+    }
+    // Past the first refusal the accepted changes are kept only when the
+    // caller allows refusals; each change then runs under a savepoint, so a
+    // refused one leaves nothing of itself.
+    const bool savepoints = maxErrors != 0 && changes.size() > 1;
+    int errors = 0;
+    bool committing = false;
+    try {
+        for (const ChangeRequest& change : changes) {
+            ApplyResult result;
+            QVector<QVariant> params;
+            QString sql;
+            try {
+                sql = changeSql(m_table, change, &params);
+            } catch (const DataSetError& e) {
+                result = failure(e.message());
+            }
+            if (result.ok && !sql.isEmpty()) {
+                auto& att = m_conn->attachment();
+                if (savepoints) att.executeImmediate(*tra, QStringLiteral("SAVEPOINT VITARO_APLICA"));
+                try {
+                    auto st = att.prepare(*tra, sql);
+                    for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
+                    st->execute(*tra);
+                    if (change.kind != ChangeRequest::Insert && st->affectedRows() != 1) {
+                        result = failure(st->affectedRows() == 0
+                                             ? QStringLiteral("Registro não encontrado ou alterado por outro usuário")
+                                             : QStringLiteral("A alteração atingiria %1 registros; nada foi gravado.")
+                                                   .arg(st->affectedRows()));
+                    } else if (change.kind == ChangeRequest::Insert) {
+                        const auto& cols = st->columns();
+                        for (int i = 0; i < cols.size() && i < st->output().size(); ++i) {
+                            result.returned.insert(cols[i].alias, st->output()[i]);
+                        }
+                    }
+                } catch (const fb::Error& e) {
+                    result = fromError(e);
+                }
+                if (savepoints) {
+                    att.executeImmediate(*tra, result.ok ? QStringLiteral("RELEASE SAVEPOINT VITARO_APLICA")
+                                                         : QStringLiteral("ROLLBACK TO SAVEPOINT VITARO_APLICA"));
+                }
+            }
+            batch.results.push_back(result);
+            if (!result.ok && (maxErrors >= 0 && ++errors > maxErrors)) {
+                tra->rollback();
+                return batch;
             }
         }
+        committing = true;
         tra->commit();
+        batch.committed = true;
     } catch (const fb::Error& e) {
-        result.ok = false;
-        result.message = e.message();
-        result.databaseError = e.isDatabaseError();
-        result.gdsCode = e.gdsCode();
+        // The transaction itself failed (its commit, a savepoint, the
+        // connection): nothing of the log was saved.
+        try {
+            if (tra->isActive()) tra->rollback();
+        } catch (const fb::Error&) {
+        }
+        const ApplyResult r = fromError(e);
+        // A refused commit is reported on the last change.
+        if (committing) batch.results.back() = r;
+        else batch.results.push_back(r);
+        batch.committed = false;
     }
-    return result;
+    return batch;
 }
 
 }  // namespace vitaro::data

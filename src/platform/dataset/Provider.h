@@ -53,6 +53,26 @@ struct ApplyResult {
     QHash<QString, QVariant> returned;  // Insert: values the database gave the row
 };
 
+// The outcome of applying a change log: one result per change tried, in
+// order (changes after the one that ended the apply are not tried), and
+// whether the transaction they ran in was committed. When it was not,
+// nothing of the log reached the database.
+struct ApplyBatchResult {
+    QVector<ApplyResult> results;
+    bool committed = false;
+};
+
+// Why a numbered transaction is no longer active.
+enum class TransactionEnd {
+    None,    // never started, or ended by its own commit or rollback
+    Failed,  // a statement in it failed, and it was rolled back at once
+    Idle     // the application server rolled it back after it was left unused
+};
+
+// The refusal of a statement (commit = false) or of a commit tagged with a
+// number that is not active.
+QString inactiveTransactionMessage(int number, TransactionEnd how, bool commit, int idleSeconds = 0);
+
 // The database connection of the data module, with the numbered
 // transactions that IniciaTransacao/FinalizaTransacao manage.
 class Connection {
@@ -67,16 +87,26 @@ public:
     fb::Attachment& attachment();
 
     void startTransaction(int id);  // opens the connection first when needed
-    void commit(int id);            // throws fb::Error; the transaction stays active then
+    // Throws fb::Error; a failing commit leaves the transaction active. A
+    // number that is not active is refused with the reason it ended.
+    void commit(int id);
     void rollback(int id);
+    // Rolls the transaction back after a statement in it failed: from then on
+    // statements and the commit tagged with its number are refused.
+    void abort(int id);
     bool inTransaction(int id) const;
     fb::Transaction* transaction(int id) const;  // the active transaction of that number, or null
+    // The active transaction of that number; a statement tagged with a number
+    // that is not active is refused (fb::Error), never run on its own.
+    fb::Transaction& statementTransaction(int id) const;
+    TransactionEnd endOf(int id) const;
     int activeTransactions() const;
 
 private:
     std::unique_ptr<fb::ConnectParams> m_params;
     std::unique_ptr<fb::Attachment> m_att;
     std::map<int, std::unique_ptr<fb::Transaction>> m_numbered;
+    std::map<int, TransactionEnd> m_ended;  // numbers that failed, until their commit or rollback is asked
 };
 
 class Provider {
@@ -89,8 +119,13 @@ public:
     virtual QVector<FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) = 0;
     virtual void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink) = 0;
     virtual void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) = 0;
-    // One change, in a transaction of its own; a refused change leaves nothing.
-    virtual ApplyResult apply(const ChangeRequest& change) = 0;
+    // A change log, in one transaction of its own: every change in order; when
+    // more than maxErrors changes are refused (maxErrors < 0: no limit) the
+    // apply stops there and the transaction is rolled back, so nothing of the
+    // log is saved; otherwise it commits what was accepted.
+    virtual ApplyBatchResult applyChanges(const QVector<ChangeRequest>& changes, int maxErrors) = 0;
+    // One change alone: saved, or refused and nothing left.
+    ApplyResult apply(const ChangeRequest& change);
 
 private:
     QString m_name;
@@ -108,9 +143,11 @@ public:
     QVector<FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
     void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink) override;
     void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
-    ApplyResult apply(const ChangeRequest& change) override;
+    ApplyBatchResult applyChanges(const QVector<ChangeRequest>& changes, int maxErrors) override;
 
-    // The statement a change turns into, with its parameter values.
+    // The statement a change turns into, with its parameter values (empty
+    // when a modification changes nothing). An UPDATE or DELETE that nothing
+    // would locate (no WHERE) is refused with DataSetError.
     static QString changeSql(const QString& table, const ChangeRequest& change, QVector<QVariant>* params);
 
 private:

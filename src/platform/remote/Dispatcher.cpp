@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -117,10 +118,8 @@ bool plainIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-data::ChangeRequest changeOf(const Node& op)
+data::ChangeRequest changeOf(const Node* ch)
 {
-    const Node* ch = op.child(QStringLiteral("change"));
-    if (!ch) bad(QStringLiteral("<Apply> sem <change>"));
     attributesOnly(*ch, {"kind"});
     data::ChangeRequest r;
     const QString kind = ch->attribute(QStringLiteral("kind"));
@@ -279,28 +278,54 @@ bool Dispatcher::inTransaction(const QString& session, int number) const
 int Dispatcher::rollbackIdle(qint64 maxIdleMs)
 {
     int n = 0;
+    // An ended number is remembered for an hour (or the limit, when longer),
+    // so a client that comes back hears why it ended.
+    const qint64 forgetMs = std::max(maxIdleMs, qint64(3600) * 1000);
     for (auto it = m_transactions.begin(); it != m_transactions.end();) {
-        if (it->second.lastUse.elapsed() < maxIdleMs) {
+        Numbered& t = it->second;
+        const bool active = m_conn->inTransaction(t.serverId);
+        if (t.lastUse.elapsed() < (active ? maxIdleMs : forgetMs)) {
             ++it;
             continue;
         }
-        if (m_conn->inTransaction(it->second.serverId)) ++n;
-        try {
-            m_conn->rollback(it->second.serverId);
-        } catch (const fb::Error&) {
+        if (active) {
+            ++n;
+            try {
+                m_conn->rollback(t.serverId);
+            } catch (const fb::Error&) {
+            }
+            // Kept a while, so the client hears why its number is gone.
+            t.ended = data::TransactionEnd::Idle;
+            t.idleSeconds = int(maxIdleMs / 1000);
+            t.lastUse.start();
+            ++it;
+            continue;
         }
+        m_conn->rollback(t.serverId);  // forgets why it ended
         it = m_transactions.erase(it);
     }
     return n;
+}
+
+data::TransactionEnd Dispatcher::endOf(const Numbered& t) const
+{
+    return t.ended != data::TransactionEnd::None ? t.ended : m_conn->endOf(t.serverId);
 }
 
 int Dispatcher::serverTransaction(const QString& session, int number)
 {
     if (number <= 0) return 0;
     auto it = m_transactions.find({session, number});
-    if (it == m_transactions.end()) return 0;  // none: the statement runs on its own
-    it->second.lastUse.start();
-    return it->second.serverId;
+    // A number that is not active is refused: the statement never runs on its own.
+    if (it == m_transactions.end()) {
+        throw fb::Error(data::inactiveTransactionMessage(number, data::TransactionEnd::None, false));
+    }
+    Numbered& t = it->second;
+    if (!m_conn->inTransaction(t.serverId)) {
+        throw fb::Error(data::inactiveTransactionMessage(number, endOf(t), false, t.idleSeconds));
+    }
+    t.lastUse.start();
+    return t.serverId;
 }
 
 Dispatcher::Result Dispatcher::handle(const QByteArray& body)
@@ -378,15 +403,23 @@ void Dispatcher::run(const Node& op, const QString& session, Result& r)
             if (it != m_transactions.end() && m_conn->inTransaction(it->second.serverId)) {
                 throw fb::Error(QStringLiteral("A transação %1 já está ativa.").arg(n));
             }
+            if (it != m_transactions.end()) m_conn->rollback(it->second.serverId);  // an ended one: forgotten
             const int id = ++m_nextServerId;
             m_conn->startTransaction(id);
             Numbered& t = m_transactions[key];
+            t = Numbered{};
             t.serverId = id;
             t.lastUse.start();
         } else if (name == QLatin1String("Commit")) {
-            if (it == m_transactions.end() || !m_conn->inTransaction(it->second.serverId)) {
-                if (it != m_transactions.end()) m_transactions.erase(it);
-                throw fb::Error(QStringLiteral("A transação %1 não está ativa.").arg(n));
+            if (it == m_transactions.end()) {
+                throw fb::Error(data::inactiveTransactionMessage(n, data::TransactionEnd::None, true));
+            }
+            if (!m_conn->inTransaction(it->second.serverId)) {
+                const data::TransactionEnd how = endOf(it->second);
+                const int idleSeconds = it->second.idleSeconds;
+                m_conn->rollback(it->second.serverId);  // forgets why it ended
+                m_transactions.erase(it);
+                throw fb::Error(data::inactiveTransactionMessage(n, how, true, idleSeconds));
             }
             it->second.lastUse.start();
             m_conn->commit(it->second.serverId);  // a failure leaves it active for the client's rollback
@@ -413,24 +446,54 @@ void Dispatcher::run(const Node& op, const QString& session, Result& r)
     r.provider = providerName;
 
     if (name == QLatin1String("Apply")) {
-        allowOnly(op, {"provider", "change"});
-        const data::ChangeRequest change = changeOf(op);
-        const data::ApplyResult res = p->apply(change);
+        // A change log: one or more <change> after <provider>, and at most one
+        // <maxErrors> (0 when missing; -1 for no limit).
+        QVector<data::ChangeRequest> changes;
+        int maxErrors = 0;
+        bool seenMax = false;
+        for (const Node& c : op.children) {
+            if (!c.ns.isEmpty()) bad(QStringLiteral("elemento inesperado em <Apply>"));
+            if (c.name == QLatin1String("provider")) continue;
+            if (c.name == QLatin1String("change")) {
+                changes.push_back(changeOf(&c));
+            } else if (c.name == QLatin1String("maxErrors")) {
+                if (seenMax) bad(QStringLiteral("elemento repetido em <Apply>"));
+                seenMax = true;
+                bool ok = false;
+                maxErrors = textOf(c).toInt(&ok);
+                if (!ok || maxErrors < -1) bad(QStringLiteral("número inválido em <maxErrors>"));
+            } else {
+                bad(QStringLiteral("elemento inesperado em <Apply>"));
+            }
+        }
+        if (changes.isEmpty()) bad(QStringLiteral("<Apply> sem <change>"));
+        if (op.children.size() - changes.size() - (seenMax ? 1 : 0) != 1) bad(QStringLiteral("elemento repetido em <Apply>"));
+        const data::ApplyBatchResult batch = p->applyChanges(changes, maxErrors);
         wire::EnvelopeWriter env(&out);
         env.beginOperation(QStringLiteral("ApplyResponse"));
-        writeBool(env, QStringLiteral("ok"), res.ok);
-        env.textElement(QStringLiteral("message"), res.message);
-        writeBool(env, QStringLiteral("database"), res.databaseError);
-        env.xml().writeTextElement(QStringLiteral("gds"), QString::number(res.gdsCode));
-        env.xml().writeStartElement(QStringLiteral("returned"));
-        for (auto it = res.returned.begin(); it != res.returned.end(); ++it) {
-            wire::writeValue(env.xml(), QStringLiteral("p"), it.value(), it.key());
+        writeBool(env, QStringLiteral("committed"), batch.committed);
+        int refused = 0;
+        const data::ApplyResult* firstRefusal = nullptr;
+        for (const data::ApplyResult& res : batch.results) {
+            env.xml().writeStartElement(QStringLiteral("result"));
+            writeBool(env, QStringLiteral("ok"), res.ok);
+            env.textElement(QStringLiteral("message"), res.message);
+            writeBool(env, QStringLiteral("database"), res.databaseError);
+            env.xml().writeTextElement(QStringLiteral("gds"), QString::number(res.gdsCode));
+            env.xml().writeStartElement(QStringLiteral("returned"));
+            for (auto it = res.returned.begin(); it != res.returned.end(); ++it) {
+                wire::writeValue(env.xml(), QStringLiteral("p"), it.value(), it.key());
+            }
+            env.xml().writeEndElement();
+            env.xml().writeEndElement();
+            if (!res.ok && !refused++) firstRefusal = &res;
         }
-        env.xml().writeEndElement();
         env.finish();
-        r.outcome = res.ok ? QStringLiteral("ok")
-                   : res.databaseError ? QStringLiteral("alteração recusada pelo banco (gds %1)").arg(res.gdsCode)
-                                       : QStringLiteral("alteração recusada");
+        const QString size = changes.size() > 1 ? QStringLiteral(" (%1 alterações)").arg(changes.size()) : QString();
+        r.outcome = !firstRefusal ? (batch.committed ? QStringLiteral("ok") : QStringLiteral("desfeito")) + size
+                   : firstRefusal->databaseError
+                       ? QStringLiteral("alteração recusada pelo banco (gds %1)").arg(firstRefusal->gdsCode) + size
+                       : QStringLiteral("alteração recusada") + size;
         r.body = out;
         return;
     }

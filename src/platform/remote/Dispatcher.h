@@ -56,17 +56,22 @@ public:
     bool inTransaction(const QString& session, int number) const;
     // Rolls back every client transaction unused for maxIdleMs or longer
     // (a workstation that went away in the middle of one); returns how many.
+    // Statements and the commit the client still sends under that number
+    // are refused, saying why.
     int rollbackIdle(qint64 maxIdleMs);
 
 private:
     struct Numbered {
         int serverId = 0;
         QElapsedTimer lastUse;
+        data::TransactionEnd ended = data::TransactionEnd::None;  // Idle once rolled back for idleness
+        int idleSeconds = 0;
     };
     using Key = std::pair<QString, int>;
 
     void run(const wire::Node& op, const QString& session, Result& r);
     int serverTransaction(const QString& session, int number);
+    data::TransactionEnd endOf(const Numbered& t) const;
 
     data::Connection* m_conn;
     QHash<QString, data::Provider*> m_providers;

@@ -336,45 +336,59 @@ void RemoteProvider::execute(const QString& sql, const QVector<QVariant>& params
     m_conn->call(QStringLiteral("Execute"), [&](QXmlStreamWriter& w) { writeStatement(w, sql, params, transactionId); });
 }
 
-data::ApplyResult RemoteProvider::apply(const data::ChangeRequest& change)
+data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors)
 {
-    data::ApplyResult result;
+    data::ApplyBatchResult batch;
+    if (changes.isEmpty()) {
+        batch.committed = true;
+        return batch;
+    }
     m_conn->call(
         QStringLiteral("Apply"),
         [&](QXmlStreamWriter& w) {
             w.writeTextElement(QStringLiteral("provider"), wire::escape(name()));
-            w.writeStartElement(QStringLiteral("change"));
-            w.writeAttribute(QStringLiteral("kind"), change.kind == data::ChangeRequest::Insert   ? QStringLiteral("Insert")
-                                                     : change.kind == data::ChangeRequest::Modify ? QStringLiteral("Modify")
-                                                                                                  : QStringLiteral("Delete"));
-            for (int i = 0; i < change.names.size(); ++i) {
-                w.writeStartElement(QStringLiteral("f"));
-                w.writeAttribute(QStringLiteral("n"), wire::escape(change.names[i]));
-                w.writeAttribute(QStringLiteral("t"), QLatin1String(wire::typeName(change.types.value(i))));
-                w.writeAttribute(QStringLiteral("w"), change.inWhere.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
-                w.writeAttribute(QStringLiteral("c"), change.changed.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
-                wire::writeValue(w, QStringLiteral("old"), change.oldValues.value(i));
-                wire::writeValue(w, QStringLiteral("new"), change.newValues.value(i));
+            w.writeTextElement(QStringLiteral("maxErrors"), QString::number(std::max(-1, maxErrors)));
+            for (const data::ChangeRequest& change : changes) {
+                w.writeStartElement(QStringLiteral("change"));
+                w.writeAttribute(QStringLiteral("kind"), change.kind == data::ChangeRequest::Insert   ? QStringLiteral("Insert")
+                                                         : change.kind == data::ChangeRequest::Modify ? QStringLiteral("Modify")
+                                                                                                      : QStringLiteral("Delete"));
+                for (int i = 0; i < change.names.size(); ++i) {
+                    w.writeStartElement(QStringLiteral("f"));
+                    w.writeAttribute(QStringLiteral("n"), wire::escape(change.names[i]));
+                    w.writeAttribute(QStringLiteral("t"), QLatin1String(wire::typeName(change.types.value(i))));
+                    w.writeAttribute(QStringLiteral("w"), change.inWhere.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
+                    w.writeAttribute(QStringLiteral("c"), change.changed.value(i) ? QStringLiteral("1") : QStringLiteral("0"));
+                    wire::writeValue(w, QStringLiteral("old"), change.oldValues.value(i));
+                    wire::writeValue(w, QStringLiteral("new"), change.newValues.value(i));
+                    w.writeEndElement();
+                }
                 w.writeEndElement();
             }
-            w.writeEndElement();
         },
         [&](const Node& r) {
-            result.ok = flag(r, "ok");
-            result.databaseError = flag(r, "database");
-            if (const Node* m = r.child(QStringLiteral("message"))) result.message = unescaped(m->text);
-            if (const Node* g = r.child(QStringLiteral("gds"))) result.gdsCode = g->text.toLong();
-            if (const Node* ret = r.child(QStringLiteral("returned"))) {
-                for (const Node& p : ret->children) {
-                    QVariant v;
-                    if (!wire::readValue(p.attribute(QStringLiteral("t")), p.attribute(QStringLiteral("s")), p.text, &v)) {
-                        protocolError(QStringLiteral("valor devolvido inválido"));
+            batch.committed = flag(r, "committed");
+            for (const Node& n : r.children) {
+                if (n.name != QLatin1String("result")) continue;
+                data::ApplyResult result;
+                result.ok = flag(n, "ok");
+                result.databaseError = flag(n, "database");
+                if (const Node* m = n.child(QStringLiteral("message"))) result.message = unescaped(m->text);
+                if (const Node* g = n.child(QStringLiteral("gds"))) result.gdsCode = g->text.toLong();
+                if (const Node* ret = n.child(QStringLiteral("returned"))) {
+                    for (const Node& p : ret->children) {
+                        QVariant v;
+                        if (!wire::readValue(p.attribute(QStringLiteral("t")), p.attribute(QStringLiteral("s")), p.text, &v)) {
+                            protocolError(QStringLiteral("valor devolvido inválido"));
+                        }
+                        result.returned.insert(unescaped(p.attribute(QStringLiteral("n"))), v);
                     }
-                    result.returned.insert(unescaped(p.attribute(QStringLiteral("n"))), v);
                 }
+                batch.results.push_back(result);
             }
+            if (batch.results.size() > changes.size()) protocolError(QStringLiteral("resultados demais para as alterações"));
         });
-    return result;
+    return batch;
 }
 
 }  // namespace vitaro::remote

@@ -89,7 +89,7 @@ public:
     QVector<data::FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
     void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, data::FetchSink& sink) override;
     void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
-    data::ApplyResult apply(const data::ChangeRequest& change) override;
+    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors) override;
 
 private:
     void writeStatement(QXmlStreamWriter& w, const QString& sql, const QVector<QVariant>& params, int transactionId) const;

@@ -39,6 +39,10 @@ CREATE TABLE TST_FLAG (
     NOME VARCHAR(20),
     FLAG CHAR(1) DEFAULT 'N'
 );
+CREATE TABLE TST_NOTAS (
+    TX BLOB SUB_TYPE TEXT,
+    BL BLOB SUB_TYPE BINARY
+);
 CREATE SEQUENCE GEN_TST_FLAG;
 SET TERM ^ ;
 CREATE TRIGGER TST_FLAG_BI FOR TST_FLAG BEFORE INSERT AS
@@ -127,6 +131,8 @@ private slots:
     void whereAll();
     void refusedInsertVanishes();
     void changeTouchingTwoRowsRefused();
+    void changeWithoutWhereRefused();
+    void changeLogAppliedInOneTransaction();
     void reconcileHandlerMayCloseDataSet();
 
     void numericRoundsAtAssignment_data();
@@ -183,7 +189,7 @@ void TestDataSet::cleanupTestCase()
 
 void TestDataSet::init()
 {
-    for (const char* table : {"TIPOSDECONSULTAS", "PACIENTES", "TABELASRV", "AGENDAMENTO", "TST_FLAG", "TST_TIPOS"}) {
+    for (const char* table : {"TIPOSDECONSULTAS", "PACIENTES", "TABELASRV", "AGENDAMENTO", "TST_FLAG", "TST_TIPOS", "TST_NOTAS"}) {
         run(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }
     // Keys from the trigger (101, 102, ...) never meet the codes the fixtures give.
@@ -1280,6 +1286,64 @@ void TestDataSet::changeTouchingTwoRowsRefused()
     QCOMPARE(c->ds->changeCount(), 0);
     QCOMPARE(column(QStringLiteral("SELECT NOME FROM TIPOSDECONSULTAS ORDER BY CODIGO")),
              (QVariantList{"Igual", "Igual", "Outro"}));
+}
+
+// A table whose every column is a BLOB gives nothing to locate a row by: the
+// update and the delete are refused before they run, and the table keeps
+// both rows as they were.
+void TestDataSet::changeWithoutWhereRefused()
+{
+    run(QStringLiteral("INSERT INTO TST_NOTAS (TX) VALUES ('primeira')"));
+    run(QStringLiteral("INSERT INTO TST_NOTAS (TX) VALUES ('segunda')"));
+    auto c = chain(QStringLiteral("TST_NOTAS"), QStringLiteral("SELECT * FROM TST_NOTAS"), {});
+    c->ds->open();
+    QCOMPARE((*c)["TX"].type(), FieldType::Memo);
+    c->ds->edit();
+    (*c)["TX"].setValue(QStringLiteral("mudada"));
+    c->ds->post();
+    c->ds->deleteRecord();
+    QCOMPARE(c->kinds, (QList<int>{kindOf(UpdateKind::Modify), kindOf(UpdateKind::Delete)}));
+    for (const QString& m : c->messages) {
+        QVERIFY2(m.startsWith(QStringLiteral("Alteração recusada: nenhum campo localiza o registro em TST_NOTAS")), qPrintable(m));
+    }
+    QCOMPARE(c->ds->recordCount(), 2);
+    QCOMPARE((*c)["TX"].asString(), QStringLiteral("primeira"));
+    QCOMPARE(c->ds->changeCount(), 0);
+    QCOMPARE(column(QStringLiteral("SELECT TX FROM TST_NOTAS ORDER BY TX")), (QVariantList{"primeira", "segunda"}));
+}
+
+// A cached log of several changes goes to the database in one transaction:
+// one refused change and none of the others is saved; the refused one is
+// undone and the rest stay pending, to be applied whole later.
+void TestDataSet::changeLogAppliedInOneTransaction()
+{
+    addTipos({{1, "Existente"}});
+    auto c = chain(QStringLiteral("TIPOSDECONSULTAS"), QStringLiteral("SELECT * FROM TIPOSDECONSULTAS ORDER BY CODIGO"),
+                   {QStringLiteral("CODIGO")});
+    c->ds->afterPost = nullptr;  // cached: the log grows until applied
+    c->ds->afterDelete = nullptr;
+    c->ds->open();
+    c->ds->edit();
+    (*c)["NOME"].setValue(QStringLiteral("Mudado"));
+    c->ds->post();
+    for (const auto& [codigo, nome] : QList<QPair<int, QString>>{{10, "Dez"}, {1, "Repetido"}, {11, "Onze"}}) {
+        c->ds->append();
+        (*c)["CODIGO"].setValue(codigo);
+        (*c)["NOME"].setValue(nome);
+        c->ds->post();
+    }
+    QCOMPARE(c->ds->changeCount(), 4);
+
+    QCOMPARE(c->ds->applyUpdates(0), 1);
+    QCOMPARE(c->kinds, QList<int>{kindOf(UpdateKind::Insert)});
+    QCOMPARE(column(QStringLiteral("SELECT NOME FROM TIPOSDECONSULTAS ORDER BY CODIGO")), QVariantList{"Existente"});
+    QCOMPARE(c->ds->changeCount(), 3);
+    QCOMPARE(valuesOf(*c->ds, QStringLiteral("NOME")), (QVariantList{"Mudado", "Dez", "Onze"}));
+
+    QCOMPARE(c->ds->applyUpdates(0), 0);
+    QCOMPARE(c->ds->changeCount(), 0);
+    QCOMPARE(column(QStringLiteral("SELECT NOME FROM TIPOSDECONSULTAS ORDER BY CODIGO")),
+             (QVariantList{"Mudado", "Dez", "Onze"}));
 }
 
 // The reconcile handler may reload the list it reports on.

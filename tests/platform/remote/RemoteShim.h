@@ -86,7 +86,10 @@ public:
     {
         remote()->execute(sql, params, tid);
     }
-    data::ApplyResult apply(const data::ChangeRequest& change) override { return remote()->apply(change); }
+    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors) override
+    {
+        return remote()->applyChanges(changes, maxErrors);
+    }
 
 private:
     data::Provider* remote() { return m_conn->client().provider(name()); }

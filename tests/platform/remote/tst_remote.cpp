@@ -119,6 +119,8 @@ private slots:
     void statementErrorsAreTheLocalErrors_data();
     void statementErrorsAreTheLocalErrors();
     void malformedRequestsGetFaultsAndChangeNothing();
+    void changeWithoutWhereNeverRuns_data();
+    void changeWithoutWhereNeverRuns();
     void keyIsRequired_data();
     void keyIsRequired();
     void sessionsKeepTheirOwnTransactions();
@@ -440,6 +442,53 @@ void TstRemote::malformedRequestsGetFaultsAndChangeNothing()
     const Http ok = post(m_server->url(), valid, "Bearer " + m_key.toUtf8());
     QCOMPARE(ok.status, 200);
     QCOMPARE(row(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 99")).value(0).toString(), QStringLiteral("inserida"));
+}
+
+void TstRemote::changeWithoutWhereNeverRuns_data()
+{
+    QTest::addColumn<bool>("viaServer");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    for (bool server : {false, true}) {
+        for (auto kind : {data::ChangeRequest::Modify, data::ChangeRequest::Delete}) {
+            for (auto type : {data::FieldType::Memo, data::FieldType::Blob}) {
+                QTest::addRow("%s, %s, every field %s", server ? "application server" : "local provider",
+                              kind == data::ChangeRequest::Modify ? "update" : "delete",
+                              type == data::FieldType::Memo ? "Memo" : "Blob")
+                    << server << int(kind) << int(type);
+            }
+        }
+    }
+}
+
+// Whatever types a client states for its fields, an UPDATE or DELETE that
+// nothing would locate is refused before it runs.
+void TstRemote::changeWithoutWhereNeverRuns()
+{
+    QFETCH(bool, viaServer);
+    QFETCH(int, kind);
+    QFETCH(int, type);
+    run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'a')"));
+    run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (2, 'b')"));
+    data::ChangeRequest change;
+    change.kind = data::ChangeRequest::Kind(kind);
+    change.names = {QStringLiteral("CODIGO"), QStringLiteral("SECAO")};
+    change.types = {data::FieldType(type), data::FieldType(type)};
+    change.inWhere = {false, false};
+    change.oldValues = {1, QStringLiteral("a")};
+    change.newValues = change.kind == data::ChangeRequest::Modify ? QVector<QVariant>{1, QStringLiteral("mudou")}
+                                                                  : QVector<QVariant>{QVariant(), QVariant()};
+    change.changed = {false, change.kind == data::ChangeRequest::Modify};
+
+    data::LocalProvider local(QStringLiteral("DPClasses"), m_local.get(), QStringLiteral("CLASSES"));
+    data::Provider* p = viaServer ? m_client->provider(QStringLiteral("DPClasses")) : &local;
+    const data::ApplyResult r = p->apply(change);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.databaseError);
+    QVERIFY2(r.message.startsWith(QStringLiteral("Alteração recusada: nenhum campo localiza o registro em CLASSES")),
+             qPrintable(r.message));
+    QCOMPARE(row(QStringLiteral("SELECT LIST(CODIGO || SECAO, ' ') FROM (SELECT CODIGO, SECAO FROM CLASSES ORDER BY CODIGO)")),
+             QVariantList{QStringLiteral("1a 2b")});
 }
 
 void TstRemote::keyIsRequired_data()

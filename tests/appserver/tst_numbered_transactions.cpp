@@ -1,0 +1,240 @@
+// Numbered transactions are all or nothing, on the local connection and on
+// the application server alike: once a statement of transaction N failed
+// (or the server rolled N back for being left unused), every later statement
+// tagged N and its commit are refused with a message that says why, and
+// nothing of N is saved; another number goes on with its own rows.
+
+#include "AppServer.h"
+#include "Dispatcher.h"
+#include "Firebird.h"
+#include "Messages.h"
+#include "ServerThread.h"
+#include "SoapConnection.h"
+#include "TestDatabase.h"
+#include "UDatacliente.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace vitaro;
+using appserver::ServerThread;
+using core::TDatacliente;
+using data::DataSet;
+using vitaro::test::TestDatabase;
+
+namespace {
+
+const QString kFailure = QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: \n");
+
+}  // namespace
+
+class TstNumberedTransactions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cases_data();
+    void cases();
+
+private:
+    void connect(const QString& mode);
+    // Runs one statement tagged with the dataset's number; "" when it ran,
+    // else the error's message.
+    QString exec(DataSet& q, const QString& sql);
+    QString insert(DataSet& q, int codigo) { return exec(q, QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (%1, 'x')").arg(codigo)); }
+    QString saved();
+    int activeTransactions();
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ServerThread> m_server;
+    std::unique_ptr<TDatacliente> m_dm;
+    std::unique_ptr<data::LocalProvider> m_provider;
+    std::unique_ptr<ui::ScriptedMessages> m_messages;
+};
+
+void TstNumberedTransactions::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+    m_messages = std::make_unique<ui::ScriptedMessages>();
+}
+
+void TstNumberedTransactions::cleanup()
+{
+    m_provider.reset();
+    m_dm.reset();
+    m_server.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void TstNumberedTransactions::connect(const QString& mode)
+{
+    if (mode == QLatin1String("local")) {
+        m_db->detach();
+        m_dm = std::make_unique<TDatacliente>(QStringLiteral("local"));
+        m_dm->ConnVitaro.setParams(m_db->params());
+        m_dm->conectar();
+    } else {
+        appserver::Settings s;
+        s.database = m_db->path();
+        s.port = 0;
+        s.key = appserver::generateKey();
+        s.transactionLimitSeconds = 1;  // the idle timer, quickly
+        m_server = std::make_unique<ServerThread>(s);
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        m_dm = std::make_unique<TDatacliente>(QStringLiteral("remoto"));
+        m_dm->conectaRemoto(m_server->url(), s.key);
+    }
+    m_provider = m_dm->criaProvider(QStringLiteral("DPSelect"));
+}
+
+QString TstNumberedTransactions::exec(DataSet& q, const QString& sql)
+{
+    if (!q.provider()) {
+        q.setProvider(m_provider.get());
+        q.beforeOpen = [this](DataSet& d) { m_dm->abrebanco(d); };
+    }
+    q.setCommandText(sql);
+    try {
+        q.execute();
+        return {};
+    } catch (const remote::RemoteError& e) {
+        return QStringLiteral("conexão: ") + e.message();
+    } catch (const fb::Error& e) {
+        return e.message();
+    }
+}
+
+QString TstNumberedTransactions::saved()
+{
+    auto att = m_db->attach();
+    auto tra = att->startTransaction(true);
+    QStringList codes;
+    {
+        auto st = att->prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO"));
+        auto rs = st->open(*tra);
+        while (rs->next()) codes << rs->valueAt(0).toString();
+    }
+    tra->commit();
+    return codes.join(QLatin1Char(','));
+}
+
+int TstNumberedTransactions::activeTransactions()
+{
+    if (!m_server) return m_dm->ConnVitaro.activeTransactions();
+    int n = -1;
+    m_server->invoke([&](appserver::AppServer& s) { n = s.dispatcher().activeTransactions(); });
+    return n;
+}
+
+void TstNumberedTransactions::cases_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("saved");    // CLASSES codes at the end
+    QTest::addColumn<QString>("refusal");  // what the refusals of N say
+
+    const QString failed = QStringLiteral("foi desfeita por causa de um erro anterior e nada dela foi gravado");
+    for (const char* mode : {"local", "remoto"}) {
+        QTest::addRow("%s: failing statement, more statements, commit", mode)
+            << mode << "failing statement" << "" << failed;
+        QTest::addRow("%s: two numbers, one failing", mode) << mode << "two numbers" << "2,3" << failed;
+        QTest::addRow("%s: a number never started", mode) << mode << "never started" << "" << "";
+        QTest::addRow("%s: the dataset after its commit", mode) << mode << "after commit" << "1,2" << "";
+    }
+    QTest::newRow("remoto: idle rollback by the server, then a statement")
+        << "remoto" << "idle" << ""
+        << "o servidor de aplicação a desfez depois de 1 s sem uso e nada dela foi gravado";
+    QTest::newRow("local: rolled back elsewhere, then a statement") << "local" << "rolled back" << "" << "";
+}
+
+void TstNumberedTransactions::cases()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, scenario);
+    QFETCH(QString, saved);
+    QFETCH(QString, refusal);
+    connect(mode);
+    if (QTest::currentTestFailed()) return;
+
+    DataSet q(nullptr, QStringLiteral("QExec")), other(nullptr, QStringLiteral("QOutra"));
+    auto refused = [&](const QString& message, int number) {
+        const QString head = QStringLiteral("A transação %1 não está ativa").arg(number);
+        QVERIFY2(message.startsWith(head), qPrintable(message));
+        QVERIFY2(message.contains(refusal), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("O comando não foi executado.")), qPrintable(message));
+    };
+    auto commitRefused = [&](DataSet& ds, int number) {
+        m_messages->clear();
+        QVERIFY(!m_dm->FinalizaTransacao(ds));
+        QCOMPARE(m_messages->shown().size(), 1);
+        const QString shown = m_messages->last();
+        QVERIFY2(shown.startsWith(kFailure + QStringLiteral("A transação %1 não está ativa").arg(number)), qPrintable(shown));
+        QVERIFY2(shown.contains(refusal), qPrintable(shown));
+    };
+
+    if (scenario == QLatin1String("failing statement")) {
+        m_dm->IniciaTransacao(q);
+        const int n = q.tag;
+        QCOMPARE(insert(q, 1), QString());
+        const QString duplicate = insert(q, 1);
+        QVERIFY2(duplicate.contains(QLatin1String("PK_CLASSES")) || duplicate.contains(QLatin1String("violation")),
+                 qPrintable(duplicate));
+        refused(insert(q, 3), n);
+        refused(exec(q, QStringLiteral("UPDATE CLASSES SET SECAO = 'y'")), n);
+        QCOMPARE(activeTransactions(), 0);
+        commitRefused(q, n);
+    } else if (scenario == QLatin1String("two numbers")) {
+        m_dm->IniciaTransacao(q);
+        m_dm->IniciaTransacao(other);
+        QCOMPARE(other.tag, q.tag + 1);
+        QCOMPARE(insert(q, 1), QString());
+        QCOMPARE(insert(other, 2), QString());
+        QVERIFY(!insert(q, 1).isEmpty());  // its own row again
+        QCOMPARE(insert(other, 3), QString());
+        refused(insert(q, 4), q.tag);
+        QCOMPARE(activeTransactions(), 1);
+        m_messages->clear();
+        QVERIFY(m_dm->FinalizaTransacao(other));
+        QVERIFY(m_messages->shown().isEmpty());
+        commitRefused(q, q.tag);
+    } else if (scenario == QLatin1String("never started")) {
+        q.setProvider(m_provider.get());
+        q.beforeOpen = [this](DataSet& d) { m_dm->abrebanco(d); };
+        m_dm->abrebanco(q);
+        q.setTransactionId(77);
+        refused(insert(q, 1), 77);
+    } else if (scenario == QLatin1String("after commit")) {
+        // FinalizaTransacao ends the dataset's tie to its number: what it runs
+        // afterwards runs on its own, as before IniciaTransacao.
+        m_dm->IniciaTransacao(q);
+        QCOMPARE(insert(q, 1), QString());
+        QVERIFY(m_dm->FinalizaTransacao(q));
+        QCOMPARE(insert(q, 2), QString());
+        QVERIFY(m_messages->shown().isEmpty());
+    } else if (scenario == QLatin1String("idle")) {
+        m_dm->IniciaTransacao(q);
+        const int n = q.tag;
+        QCOMPARE(insert(q, 1), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(activeTransactions(), 0, 10000);  // the server's idle timer
+        refused(insert(q, 2), n);
+        commitRefused(q, n);
+    } else if (scenario == QLatin1String("rolled back")) {
+        m_dm->IniciaTransacao(q);
+        const int n = q.tag;
+        QCOMPARE(insert(q, 1), QString());
+        m_dm->ConnVitaro.rollback(n);
+        refused(insert(q, 2), n);
+        commitRefused(q, n);
+    } else {
+        QFAIL(qPrintable(scenario));
+    }
+    QCOMPARE(this->saved(), saved);
+    QCOMPARE(activeTransactions(), 0);
+}
+
+QTEST_MAIN(TstNumberedTransactions)
+#include "tst_numbered_transactions.moc"
