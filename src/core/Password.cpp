@@ -3,12 +3,12 @@
 
 #include "Application.h"
 #include "Clock.h"
+#include "Collation.h"
 #include "Gerencial.h"
 #include "Messages.h"
 #include "Senha.h"
 #include "UDatacliente.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -124,11 +124,9 @@ void TPasswordDlg::FormCreate()
     }
     func->enableControls();
     // The list is alphabetical whatever the records' order; names equal but
-    // for letter case keep the database's order.
-    QCollator collator(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // for letter case or accents keep the database's order.
     std::stable_sort(nomes.begin(), nomes.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+                     [](const QString& a, const QString& b) { return data::compareText(a, b) < 0; });
 
     {
         const QSignalBlocker block(ComboBox1);

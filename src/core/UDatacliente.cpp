@@ -143,7 +143,7 @@ void TDatacliente::setupChains()
          {"AGENDAMENTOSEMANAL", "SELECT * FROM AGENDAMENTOSEMANAL WHERE SEQUENCIAL = 0", {},
           {"SEQUENCIAL", "HORACONSULTA", "SETOR"}, {"INICIO", "FINAL"}, {"HORA", "HORACONSULTA"}, {}}},
         {&DPTipoConsulta, &TBTipoConsulta, &DSTipoConsulta, "DPTipoConsulta", "TBTipoConsulta", "DSTipoConsulta",
-         {"TIPOSDECONSULTAS", "SELECT * FROM TIPOSDECONSULTAS ORDER BY NOME", {}, {"CODIGO"}, {}, {}, {}}},
+         {"TIPOSDECONSULTAS", "SELECT * FROM TIPOSDECONSULTAS ORDER BY NOME COLLATE PT_BR", {}, {"CODIGO"}, {}, {}, {}}},
         {&DPContatos, &TBContatos, &DSContatos, "DPContatos", "TBContatos", "DSContatos",
          {"CONTATOS", "SELECT * FROM CONTATOS", {}, {"CODIGO"}, {"NASCIMENTO"}, {},
           {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}, {"CELULAR", &kMaskPhone}}}},
@@ -152,7 +152,8 @@ void TDatacliente::setupChains()
           {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},
         {&DPQuery1, &Query1, &DSQuery1, "DPQuery1", "Query1", "DSQuery1",
          {"AUXAGENDAMENTO",
-          "SELECT * FROM AUXAGENDAMENTO WHERE (DATA = :DATA) AND (USUARIO = :USUARIO) ORDER BY HORA, DESTINO, PACIENTE",
+          "SELECT * FROM AUXAGENDAMENTO WHERE (DATA = :DATA) AND (USUARIO = :USUARIO) "
+          "ORDER BY HORA, DESTINO COLLATE PT_BR, PACIENTE COLLATE PT_BR",
           {{"DATA", D}, {"USUARIO", I}}, {"USUARIO", "TABELA", "SEQUENCIAL", "HORACONSULTA"}, {"DATA"},
           {"HORA", "HORACONSULTA"}, {}}},
         {&DPVisaCad, &TBVisaCad, &DSVisaCad, "DPVisaCad", "TBVisaCad", "DSVisaCad",
@@ -182,7 +183,8 @@ void TDatacliente::setupChains()
          {"CONVENIOS", "SELECT * FROM CONVENIOS ORDER BY CODIGO", {}, {"CODIGO"}, {}, {}, {{"TELEFONE", &kMaskPhone}}}},
         {&DPExamConv, &TBExamConv, &DSExamConv, "DPExamConv", "TBExamConv", "DSExamConv",
          {"EXAMECONSULTACONVENIOS",
-          "SELECT * FROM EXAMECONSULTACONVENIOS WHERE ESTABELECIMENTO = :ESTABELECIMENTO ORDER BY DESCRICAO",
+          "SELECT * FROM EXAMECONSULTACONVENIOS WHERE ESTABELECIMENTO = :ESTABELECIMENTO "
+          "ORDER BY DESCRICAO COLLATE PT_BR",
           {{"ESTABELECIMENTO", I}}, {"ESTABELECIMENTO", "EXAMECONSULTA", "DESCRICAO"}, {}, {}, {}}},
         {&DPPacConv, &TBPacConv, &DSPacConv, "DPPacConv", "TBPacConv", "DSPacConv",
          {"PACIENTESCONVENIO", "SELECT FIRST 10 * FROM PACIENTESCONVENIO", {}, {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},

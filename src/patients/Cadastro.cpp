@@ -66,8 +66,9 @@ constexpr int kListaEstreita = 401;
 constexpr int kTamanhoBusca = 255;
 const char* const kPorCodigo = "SELECT * FROM PACIENTES WHERE CODIGO = CAST(:CODIGO AS VARCHAR(255))";
 const char* const kPorNome =
-    "SELECT * FROM PACIENTES WHERE NOME CONTAINING CAST(:NOME AS VARCHAR(255)) ORDER BY NOME";
-const char* const kPorNascimento = "SELECT * FROM PACIENTES WHERE NASCIMENTO = :NASCIMENTO ORDER BY NOME";
+    "SELECT * FROM PACIENTES WHERE NOME CONTAINING CAST(:NOME AS VARCHAR(255)) ORDER BY NOME COLLATE PT_BR";
+const char* const kPorNascimento =
+    "SELECT * FROM PACIENTES WHERE NASCIMENTO = :NASCIMENTO ORDER BY NOME COLLATE PT_BR";
 
 // The texts of the pages' lists for the current patient (:PACIENTE).
 const char* const kExames =
@@ -147,12 +148,14 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
     QExec = dataset("QExec", "DELETE FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO", false);
     QExec->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
     QHistorico = dataset("QHistorico", "", true);
-    ZCorpoClinico = dataset("ZCorpoClinico", "SELECT CODIGO, NOME, ESPECIALIDADE, CONREG FROM CORPOCLINICO ORDER BY NOME",
+    ZCorpoClinico = dataset("ZCorpoClinico",
+                            "SELECT CODIGO, NOME, ESPECIALIDADE, CONREG FROM CORPOCLINICO ORDER BY NOME COLLATE PT_BR",
                             true);
-    TBTipoConsulta = dataset("TBTipoConsulta", "SELECT CODIGO, NOME FROM TIPOSDECONSULTAS ORDER BY NOME ", true);
+    TBTipoConsulta =
+        dataset("TBTipoConsulta", "SELECT CODIGO, NOME FROM TIPOSDECONSULTAS ORDER BY NOME COLLATE PT_BR", true);
     ZLocalEncaminhamento =
-        dataset("ZLocalEncaminhamento", "SELECT CODIGO, NOME FROM LOCAISENCAMINHAMENTOS ORDER BY NOME", true);
-    TBConvenios = dataset("TBConvenios", "SELECT CODIGO, NOME FROM CONVENIOS ORDER BY NOME", true);
+        dataset("ZLocalEncaminhamento", "SELECT CODIGO, NOME FROM LOCAISENCAMINHAMENTOS ORDER BY NOME COLLATE PT_BR", true);
+    TBConvenios = dataset("TBConvenios", "SELECT CODIGO, NOME FROM CONVENIOS ORDER BY NOME COLLATE PT_BR", true);
     DSQHistorico = new data::DataSource(QHistorico, this);
     DSQHistorico->setObjectName(QStringLiteral("DSQHistorico"));
     DSAuxMedicamentos = new data::DataSource(TBAuxMedicamentos, this);

@@ -152,7 +152,8 @@ void TRelPacientes::criaRelatorio()
 
 QString TRelPacientes::selectText() const
 {
-    return kSelect + (RadioButton1->isChecked() ? QStringLiteral(" ORDER BY CODIGO") : QStringLiteral(" ORDER BY NOME"));
+    return kSelect + (RadioButton1->isChecked() ? QStringLiteral(" ORDER BY CODIGO")
+                                                : QStringLiteral(" ORDER BY NOME COLLATE PT_BR"));
 }
 
 void TRelPacientes::QBeforeOpen(DataSet& ds) { core::Datacliente->abrebanco(ds); }

@@ -170,7 +170,7 @@ private slots:
         QTest::addColumn<QStringList>("codigos");
         QTest::newRow("code: text order") << QStringLiteral("RadioButton1") << QStringLiteral(" ORDER BY CODIGO")
                                           << QStringList{"007", "10", "100", "2", "9", "F01M02P03"};
-        QTest::newRow("name") << QStringLiteral("RadioButton2") << QStringLiteral(" ORDER BY NOME")
+        QTest::newRow("name") << QStringLiteral("RadioButton2") << QStringLiteral(" ORDER BY NOME COLLATE PT_BR")
                               << QStringList{"F01M02P03", "9", "100", "2", "007", "10"};
     }
 

@@ -256,8 +256,9 @@ private slots:
         QTest::newRow("class") << "TSecao" << "Antibióticos" << "Antibióticos" << false;
         QTest::newRow("clinician") << "TCorpoClinico" << "Dra. D'Avila" << "Dra. D'Avila" << true;
         QTest::newRow("place") << "TLocalEncaminhamento" << "Hospital 'São José'" << "Hospital 'São José'" << true;
-        // Sorts first, yet the type last by name is current afterwards.
-        QTest::newRow("type sorting first") << "TTipoConsultas" << "Acupuntura" << "pedra" << false;
+        // Sorts first, yet the type last by name is current afterwards (in
+        // Portuguese order "pedra" comes before "Pedro", whatever the case).
+        QTest::newRow("type sorting first") << "TTipoConsultas" << "Acupuntura" << "Pedro" << false;
         QTest::newRow("type sorting last") << "TTipoConsultas" << "ultrassom" << "ultrassom" << false;
     }
 

@@ -1,8 +1,9 @@
 #include "DataSet.h"
 
+#include "Collation.h"
+
 #include "Firebird.h"
 
-#include <QCollator>
 #include <QStringList>
 
 #include <algorithm>
@@ -93,18 +94,6 @@ bool integralKey(const QVariant& v)
         return d.units % Decimal::pow10(d.scale) == 0;
     }
     return true;
-}
-
-// Client orders compare text as Brazilian Portuguese readers expect ("Álvaro"
-// beside "Ana", not after "Zeca"), whatever the workstation's locale.
-const QCollator& textCollator()
-{
-    thread_local const QCollator c = [] {
-        QCollator k(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        k.setCaseSensitivity(Qt::CaseSensitive);
-        return k;
-    }();
-    return c;
 }
 
 }  // namespace
@@ -900,7 +889,7 @@ int DataSet::compareRows(const Row* a, const Row* b) const
             uint32_t la = 0, lb = 0;
             const char* ta = m_layout.text(a, fi, &la);
             const char* tb = m_layout.text(b, fi, &lb);
-            c = textCollator().compare(QString::fromLatin1(ta, la), QString::fromLatin1(tb, lb));
+            c = compareText(ta, la, tb, lb);
         } else {
             const QVariant va = m_layout.value(a, fi);
             const QVariant vb = m_layout.value(b, fi);

@@ -127,8 +127,8 @@ public:
     void cancelUpdates();
 
     // ----- client order
-    // Field names separated by ';' ("" = fetch order). Text compares in the
-    // Brazilian Portuguese collation; equal keys keep the fetch order; the
+    // Field names separated by ';' ("" = fetch order). Text compares as the
+    // database's PT_BR order does (Collation.h); equal keys keep the fetch order; the
     // current record stays current. Names are checked once the fields exist.
     void setIndexFieldNames(const QString& names);
     const QString& indexFieldNames() const { return m_indexFields; }

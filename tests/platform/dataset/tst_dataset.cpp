@@ -8,6 +8,7 @@
 #include "Provider.h"
 #include "Script.h"
 #include "TestDatabase.h"
+#include "Collation.h"
 
 #include <QtTest>
 
@@ -121,6 +122,9 @@ private slots:
     void locate();
     void clientOrderByFields();
     void clientOrderSetBeforeFirstOpen();
+    void portugueseOrder_data();
+    void portugueseOrder();
+    void portugueseOrderOfEveryCharacter();
     void insertedRowTakesItsPlaceByReturnedKey();
 
     void insertTakesKeyFromTrigger();
@@ -974,7 +978,8 @@ void TestDataSet::locate_data()
     QTest::newRow("two fields") << "" << "NOME;CODIGO" << QVariantList{"ana", 6} << ci << 6;
     QTest::newRow("two fields, one differs") << "" << "NOME;CODIGO" << QVariantList{"ana", 5} << ci << 7;
     // In a client order the first match is the first in that order.
-    QTest::newRow("client order, case-insensitive") << "NOME" << "NOME" << QVariantList{"ANA"} << ci << 6;
+    // "Ana" and "ana" are equal in the client order and keep the fetch order.
+    QTest::newRow("client order, case-insensitive") << "NOME" << "NOME" << QVariantList{"ANA"} << ci << 4;
     QTest::newRow("client order, partial") << "NOME" << "NOME" << QVariantList{"JOS"} << ci + partial << 3;
 }
 
@@ -1058,6 +1063,78 @@ void TestDataSet::clientOrderSetBeforeFirstOpen()
     named->ds->setIndexName(QStringLiteral("pornome"));
     named->ds->open();
     QCOMPARE(valuesOf(*named->ds, QStringLiteral("NOME")), (QVariantList{"Ana", "Bruno", "Carlos"}));
+}
+
+// Names sort in Portuguese order on both sides: the database's PT_BR
+// collation (ORDER BY ... COLLATE PT_BR) and the client order give the same
+// rows in the same places; names equal but for case, accents or trailing
+// spaces keep the fetch order (here the code).
+void TestDataSet::portugueseOrder_data()
+{
+    QTest::addColumn<QStringList>("names");     // stored with codes 1, 2, ...
+    QTest::addColumn<QStringList>("expected");  // the order
+    QTest::newRow("accents sort with their letter")
+        << QStringList{"MARIA", "ÉRICA", "ÂNGELA", "EDUARDO", "ANA", "ZÉLIA", "ÚRSULA", "OTÁVIO", "ÔMEGA"}
+        << QStringList{"ANA", "ÂNGELA", "EDUARDO", "ÉRICA", "MARIA", "ÔMEGA", "OTÁVIO", "ÚRSULA", "ZÉLIA"};
+    QTest::newRow("case and accents tie")
+        << QStringList{"maria", "Ângela", "ANGELA", "angela", "Maria", "ana", "ÂNGELA", "Ana"}
+        << QStringList{"ana", "Ana", "Ângela", "ANGELA", "angela", "ÂNGELA", "maria", "Maria"};
+    QTest::newRow("cedilla, tilde, ordinal")
+        << QStringList{"JOÃO", "Joana", "Conceição", "CONCEICAO", "Çelso", "Celso", "Caio", "Maria ª", "Maria a",
+                       "Nº 2", "NO 1"}
+        << QStringList{"Caio", "Çelso", "Celso", "Conceição", "CONCEICAO", "Joana", "JOÃO", "Maria ª", "Maria a",
+                       "NO 1", "Nº 2"};
+    QTest::newRow("spaces, hyphens, prefixes")
+        << QStringList{"MARIA-JOSE", "MARIA JOSÉ", "MARIAJOSE", "MARIA APARECIDA", "MARIA ", "MARI", "MARIA", "1 MARIA"}
+        << QStringList{"1 MARIA", "MARI", "MARIA ", "MARIA", "MARIA APARECIDA", "MARIA JOSÉ", "MARIA-JOSE", "MARIAJOSE"};
+}
+
+void TestDataSet::portugueseOrder()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    QList<QPair<int, QString>> rows;
+    for (int i = 0; i < names.size(); ++i) rows.append({i + 1, names[i]});
+    addTipos(rows);
+    QVariantList expectedNames;
+    for (const QString& n : expected) expectedNames << n;
+
+    const QVariantList server = column(QStringLiteral("SELECT NOME FROM TIPOSDECONSULTAS ORDER BY NOME COLLATE PT_BR, CODIGO"));
+    QCOMPARE(server, expectedNames);
+
+    auto c = chain(QStringLiteral("TIPOSDECONSULTAS"), QStringLiteral("SELECT * FROM TIPOSDECONSULTAS ORDER BY CODIGO"),
+                   {QStringLiteral("CODIGO")});
+    c->ds->setIndexFieldNames(QStringLiteral("NOME"));
+    c->ds->open();
+    QCOMPARE(valuesOf(*c->ds, QStringLiteral("NOME")), expectedNames);
+}
+
+// Every ISO8859_1 character (NUL aside) in front of the same letter: the
+// client order, on rows and on Qt strings, is the server's PT_BR order.
+void TestDataSet::portugueseOrderOfEveryCharacter()
+{
+    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+                       "WHILE (I < 256) DO BEGIN "
+                       "INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (:I, ASCII_CHAR(:I) || 'X'); I = I + 1; "
+                       "END END"));
+    const QVariantList server =
+        column(QStringLiteral("SELECT CODIGO FROM TIPOSDECONSULTAS ORDER BY NOME COLLATE PT_BR, CODIGO"));
+    QCOMPARE(server.size(), 255);
+
+    auto c = chain(QStringLiteral("TIPOSDECONSULTAS"), QStringLiteral("SELECT * FROM TIPOSDECONSULTAS ORDER BY CODIGO"),
+                   {QStringLiteral("CODIGO")});
+    c->ds->setIndexFieldNames(QStringLiteral("NOME"));
+    c->ds->open();
+    QCOMPARE(valuesOf(*c->ds, QStringLiteral("CODIGO")), server);
+
+    QList<int> codes;
+    for (int i = 1; i < 256; ++i) codes << i;
+    std::stable_sort(codes.begin(), codes.end(), [](int a, int b) {
+        return compareText(QString(QChar(a)) + QLatin1Char('X'), QString(QChar(b)) + QLatin1Char('X')) < 0;
+    });
+    QVariantList ordered;
+    for (int code : codes) ordered << code;
+    QCOMPARE(ordered, server);
 }
 
 // A row inserted with its key empty learns the key from the database and
