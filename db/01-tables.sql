@@ -11,9 +11,10 @@
 -- Conventions: flags are CHAR(1) holding 'Y' or 'N'; quantities
 -- NUMERIC(15,3); money NUMERIC(15,2); free texts of any length are
 -- BLOB SUB_TYPE TEXT. Columns edited through a mask that keeps its
--- separators are wide enough for the whole masked text: CEP 9, telephone 13,
--- CPF 14, CGC 18; the surveillance register keeps bare digits (CEP 8,
--- telephone 10, CNPJ 14, CPF 11).
+-- separators are wide enough for the whole masked text: CEP 9, telephone 14
+-- ("(11)99999-8888"; eight-digit numbers take 13), CPF 14, CGC 18; the
+-- surveillance register keeps bare digits (CEP 8, telephone 11, CNPJ 14,
+-- CPF 11). Upgrade.cpp widens the columns of databases made before.
 
 -- ---------------------------------------------------------------------------
 -- Site and staff
@@ -31,7 +32,7 @@ CREATE TABLE PADRAO (
     CEP                 VARCHAR(9),
     UNIDADE             VARCHAR(25),
     CODIGOSUS           VARCHAR(15),
-    TELEFONE            VARCHAR(13),
+    TELEFONE            VARCHAR(14),
     DIRETORIORELATORIOS VARCHAR(30),
     DIRETORIOFOTOS      VARCHAR(30),
     LOGIN               DATE,
@@ -97,7 +98,7 @@ CREATE TABLE CONVENIOS (
     CIDADE   VARCHAR(30),
     ESTADO   VARCHAR(2),
     CONTATO  VARCHAR(40),
-    TELEFONE VARCHAR(13),
+    TELEFONE VARCHAR(14),
     CONSTRAINT PK_CONVENIOS PRIMARY KEY (CODIGO)
 );
 
@@ -131,8 +132,8 @@ CREATE TABLE CORPOCLINICO (
     ESTADO        CHAR(2),
     CEP           VARCHAR(9),
     EMAIL         VARCHAR(30),
-    TELEFONE      VARCHAR(13),
-    CELULAR       VARCHAR(13),
+    TELEFONE      VARCHAR(14),
+    CELULAR       VARCHAR(14),
     CONREG        VARCHAR(20),
     CONSTRAINT PK_CORPOCLINICO PRIMARY KEY (CODIGO)
 );
@@ -144,8 +145,8 @@ CREATE TABLE TIPOSDECONSULTAS (
     CONSTRAINT PK_TIPOSDECONSULTAS PRIMARY KEY (CODIGO)
 );
 
--- Referral places. TELEFONE is typed as (dd)dddd-dddd and kept with its
--- brackets and hyphen, 13 characters, like every other telephone column.
+-- Referral places. TELEFONE is typed as (dd)dddd-dddd or (dd)ddddd-dddd and
+-- kept with its brackets and hyphen, like every other telephone column.
 CREATE TABLE LOCAISENCAMINHAMENTOS (
     CODIGO   INTEGER NOT NULL,
     NOME     VARCHAR(40),
@@ -154,7 +155,7 @@ CREATE TABLE LOCAISENCAMINHAMENTOS (
     CIDADE   VARCHAR(25),
     ESTADO   CHAR(2),
     CEP      VARCHAR(9),
-    TELEFONE VARCHAR(13),
+    TELEFONE VARCHAR(14),
     CONSTRAINT PK_LOCAISENCAMINHAMENTOS PRIMARY KEY (CODIGO)
 );
 
@@ -173,7 +174,7 @@ CREATE TABLE PACIENTES (
     CIDADERESIDENCIAL   VARCHAR(30),
     ESTADORESIDENCIAL   CHAR(2),
     CEPRESIDENCIAL      VARCHAR(9),
-    TELEFONERESIDENCIAL VARCHAR(13),
+    TELEFONERESIDENCIAL VARCHAR(14),
     CIC                 VARCHAR(14),
     RG                  VARCHAR(14),
     OBSEVACOES          VARCHAR(50),
@@ -468,8 +469,8 @@ CREATE TABLE FORNECEDORES (
     CIDADE            VARCHAR(25),
     ESTADO            CHAR(2),
     CEP               VARCHAR(9),
-    TELEFONE          VARCHAR(13),
-    CELULAR           VARCHAR(13),
+    TELEFONE          VARCHAR(14),
+    CELULAR           VARCHAR(14),
     CGC               VARCHAR(18),
     INSCRICAOESTADUAL VARCHAR(18),
     EMAIL             VARCHAR(25),
@@ -766,8 +767,8 @@ CREATE TABLE VISACADASTRAMENTO (
     ESTADO             VARCHAR(2),
     CEP                VARCHAR(8),
     ATIVIDADE          VARCHAR(30),
-    TELEFONE           VARCHAR(10),
-    FAX                VARCHAR(10),
+    TELEFONE           VARCHAR(11),
+    FAX                VARCHAR(11),
     EMAIL              VARCHAR(40),
     OBJETIVOCONTSOCIAL BLOB SUB_TYPE TEXT,
     NATUREZAJURIDICA   VARCHAR(20),
@@ -781,8 +782,8 @@ CREATE TABLE VISACADASTRAMENTO (
     CIDADEREP          VARCHAR(30),
     ESTADOREP          VARCHAR(2),
     CEPREP             VARCHAR(8),
-    TELEFONEREP        VARCHAR(10),
-    FAXREP             VARCHAR(10),
+    TELEFONEREP        VARCHAR(11),
+    FAXREP             VARCHAR(11),
     EMAILREP           VARCHAR(40),
     LOCAL              VARCHAR(40),
     DATA               DATE,
@@ -800,8 +801,8 @@ CREATE TABLE VISACADASTRAMENTO (
     BAIRRORT           VARCHAR(30),
     CIDADERT           VARCHAR(30),
     ESTADORT           VARCHAR(2),
-    TELEFONERT         VARCHAR(10),
-    FAXRT              VARCHAR(10),
+    TELEFONERT         VARCHAR(11),
+    FAXRT              VARCHAR(11),
     EMAILRT            VARCHAR(40),
     CPFREP             VARCHAR(11),
     CEPRT              VARCHAR(8),
@@ -896,8 +897,8 @@ CREATE TABLE CONTATOS (
     CIDADE     VARCHAR(30),
     ESTADO     VARCHAR(2),
     CEP        VARCHAR(9),
-    TELEFONE   VARCHAR(13),
-    CELULAR    VARCHAR(13),
+    TELEFONE   VARCHAR(14),
+    CELULAR    VARCHAR(14),
     EMAIL      VARCHAR(40),
     CONSTRAINT PK_CONTATOS PRIMARY KEY (CODIGO)
 );

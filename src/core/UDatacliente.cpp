@@ -19,8 +19,11 @@ const QString kMaskDate = QStringLiteral("!99/99/0000;1;_");
 const QString kMaskTime = QStringLiteral("!90:00;1;_");
 const QString kMaskCep = QStringLiteral("00000\\-999;1;_");
 const QString kMaskCepDigits = QStringLiteral("00000\\-999;0;_");
-const QString kMaskPhone = QStringLiteral("!\\(99\\)0000-0000;1;_");
-const QString kMaskPhoneDigits = QStringLiteral("!\\(99\\)0000-0000;0;_");
+// Telephones: area code, then eight digits or nine (mobiles), so
+// "(11)3333-4444" and "(11)99999-8888" both fit; the one definition of every
+// telephone field of the chains.
+const QString kMaskPhone = QStringLiteral("!\\(99\\)90000-0000;1;_");
+const QString kMaskPhoneDigits = QStringLiteral("!\\(99\\)90000-0000;0;_");
 const QString kMaskCgc = QStringLiteral("00\\.000\\.000\\/0000\\-00;1;_");
 const QString kMaskCnpjDigits = QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_");
 const QString kMaskCpf = QStringLiteral("000\\.000\\.000\\-00;1;_");

@@ -394,7 +394,7 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("telephone longer than its mask") << "DBEdit7" << "TELEFONE" << "1132345678999" << "(11)3234-5678";
+        QTest::newRow("telephone longer than its mask") << "DBEdit7" << "TELEFONE" << "1132345678999" << "(11)32345-6789";
         QTest::newRow("state typed freely, two letters") << "DBEdit5" << "ESTADO" << "SPX" << "SP";
         QTest::newRow("apostrophe and accent") << "DBEdit1" << "NOME" << "LAB D'ÁVILA" << "LAB D'ÁVILA";
         QTest::newRow("SQL-like text") << "DBEdit6" << "CONTATO" << "x'); DROP TABLE CONVENIOS; --"

@@ -441,8 +441,8 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("telephone longer than its mask") << "DBEdit6" << "TELEFONE" << "1132345678999" << "(11)3234-5678";
-        QTest::newRow("mobile longer than its mask") << "DBEdit7" << "CELULAR" << "11987654321000" << "(11)9876-5432";
+        QTest::newRow("telephone longer than its mask") << "DBEdit6" << "TELEFONE" << "1132345678999" << "(11)32345-6789";
+        QTest::newRow("mobile longer than its mask") << "DBEdit7" << "CELULAR" << "11987654321000" << "(11)98765-4321";
         QTest::newRow("CPF longer than its mask") << "DBEdit11" << "CPF" << "1234567890199" << "123.456.789-01";
         QTest::newRow("CEP") << "DBEdit5" << "CEP" << "12345678" << "12345-678";
         QTest::newRow("apostrophe in a text") << "DBEdit2" << "ENDERECO" << "R. D'Ajuda, 10" << "R. D'Ajuda, 10";

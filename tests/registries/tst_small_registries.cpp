@@ -485,12 +485,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::newRow("place phone") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "11987654321099"
-                                     << "(11)9876-5432";
+                                     << "(11)98765-4321";
         QTest::newRow("place cep") << "TLocalEncaminhamento" << "DBEdit5" << "CEP" << "1234567890" << "12345-678";
         QTest::newRow("clinician phone") << "TCorpoClinico" << "DBEdit8" << "TELEFONE" << "11987654321099"
-                                         << "(11)9876-5432";
+                                         << "(11)98765-4321";
         QTest::newRow("clinician mobile") << "TCorpoClinico" << "DBEdit9" << "CELULAR" << "2133334444555"
-                                          << "(21)3333-4444";
+                                          << "(21)33334-4445";
         QTest::newRow("clinician cep letters") << "TCorpoClinico" << "DBEdit7" << "CEP" << "8a9b0c1d2e3f4g"
                                                << "89012-34";
     }
@@ -513,6 +513,74 @@ private slots:
         const QString where = QStringLiteral(" FROM %1 WHERE CODIGO = 20").arg(janela(classe).tabela);
         QCOMPARE(m_fx->scalar("SELECT " + column + where).toString(), stored);
         QCOMPARE(m_fx->scalar("SELECT ESTADO" + where).toString(), QStringLiteral("SP"));
+    }
+
+    // Mobiles have nine digits, other phones eight: both are typed into the
+    // same box, stored with their literals and shown again after saving.
+    void phonesOfEightAndNineDigits_data()
+    {
+        addWindowColumn();
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("clinician mobile, nine digits") << "TCorpoClinico" << "DBEdit9" << "CELULAR" << "11999998888"
+                                                       << "(11)99999-8888" << "(11)99999-8888";
+        QTest::newRow("clinician phone, eight digits") << "TCorpoClinico" << "DBEdit8" << "TELEFONE" << "1133334444"
+                                                       << "(11)3333-4444" << "(11)_3333-4444";
+        QTest::newRow("place phone, nine digits") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "21987654321"
+                                                  << "(21)98765-4321" << "(21)98765-4321";
+        QTest::newRow("place phone, eight digits") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "2133334444"
+                                                   << "(21)3333-4444" << "(21)_3333-4444";
+    }
+
+    void phonesOfEightAndNineDigits()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, control);
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        ui::ScriptedMessages msgs;
+        QWidget* w = abre(classe);
+        test::click(w, "EndNovo");
+        digita(w, "DBEdit1", QStringLiteral("Clínica Norte"));
+        test::pick(w, "DBComboBox1", "SP");
+        digita(w, control, typed);
+        test::click(w, "EndGrava");
+        QCOMPARE(msgs.texts(), QStringList());
+        const QString where = QStringLiteral(" FROM %1 WHERE CODIGO = 20").arg(janela(classe).tabela);
+        QCOMPARE(m_fx->scalar("SELECT " + column + where).toString(), stored);
+        auto* box = qobject_cast<QLineEdit*>(test::findControl(w, control));
+        QVERIFY(box);
+        QCOMPARE(box->displayText(), shown);
+        // The whole number is visible in its box.
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->displayText()) < box->width());
+    }
+
+    // Numbers stored before mobiles had nine digits show in their places
+    // and stay as they are when the record is saved again.
+    void storedEightDigitPhonesStayUnchanged()
+    {
+        m_fx->exec(QStringLiteral("UPDATE CORPOCLINICO SET TELEFONE = '(11)3333-4444', CELULAR = '(  )3333-4444' "
+                                  "WHERE CODIGO = 7"));
+        ui::ScriptedMessages msgs;
+        QWidget* w = abre(QStringLiteral("TCorpoClinico"));
+        digita(w, "Edit1", "7");
+        auto* telefone = qobject_cast<QLineEdit*>(test::findControl(w, "DBEdit8"));
+        auto* celular = qobject_cast<QLineEdit*>(test::findControl(w, "DBEdit9"));
+        QCOMPARE(telefone->displayText(), QStringLiteral("(11)_3333-4444"));
+        QCOMPARE(celular->displayText(), QStringLiteral("(__)_3333-4444"));
+        digita(w, "DBEdit1", QStringLiteral("PEDIATRIA II"));
+        test::click(w, "EndGrava");
+        QCOMPARE(msgs.texts(), QStringList());
+        const QString where = QStringLiteral(" FROM CORPOCLINICO WHERE CODIGO = 7");
+        QCOMPARE(m_fx->scalar("SELECT NOME" + where).toString(), QStringLiteral("PEDIATRIA II"));
+        QCOMPARE(m_fx->scalar("SELECT TELEFONE" + where).toString(), QStringLiteral("(11)3333-4444"));
+        QCOMPARE(m_fx->scalar("SELECT CELULAR" + where).toString(), QStringLiteral("(  )3333-4444"));
+        QCOMPARE(telefone->displayText(), QStringLiteral("(11)_3333-4444"));
     }
 };
 

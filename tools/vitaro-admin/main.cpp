@@ -1,6 +1,7 @@
 // vitaro-admin: installation tasks run from the command line.
 //
 //   vitaro-admin create-database BANCO [--user U] [--password S]
+//   vitaro-admin upgrade-database BANCO [--user U] [--password S]
 //   vitaro-admin import-cid10 BANCO ARQUIVO.CSV [--user U] [--password S]
 //   vitaro-admin create-demo BANCO [--user U] [--password S]
 //   vitaro-admin set-config ARQUIVO.INI [--secao SECAO] CHAVE=VALOR...
@@ -11,6 +12,7 @@
 #include "DemoDatabase.h"
 #include "IniFile.h"
 #include "Schema.h"
+#include "Upgrade.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +34,10 @@ const char* const kUsage =
     "      sem servidor) ou de um servidor Firebird (servidor:/dados/vitaro.fdb ou\n"
     "      servidor/porta:/dados/vitaro.fdb). Um banco existente nunca é\n"
     "      sobrescrito.\n"
+    "  upgrade-database BANCO\n"
+    "      Atualiza um banco criado por uma versão anterior do Vitaro (por exemplo,\n"
+    "      alarga as colunas de telefone para o nono dígito), sem perder dados.\n"
+    "      Rode com as estações fora do sistema. Um banco já atualizado não muda.\n"
     "  import-cid10 BANCO ARQUIVO\n"
     "      Carrega o catálogo CID-10 (tabela CID10) a partir do arquivo\n"
     "      CID-10-SUBCATEGORIAS.CSV do DATASUS, substituindo o catálogo anterior.\n"
@@ -142,6 +148,28 @@ int createDatabase(const Arguments& a)
     return 0;
 }
 
+int upgradeDatabase(const Arguments& a)
+{
+    if (a.positional.size() != 1) return usageError(QStringLiteral("upgrade-database pede um argumento: BANCO."));
+    fb::ConnectParams params = a.connection;
+    params.database = a.positional[0];
+    QStringList applied;
+    try {
+        auto att = fb::Attachment::attach(params);
+        applied = schema::upgradeDatabase(*att);
+        att->detach();
+    } catch (const fb::Error& e) {
+        err() << "vitaro-admin: não foi possível atualizar o banco de dados \"" << params.database
+              << "\"; nada foi alterado.\n"
+              << e.message() << '\n';
+        return 1;
+    }
+    for (const QString& line : applied) out() << line << '\n';
+    if (applied.isEmpty()) out() << "O banco de dados já está atualizado: " << params.database << '\n';
+    else out() << "Banco de dados atualizado: " << params.database << '\n';
+    return 0;
+}
+
 int importCid10(const Arguments& a)
 {
     if (a.positional.size() != 2) {
@@ -229,6 +257,7 @@ int run()
     if (!problem.isEmpty()) return usageError(problem);
     if (a.command.isEmpty()) return usageError(QStringLiteral("nenhum comando foi informado."));
     if (a.command == QLatin1String("create-database")) return createDatabase(a);
+    if (a.command == QLatin1String("upgrade-database")) return upgradeDatabase(a);
     if (a.command == QLatin1String("import-cid10")) return importCid10(a);
     if (a.command == QLatin1String("create-demo")) return createDemo(a);
     if (a.command == QLatin1String("set-config")) return setConfig(a);

@@ -35,7 +35,11 @@ public:
     // unfilled place; QLineEdit::displayText()) to the value to store:
     // NULL when every place is blank; with ";1" the literals stay and an
     // unfilled place is a space (trailing spaces dropped); with ";0" only the
-    // typed characters.
+    // typed characters. With "!", a group that starts with optional places
+    // and ends with required ones ("90000") takes fewer characters at its
+    // end: typed left to right they move there, and its blank leading places
+    // are not stored ("(11)3333-4444" and "(11)99999-8888" under
+    // "!\(99\)90000-0000;1;_").
     QVariant textToValue(const QString& fullText) const;
     // A stored value to the box's full text (the inverse of textToValue).
     QString valueToText(const QVariant& value) const;
@@ -57,6 +61,22 @@ private:
     bool m_leadingBlanks = false;  // "!" given
     QChar m_blank = QLatin1Char('_');
     QVector<Slot> m_slots;
+
+    // Runs of consecutive optional places (slot indexes).
+    QVector<QVector<int>> optionalGroups() const;
+    // With "!", an optional place followed in its group by a required one
+    // (the first place of "90000").
+    bool isFlexibleLead(int i) const;
+    bool hasFlexibleRun() const;
+    // Marks whole optional groups, deficit places together, to be left blank;
+    // false when no choice of groups adds up to deficit.
+    bool wholeGroupsBlank(int deficit, QVector<bool>* skip) const;
+    // The typed characters laid into the places, the places they cannot fill
+    // left blank (see valueToText).
+    QString layOut(const QString& chars) const;
+    // A text with literals whose groups may be shorter than their places, to
+    // the box's text; "" when its literals are not the mask's.
+    QString fitGroups(const QString& s) const;
 };
 
 // Qt input mask of a mask in the system's syntax ("" for "").

@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("time") << "!90:00;1;_" << "09:99;_";
         QTest::newRow("cep") << "00000\\-999;1;_" << "99999-000;_";
         QTest::newRow("phone") << "!\\(99\\)0000-0000;1;_" << "(00)9999-9999;_";
+        QTest::newRow("phone, optional ninth digit") << "!\\(99\\)90000-0000;1;_" << "(00)09999-9999;_";
         QTest::newRow("cnpj") << "00\\.000\\.000\\/0000\\-00;0;_" << "99.999.999/9999-99;_";
         QTest::newRow("letters") << ">LLl;1;_" << ">AAa;_";
         // A literal that Qt reads as a mask character is escaped for it.
@@ -54,6 +55,19 @@ private slots:
         QTest::newRow("phone ;0 (10)") << "!\\(99\\)0000-0000;0;_" << "(11)3333-4444" << QVariant(QStringLiteral("1133334444"));
         QTest::newRow("phone no area ;1") << "!\\(99\\)0000-0000;1;_" << "(__)3333-4444" << QVariant(QStringLiteral("(  )3333-4444"));
         QTest::newRow("phone no area ;0") << "!\\(99\\)0000-0000;0;_" << "(__)3333-4444" << QVariant(QStringLiteral("33334444"));
+        // Telephones with an optional ninth digit: eight-digit numbers are
+        // stored as they always were, nine-digit mobiles take one more.
+        const QString fone = QStringLiteral("!\\(99\\)90000-0000;1;_");
+        const QString foneDigitos = QStringLiteral("!\\(99\\)90000-0000;0;_");
+        QTest::newRow("mobile ;1") << fone << "(11)99999-8888" << QVariant(QStringLiteral("(11)99999-8888"));
+        QTest::newRow("landline ;1") << fone << "(11)_3333-4444" << QVariant(QStringLiteral("(11)3333-4444"));
+        QTest::newRow("landline no area ;1") << fone << "(__)_3333-4444" << QVariant(QStringLiteral("(  )3333-4444"));
+        QTest::newRow("mobile no area ;1") << fone << "(__)99999-8888" << QVariant(QStringLiteral("(  )99999-8888"));
+        QTest::newRow("mobile ;0") << foneDigitos << "(11)99999-8888" << QVariant(QStringLiteral("11999998888"));
+        QTest::newRow("landline ;0") << foneDigitos << "(11)_3333-4444" << QVariant(QStringLiteral("1133334444"));
+        QTest::newRow("landline no area ;0") << foneDigitos << "(__)_3333-4444" << QVariant(QStringLiteral("33334444"));
+        QTest::newRow("mobile no area ;0") << foneDigitos << "(__)99999-8888" << QVariant(QStringLiteral("999998888"));
+        QTest::newRow("phone blank") << fone << "(__)_____-____" << QVariant();
         QTest::newRow("cpf ;1") << "000\\.000\\.000\\-00;1;_" << "123.456.789-01" << QVariant(QStringLiteral("123.456.789-01"));
         QTest::newRow("cpf ;0") << "000\\.000\\.000\\-00;0;_" << "123.456.789-01" << QVariant(QStringLiteral("12345678901"));
         QTest::newRow("cnpj ;1") << "00\\.000\\.000\\/0000\\-00;1;_" << "12.345.678/0001-90" << QVariant(QStringLiteral("12.345.678/0001-90"));
@@ -76,6 +90,52 @@ private slots:
     void digitsUnderLiteralMask()
     {
         QCOMPARE(valueToMaskedText(QStringLiteral("00000\\-999;1;_"), QStringLiteral("12345678")), QStringLiteral("12345-678"));
+    }
+
+    // Digits typed key by key fill the box from the left; a number with
+    // fewer digits than places still lands where it belongs.
+    void typedPhones_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shownAgain");
+        const QString fone = QStringLiteral("!\\(99\\)90000-0000;1;_");
+        const QString foneDigitos = QStringLiteral("!\\(99\\)90000-0000;0;_");
+        QTest::newRow("mobile") << fone << "11999998888" << QVariant(QStringLiteral("(11)99999-8888")) << "(11)99999-8888";
+        QTest::newRow("landline") << fone << "1133334444" << QVariant(QStringLiteral("(11)3333-4444")) << "(11)_3333-4444";
+        QTest::newRow("landline, no area code") << fone << "33334444" << QVariant(QStringLiteral("(  )3333-4444"))
+                                                << "(__)_3333-4444";
+        QTest::newRow("mobile, no area code") << fone << "999998888" << QVariant(QStringLiteral("(  )99999-8888"))
+                                              << "(__)99999-8888";
+        QTest::newRow("landline ;0") << foneDigitos << "1133334444" << QVariant(QStringLiteral("1133334444"))
+                                     << "(11)_3333-4444";
+        QTest::newRow("mobile ;0") << foneDigitos << "11999998888" << QVariant(QStringLiteral("11999998888"))
+                                   << "(11)99999-8888";
+        // Too few digits to fill the required places: kept as typed.
+        QTest::newRow("incomplete") << fone << "1133" << QVariant(QStringLiteral("(11)33   -")) << "(11)33___-____";
+        // The time mask has the same shape ("!90:00"): "930" is 9:30.
+        QTest::newRow("time") << "!90:00;1;_" << "930" << QVariant(QStringLiteral("9:30")) << "_9:30";
+        // Dates do not move: a short date stays short (and is refused later).
+        QTest::newRow("short date") << "!99/99/0000;1;_" << "1022020" << QVariant(QStringLiteral("10/22/020"))
+                                    << "10/22/020_";
+    }
+    void typedPhones()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shownAgain);
+        MaskEdit box(mask);
+        box.show();
+        box.setFocus();
+        box.home(false);
+        QTest::keyClicks(&box, typed);
+        const QVariant v = box.value();
+        QCOMPARE(v.toString(), stored.toString());
+        box.setValue(v);
+        QCOMPARE(box.fullText(), shownAgain);
+        QCOMPARE(box.value().toString(), stored.toString());
     }
 
     void complete_data()

@@ -1,0 +1,79 @@
+#include "Upgrade.h"
+
+namespace vitaro::schema {
+
+namespace {
+
+// Text columns widened since the first databases were made: telephones hold
+// a ninth digit (mobiles), "(11)99999-8888" with its literals or 11 bare
+// digits in the surveillance register. Widening a VARCHAR keeps its values.
+struct Widening {
+    const char* table;
+    const char* column;
+    int length;
+};
+
+constexpr Widening kWidenings[] = {
+    {"PADRAO", "TELEFONE", 14},
+    {"CONVENIOS", "TELEFONE", 14},
+    {"CORPOCLINICO", "TELEFONE", 14},
+    {"CORPOCLINICO", "CELULAR", 14},
+    {"LOCAISENCAMINHAMENTOS", "TELEFONE", 14},
+    {"PACIENTES", "TELEFONERESIDENCIAL", 14},
+    {"FORNECEDORES", "TELEFONE", 14},
+    {"FORNECEDORES", "CELULAR", 14},
+    {"VISACADASTRAMENTO", "TELEFONE", 11},
+    {"VISACADASTRAMENTO", "FAX", 11},
+    {"VISACADASTRAMENTO", "TELEFONEREP", 11},
+    {"VISACADASTRAMENTO", "FAXREP", 11},
+    {"VISACADASTRAMENTO", "TELEFONERT", 11},
+    {"VISACADASTRAMENTO", "FAXRT", 11},
+    {"CONTATOS", "TELEFONE", 14},
+    {"CONTATOS", "CELULAR", 14},
+};
+
+constexpr int kVarchar = 37;  // RDB$FIELD_TYPE of VARCHAR
+
+}  // namespace
+
+int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& table, const QString& column)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH "
+                                              "FROM RDB$RELATION_FIELDS RF "
+                                              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                              "WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?"));
+    st->setParam(0, table);
+    st->setParam(1, column);
+    auto rs = st->open(tra);
+    if (!rs->next()) {
+        throw fb::Error(QStringLiteral("A coluna %1.%2 não existe neste banco de dados.").arg(table, column));
+    }
+    if (rs->int64At(0) != kVarchar) return 0;
+    return int(rs->int64At(1));
+}
+
+QStringList upgradeDatabase(fb::Attachment& att)
+{
+    QStringList applied;
+    auto tra = att.startTransaction();
+    try {
+        for (const Widening& w : kWidenings) {
+            const QString table = QString::fromLatin1(w.table);
+            const QString column = QString::fromLatin1(w.column);
+            const int length = textColumnLength(att, *tra, table, column);
+            if (length == 0 || length >= w.length) continue;
+            // Names and length come from the list above, never from input.
+            att.executeImmediate(*tra, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                                           .arg(table, column)
+                                           .arg(w.length));
+            applied << QStringLiteral("%1.%2: VARCHAR(%3) -> VARCHAR(%4)").arg(table, column).arg(length).arg(w.length);
+        }
+        tra->commit();
+    } catch (...) {
+        if (tra->isActive()) tra->rollback();
+        throw;
+    }
+    return applied;
+}
+
+}  // namespace vitaro::schema
