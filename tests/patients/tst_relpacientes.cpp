@@ -169,9 +169,10 @@ private slots:
         QTest::addColumn<QString>("orderBy");
         QTest::addColumn<QStringList>("codigos");
         QTest::newRow("code: text order") << QStringLiteral("RadioButton1") << QStringLiteral(" ORDER BY CODIGO")
-                                          << QStringList{"007", "10", "100", "2", "9", "F01M02P03"};
+                                          << QStringList{"007", "10", "100", "2", "3", "4", "9", "F01M02P03"};
+        // Portuguese order: accented names beside their letter, any case.
         QTest::newRow("name") << QStringLiteral("RadioButton2") << QStringLiteral(" ORDER BY NOME COLLATE PT_BR")
-                              << QStringList{"F01M02P03", "9", "100", "2", "007", "10"};
+                              << QStringList{"3", "F01M02P03", "9", "100", "2", "4", "007", "10"};
     }
 
     // The order by code is the order of the code texts: 10 prints before 9.
@@ -186,14 +187,16 @@ private slots:
         addPaciente({"100", "CARLOS", {}, {}, {}});
         addPaciente({"F01M02P03", "ANTONIO", {}, {}, {}});
         addPaciente({"007", "PEDRO", {}, {}, {}});
+        addPaciente({"3", "ÂNGELA", {}, {}, {}});
+        addPaciente({"4", "érica", {}, {}, {}});
         TRelPacientes* w = abreDoMenu();
         QVERIFY(w);
         const Document doc = imprime(w, ordem);
         QCOMPARE(w->Q->commandText(), kSelect + orderBy);
         QCOMPARE(textsOf(doc, QStringLiteral("CODIGO")), codigos);
         QVERIFY(w->Q->isActive());  // stays open until the next "&Imprimir"
-        QCOMPARE(w->Q->recordCount(), 6);
-        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{QStringLiteral("6")});
+        QCOMPARE(w->Q->recordCount(), 8);
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{QStringLiteral("8")});
     }
 
     // With no patients the page header, the column titles and the total (0)
