@@ -3,7 +3,10 @@
 //
 //   bench_patients [ROWS]      (default 100000; a temporary database is made)
 //
-// Targets: showing under 1.5 s, a name search under 300 ms.
+// Targets: showing under 1.5 s, a name search under 300 ms. Last, the
+// site's photo folder gets one photo file per patient (every tenth named in
+// other letters, and none for the last thousand) and moving from patient to
+// patient is timed, which looks up each one's photo.
 
 #include "Cadastro.h"
 #include "DBGrid.h"
@@ -14,6 +17,7 @@
 #include "UDatacliente.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+
+#include <utime.h>
 
 using namespace vitaro;
 using bench::Clock;
@@ -55,6 +61,15 @@ double pesquisa(patients::TCadAss& w, QRadioButton* modo, const QString& texto, 
     const double ms = msSince(t0);
     *linhas = core::Datacliente->TBPacientes->recordCount();
     return ms;
+}
+
+// Moves to n rows spread over the list; milliseconds per move.
+double trocaPaciente(patients::TCadAss& w, int n)
+{
+    const int total = core::Datacliente->TBPacientes->recordCount();
+    const auto t0 = Clock::now();
+    for (int i = 1; i <= n; ++i) w.DBGrid1->selectRow(int((qint64(i) * 7919) % total));
+    return msSince(t0) / n;
 }
 
 }  // namespace
@@ -115,6 +130,34 @@ int main(int argc, char** argv)
     std::printf("name search 'silva'     %6d rows  %8.1f ms   (target < 300 ms)\n", n1, nomeAmplo);
     std::printf("name search \"o'br\"      %6d rows  %8.1f ms   (target < 300 ms)\n", n2, nomeRaro);
     std::printf("code search             %6d rows  %8.1f ms\n", n3, codigo);
+
+    // The photo folder.
+    {
+        w->close();
+        dm.TBPacientes->close();
+        dm.TBPacientes->setCommandText(QStringLiteral("SELECT * FROM PACIENTES"));
+        QTemporaryDir fotos(QStringLiteral("/tmp/vb-XXXXXX"));
+        t0 = Clock::now();
+        for (int i = 1; i <= rows - 1000; ++i) {
+            QFile f(fotos.filePath(i % 10 == 0 ? QStringLiteral("p%1.JPG").arg(i) : QStringLiteral("P%1.jpg").arg(i)));
+            f.open(QIODevice::WriteOnly);
+        }
+        std::printf("made %d photo files in %.0f ms\n", std::max(rows - 1000, 0), msSince(t0));
+        // A photo folder mostly stays untouched for a while.
+        const time_t antes = time(nullptr) - 60;
+        const utimbuf tempos{antes, antes};
+        utime(QFile::encodeName(fotos.path()).constData(), &tempos);
+        dm.TBPadrao->edit();
+        dm.TBPadrao->fieldByName(QStringLiteral("DIRETORIOFOTOS"))->setAsString(fotos.path());
+        dm.TBPadrao->post();
+        mostra(*w);
+        const double primeiraTroca = trocaPaciente(*w, 1);
+        const double troca = trocaPaciente(*w, 200);
+        std::printf("moving to another patient, first     %8.1f ms   (photo folder of %d files)\n", primeiraTroca,
+                    std::max(rows - 1000, 0));
+        std::printf("moving to another patient            %8.1f ms a move\n", troca);
+        w->close();
+    }
 
     delete w;
     core::Datacliente = nullptr;

@@ -2,9 +2,13 @@
 
 #include "UDatacliente.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 namespace vitaro::core::fotos {
 
@@ -58,20 +62,93 @@ QString caminho(const QString& pasta, const QString& nome)
     return pasta + QDir::separator() + nome;
 }
 
+namespace {
+
+// The names of one folder by their case-folded form (the first name in name
+// order when several fold alike). A photo folder holds one or two files per
+// person, often a hundred thousand in all, so reading it for every look would
+// cost far more than showing the photo: the index is read once and read
+// again when the folder's modification time moves.
+//
+// Two changes within one tick of the folder's clock leave the same time, so
+// an index read within a tick of the folder's last change may miss the second
+// one. Such an index is read again at every look until it can be trusted:
+// read when the folder's time was already older than the coarsest tick by
+// this machine's clock, or read that long after this time was first seen
+// (which holds whatever the clock of a shared folder's server says).
+struct IndicePasta {
+    QString pasta;
+    QDateTime modificada;   // the folder's modification time
+    QElapsedTimer vistaHa;  // since that time was first seen
+    bool confiavel = false;
+    QHash<QString, QString> nomes;
+};
+
+// The coarsest tick of the file systems photo folders live on (two seconds on
+// FAT), with room to spare.
+constexpr qint64 kTiqueMs = 3000;
+
+QMutex g_trava;
+IndicePasta g_indice;
+int g_leituras = 0;
+
+QDateTime modificacao(const QString& pasta)
+{
+    QFileInfo info(pasta);
+    return info.isDir() ? info.lastModified().toUTC() : QDateTime();
+}
+
+// The name of the folder's file that folds as `nome` (the index read again
+// when it cannot be trusted); empty when none.
+QString porIndice(const QString& pasta, const QString& nome)
+{
+    const QMutexLocker trava(&g_trava);
+    const QDateTime modificada = modificacao(pasta);
+    if (!modificada.isValid()) return {};
+    IndicePasta& ind = g_indice;
+    if (ind.pasta != pasta || ind.modificada != modificada) {
+        ind.pasta = pasta;
+        ind.modificada = modificada;
+        ind.vistaHa.start();
+        ind.confiavel = false;
+        ind.nomes.clear();
+    }
+    if (!ind.confiavel) {
+        const bool antiga = modificada.msecsTo(QDateTime::currentDateTimeUtc()) > kTiqueMs ||
+                            ind.vistaHa.elapsed() > kTiqueMs;
+        QHash<QString, QString> nomes;
+        QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext()) {
+            it.next();
+            const QString n = it.fileName();
+            QString& primeiro = nomes[n.toCaseFolded()];
+            if (primeiro.isEmpty() || n < primeiro) primeiro = n;
+        }
+        ++g_leituras;
+        ind.nomes = std::move(nomes);
+        ind.confiavel = antiga;
+    }
+    return ind.nomes.value(nome.toCaseFolded());
+}
+
+}  // namespace
+
 QString localiza(const QString& pasta, const QString& nome)
 {
     if (pasta.isEmpty() || nome.isEmpty()) return {};
     const QString exato = caminho(pasta, nome);
     if (QFileInfo(exato).isFile()) return exato;
-    QString achado;
-    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString n = it.fileName();
-        if (n.compare(nome, Qt::CaseInsensitive) != 0) continue;
-        if (achado.isEmpty() || n < achado) achado = n;
-    }
-    return achado.isEmpty() ? QString() : caminho(pasta, achado);
+    const QString achado = porIndice(pasta, nome);
+    if (achado.isEmpty()) return {};
+    // The index may be a moment behind the folder: the file must still be there.
+    const QString arquivo = caminho(pasta, achado);
+    return QFileInfo(arquivo).isFile() ? arquivo : QString();
+}
+
+int leiturasDePasta()
+{
+    const QMutexLocker trava(&g_trava);
+    return g_leituras;
 }
 
 QString localizaFoto(const QString& pasta, const QString& base)

@@ -40,8 +40,13 @@ QString caminho(const QString& pasta, const QString& nome);
 
 // The file of that name in the folder, matched without regard to letter
 // case (an exact match first, else the first match in name order); empty
-// when there is none, or when folder or name is empty.
+// when there is none, or when folder or name is empty. Names that differ
+// only in case are found through an index of the folder, read again only
+// when the folder changes.
 QString localiza(const QString& pasta, const QString& nome);
+
+// How many times a folder was read whole for localiza (for the tests).
+int leiturasDePasta();
 
 // The photo of a base name: its ".bmp" when there is one, else its ".jpg";
 // empty when neither exists or the base is empty.

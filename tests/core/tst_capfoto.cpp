@@ -12,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vitaro;
@@ -118,6 +122,20 @@ QStringList arquivos(const QString& pasta)
 void grava(const QImage& img, const QString& path, const char* format)
 {
     QVERIFY2(img.save(path, format), qPrintable(path));
+}
+
+// Sets the folder's modification time, as seconds from now or as a time.
+void mudadaEm(const QString& pasta, const QDateTime& quando)
+{
+    const qint64 ms = quando.toMSecsSinceEpoch();
+    timespec t[2];
+    t[0].tv_sec = t[1].tv_sec = time_t(ms / 1000);
+    t[0].tv_nsec = t[1].tv_nsec = long(ms % 1000) * 1000000L;
+    QVERIFY(utimensat(AT_FDCWD, QFile::encodeName(pasta).constData(), t, 0) == 0);
+}
+void mudadaEm(const QString& pasta, int segundos)
+{
+    mudadaEm(pasta, QDateTime::currentDateTime().addSecs(segundos));
 }
 
 // Clicks an entry of the file list with the mouse.
@@ -222,6 +240,56 @@ private slots:
 
         grava(seisPixels(), foto("NADA.BMP"), "BMP");
         QCOMPARE(core::fotos::placeholder(p), foto("NADA.BMP"));
+    }
+
+    // A name that differs in letter case only is found through an index of
+    // the folder, read once while the folder stays as it is and read again
+    // whenever a file comes or goes, even within the same tick of the
+    // folder's clock.
+    void findsPhotoThroughTheFolderIndex()
+    {
+        const QString p = m_fotos->path();
+        auto vazio = [&](const char* nome) { QVERIFY(QFile(foto(nome)).open(QIODevice::WriteOnly)); };
+        for (int i = 0; i < 200; ++i) vazio(qPrintable(QStringLiteral("P%1.jpg").arg(i)));
+        vazio("p12345.JPG");
+        vazio("Nada.Bmp");
+        mudadaEm(p, -60);  // a folder nobody touched for a minute
+
+        const int antes = core::fotos::leiturasDePasta();
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P12345")), foto("p12345.JPG"));
+        QCOMPARE(core::fotos::leiturasDePasta(), antes + 1);
+        for (int i = 0; i < 50; ++i) {
+            QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P12345")), foto("p12345.JPG"));
+            QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P999")), QString());  // no photo
+            QCOMPARE(core::fotos::placeholder(p), foto("Nada.Bmp"));
+            QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P%1").arg(i)), foto(QStringLiteral("P%1.jpg").arg(i)));
+        }
+        QCOMPARE(core::fotos::leiturasDePasta(), antes + 1);
+
+        // A photo stored for P999 and the other one deleted: both seen at once.
+        vazio("p999.BMP");
+        QVERIFY(QFile::remove(foto("p12345.JPG")));
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P999")), foto("p999.BMP"));
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P12345")), QString());
+
+        // Changes within one tick of the folder's clock: the folder is read
+        // just after a change, then changed again with its time put back as
+        // it was. What was read so soon after a change is not trusted.
+        const QDateTime tique = QFileInfo(p).lastModified();
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P777")), QString());
+        vazio("p777.bmp");
+        QVERIFY(QFile::remove(foto("p999.BMP")));
+        mudadaEm(p, tique);
+        QCOMPARE(QFileInfo(p).lastModified(), tique);
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P777")), foto("p777.bmp"));
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P999")), QString());
+
+        // Another folder has its own names.
+        QTemporaryDir outra;
+        QVERIFY(QFile(outra.filePath(QStringLiteral("P999.JPG"))).open(QIODevice::WriteOnly));
+        QCOMPARE(core::fotos::localizaFoto(outra.path(), QStringLiteral("P999")), outra.filePath(QStringLiteral("P999.JPG")));
+        QCOMPARE(core::fotos::localizaFoto(outra.path(), QStringLiteral("P777")), QString());
+        QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P777")), foto("p777.bmp"));
     }
 
     // ----- quarter turns
