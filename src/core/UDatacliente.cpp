@@ -310,6 +310,18 @@ bool TDatacliente::FinalizaTransacao(DataSet& ds)
     }
 }
 
+void TDatacliente::DesfazTransacao(DataSet& ds)
+{
+    const int id = ds.transactionId();
+    if (id <= 0) return;
+    try {
+        if (ds.remoteServer() == Servconn.get()) Servconn->rollback(id);
+        else ConnVitaro.rollback(id);
+    } catch (const fb::Error&) {
+    } catch (const data::DataSetError&) {
+    }
+}
+
 data::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const data::UpdateError& e,
                                                               data::UpdateKind kind)
 {

@@ -50,6 +50,10 @@ public:
     void abrebanco(DataSet& ds);
     void IniciaTransacao(DataSet& ds);
     bool FinalizaTransacao(DataSet& ds);
+    // Rolls back the dataset's numbered transaction after a statement in it
+    // failed (nothing when it is no longer active; an error doing so is
+    // ignored, the transaction being gone either way).
+    void DesfazTransacao(DataSet& ds);
 
     // Shared handlers of the chains.
     data::ReconcileAction TBPacientesReconcileError(DataSet& ds, const data::UpdateError& e, data::UpdateKind kind);

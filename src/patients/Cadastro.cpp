@@ -13,11 +13,13 @@
 #include "PageControl.h"
 #include "Provider.h"
 #include "RecordButtons.h"
+#include "SearchFrame.h"
 #include "States.h"
 #include "UDatacliente.h"
 #include "UPassword.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -59,6 +61,8 @@ const char* const kDica = "Digite o código ou nome (completo ou parcial) ou nas
 // it uncovers it.
 constexpr int kListaLarga = 569;
 constexpr int kListaEstreita = 401;
+// Room kept between the banner's words and its edges.
+constexpr int kMargemFaixa = 4;
 
 // The searches of the patients list. The typed text goes in as a parameter,
 // as wide as the search box (longer than the column it then finds nothing,
@@ -212,14 +216,27 @@ void TCadAss::montaTela()
     MaskEdit4->setGeometry(8, 50, 110, 24);
     MaskEdit4->hide();
 
-    // The banner lies under the list's right part.
+    // The banner lies under the list, which covers it at its normal width;
+    // the words stand at its right end, in the part a narrowed list
+    // uncovers, on one line in the largest letters that fit there.
     StaticText2 = new QLabel(QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setWordWrap(true);
-    StaticText2->setAlignment(Qt::AlignCenter);
-    StaticText2->setStyleSheet(
-        QStringLiteral("QLabel { background-color: red; color: yellow; font-weight: bold; font-size: 16px; }"));
-    StaticText2->setGeometry(8 + kListaEstreita + 4, 80, kListaLarga - kListaEstreita - 4, 150);
+    StaticText2->setWordWrap(false);
+    StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    StaticText2->setIndent(kMargemFaixa);
+    StaticText2->setStyleSheet(QStringLiteral("QLabel { background-color: red; color: yellow; }"));
+    StaticText2->setGeometry(8, 80, kListaLarga, 150);
+    {
+        QFont letra = StaticText2->font();
+        letra.setBold(true);
+        const QString palavras = StaticText2->text().trimmed();
+        const int cabe = kListaLarga - kListaEstreita - 2 * kMargemFaixa;
+        for (int px = 16; px > 6; --px) {
+            letra.setPixelSize(px);
+            if (QFontMetrics(letra).horizontalAdvance(palavras) <= cabe) break;
+        }
+        StaticText2->setFont(letra);
+    }
 
     DBGrid1 = lista(this, "DBGrid1", ds,
                     {{QStringLiteral("CODIGO"), QStringLiteral("Carteira do SUS"), 160},
@@ -505,10 +522,9 @@ void TCadAss::montaTela()
     connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
-    for (QRadioButton* r : {RadioCota, RadioNome, RadioNasc}) {
+    for (QRadioButton* r : {RadioCota, RadioNome, RadioNasc})
         connect(r, &QRadioButton::clicked, this, [this] { RadioCotaClick(); });
-        r->installEventFilter(this);
-    }
+    new ui::SearchAreaEntry({Edit1, RadioCota, RadioNome, RadioNasc}, [this] { Edit1Enter(); }, this);
     Edit1->installEventFilter(this);
     MaskEdit4->installEventFilter(this);
     TabbedNotebook1->onChanging = [this](int nova) {
@@ -728,16 +744,9 @@ bool TCadAss::canClose() { return FormClose(); }
 
 bool TCadAss::FormClose()
 {
-    // The user's staged medicines go.
-    try {
-        if (QExec->isActive()) QExec->close();
-        Datacliente->IniciaTransacao(*QExec);
-        QExec->paramByName(QStringLiteral("USUARIO")).setValue(usuarioCodigo());
-        QExec->execute();
-        Datacliente->FinalizaTransacao(*QExec);
-    } catch (...) {
-        ui::showCurrentException();
-    }
+    // The user's staged medicines go. When they cannot, the error is shown
+    // and the window stays as it was, nothing asked and nothing closed.
+    if (!apagaMedicamentosSeparados()) return false;
 
     // Unsaved changes. A save that fails keeps the window open as it was.
     try {
@@ -757,6 +766,22 @@ bool TCadAss::FormClose()
     return true;
 }
 
+bool TCadAss::apagaMedicamentosSeparados()
+{
+    try {
+        if (QExec->isActive()) QExec->close();
+        Datacliente->IniciaTransacao(*QExec);
+        QExec->paramByName(QStringLiteral("USUARIO")).setValue(usuarioCodigo());
+        QExec->execute();
+    } catch (...) {
+        ui::showCurrentException();
+        Datacliente->DesfazTransacao(*QExec);
+        return false;
+    }
+    // A commit that fails is told and rolled back there.
+    return Datacliente->FinalizaTransacao(*QExec);
+}
+
 void TCadAss::mostraCadastro()
 {
     BitBtn14->hide();
@@ -769,7 +794,7 @@ bool TCadAss::selecionaPaciente()
     return ui::showModal(this) == ui::MrYes;
 }
 
-// ----- keys and focus --------------------------------------------------------
+// ----- keys --------------------------------------------------------------
 
 bool TCadAss::eventFilter(QObject* watched, QEvent* event)
 {
@@ -779,10 +804,6 @@ bool TCadAss::eventFilter(QObject* watched, QEvent* event)
             Edit1KeyPress();
             return true;
         }
-    }
-    if (event->type() == QEvent::FocusIn &&
-        (watched == Edit1 || watched == RadioCota || watched == RadioNome || watched == RadioNasc)) {
-        Edit1Enter();
     }
     return ui::Form::eventFilter(watched, event);
 }
@@ -930,6 +951,12 @@ void TCadAss::GravaClick()
     pacientes->onReconcileError = original;
 
     m_botoes->update();
+    // The saved patient is shown as any patient becoming current is: a new
+    // patient's code (or a changed one) has its own photo, or none.
+    if (!pacientes->isEditing()) {
+        mostraAniversario();
+        carregaFoto();
+    }
     if (!novo.isEmpty() && !recusado) {
         ui::showMessage(QStringLiteral("O paciente foi gravado com o código ") + novo +
                         QStringLiteral(" porque uma outra máquina na rede utilizou o código ") + antigo +
@@ -961,11 +988,10 @@ QVariant TCadAss::usuarioCodigo() const
 
 bool TCadAss::aniversarioVisivel() const { return DBGrid1->width() == kListaEstreita; }
 
-void TCadAss::DBEdit6Change()
+void TCadAss::mostraAniversario()
 {
     DataSet* pacientes = Datacliente->TBPacientes;
-
-    // Birthday banner. A patient without a birth date has no birthday.
+    // A patient without a birth date has no birthday.
     bool aniversario = false;
     if (pacientes->isActive()) {
         const data::Field* f = pacientes->findField(QStringLiteral("NASCIMENTO"));
@@ -976,6 +1002,12 @@ void TCadAss::DBEdit6Change()
         }
     }
     DBGrid1->resize(aniversario ? kListaEstreita : kListaLarga, DBGrid1->height());
+}
+
+void TCadAss::DBEdit6Change()
+{
+    DataSet* pacientes = Datacliente->TBPacientes;
+    mostraAniversario();
 
     // The pages follow the patient.
     for (const Pagina& p : m_paginas) {

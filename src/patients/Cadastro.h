@@ -196,6 +196,9 @@ public:
     void carregaPagina(int indice);
     // Photo of the current patient into Image1, with the photo buttons.
     void carregaFoto();
+    // Uncovers the birthday banner when the current patient was born on
+    // this day of the year, covers it otherwise.
+    void mostraAniversario();
     // Whether the birthday banner is uncovered.
     bool aniversarioVisivel() const;
     // The next automatic code: the highest numeric code plus one.
@@ -213,6 +216,9 @@ private:
     void perguntaPendentes(Ocasiao ocasiao, int paginaVisivel);
     bool numeracaoAutomatica() const;
     void desligaNumeracao();
+    // Empties the logged-in user's staged medicines in one transaction;
+    // false (the error shown, nothing deleted) when that fails.
+    bool apagaMedicamentosSeparados();
     void mostraFoto(const QString& arquivo);
     void botoesFoto(bool temFoto);
     QString codigoAtual() const;

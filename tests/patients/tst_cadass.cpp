@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -51,6 +52,16 @@ QString renumerado(const QString& novo, const QString& antigo)
 }
 
 }  // namespace
+
+// The reasons of the focus coming to the controls it watches.
+struct Entradas : QObject {
+    QList<Qt::FocusReason> motivos;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) motivos << static_cast<QFocusEvent*>(e)->reason();
+        return false;
+    }
+};
 
 class TstCadAss : public QObject {
     Q_OBJECT
@@ -107,16 +118,38 @@ class TstCadAss : public QObject {
         return out;
     }
 
-    // A click on a tab of the notebook.
-    void clicaPagina(int indice)
+    // The window in front, as the user works in it.
+    void ativa()
     {
-        QTabBar* bar = w->TabbedNotebook1->tabBar();
         if (QApplication::activeWindow() != w) {
             w->activateWindow();
             QApplication::setActiveWindow(w);
         }
+    }
+
+    // Another window comes to the front (a message box, another program),
+    // then this one again.
+    void reativa()
+    {
+        QWidget outra;
+        outra.show();
+        outra.activateWindow();
+        QApplication::setActiveWindow(&outra);
+        QVERIFY(!w->isActiveWindow());
+        ativa();
+        QVERIFY(w->isActiveWindow());
+    }
+
+    // A click on a tab of the notebook.
+    void clicaPagina(int indice)
+    {
+        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        ativa();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(indice).center());
     }
+
+    // An image of what the patients window shows in the photo box.
+    QImage fotoMostrada() { return w->Image1->pixmap().toImage(); }
 
     int count(const QString& sql, const QVector<QVariant>& params = {})
     {
@@ -493,6 +526,123 @@ private slots:
         QVERIFY(m_msgs->texts().isEmpty());
     }
 
+    void onlyTheUserEntersTheSearchArea_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<int>("motivo");  // how the focus arrives
+        QTest::addColumn<bool>("pergunta");
+        QTest::newRow("click in the search box") << "click Edit1" << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("click on a radio button") << "click RadioNome" << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("Tab into the search box") << "tab" << int(Qt::TabFocusReason) << true;
+        QTest::newRow("Shift+Tab into a radio button") << "backtab" << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("window activated again") << "activation" << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("a popup closing") << "popup" << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("the window placing the focus") << "program" << int(Qt::OtherFocusReason) << false;
+    }
+
+    // The question about unsaved changes comes when the user enters the
+    // search area (a click, Tab, Shift+Tab), never when the focus merely
+    // comes back to it: the window activated again after another window, a
+    // popup closing, or the window itself putting the focus there.
+    void onlyTheUserEntersTheSearchArea()
+    {
+        QFETCH(QString, como);
+        QFETCH(int, motivo);
+        QFETCH(bool, pergunta);
+        addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
+        mostra();
+        ativa();
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA LUIZA"));
+        QVERIFY(pacientes()->isEditing());
+        QVERIFY(m_msgs->texts().isEmpty());
+
+        // Where the focus is before, placed as the window places it.
+        QWidget* antes = como == QLatin1String("tab") ? static_cast<QWidget*>(w->RadioNasc)
+                         : como.startsWith(QLatin1String("click")) || como == QLatin1String("program")
+                             ? static_cast<QWidget*>(w->findChild<QWidget*>(QStringLiteral("DBEdit2")))
+                             : w->Edit1;
+        antes->setFocus(Qt::OtherFocusReason);
+        QVERIFY(antes->hasFocus());
+        m_msgs->clear();
+        m_msgs->answer(ui::MbNo);
+        Entradas entradas;
+        for (QWidget* c : {static_cast<QWidget*>(w->Edit1), static_cast<QWidget*>(w->RadioCota),
+                           static_cast<QWidget*>(w->RadioNome), static_cast<QWidget*>(w->RadioNasc)})
+            c->installEventFilter(&entradas);
+
+        QWidget* depois = w->Edit1;
+        if (como.startsWith(QLatin1String("click "))) {
+            auto* alvo = w->findChild<QWidget*>(como.mid(6));
+            if (auto* b = qobject_cast<QAbstractButton*>(alvo)) test::click(b);  // the focus then goes on to the box
+            else QTest::mouseClick(alvo, Qt::LeftButton);
+        } else if (como == QLatin1String("tab")) {
+            QTest::keyClick(antes, Qt::Key_Tab);
+        } else if (como == QLatin1String("backtab")) {
+            QTest::keyClick(antes, Qt::Key_Backtab, Qt::ShiftModifier);
+            depois = QApplication::focusWidget();
+            QVERIFY(qobject_cast<QRadioButton*>(depois));
+        } else if (como == QLatin1String("activation")) {
+            reativa();
+        } else if (como == QLatin1String("popup")) {
+            QMenu menu(w);
+            menu.addAction(QStringLiteral("Copiar"));
+            menu.popup(w->Edit1->mapToGlobal(QPoint(4, 4)));
+            QVERIFY(QTest::qWaitForWindowExposed(&menu));
+            menu.close();
+        } else {
+            w->Edit1->setFocus(Qt::OtherFocusReason);
+        }
+        QVERIFY2(depois->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+        QVERIFY(!entradas.motivos.isEmpty());
+        QCOMPARE(int(entradas.motivos.first()), motivo);
+
+        if (pergunta) {
+            QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
+            QVERIFY(!pacientes()->isEditing());  // No drops the change
+        } else {
+            QVERIFY(m_msgs->texts().isEmpty());
+            QVERIFY(pacientes()->isEditing());
+            QCOMPARE(pacientes()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("ANA LUIZA"));
+        }
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
+                 QStringLiteral("ANA"));
+    }
+
+    // A save answered from entering the search area that fails shows its
+    // error once; the window coming back to the front after the error box is
+    // not a new entering, so the question does not come round again. The
+    // record stays as typed, to be mended; entering again asks again.
+    void failedSaveFromTheSearchAreaIsNotAskedAgain()
+    {
+        numeracao(QStringLiteral("Y"));
+        addPaciente(QStringLiteral("7"), QStringLiteral("ANA"));
+        mostra();
+        ativa();
+        test::click(w, QStringLiteral("Novo"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("F01M02P03"));
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO"));
+        const QString erro = QStringLiteral("'F01M02P03' não é um valor inteiro válido");
+
+        m_msgs->answer(ui::MbYes);
+        QTest::mouseClick(w->Edit1, Qt::LeftButton);
+        QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
+        QVERIFY(w->Edit1->hasFocus());
+        for (int i = 0; i < 3; ++i) reativa();  // the error box closing, other programs
+        QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
+        QCOMPARE(pacientes()->state(), data::DataSetState::Insert);
+        QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("F01M02P03"));
+        QVERIFY(w->Grava->isEnabled());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 1);
+
+        // The user enters the area again on purpose: asked once more.
+        m_msgs->clear();
+        m_msgs->answer(ui::MbNo);
+        test::click(w, QStringLiteral("RadioNome"));
+        QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
+        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 1);
+    }
+
     // Closing: the user's staged medicines go, then the record, the referral
     // and the booking are asked about in that order; the page datasets and
     // lists are closed, the nursing list is left alone.
@@ -546,6 +696,69 @@ private slots:
         QVERIFY(dm()->TBExameConsulta->isActive());
     }
 
+    void closingStopsWhenStagedMedicinesCannotGo_data()
+    {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<QString>("mensagem");  // how the error shown begins
+        QTest::newRow("the delete refused") << "delete" << "";
+        QTest::newRow("the commit refused") << "commit" << "Falha na operação!!! ";
+    }
+
+    // Closing begins by emptying the user's staged medicines. When that
+    // fails, the error is shown and the closing stops there: the rows stay,
+    // no transaction is left open, nothing is asked or closed, and the
+    // window stays as it was. Once the cause is gone, closing goes on.
+    void closingStopsWhenStagedMedicinesCannotGo()
+    {
+        QFETCH(QString, falha);
+        QFETCH(QString, mensagem);
+        m_fx->exec(QStringLiteral("CREATE TABLE FALHA (ATIVA INTEGER)"));
+        m_fx->exec(QStringLiteral("INSERT INTO FALHA VALUES (1)"));
+        m_fx->exec(QStringLiteral("CREATE EXCEPTION E_PRESOS 'medicamentos presos'"));
+        if (falha == QLatin1String("delete")) {
+            m_fx->exec(QStringLiteral("CREATE TRIGGER T_PRESOS FOR AUXMEDICAMENTOS BEFORE DELETE AS BEGIN "
+                                      "IF (EXISTS(SELECT 1 FROM FALHA)) THEN EXCEPTION E_PRESOS; END"));
+        } else {
+            m_fx->exec(QStringLiteral("CREATE TRIGGER T_APAGOU FOR AUXMEDICAMENTOS AFTER DELETE AS "
+                                      "DECLARE VARIABLE X INTEGER; BEGIN "
+                                      "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'APAGOU', '1'); END"));
+            m_fx->exec(QStringLiteral("CREATE TRIGGER T_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+                                      "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'APAGOU') = '1' AND "
+                                      "EXISTS(SELECT 1 FROM FALHA)) THEN EXCEPTION E_PRESOS; END"));
+            // Triggers of the database are taken at connecting.
+            dm()->ConnVitaro.close();
+            dm()->ConnVitaro.open();
+        }
+        addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
+        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
+        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 6, 'B', 2)"));
+        mostra();
+        clicaPagina(TCadAss::Encaminhamentos);
+        clicaPagina(TCadAss::DadosPessoais);
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA CLARA"));
+
+        w->close();
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY2(m_msgs->last().startsWith(mensagem) && m_msgs->last().contains(QStringLiteral("medicamentos presos")),
+                 qPrintable(m_msgs->last()));
+        QVERIFY(w->isVisible());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 1")), 2);
+        QCOMPARE(dm()->ConnVitaro.activeTransactions(), 0);
+        QVERIFY(pacientes()->isEditing());
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("DBEdit2"))->text(), QStringLiteral("ANA CLARA"));
+        QVERIFY(w->ZLocalEncaminhamento->isActive());
+
+        m_fx->exec(QStringLiteral("DELETE FROM FALHA"));
+        m_msgs->clear();
+        m_msgs->answer(ui::MbYes);
+        w->close();
+        QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
+        QVERIFY(!w->isVisible());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
+                 QStringLiteral("ANA CLARA"));
+    }
+
     void birthdayBanner_data()
     {
         QTest::addColumn<QDate>("nascimento");
@@ -574,6 +787,43 @@ private slots:
         QCOMPARE(w->StaticText2->text(), QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"));
         w->DBGrid1->selectRow(0);
         QVERIFY(!w->aniversarioVisivel());
+    }
+
+    // At the window's size the banner's words stand whole on one line in
+    // the part of the banner that the narrowed list uncovers, and the list
+    // at its normal width covers all of the banner.
+    void birthdayBannerFitsOnOneLine()
+    {
+        addPaciente(QStringLiteral("1"), QStringLiteral("ANIVERSARIANTE"), QDate(1980, 3, 14));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 14), QTime(10, 0)));
+        mostra();
+        QVERIFY(w->aniversarioVisivel());
+        const QRect faixa = w->StaticText2->geometry();
+        QRect larga = w->DBGrid1->geometry();
+        larga.setWidth(569);
+        QVERIFY(larga.contains(faixa));
+        const int descoberta = w->DBGrid1->geometry().right() + 1 - faixa.left();  // first uncovered column
+
+        // What the banner paints: its yellow letters.
+        const QImage img = w->StaticText2->grab().toImage();
+        int topo = img.height(), base = -1, esquerda = img.width(), direita = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.red() > 200 && c.green() > 140 && c.blue() < 100) {
+                    topo = std::min(topo, y);
+                    base = std::max(base, y);
+                    esquerda = std::min(esquerda, x);
+                    direita = std::max(direita, x);
+                }
+            }
+        QVERIFY2(base >= 0, "nothing written on the banner");
+        const QFontMetrics fm(w->StaticText2->font());
+        QVERIFY2(base - topo < fm.height(), qPrintable(QStringLiteral("%1 rows of letters").arg(base - topo + 1)));
+        QVERIFY2(esquerda >= descoberta, qPrintable(QStringLiteral("letters from %1, list to %2").arg(esquerda).arg(descoberta)));
+        QVERIFY(direita < img.width() - 1);
+        // The whole of the words, not a part clipped away.
+        QVERIFY(direita - esquerda + 1 >= fm.horizontalAdvance(QStringLiteral("FELIZ ANIVERSÁRIO")) - 4);
     }
 
     void rights_data()
@@ -655,6 +905,49 @@ private slots:
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCapFoto")});
         QVERIFY(!w->BitBtn8->isEnabled() && w->BitBtn9->isEnabled() && w->BitBtn7->isEnabled());
         QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::blue));
+    }
+
+    void photoAfterSavingANewPatient_data()
+    {
+        QTest::addColumn<QString>("arquivo");  // a file in the photo folder for the new code ("" = none)
+        QTest::addColumn<QString>("cor");      // the photo box afterwards ("" = empty)
+        QTest::addColumn<bool>("temFoto");
+        QTest::newRow("no photo, no placeholder") << "" << "" << false;
+        QTest::newRow("no photo, the placeholder") << "nada.bmp" << "gray" << false;
+        QTest::newRow("a photo of its own") << "p2.BMP" << "blue" << true;
+    }
+
+    // After "&Grava" of a new patient the photo box shows that patient's
+    // photo, the placeholder or nothing, never the photo of the patient
+    // current before "&Novo"; the photo buttons follow.
+    void photoAfterSavingANewPatient()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QString, cor);
+        QFETCH(bool, temFoto);
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(m_fotos + QStringLiteral("/P1.jpg"), "JPG"));
+        if (!arquivo.isEmpty()) {
+            img.fill(QColor(cor));
+            QVERIFY(img.save(m_fotos + QLatin1Char('/') + arquivo, "BMP"));
+        }
+        addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
+        mostra();
+        QVERIFY(fotoMostrada().pixelColor(4, 4).red() > 200);
+
+        test::click(w, QStringLiteral("Novo"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("2"));
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO"));
+        test::click(w, QStringLiteral("Grava"));
+        QVERIFY(m_msgs->texts().isEmpty());
+        QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("2"));
+
+        if (cor.isEmpty()) QVERIFY(w->Image1->pixmap().isNull());
+        else QCOMPARE(fotoMostrada().pixelColor(4, 4), QColor(cor));
+        QCOMPARE(w->BitBtn8->isEnabled(), !temFoto);
+        QCOMPARE(w->BitBtn9->isEnabled(), temFoto);
+        QCOMPARE(w->BitBtn7->isEnabled(), temFoto);
     }
 
     // Codes that try to leave the photo folder name no file: nothing outside
