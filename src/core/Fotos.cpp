@@ -71,16 +71,16 @@ namespace {
 // again when the folder's modification time moves.
 //
 // Two changes within one tick of the folder's clock leave the same time, so
-// an index read within a tick of the folder's last change may miss the second
-// one. Such an index is read again at every look until it can be trusted:
-// read when the folder's time was already older than the coarsest tick by
-// this machine's clock, or read that long after this time was first seen
-// (which holds whatever the clock of a shared folder's server says).
+// an index read within a tick of the folder's last change might miss the
+// second one. The index is therefore read only once the folder's time is
+// older than the coarsest tick by this machine's clock, or was first seen
+// that long ago (which holds whatever the clock of a shared folder's server
+// says); until then each look reads the folder for its one name.
 struct IndicePasta {
     QString pasta;
     QDateTime modificada;   // the folder's modification time
     QElapsedTimer vistaHa;  // since that time was first seen
-    bool confiavel = false;
+    bool lido = false;      // nomes holds the folder's names
     QHash<QString, QString> nomes;
 };
 
@@ -98,8 +98,24 @@ QDateTime modificacao(const QString& pasta)
     return info.isDir() ? info.lastModified().toUTC() : QDateTime();
 }
 
-// The name of the folder's file that folds as `nome` (the index read again
-// when it cannot be trusted); empty when none.
+// The name of the folder's file that folds as `nome`, read from the folder
+// itself; empty when none.
+QString naPasta(const QString& pasta, const QString& nome)
+{
+    ++g_leituras;
+    QString achado;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString n = it.fileName();
+        if (n.compare(nome, Qt::CaseInsensitive) != 0) continue;
+        if (achado.isEmpty() || n < achado) achado = n;
+    }
+    return achado;
+}
+
+// The name of the folder's file that folds as `nome`, from the index when it
+// can be trusted; empty when none.
 QString porIndice(const QString& pasta, const QString& nome)
 {
     const QMutexLocker trava(&g_trava);
@@ -110,23 +126,22 @@ QString porIndice(const QString& pasta, const QString& nome)
         ind.pasta = pasta;
         ind.modificada = modificada;
         ind.vistaHa.start();
-        ind.confiavel = false;
+        ind.lido = false;
         ind.nomes.clear();
     }
-    if (!ind.confiavel) {
-        const bool antiga = modificada.msecsTo(QDateTime::currentDateTimeUtc()) > kTiqueMs ||
-                            ind.vistaHa.elapsed() > kTiqueMs;
-        QHash<QString, QString> nomes;
+    if (!ind.lido) {
+        const bool assentada = modificada.msecsTo(QDateTime::currentDateTimeUtc()) > kTiqueMs ||
+                               ind.vistaHa.elapsed() > kTiqueMs;
+        if (!assentada) return naPasta(pasta, nome);
+        ++g_leituras;
         QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System);
         while (it.hasNext()) {
             it.next();
             const QString n = it.fileName();
-            QString& primeiro = nomes[n.toCaseFolded()];
+            QString& primeiro = ind.nomes[n.toCaseFolded()];
             if (primeiro.isEmpty() || n < primeiro) primeiro = n;
         }
-        ++g_leituras;
-        ind.nomes = std::move(nomes);
-        ind.confiavel = antiga;
+        ind.lido = true;
     }
     return ind.nomes.value(nome.toCaseFolded());
 }

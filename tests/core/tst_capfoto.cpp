@@ -284,6 +284,16 @@ private slots:
         QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P777")), foto("p777.bmp"));
         QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P999")), QString());
 
+        // Once the folder has been left alone, its names are read once more
+        // and serve every look again.
+        mudadaEm(p, -60);
+        const int depois = core::fotos::leiturasDePasta();
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P777")), foto("p777.bmp"));
+            QCOMPARE(core::fotos::localizaFoto(p, QStringLiteral("P999")), QString());
+        }
+        QCOMPARE(core::fotos::leiturasDePasta(), depois + 1);
+
         // Another folder has its own names.
         QTemporaryDir outra;
         QVERIFY(QFile(outra.filePath(QStringLiteral("P999.JPG"))).open(QIODevice::WriteOnly));
