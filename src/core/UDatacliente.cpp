@@ -314,6 +314,7 @@ void TDatacliente::DesfazTransacao(DataSet& ds)
 {
     const int id = ds.transactionId();
     if (id <= 0) return;
+    ds.setTransactionId(0);
     try {
         if (ds.remoteServer() == Servconn.get()) Servconn->rollback(id);
         else ConnVitaro.rollback(id);

@@ -51,7 +51,7 @@ public:
     void IniciaTransacao(DataSet& ds);
     bool FinalizaTransacao(DataSet& ds);
     // Rolls back the dataset's numbered transaction after a statement in it
-    // failed (nothing when it is no longer active; an error doing so is
+    // failed and unties the dataset from its number (an error doing so is
     // ignored, the transaction being gone either way).
     void DesfazTransacao(DataSet& ds);
 
