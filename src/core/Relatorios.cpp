@@ -1,0 +1,63 @@
+#include "Relatorios.h"
+
+#include "DataSet.h"
+#include "Fotos.h"
+#include "UDatacliente.h"
+
+namespace vitaro::core::relatorios {
+
+namespace {
+
+// The current site row, nullptr when there is none.
+data::DataSet* unidade()
+{
+    if (!Datacliente) return nullptr;
+    data::DataSet* padrao = Datacliente->TBPadrao;
+    if (!padrao || !padrao->isActive() || padrao->isEmpty()) return nullptr;
+    return padrao;
+}
+
+QString texto(data::DataSet* site, const char* column)
+{
+    const data::Field* f = site ? site->findField(QString::fromLatin1(column)) : nullptr;
+    return f ? f->asString() : QString();
+}
+
+int inteiro(data::DataSet* site, const char* column)
+{
+    const data::Field* f = site ? site->findField(QString::fromLatin1(column)) : nullptr;
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+}  // namespace
+
+report::LogoFrame logoFrame()
+{
+    data::DataSet* site = unidade();
+    return {inteiro(site, "LOGOLINHA"), inteiro(site, "LOGOCOLUNA"), inteiro(site, "LOGOALTURA"),
+            inteiro(site, "LOGOLARGURA")};
+}
+
+void logo(const std::vector<report::Image*>& images)
+{
+    const report::LogoFrame frame = logoFrame();
+    for (report::Image* image : images)
+        if (image) report::dimensiona(*image, frame);
+    const QString pasta = fotos::pasta();
+    report::loadPicture(images, {fotos::localiza(pasta, QStringLiteral("LogoExame.bmp")),
+                                 fotos::localiza(pasta, QStringLiteral("LogoExame.jpg"))});
+}
+
+report::Band* cabecalho(report::Report& report, report::PageHeader header)
+{
+    data::DataSet* site = unidade();
+    header.site = nullptr;
+    header.unidade = texto(site, "UNIDADE");
+    header.codigoSus = texto(site, "CODIGOSUS");
+    if (header.kind == report::PageHeader::Logo) header.logo = logoFrame();
+    report::Band* band = report::addPageHeader(report, header);
+    if (header.kind == report::PageHeader::Logo) logo({band->elementAs<report::Image>(QStringLiteral("Logo"))});
+    return band;
+}
+
+}  // namespace vitaro::core::relatorios

@@ -1,0 +1,134 @@
+#include "PageHeader.h"
+
+#include <algorithm>
+
+namespace vitaro::report {
+
+namespace {
+
+constexpr double kLine = 5;     // mm per line of 10-point text
+constexpr double kTitle = 7;    // mm for the title line
+constexpr double kPageW = 30;   // "Página:" and the number
+constexpr double kDateW = 34;   // caption, date or time
+
+QFont bold(QFont f)
+{
+    f.setBold(true);
+    return f;
+}
+
+}  // namespace
+
+QFont PageHeader::defaultFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(10);
+    return f;
+}
+
+QFont PageHeader::defaultTitleFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(14);
+    f.setBold(true);
+    return f;
+}
+
+void dimensiona(Image& image, int top, int left, int height, int width)
+{
+    image.rect = QRectF(mmFromPixels(left), mmFromPixels(top), mmFromPixels(std::max(width, 0)),
+                        mmFromPixels(std::max(height, 0)));
+}
+
+bool loadPicture(const std::vector<Image*>& images, const QStringList& files)
+{
+    for (const QString& file : files) {
+        if (file.isEmpty()) continue;
+        Image probe;
+        if (!probe.load(file)) continue;
+        for (Image* image : images)
+            if (image) image->image = probe.image;
+        return true;
+    }
+    return false;
+}
+
+Band* addPageHeader(Report& report, const PageHeader& h)
+{
+    const double W = report.pageSetup.printableRect().width();
+    const QFont& f = h.font;
+    const QFont fb = bold(f);
+    const int left = Qt::AlignLeft | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop,
+              centre = Qt::AlignHCenter | Qt::AlignTop;
+    Band* band = report.addBand(BandType::PageHeader, kLine);
+
+    // "Página:" n at the right of the first line.
+    auto pageNumber = [&](double y) {
+        band->addLabel(QRectF(W - kPageW, y, 16, kLine), QStringLiteral("Página:"), fb, left, QStringLiteral("RotuloPagina"));
+        band->addSysData(QRectF(W - kPageW + 16, y, kPageW - 16, kLine), SysData::PageNumber, {}, f, right,
+                         QStringLiteral("Pagina"));
+    };
+    // Date and time, stacked at the left, with or without captions.
+    auto dateAndTime = [&](bool captions) {
+        const double x = captions ? 11 : 0;
+        if (captions) {
+            band->addLabel(QRectF(0, 0, 11, kLine), QStringLiteral("Data:"), fb, left, QStringLiteral("RotuloData"));
+            band->addLabel(QRectF(0, kLine, 11, kLine), QStringLiteral("Hora:"), fb, left, QStringLiteral("RotuloHora"));
+        }
+        band->addSysData(QRectF(x, 0, kDateW - x, kLine), SysData::Date, {}, f, left, QStringLiteral("Data"));
+        band->addSysData(QRectF(x, kLine, kDateW - x, kLine), SysData::Time, {}, f, left, QStringLiteral("Hora"));
+    };
+    auto siteText = [&](double x, double y, double w, const QString& field, const QString& text, const QString& name) {
+        if (h.site)
+            band->addField(QRectF(x, y, w, kLine), h.site, field, f, left, name);
+        else
+            band->addLabel(QRectF(x, y, w, kLine), text, f, left, name);
+    };
+
+    switch (h.kind) {
+    case PageHeader::Captioned: {
+        dateAndTime(true);
+        band->addLabel(QRectF(kDateW, 0, W - 2 * kDateW, kTitle), h.title, h.titleFont, centre, QStringLiteral("Titulo"));
+        pageNumber(0);
+        band->addLabel(QRectF(kDateW, kTitle + 1, W - 2 * kDateW, kLine), h.subtitle, f, centre,
+                       QStringLiteral("Subtitulo"));
+        band->height = kTitle + 1 + kLine + 2;
+        break;
+    }
+    case PageHeader::Unit: {
+        dateAndTime(h.dateCaptions);
+        band->addLabel(QRectF(kDateW, 0, W - kDateW - kPageW, kLine), h.susLine, fb, centre, QStringLiteral("LinhaSus"));
+        pageNumber(0);
+        // "Unidade:" UNIDADE (25 characters) and "Código do Sus:" CODIGOSUS on the second line.
+        const double ux = kDateW + 4;
+        band->addLabel(QRectF(ux, kLine, 17, kLine), QStringLiteral("Unidade:"), fb, left, QStringLiteral("RotuloUnidade"));
+        siteText(ux + 17, kLine, 70, QStringLiteral("UNIDADE"), h.unidade, QStringLiteral("Unidade"));
+        const double cx = ux + 17 + 70;
+        band->addLabel(QRectF(cx, kLine, 28, kLine), QStringLiteral("Código do Sus:"), fb, left,
+                       QStringLiteral("RotuloCodigoSus"));
+        siteText(cx + 28, kLine, std::max(0.0, W - cx - 28), QStringLiteral("CODIGOSUS"), h.codigoSus,
+                 QStringLiteral("CodigoSus"));
+        const double y = 2 * kLine + 1;
+        if (h.titleCentred) {
+            band->addLabel(QRectF(0, y, W, kTitle), h.title, h.titleFont, centre, QStringLiteral("Titulo"));
+            band->addLabel(QRectF(0, y + kTitle, W, kLine), h.subtitle, f, centre, QStringLiteral("Subtitulo"));
+            band->height = y + kTitle + kLine + 2;
+        } else {
+            band->addLabel(QRectF(0, y, W / 2, kTitle), h.title, h.titleFont, left, QStringLiteral("Titulo"));
+            band->addLabel(QRectF(W / 2, y + 1, W / 2, kLine), h.subtitle, f, right, QStringLiteral("Subtitulo"));
+            band->height = y + kTitle + 2;
+        }
+        break;
+    }
+    case PageHeader::Logo: {
+        Image* logo = band->addImage(QRectF(), h.logoImage, QStringLiteral("Logo"));
+        dimensiona(*logo, h.logo);
+        pageNumber(0);
+        band->height = std::max(kLine + 2, logo->rect.isEmpty() ? 0.0 : logo->rect.bottom());
+        break;
+    }
+    }
+    return band;
+}
+
+}  // namespace vitaro::report
