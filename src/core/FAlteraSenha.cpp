@@ -2,6 +2,7 @@
 
 #include "Form.h"
 #include "Messages.h"
+#include "PasswordEdit.h"
 #include "Modal.h"
 #include "Senha.h"
 #include "UDatacliente.h"
@@ -33,9 +34,7 @@ TAlteraSenha::TAlteraSenha(QWidget* parent) : ui::Form(parent)
     auto caixa = [&](const char* name, const char* label, const QString& caption) {
         auto* l = new QLabel(caption, this);
         l->setObjectName(QString::fromLatin1(label));
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setEchoMode(QLineEdit::Password);
+        auto* e = ui::makePasswordEdit(this, QString::fromLatin1(name), senha::kTamanhoMaximo);
         e->setMinimumWidth(200);
         l->setBuddy(e);
         grade->addWidget(l, linha++, 0);

@@ -2,6 +2,7 @@
 
 #include "Form.h"
 #include "Messages.h"
+#include "PasswordEdit.h"
 #include "Modal.h"
 #include "Senha.h"
 #include "UDatacliente.h"
@@ -25,15 +26,11 @@ TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
     auto* grade = new QGridLayout(this);
     auto* l1 = new QLabel(QStringLiteral("Senha"), this);
     l1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1 = ui::makePasswordEdit(this, QStringLiteral("Edit1"), senha::kTamanhoMaximo);
     l1->setBuddy(Edit1);
     auto* l2 = new QLabel(QStringLiteral("Confirmação"), this);
     l2->setObjectName(QStringLiteral("Label2"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
+    Edit2 = ui::makePasswordEdit(this, QStringLiteral("Edit2"), senha::kTamanhoMaximo);
     l2->setBuddy(Edit2);
     BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"), ui::MrOk);
     BitBtn1->setDefault(true);

@@ -6,6 +6,7 @@
 #include "Collation.h"
 #include "Gerencial.h"
 #include "Messages.h"
+#include "PasswordEdit.h"
 #include "Senha.h"
 #include "UDatacliente.h"
 
@@ -67,9 +68,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
     auto* lSenha = new QLabel(QStringLiteral("Senha"), this);
     lSenha->setObjectName(QStringLiteral("Label3"));
     lSenha->setGeometry(121, 185, 300, 20);
-    edit1 = new QLineEdit(this);
-    edit1->setObjectName(QStringLiteral("edit1"));
-    edit1->setEchoMode(QLineEdit::Password);
+    edit1 = ui::makePasswordEdit(this, QStringLiteral("edit1"), senha::kTamanhoMaximo);
     edit1->setGeometry(121, 207, 300, 26);
     lSenha->setBuddy(edit1);
 

@@ -2,6 +2,7 @@
 
 #include "Form.h"
 #include "Messages.h"
+#include "PasswordEdit.h"
 #include "Modal.h"
 #include "Senha.h"
 #include "UDatacliente.h"
@@ -48,9 +49,7 @@ TFrmPassword::TFrmPassword(QWidget* parent) : ui::Form(parent)
     auto* g = new QVBoxLayout(grupo);
     auto* l2 = new QLabel(QStringLiteral("Senha"), grupo);
     l2->setObjectName(QStringLiteral("Label2"));
-    Edit1 = new QLineEdit(grupo);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1 = ui::makePasswordEdit(grupo, QStringLiteral("Edit1"), senha::kTamanhoMaximo);
     Edit1->setMinimumWidth(220);
     l2->setBuddy(Edit1);
     g->addWidget(l2);

@@ -78,10 +78,14 @@ private slots:
         QTest::newRow("expired yesterday") << QVariant("#hash:x") << QVariant(today.addDays(-1)) << "x" << kExpirado;
         QTest::newRow("expires tomorrow") << QVariant("#hash:x") << QVariant(today.addDays(1)) << "x" << "";
         QTest::newRow("expired, wrong password") << QVariant("#hash:x") << QVariant(today) << "y" << kIncorreta;
-        // Set as twelve characters, kept as ten: only the ten match.
-        QTest::newRow("12 typed, set from 12") << QVariant("#hash:abcdefghijKL") << none << "abcdefghijKL" << kIncorreta;
+        // Set as twelve characters, kept as ten: only the ten match. The box
+        // takes ten characters: typing more keeps the first ten.
+        QTest::newRow("12 typed, set from 12") << QVariant("#hash:abcdefghijKL") << none << "abcdefghijKL" << "";
         QTest::newRow("10 typed, set from 12") << QVariant("#hash:abcdefghijKL") << none << "abcdefghij" << "";
-        QTest::newRow("11 typed, plain 10") << QVariant("abcdefghij") << none << "abcdefghijk" << kIncorreta;
+        QTest::newRow("9 typed, set from 12") << QVariant("#hash:abcdefghijKL") << none << "abcdefghi" << kIncorreta;
+        QTest::newRow("11 typed, plain 10") << QVariant("abcdefghij") << none << "abcdefghijk" << "";
+        QTest::newRow("11 typed, plain 10 differing at 11") << QVariant("abcdefghij") << none << "abcdefghiXk"
+                                                             << kIncorreta;
     }
 
     void login()
@@ -122,7 +126,7 @@ private slots:
         if (message.isEmpty()) {
             const QString now = m_fx->scalar("SELECT SENHA FROM FUNCIONARIOS WHERE CODIGO = 1").toString();
             QVERIFY(core::senha::ehHash(now));
-            QVERIFY(core::senha::confere(now, typed));
+            QVERIFY(core::senha::confere(now, typed.left(core::senha::kTamanhoMaximo)));
         }
     }
 

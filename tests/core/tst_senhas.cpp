@@ -8,6 +8,7 @@
 #include "FCadSenha.h"
 #include "Gerencial.h"
 #include "Messages.h"
+#include "Password.h"
 #include "Senha.h"
 #include "TestSupport.h"
 #include "UPassword.h"
@@ -267,14 +268,64 @@ private slots:
         loginAna();
         ui::ScriptedMessages msgs;
         test::ScriptedModals modals;
+        // The box keeps the first ten of the twelve typed: they match.
         modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
             test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("abcdefghijKL"));
-            test::click(&d, QStringLiteral("BitBtn1"));
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("abcdefghij"));
+            QCOMPARE(static_cast<QLineEdit*>(test::findControl(&d, QStringLiteral("Edit1")))->text(),
+                     QStringLiteral("abcdefghij"));
             test::click(&d, QStringLiteral("BitBtn1"));
         });
         QVERIFY(TFrmPassword::confirmaSenha(nullptr));
-        QCOMPARE(msgs.texts(), QStringList{kInvalida});
+        QCOMPARE(msgs.texts(), QStringList());
+    }
+
+    // ----- every password box
+
+    void passwordBoxesTakeTenCharacters_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("caixa");
+        QTest::newRow("login") << "TPasswordDlg" << "edit1";
+        QTest::newRow("Cadastro de Senha, password") << "TCadSenha" << "Edit1";
+        QTest::newRow("Cadastro de Senha, confirmation") << "TCadSenha" << "Edit2";
+        QTest::newRow("Alteração de Senha, current") << "TAlteraSenha" << "Edit1";
+        QTest::newRow("Alteração de Senha, new") << "TAlteraSenha" << "Edit2";
+        QTest::newRow("Alteração de Senha, confirmation") << "TAlteraSenha" << "Edit3";
+        QTest::newRow("re-entry") << "TFrmPassword" << "Edit1";
+    }
+
+    // A password box takes ten characters: an eleventh typed (at the end or
+    // in the middle) or pasted does nothing, so no dialog can set a password
+    // longer than the login accepts.
+    void passwordBoxesTakeTenCharacters()
+    {
+        QFETCH(QString, janela);
+        QFETCH(QString, caixa);
+        QPointer<QWidget> w;
+        if (janela == QLatin1String("TPasswordDlg")) w = new core::TPasswordDlg;
+        else if (janela == QLatin1String("TCadSenha")) w = new TCadSenha;
+        else if (janela == QLatin1String("TAlteraSenha")) w = new TAlteraSenha;
+        else w = new TFrmPassword;
+        w->show();
+        auto* e = qobject_cast<QLineEdit*>(test::findControl(w, caixa));
+        QVERIFY(e);
+        QCOMPARE(e->echoMode(), QLineEdit::Password);
+        e->setFocus();
+        QTest::keyClicks(e, QStringLiteral("abcdefghij"));
+        QCOMPARE(e->text(), QStringLiteral("abcdefghij"));
+        QTest::keyClicks(e, QStringLiteral("k"));
+        QCOMPARE(e->text(), QStringLiteral("abcdefghij"));
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, QStringLiteral("X"));
+        QCOMPARE(e->text(), QStringLiteral("abcdefghij"));
+        QTest::keyClick(e, Qt::Key_End);
+        QTest::keyClick(e, Qt::Key_Backspace);  // one out: one fits again
+        QTest::keyClicks(e, QStringLiteral("YZ"));
+        QCOMPARE(e->text(), QStringLiteral("abcdefghiY"));
+        e->clear();
+        e->insert(QStringLiteral("0123456789AB"));  // as a paste
+        QCOMPARE(e->text(), QStringLiteral("0123456789"));
+        delete w.data();
     }
 };
 
