@@ -120,6 +120,8 @@ TF_Menu::TF_Menu(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, true);
     setWindowTitle(QStringLiteral("VITARO - Sistema para Gestão de Saúde"));
     if (!F_Menu) F_Menu = this;
+    // The other windows show owned by this one.
+    if (!ui::mainWindow()) ui::setMainWindow(this);
 
     // The windows of this subsystem that the menu opens through the registry.
     auto& fm = ui::FormManager::instance();

@@ -6,6 +6,7 @@
 #include "DataControls.h"
 #include "DataSet.h"
 #include "FCapFotos.h"
+#include "Keys.h"
 #include "Fotos.h"
 #include "Launcher.h"
 #include "Messages.h"
@@ -800,7 +801,7 @@ bool TCadAss::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == MaskEdit4)) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+        if (ui::isEnterKey(k)) {
             Edit1KeyPress();
             return true;
         }

@@ -402,6 +402,24 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 4);
     }
 
+    // The keypad's Enter searches as Enter does, in the search box and in
+    // the date box.
+    void searchByKeypadEnter()
+    {
+        addPaciente(QStringLiteral("1"), QStringLiteral("MARIA"));
+        addPaciente(QStringLiteral("2"), QStringLiteral("JOAO"), QDate(1980, 3, 14));
+        mostra();
+        test::click(w, QStringLiteral("RadioNome"));
+        test::typeText(w->Edit1, QStringLiteral("mar"));
+        test::pressKey(w->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(lista(), QStringList{"1"});
+        test::click(w, QStringLiteral("RadioNasc"));
+        test::typeText(w->MaskEdit4, QStringLiteral("14031980"));
+        test::pressKey(w->MaskEdit4, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(lista(), QStringList{"2"});
+        QCOMPARE(m_msgs->texts(), QStringList());
+    }
+
     // As the picker: "Agendar" on an empty list keeps the window; a chosen
     // patient ends it with Yes and stays current after it closed. Any other
     // end is no choice.

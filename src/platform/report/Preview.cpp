@@ -5,6 +5,7 @@
 #include "Paint.h"
 #include "Print.h"
 #include "Report.h"
+#include "WindowFit.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -118,8 +118,8 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : ui::Form(parent), 
 
     m_page = m_doc.isEmpty() ? -1 : 0;
     Zoom->setCurrentIndex(0);
-    if (QScreen* s = screen()) {
-        const QRect avail = s->availableGeometry();
+    const QRect avail = ui::availableArea(this);
+    if (!avail.isEmpty()) {
         resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
         move(avail.center() - rect().center());
     }

@@ -1,9 +1,9 @@
 #include "Form.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
+#include "FormManager.h"
+#include "Keys.h"
 #include "Modal.h"
+#include "WindowFit.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -24,10 +24,10 @@ Form::Form(QWidget* parent) : QDialog(parent)
 
 void centerOnScreen(QWidget* w)
 {
-    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
+    const QRect area = availableArea(w);
+    if (area.isEmpty()) return;
     const QSize size = w->frameGeometry().size().expandedTo(w->size());
-    w->move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    w->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 void Form::setFixedFrame(bool dialogBorder)
@@ -88,7 +88,7 @@ void Form::keyPressEvent(QKeyEvent* e)
     // Enter presses the window's default button, if it chose one; a focused
     // button takes Enter itself. QDialog would otherwise press the first
     // button it finds.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    if (isEnterKey(e)) {
         for (QPushButton* b : findChildren<QPushButton*>()) {
             if (b->isDefault() && b->isVisible() && b->isEnabled()) {
                 e->accept();
@@ -98,6 +98,15 @@ void Form::keyPressEvent(QKeyEvent* e)
         }
     }
     QWidget::keyPressEvent(e);
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        ownWindow(this);
+        fitWindow(this);
+    }
+    QDialog::setVisible(visible);
 }
 
 void Form::showEvent(QShowEvent* e)

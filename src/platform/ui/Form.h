@@ -10,7 +10,8 @@
 
 namespace vitaro::ui {
 
-// Places a window in the middle of the screen it will show on.
+// Places a window in the middle of the screen it will show on (its
+// available area, WindowFit.h).
 void centerOnScreen(QWidget* w);
 
 class Form : public QDialog {
@@ -42,6 +43,10 @@ public:
     // query may refuse (the result is then cleared and the showing goes on),
     // then the close hooks run. Returns whether the showing ended.
     bool endModal(int result);
+
+    // Before it shows, the window takes its owner (ownWindow) and fits the
+    // screen it shows on.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

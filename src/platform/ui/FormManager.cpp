@@ -13,6 +13,8 @@ namespace vitaro::ui {
 
 namespace {
 
+QPointer<QWidget> g_mainWindow;
+
 const char* const kSeq = "vitaroCreationSeq";
 const char* const kClosed = "vitaroClosedForGood";
 qint64 g_seq = 0;
@@ -82,6 +84,31 @@ QList<QWidget*> topLevelWindowsNewestFirst()
         return a->property(kSeq).toLongLong() > b->property(kSeq).toLongLong();
     });
     return out;
+}
+
+void setMainWindow(QWidget* window) { g_mainWindow = window; }
+QWidget* mainWindow() { return g_mainWindow; }
+
+void ownWindow(QWidget* window)
+{
+    if (!window || !window->isWindow() || window == g_mainWindow) return;
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Window && type != Qt::Dialog) return;
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (flags & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)) return;
+    QWidget* owner = window->parentWidget() ? window->parentWidget() : g_mainWindow.data();
+    if (!owner || owner == window || window->isAncestorOf(owner)) return;
+    // The window manager keeps a window above another only for dialogs
+    // (transient windows); a plain window with a parent is not kept above.
+    if (type == Qt::Dialog && window->parentWidget() == owner) return;
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    const QPoint pos = window->pos();
+    // Qt drops the control chosen to take the focus when a window changes
+    // its parent; the window keeps it.
+    QPointer<QWidget> focus = window->focusWidget();
+    window->setParent(owner, (flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (moved) window->move(pos);
+    if (focus && focus != window) focus->setFocus();
 }
 
 FormManager& FormManager::instance()

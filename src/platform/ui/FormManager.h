@@ -78,4 +78,17 @@ void markClosed(QWidget* w);
 // Top-level windows newest first (creation order), hidden ones included.
 QList<QWidget*> topLevelWindowsNewestFirst();
 
+// The program's main window (nullptr: none yet, or it is gone).
+void setMainWindow(QWidget* window);
+QWidget* mainWindow();
+
+// Every other window is owned: by the window it was created in, else by the
+// main window. An owned window is a dialog of its owner for the window
+// manager, so it stays above the owner (also when the user clicks the
+// maximised main window), is minimised with it and freed with it. Done by
+// Form just before a window shows; stay-on-top and frameless windows (the
+// splash, the login, the about box) keep their own placement. Without an
+// owner nothing changes.
+void ownWindow(QWidget* window);
+
 }  // namespace vitaro::ui

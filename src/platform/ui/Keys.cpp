@@ -30,7 +30,7 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
         return plain && onEsc && onEsc();
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!plain) return false;
+        if (!isEnterKey(key)) return false;
         if (onEnter && onEnter()) return true;
         if (!enterAsTab || m_except.contains(target)) return false;
         if (qobject_cast<QAbstractButton*>(target) || qobject_cast<QPlainTextEdit*>(target)
@@ -41,6 +41,12 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
         return true;
     default: return false;
     }
+}
+
+bool isEnterKey(const QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 void focusNextControl(QWidget* window)

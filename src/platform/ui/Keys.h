@@ -43,4 +43,9 @@ private:
 // Moves the focus to the next control of the window in tab order.
 void focusNextControl(QWidget* window);
 
+// Enter as every window takes it: the main Return key or the keypad's Enter,
+// with no modifier but the keypad's own. Default buttons, searches and Enter
+// as Tab all ask this, so both keys do the same everywhere.
+bool isEnterKey(const QKeyEvent* e);
+
 }  // namespace vitaro::ui

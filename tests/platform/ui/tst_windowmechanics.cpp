@@ -15,8 +15,13 @@
 #include "SearchFrame.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
+#include "WindowFit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QWindow>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -554,6 +559,258 @@ private slots:
         w.escCloses = true;
         test::pressKey(e3, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
+    }
+
+    // The keypad's Enter (Key_Enter with the keypad modifier) does what
+    // Return does: the window's default button, Enter as Tab, a control's
+    // own Enter (a search). Enter with Ctrl or Shift is neither.
+    void keypadEnterActsAsEnter_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("acts");
+        const int ret = Qt::Key_Return, ent = Qt::Key_Enter;
+        const int none = Qt::NoModifier, pad = Qt::KeypadModifier;
+        for (const char* use : {"default button", "enter as tab", "search"}) {
+            QTest::addRow("%s, Return", use) << use << ret << none << true;
+            QTest::addRow("%s, keypad Enter", use) << use << ent << pad << true;
+            QTest::addRow("%s, Ctrl+keypad Enter", use) << use << ent << int(pad | Qt::ControlModifier) << false;
+            QTest::addRow("%s, Shift+Return", use) << use << ret << int(Qt::ShiftModifier) << false;
+        }
+    }
+
+    void keypadEnterActsAsEnter()
+    {
+        QFETCH(QString, use);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(bool, acts);
+        Form w;
+        w.setKeepHiddenOnClose(true);
+        auto* l = new QVBoxLayout(&w);
+        auto* e1 = new QLineEdit(&w);
+        auto* e2 = new QLineEdit(&w);
+        auto* ok = makeButton(&w, QStringLiteral("OK"), QStringLiteral("OK"));
+        l->addWidget(e1);
+        l->addWidget(e2);
+        l->addWidget(ok);
+        int clicks = 0, searches = 0;
+        connect(ok, &QPushButton::clicked, &w, [&] { ++clicks; });
+        auto* keys = new WindowKeys(&w);
+        if (use == QLatin1String("default button")) {
+            ok->setDefault(true);
+        } else if (use == QLatin1String("enter as tab")) {
+            keys->enterAsTab = true;
+        } else {
+            // A search box runs its search on Enter, as the windows do in
+            // their key filters.
+            struct Filter : QObject {
+                int* n;
+                explicit Filter(int* count) : n(count) {}
+                bool eventFilter(QObject*, QEvent* ev) override
+                {
+                    if (ev->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent*>(ev))) {
+                        ++*n;
+                        return true;
+                    }
+                    return false;
+                }
+            };
+            auto* filter = new Filter(&searches);
+            filter->setParent(&w);
+            e1->installEventFilter(filter);
+        }
+        w.show();
+        test::pressKey(e1, key, Qt::KeyboardModifiers(mods));
+        if (use == QLatin1String("default button")) QCOMPARE(clicks, acts ? 1 : 0);
+        else if (use == QLatin1String("enter as tab")) QCOMPARE(e2->hasFocus(), acts);
+        else QCOMPARE(searches, acts ? 1 : 0);
+        if (use != QLatin1String("default button")) QCOMPARE(clicks, 0);
+    }
+
+    // Every other window is owned by the main window when it shows: a
+    // dialog of it for the window manager (kept above it), freed with it.
+    // A window created in another window is owned by that one; stay-on-top
+    // and frameless windows are left as they are. The control chosen to
+    // take the focus keeps it.
+    void secondaryWindowsOwnedByTheMainWindow()
+    {
+        auto* main = new QWidget;
+        main->setObjectName(QStringLiteral("F_Menu"));
+        setMainWindow(main);
+        main->show();
+        auto* w = new TJanelaUnica;
+        auto* e = new QLineEdit(w);
+        new QLineEdit(w);
+        e->setFocus();
+        QVERIFY(!w->parentWidget());
+        w->show();
+        QCOMPARE(w->parentWidget(), main);
+        QVERIFY(w->isWindow());
+        QCOMPARE(w->windowType(), Qt::Dialog);
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(w->windowHandle());
+        QCOMPARE(w->windowHandle()->transientParent(), main->windowHandle());
+        QCOMPARE(w->focusWidget(), e);
+        QVERIFY(topLevelWindowsNewestFirst().contains(w));
+
+        // Opened from the first window: owned by it.
+        auto* inner = new TJanelaNova(w);
+        inner->show();
+        QCOMPARE(inner->parentWidget(), w);
+        QCOMPARE(inner->windowType(), Qt::Dialog);
+        QCOMPARE(inner->windowHandle()->transientParent(), w->windowHandle());
+
+        // Hidden and shown again: nothing changes.
+        w->hide();
+        w->show();
+        QCOMPARE(w->parentWidget(), main);
+
+        auto* onTop = new TJanelaNova;
+        onTop->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        onTop->show();
+        QVERIFY(!onTop->parentWidget());
+        auto* frameless = new TJanelaNova;
+        frameless->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        frameless->show();
+        QVERIFY(!frameless->parentWidget());
+        QCOMPARE(frameless->windowType(), Qt::Window);
+
+        // Freed with the main window.
+        QPointer<QWidget> guard(w), innerGuard(inner);
+        delete main;
+        QVERIFY(!guard);
+        QVERIFY(!innerGuard);
+        QVERIFY(!mainWindow());
+        delete onTop;
+        delete frameless;
+
+        // Without a main window a window stays as it was.
+        auto* alone = new TJanelaNova;
+        alone->show();
+        QVERIFY(!alone->parentWidget());
+        delete alone;
+    }
+
+    // On a 1366x768 screen a window larger than the screen shows every
+    // control: a window of fixed size (controls placed by position or by a
+    // layout) puts its controls in a scroll area, same places, same tab order
+    // and focus; a window whose controls allow it is made smaller. The frame
+    // stays inside the screen. A window that fits is left alone.
+    void oversizedWindowsFitTheScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fixed, placed by position, too tall") << "placed" << QSize(900, 900) << true;
+        QTest::newRow("fixed, placed by position, too wide and tall") << "placed" << QSize(1500, 900) << true;
+        QTest::newRow("fixed, laid out, too tall") << "laid out" << QSize(920, 760) << true;
+        QTest::newRow("resizable, laid out, too tall") << "resizable" << QSize(700, 1000) << false;
+        QTest::newRow("fixed, fits") << "placed" << QSize(800, 646) << false;
+    }
+
+    void oversizedWindowsFitTheScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        const QRect area(0, 0, 1366, 768);
+        setAvailableAreaOverride(area);
+        auto restore = qScopeGuard([] { setAvailableAreaOverride(QRect()); });
+
+        auto* w = new TJanelaUnica;
+        w->setWindowTitle(QStringLiteral("Cadastro"));
+        QList<QWidget*> controls;
+        for (int i = 0; i < 4; ++i) {
+            auto* c = new QLineEdit(w);
+            c->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+            controls << c;
+        }
+        auto* last = new QPushButton(QStringLiteral("Envia E-mail"), w);
+        last->setObjectName(QStringLiteral("Ultimo"));
+        controls << last;
+        auto* hidden = new QLineEdit(w);
+        hidden->hide();
+        if (kind == QLatin1String("placed")) {
+            // Spread over the window, the last in its lower right corner.
+            for (int i = 0; i < controls.size(); ++i) {
+                controls[i]->setGeometry(i * (size.width() - 100) / 4, i * (size.height() - 30) / 4, 100, 30);
+            }
+            w->setFixedSize(size);
+        } else {
+            auto* l = new QVBoxLayout(w);
+            for (QWidget* c : controls) {
+                l->addWidget(c);
+                l->addStretch();
+            }
+            if (kind == QLatin1String("resizable")) w->resize(size);
+            else w->setFixedSize(size);
+        }
+        // Tab order against the order of creation: last, Edit3, Edit1, ...
+        QWidget::setTabOrder(last, controls[2]);
+        QWidget::setTabOrder(controls[2], controls[0]);
+        QWidget::setTabOrder(controls[0], controls[3]);
+        QWidget::setTabOrder(controls[3], controls[1]);
+        controls[2]->setFocus();
+        QList<QRect> places;
+        for (QWidget* c : controls) places << c->geometry();
+        w->move(200, 150);  // placed by the program; sticks out below
+
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QMargins frame = windowFrameMargins(w);
+        const QRect outer(w->pos(), w->size().grownBy(frame));
+        QVERIFY2(area.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(outer.x()).arg(outer.y())
+                                                      .arg(outer.width()).arg(outer.height())));
+        QCOMPARE(fitScrollArea(w) != nullptr, scrolls);
+        if (scrolls) {
+            QScrollArea* s = fitScrollArea(w);
+            for (int i = 0; i < controls.size(); ++i) {
+                QWidget* c = controls[i];
+                QVERIFY(s->widget()->isAncestorOf(c));
+                if (kind == QLatin1String("placed")) QCOMPARE(c->geometry(), places[i]);
+                // Every control can be brought into view.
+                s->ensureWidgetVisible(c, 0, 0);
+                QVERIFY2(!c->visibleRegion().isEmpty(), qPrintable(c->objectName()));
+            }
+            QVERIFY(hidden->isHidden());
+        } else if (kind == QLatin1String("resizable")) {
+            QVERIFY(w->height() < size.height());
+        } else {
+            QCOMPARE(w->size(), size);
+        }
+        QVERIFY(last->isVisible());
+        QCOMPARE(w->focusWidget(), controls[2]);
+        QWidget* f = last;
+        QStringList order;
+        for (int i = 0; i < 5; ++i, f = f->nextInFocusChain()) {
+            while (!controls.contains(f)) f = f->nextInFocusChain();
+            order << f->objectName();
+        }
+        QCOMPARE(order, (QStringList{"Ultimo", "Edit3", "Edit1", "Edit4", "Edit2"}));
+        delete w;
+    }
+
+    // The title bar shows the whole title: a narrow window is widened to it.
+    void titleIsNotCut()
+    {
+        auto* w = new TJanelaUnica;
+        w->setWindowTitle(QStringLiteral("Alteração de Senha"));
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(new QLineEdit(w));
+        w->adjustSize();
+        w->setFixedSize(120, w->height());
+        w->show();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int text = QFontMetrics(bold).horizontalAdvance(w->windowTitle());
+        const QMargins frame = windowFrameMargins(w);
+        // The title and the four buttons a title bar may have.
+        QVERIFY2(w->width() + frame.left() + frame.right() >= text + 4 * 24,
+                 qPrintable(QString::number(w->width())));
+        QCOMPARE(w->minimumWidth(), w->maximumWidth());  // still of fixed size
+        delete w;
     }
 
     void portugueseButtons()
