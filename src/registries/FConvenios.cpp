@@ -9,8 +9,8 @@
 #include "RecordButtons.h"
 #include "SearchFrame.h"
 #include "UDatacliente.h"
+#include "UserEntry.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -182,15 +182,7 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
         m_pagina = index;
         PageControl1Change();
     });
-    // The search frame entered from another control of the window. A
-    // control that was just hidden or disabled hands its focus on by itself:
-    // that is no entering.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        if (!agora || !GroupBox1->isAncestorOf(agora)) return;
-        if (!antes || antes->window() != this || GroupBox1->isAncestorOf(antes)) return;
-        if (!antes->isVisible() || !antes->isEnabled()) return;
-        ui::guarded([this] { GroupBox1Enter(); });
-    });
+    ui::onUserEnters(GroupBox1, [this] { GroupBox1Enter(); });
 
     FormCreate();
 

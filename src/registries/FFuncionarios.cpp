@@ -1,7 +1,6 @@
 #include "FFuncionarios.h"
 
 #include "Application.h"
-#include "Form.h"
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "FCadSenha.h"
@@ -12,15 +11,12 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "RecordButtons.h"
-#include "SearchFrame.h"
-#include "States.h"
+#include "UserEntry.h"
 #include "UDatacliente.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,7 +38,6 @@ using data::DataSet;
 
 namespace {
 
-const char* const kSalvar = "Deseja salvar as alterações ?";
 const char* const kExcluir = "Deseja excluir este registro ?";
 const char* const kExcluirFoto = "Confirma a exclusão da fotografia ?";
 const char* const kUsuarioExcluido = "O usuário logado foi excluído, portanto, o sistema será fechado !!!";
@@ -68,116 +63,81 @@ const QVector<QColor>& TFuncionarios::coresPadrao()
     return cores;
 }
 
-TFuncionarios::TFuncionarios(QWidget* parent) : ui::Form(parent)
+namespace {
+
+ui::RecordWindowDef definicao()
 {
-    setObjectName(QStringLiteral("Funcionarios"));
-    setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
-    setFixedFrame();
+    ui::RecordWindowDef d;
+    d.objectName = "Funcionarios";
+    d.caption = "Cadastro de Funcionários";
+    d.centred = true;
+    d.source = Datacliente->DSFuncionarios;
+    d.columns = {{"CODIGO", "CÓDIGO", 60}, {"NOME", "NOME", 230}};
+    d.listWidth = 320;
+    d.listHeight = 300;
+    d.fieldsBeside = true;
+    d.groups = {{"GroupBox2", "Dados Pessoais"}, {"GroupBox3", "Especificações para o Cargo"}};
+    const QString p = "GroupBox2", c = "GroupBox3";
+    d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 4, {}, p},
+                {"DBEdit2", "ENDERECO", "Endereço", 2, 0, 2, {}, p},
+                {"DBEdit3", "BAIRRO", "Bairro", 2, 2, 2, {}, p},
+                {"DBEdit4", "CIDADE", "Cidade", 4, 0, 2, {}, p},
+                {"DBComboBox1", "ESTADO", "Estado", 4, 2, 1, ui::RecordField::StateList, p},
+                {"DBEdit5", "CEP", "CEP", 4, 3, 1, {}, p},
+                {"DBEdit6", "TELEFONE", "Telefone", 6, 0, 1, {}, p},
+                {"DBEdit7", "CELULAR", "Celular", 6, 1, 1, {}, p},
+                {"DBEdit19", "EMAIL", "E-Mail", 6, 2, 2, {}, p},
+                {"DBEdit22", "SENHA", "Senha de Acesso", 8, 0, 2, {}, p},
+                {"DBEdit23", "EXPIRACAO", "Data da Aspiração", 8, 2, 2, {}, p},
+                {"DBEdit8", "FUNCAO", "Função", 0, 0, 2, {}, c},
+                {"DBEdit9", "ADMISSAO", "Admissão", 0, 2, 1, {}, c},
+                {"DBEdit10", "DEMISSAO", "Demissão", 0, 3, 1, {}, c},
+                {"DBEdit11", "CPF", "CPF", 2, 0, 2, {}, c},
+                {"DBEdit12", "RG", "RG", 2, 2, 2, {}, c},
+                {"DBEdit13", "HORAENTRADA", "Hora Entrada", 4, 0, 1, {}, c},
+                {"DBEdit14", "INTERVALOENTRADA", "Início Intervalo", 4, 1, 1, {}, c},
+                {"DBEdit15", "INTERVALOSAIDA", "Final Intervalo", 4, 2, 1, {}, c},
+                {"DBEdit16", "HORASAIDA", "Hora Saída", 4, 3, 1, {}, c},
+                {"DBEdit17", "CARTEIRA", "Cart.de Trabalho", 6, 0, 1, {}, c},
+                {"DBEdit18", "SERIE", "Série", 6, 1, 1, {}, c},
+                {"DBEdit20", "COMISSAO", "Comissão(%)", 6, 2, 1, {}, c}};
+    d.extraButtons = {{"Endmail", "Envia E-&mail"}};
+    d.closeName = "Sair";
+    d.buttonColumns = 3;
+    d.listDisabledWhileEditing = true;
+    d.asksToSave = true;
+    d.deletePrompt = kExcluir;
+    d.deleteOnlyOnYes = true;
+    d.reopenAfterInsert = false;  // Grava reopens and finds the new member itself
+    return d;
+}
 
+}  // namespace
+
+TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicao(), parent)
+{
     data::DataSource* ds = Datacliente->DSFuncionarios;
-
-    auto* raiz = new QHBoxLayout(this);
-
-    // ----- left: search, list, buttons
-    auto* esquerda = new QVBoxLayout;
-    raiz->addLayout(esquerda);
-
-    GroupBox1 = new ui::SearchFrame(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setCaptions(QStringLiteral("Código"), QStringLiteral("Nome"));
-    GroupBox1->setInitialRadio(ui::SearchFrame::Radio::Code);
-    GroupBox1->setDataSet(func());
-    GroupBox1->setNameField(QStringLiteral("NOME"));
-    esquerda->addWidget(GroupBox1);
-
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(ds);
-    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 60},
-                         {QStringLiteral("NOME"), QStringLiteral("NOME"), 230}});
-    DBGrid1->setMinimumSize(320, 300);
-    esquerda->addWidget(DBGrid1, 1);
-
-    auto* botoes = new QGridLayout;
-    Novo = ui::makeButton(this, QStringLiteral("Novo"), QStringLiteral("Novo"));
-    Grava = ui::makeButton(this, QStringLiteral("Grava"), QStringLiteral("Grava"));
-    Cancela = ui::makeButton(this, QStringLiteral("Cancela"), QStringLiteral("Cancela"));
-    Exclui = ui::makeButton(this, QStringLiteral("Exclui"), QStringLiteral("Exclui"));
-    Endmail = ui::makeButton(this, QStringLiteral("Endmail"), QStringLiteral("Envia E-&mail"));
-    Sair = ui::makeButton(this, QStringLiteral("Sair"), QStringLiteral("&Sair"));
-    botoes->addWidget(Novo, 0, 0);
-    botoes->addWidget(Grava, 0, 1);
-    botoes->addWidget(Cancela, 0, 2);
-    botoes->addWidget(Exclui, 1, 0);
-    botoes->addWidget(Endmail, 1, 1);
-    botoes->addWidget(Sair, 1, 2);
-    esquerda->addLayout(botoes);
-
-    // ----- right: the member's data
-    auto* direita = new QVBoxLayout;
-    raiz->addLayout(direita);
-
-    QList<ui::DBEdit*> campos;  // DBEdit1Change
-    auto campo = [&](QGroupBox* grupo, QGridLayout* grade, int row, int col, int span, const char* name,
-                     const char* field, const QString& caption) {
-        auto* e = ui::addCaptionedEdit(grade, grupo, row, col, span, QString::fromLatin1(name), ds,
-                                        QString::fromLatin1(field), caption);
-        return e;
-    };
-
-    auto* pessoais = new QGroupBox(QStringLiteral("Dados Pessoais"), this);
-    pessoais->setObjectName(QStringLiteral("GroupBox2"));
-    auto* g1 = new QGridLayout(pessoais);
-    ui::DBEdit* nome = campo(pessoais, g1, 0, 0, 4, "DBEdit1", "NOME", QStringLiteral("Nome"));
-    campos << nome;
-    campos << campo(pessoais, g1, 2, 0, 2, "DBEdit2", "ENDERECO", QStringLiteral("Endereço"));
-    campos << campo(pessoais, g1, 2, 2, 2, "DBEdit3", "BAIRRO", QStringLiteral("Bairro"));
-    campos << campo(pessoais, g1, 4, 0, 2, "DBEdit4", "CIDADE", QStringLiteral("Cidade"));
-    auto* estado = new ui::DBComboBox(pessoais);
-    {
-        auto* l = new QLabel(QStringLiteral("Estado"), pessoais);
-        estado->setObjectName(QStringLiteral("DBComboBox1"));
-        ui::fillStateCombo(estado);
-        estado->setDataSource(ds);
-        estado->setDataField(QStringLiteral("ESTADO"));
-        l->setBuddy(estado);
-        g1->addWidget(l, 4, 2);
-        g1->addWidget(estado, 5, 2);
-    }
-    campos << campo(pessoais, g1, 4, 3, 1, "DBEdit5", "CEP", QStringLiteral("CEP"));
-    campos << campo(pessoais, g1, 6, 0, 1, "DBEdit6", "TELEFONE", QStringLiteral("Telefone"));
-    campos << campo(pessoais, g1, 6, 1, 1, "DBEdit7", "CELULAR", QStringLiteral("Celular"));
-    DBEdit19 = campo(pessoais, g1, 6, 2, 2, "DBEdit19", "EMAIL", QStringLiteral("E-Mail"));
-    DBEdit22 = campo(pessoais, g1, 8, 0, 2, "DBEdit22", "SENHA", QStringLiteral("Senha de Acesso"));
-    Label22 = qobject_cast<QLabel*>(g1->itemAtPosition(8, 0)->widget());
+    GroupBox1 = searchFrame();
+    DBGrid1 = grid();
+    Novo = button("Novo");
+    Grava = button("Grava");
+    Cancela = button("Cancela");
+    Exclui = button("Exclui");
+    Endmail = button("Endmail");
+    Sair = button("Sair");
+    DBEdit19 = edit("DBEdit19");
+    DBEdit22 = edit("DBEdit22");
+    DBEdit23 = edit("DBEdit23");
+    Label22 = captionOf("DBEdit22");
     Label22->setObjectName(QStringLiteral("Label22"));
-    DBEdit23 = campo(pessoais, g1, 8, 2, 2, "DBEdit23", "EXPIRACAO", QStringLiteral("Data da Aspiração"));
     // The password is set through its own dialog only; what is stored (a
     // hash) shows as '*' and cannot be typed over or copied.
     DBEdit22->setEchoMode(QLineEdit::Password);
     DBEdit22->setDataReadOnly(true);
     DBEdit22->setContextMenuPolicy(Qt::NoContextMenu);
-    direita->addWidget(pessoais);
-
-    auto* cargo = new QGroupBox(QStringLiteral("Especificações para o Cargo"), this);
-    cargo->setObjectName(QStringLiteral("GroupBox3"));
-    auto* g2 = new QGridLayout(cargo);
-    campos << campo(cargo, g2, 0, 0, 2, "DBEdit8", "FUNCAO", QStringLiteral("Função"));
-    campos << campo(cargo, g2, 0, 2, 1, "DBEdit9", "ADMISSAO", QStringLiteral("Admissão"));
-    campos << campo(cargo, g2, 0, 3, 1, "DBEdit10", "DEMISSAO", QStringLiteral("Demissão"));
-    campos << campo(cargo, g2, 2, 0, 2, "DBEdit11", "CPF", QStringLiteral("CPF"));
-    campos << campo(cargo, g2, 2, 2, 2, "DBEdit12", "RG", QStringLiteral("RG"));
-    campos << campo(cargo, g2, 4, 0, 1, "DBEdit13", "HORAENTRADA", QStringLiteral("Hora Entrada"));
-    campos << campo(cargo, g2, 4, 1, 1, "DBEdit14", "INTERVALOENTRADA", QStringLiteral("Início Intervalo"));
-    campos << campo(cargo, g2, 4, 2, 1, "DBEdit15", "INTERVALOSAIDA", QStringLiteral("Final Intervalo"));
-    campos << campo(cargo, g2, 4, 3, 1, "DBEdit16", "HORASAIDA", QStringLiteral("Hora Saída"));
-    campos << campo(cargo, g2, 6, 0, 1, "DBEdit17", "CARTEIRA", QStringLiteral("Cart.de Trabalho"));
-    campos << campo(cargo, g2, 6, 1, 1, "DBEdit18", "SERIE", QStringLiteral("Série"));
-    campos << campo(cargo, g2, 6, 2, 1, "DBEdit20", "COMISSAO", QStringLiteral("Comissão(%)"));
-    direita->addWidget(cargo);
 
     auto* baixo = new QHBoxLayout;
-    direita->addLayout(baixo);
+    fieldsColumn()->addLayout(baixo);
 
     auto* foto = new QGroupBox(this);
     foto->setObjectName(QStringLiteral("GroupBox4"));
@@ -251,51 +211,26 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::Form(parent)
     DBEdit21->hide();
 
     // ----- behaviour
-    m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this, false);
-    m_botoes->setGrid(DBGrid1, true);
-    m_botoes->setFirstControl(nome);
-    m_botoes->savePrompt = u8(kSalvar);
-    m_botoes->deletePrompt = u8(kExcluir);
-    m_botoes->deleteOnlyOnYes = true;
-
-    connect(Novo, &QPushButton::clicked, this, &TFuncionarios::NovoClick);
-    connect(Grava, &QPushButton::clicked, this, &TFuncionarios::GravaClick);
-    connect(Cancela, &QPushButton::clicked, this, &TFuncionarios::CancelaClick);
-    connect(Exclui, &QPushButton::clicked, this, &TFuncionarios::ExcluiClick);
     connect(Endmail, &QPushButton::clicked, this, &TFuncionarios::EndmailClick);
-    connect(Sair, &QPushButton::clicked, this, [this] { close(); });
     connect(BitBtn5, &QPushButton::clicked, this, &TFuncionarios::BitBtn5Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TFuncionarios::BitBtn4Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFuncionarios::BitBtn2Click);
     connect(Button1, &QPushButton::clicked, this, &TFuncionarios::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFuncionarios::Button2Click);
     connect(ColorBox1, &QComboBox::activated, this, &TFuncionarios::ColorBox1Change);
-    for (ui::DBEdit* e : campos) connect(e, &QLineEdit::textChanged, this, &TFuncionarios::DBEdit1Change);
-    connect(estado, &QComboBox::currentIndexChanged, this, &TFuncionarios::DBEdit1Change);
     for (ui::DBEdit* e : {DBEdit19, DBEdit22, DBEdit23})
         connect(e, &QLineEdit::textChanged, this, &TFuncionarios::DBEdit19Change);
     for (ui::DBCheckBox* c : m_direitos) connect(c, &QCheckBox::toggled, this, &TFuncionarios::DBEdit19Change);
     connect(DBEdit21, &QLineEdit::textChanged, this, &TFuncionarios::FormShow);
-    GroupBox1->searchBox()->installEventFilter(this);
-    DBEdit22->installEventFilter(this);
+    ui::onUserEnters(DBEdit22, [this] { DBEdit22Enter(); });
 
     FormCreate();
-
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
-    GroupBox1->searchBox()->setFocus();
-}
-
-TFuncionarios::~TFuncionarios()
-{
-    if (Funcionarios == this) Funcionarios = nullptr;
+    finish();
 }
 
 void TFuncionarios::FormCreate()
 {
     DataSet* f = func();
-    if (!f->isActive()) f->open();
     {
         const QSignalBlocker bloqueio(ColorBox1);
         const int cor = f->fieldByName(QStringLiteral("COR"))->asInteger();
@@ -303,24 +238,12 @@ void TFuncionarios::FormCreate()
     }
     CodigoUsuarioLogado = f->fieldByName(QStringLiteral("CODIGO"))->asInteger();
     senhaHabilitada(false);
-    m_botoes->update();
+    botoes()->update();
     // The button follows the e-mail field from the start.
     DBEdit19Change();
 }
 
 void TFuncionarios::formShow() { FormShow(); }
-
-bool TFuncionarios::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Coming back to the window or from a popup is no entering.
-        const bool entrou = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (entrou && watched == GroupBox1->searchBox()) Edit1Enter();
-        else if (entrou && watched == DBEdit22) DBEdit22Enter();
-    }
-    return ui::Form::eventFilter(watched, event);
-}
 
 // ---------------------------------------------------------------- showing
 
@@ -396,10 +319,10 @@ void TFuncionarios::senhaHabilitada(bool sim)
     DBEdit22->setStyleSheet(sim ? QStringLiteral("color: black;") : QString());
 }
 
-void TFuncionarios::NovoClick()
+void TFuncionarios::novoClick()
 {
     senhaHabilitada(true);
-    m_botoes->novo();  // appends, greys the list, focus on the name
+    botoes()->novo();  // appends, greys the list, focus on the name
     DataSet* f = func();
     if (f->state() != data::DataSetState::Insert) return;
     // A new account is granted nothing until the rights are ticked: an
@@ -407,7 +330,7 @@ void TFuncionarios::NovoClick()
     for (const char* flag : kDireitos) f->fieldByName(QString::fromLatin1(flag))->setValue(QStringLiteral("N"));
 }
 
-void TFuncionarios::GravaClick()
+void TFuncionarios::gravaClick()
 {
     DataSet* f = func();
     if (!f->isEditing()) return;
@@ -423,10 +346,10 @@ void TFuncionarios::GravaClick()
         if (novo.isNull() || !f->locate(QStringLiteral("CODIGO"), novo)) f->last();
     }
     senhaHabilitada(false);
-    m_botoes->update();
+    botoes()->update();
 }
 
-void TFuncionarios::CancelaClick()
+void TFuncionarios::cancelaClick()
 {
     DataSet* f = func();
     {
@@ -435,22 +358,12 @@ void TFuncionarios::CancelaClick()
         ColorBox1->setCurrentIndex(cor >= 0 && cor < ColorBox1->count() ? cor : 0);
     }
     senhaHabilitada(false);
-    m_botoes->cancela();
-}
-
-void TFuncionarios::ExcluiClick()
-{
-    m_botoes->exclui();  // only Yes deletes; the logged-in user's row too
-}
-
-void TFuncionarios::DBEdit1Change()
-{
-    if (func()->isEditing()) m_botoes->setEditingLook(true);
+    botoes()->cancela();
 }
 
 void TFuncionarios::DBEdit19Change()
 {
-    if (func()->isEditing()) m_botoes->setEditingLook(true);
+    if (func()->isEditing()) botoes()->setEditingLook(true);
     Endmail->setEnabled(!DBEdit19->text().trimmed().isEmpty());
 }
 
@@ -473,7 +386,7 @@ void TFuncionarios::entraEmEdicao()
 {
     DataSet* f = func();
     f->edit();  // a row being inserted stays in insert mode
-    m_botoes->setEditingLook(true);
+    botoes()->setEditingLook(true);
 }
 
 void TFuncionarios::ColorBox1Change()
@@ -487,20 +400,11 @@ void TFuncionarios::marcaTodos(const QString& valor)
     entraEmEdicao();
     DataSet* f = func();
     for (const char* flag : kDireitos) f->fieldByName(QString::fromLatin1(flag))->setValue(valor);
-    m_botoes->setEditingLook(true);
+    botoes()->setEditingLook(true);
 }
 
 void TFuncionarios::Button1Click() { marcaTodos(QStringLiteral("Y")); }
 void TFuncionarios::Button2Click() { marcaTodos(QStringLiteral("N")); }
-
-void TFuncionarios::Edit1Enter()
-{
-    if (!func()->isEditing()) return;
-    if (ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbYes)
-        GravaClick();
-    else
-        CancelaClick();
-}
 
 // ---------------------------------------------------------------- photo
 
@@ -550,18 +454,6 @@ void TFuncionarios::EndmailClick()
 }
 
 // ---------------------------------------------------------------- closing
-
-bool TFuncionarios::canClose()
-{
-    try {
-        Edit1Enter();  // a pending change: "Deseja salvar as alterações ?"
-    } catch (...) {
-        // A save that failed keeps the window open, as it was.
-        ui::showCurrentException();
-        return false;
-    }
-    return true;
-}
 
 void TFuncionarios::formClose()
 {

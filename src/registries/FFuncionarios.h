@@ -8,33 +8,24 @@
 // Created anew and shown modally by the main window; frees itself when
 // closed.
 
-#include "Form.h"
+#include "RecordWindow.h"
 
 #include <QColor>
 #include <QString>
 #include <QVector>
 
 class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
 
 namespace vitaro::ui {
 class DBCheckBox;
-class DBComboBox;
-class DBEdit;
-class DBGrid;
-class RecordButtons;
-class SearchFrame;
 }  // namespace vitaro::ui
 
 namespace vitaro::registries {
 
-class TFuncionarios : public ui::Form {
+class TFuncionarios : public ui::RecordWindow {
     Q_OBJECT
 public:
     explicit TFuncionarios(QWidget* parent = nullptr);
-    ~TFuncionarios() override;
 
     // The standard colours of the colour box, index 0 first (COR holds the
     // index).
@@ -67,12 +58,9 @@ public:
     QString fotoMostrada() const { return m_fotoMostrada; }
 
     void FormShow();  // also runs whenever the current row's CODIGO changes
-    void Edit1Enter();
-    void NovoClick();
-    void GravaClick();
-    void CancelaClick();
-    void ExcluiClick();
-    void DBEdit1Change();
+    void novoClick() override;
+    void gravaClick() override;
+    void cancelaClick() override;
     void DBEdit19Change();
     void DBEdit22Enter();
     void ColorBox1Change();
@@ -84,10 +72,8 @@ public:
     void EndmailClick();
 
 protected:
-    bool canClose() override;   // a pending change: save or drop it
     void formClose() override;  // FormClose: the logged-in user's row again
     void formShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -99,7 +85,6 @@ private:
     void botoesFoto(bool temFoto);
     QString baseFoto() const;
 
-    ui::RecordButtons* m_botoes = nullptr;
     QList<ui::DBCheckBox*> m_direitos;
     QString m_fotoMostrada;
     bool m_abrindoSenha = false;

@@ -1,5 +1,6 @@
 #include "FSecao.h"
 
+#include "Registries.h"
 #include "UDatacliente.h"
 
 namespace vitaro::registries {
@@ -8,26 +9,17 @@ TSecao* Secao = nullptr;
 
 namespace {
 
-CadastroSimplesDef definicao()
+ui::RecordWindowDef definicao()
 {
-    CadastroSimplesDef d;
-    d.objectName = QStringLiteral("Secao");
-    d.caption = QStringLiteral("Cadastro de Classes de Medicamentos");
-    d.source = core::Datacliente->DSClasses;
-    d.nameField = QStringLiteral("SECAO");
-    d.nameTitle = QStringLiteral("CLASSE");
-    d.deletePrompt = QStringLiteral("Deseja excluir esta seção ?");
+    ui::RecordWindowDef d = listaDeNomes("Secao", "Cadastro de Classes de Medicamentos", core::Datacliente->DSClasses,
+                                         "SECAO", "CLASSE", 300);
+    d.deletePrompt = "Deseja excluir esta seção ?";
     d.beepBeforeDelete = true;
     return d;
 }
 
 }  // namespace
 
-TSecao::TSecao(QWidget* parent) : TCadastroSimples(definicao(), parent) {}
-
-TSecao::~TSecao()
-{
-    if (Secao == this) Secao = nullptr;
-}
+TSecao::TSecao(QWidget* parent) : ui::RecordWindow(definicao(), parent) {}
 
 }  // namespace vitaro::registries

@@ -1,16 +1,17 @@
 #pragma once
 // Medicine classes (table CLASSES): the list of classes by code, the name
-// of the current class and its record buttons. One window at a time.
+// of the current class and its record buttons. One window at a time. The
+// list stays enabled while editing; closing drops a pending change and
+// asks nothing.
 
-#include "CadastroSimples.h"
+#include "RecordWindow.h"
 
 namespace vitaro::registries {
 
-class TSecao : public TCadastroSimples {
+class TSecao : public ui::RecordWindow {
     Q_OBJECT
 public:
     explicit TSecao(QWidget* parent = nullptr);
-    ~TSecao() override;
 };
 
 // The open window, if any.

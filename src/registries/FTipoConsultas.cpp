@@ -1,6 +1,7 @@
 #include "FTipoConsultas.h"
 
 #include "DataSet.h"
+#include "Registries.h"
 #include "UDatacliente.h"
 
 #include <QList>
@@ -18,33 +19,24 @@ QList<TTipoConsultas*>& abertas()
     return lista;
 }
 
-CadastroSimplesDef definicao()
+ui::RecordWindowDef definicao()
 {
-    CadastroSimplesDef d;
-    d.objectName = QStringLiteral("TipoConsultas");
-    d.caption = QStringLiteral("Cadastro de Tipos de Consultas");
-    d.source = core::Datacliente->DSTipoConsulta;
-    d.nameField = QStringLiteral("NOME");
-    d.nameTitle = QStringLiteral("NOME");
-    d.nameWidth = 420;
-    d.deletePrompt = QStringLiteral("Confirma a exclusão ?");
+    ui::RecordWindowDef d = listaDeNomes("TipoConsultas", "Cadastro de Tipos de Consultas",
+                                         core::Datacliente->DSTipoConsulta, "NOME", "NOME", 420);
+    d.deletePrompt = "Confirma a exclusão ?";
     return d;
 }
 
 }  // namespace
 
-TTipoConsultas::TTipoConsultas(QWidget* parent) : TCadastroSimples(definicao(), parent) { abertas().append(this); }
+TTipoConsultas::TTipoConsultas(QWidget* parent) : ui::RecordWindow(definicao(), parent) { abertas().append(this); }
 
-TTipoConsultas::~TTipoConsultas()
-{
-    abertas().removeAll(this);
-    if (TipoConsultas == this) TipoConsultas = nullptr;
-}
+TTipoConsultas::~TTipoConsultas() { abertas().removeAll(this); }
 
 void TTipoConsultas::fechaDataSet()
 {
     abertas().removeAll(this);
-    if (abertas().isEmpty()) TCadastroSimples::fechaDataSet();
+    if (abertas().isEmpty()) ui::RecordWindow::fechaDataSet();
 }
 
 }  // namespace vitaro::registries

@@ -5,11 +5,11 @@
 // of them closes, so closing one window neither empties the others' lists
 // nor drops a change typed in another one.
 
-#include "CadastroSimples.h"
+#include "RecordWindow.h"
 
 namespace vitaro::registries {
 
-class TTipoConsultas : public TCadastroSimples {
+class TTipoConsultas : public ui::RecordWindow {
     Q_OBJECT
 public:
     explicit TTipoConsultas(QWidget* parent = nullptr);

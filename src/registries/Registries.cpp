@@ -11,16 +11,64 @@
 
 namespace vitaro::registries {
 
+namespace {
+
+// Creates the window and keeps it in its global while it lives.
+template <class T>
+QWidget* instancia(T*& global)
+{
+    auto* w = new T;
+    global = w;
+    QObject::connect(w, &QObject::destroyed, [&global, w] {
+        if (global == w) global = nullptr;
+    });
+    return w;
+}
+
+}  // namespace
+
 void registraJanelas()
 {
     auto& fm = ui::FormManager::instance();
     // One window per line: class name, factory (setting the window's global), opening.
-    fm.registerForm(QStringLiteral("TFuncionarios"), [] { return Funcionarios = new TFuncionarios; }, ui::Opening::NewModal);
+    fm.registerForm(QStringLiteral("TFuncionarios"), [] { return instancia(Funcionarios); }, ui::Opening::NewModal);
     fm.registerForm(QStringLiteral("TConvenios"), [] { return Convenios = new TConvenios; }, ui::Opening::OneInstance);
-    fm.registerForm(QStringLiteral("TSecao"), [] { return Secao = new TSecao; }, ui::Opening::OneInstance);
-    fm.registerForm(QStringLiteral("TCorpoClinico"), [] { return CorpoClinico = new TCorpoClinico; }, ui::Opening::OneInstance);
-    fm.registerForm(QStringLiteral("TTipoConsultas"), [] { return TipoConsultas = new TTipoConsultas; }, ui::Opening::NewModeless);
-    fm.registerForm(QStringLiteral("TLocalEncaminhamento"), [] { return LocalEncaminhamento = new TLocalEncaminhamento; }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TSecao"), [] { return instancia(Secao); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TCorpoClinico"), [] { return instancia(CorpoClinico); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TTipoConsultas"), [] { return instancia(TipoConsultas); }, ui::Opening::NewModeless);
+    fm.registerForm(QStringLiteral("TLocalEncaminhamento"), [] { return instancia(LocalEncaminhamento); },
+                    ui::Opening::OneInstance);
+}
+
+ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& caption, data::DataSource* source,
+                                 const QString& nameField, const QString& nameTitle, int nameWidth)
+{
+    ui::RecordWindowDef d;
+    d.objectName = objectName;
+    d.caption = caption;
+    d.source = source;
+    d.nameField = nameField;
+    d.columns = {{"CODIGO", "CÓDIGO", 70}, {nameField, nameTitle, nameWidth}};
+    d.listHeight = 220;
+    d.fields = {{"DBEdit1", nameField, "Nome"}};
+    d.buttonPrefix = "Dep";
+    d.closeCaption = "&Fechar";
+    return d;
+}
+
+ui::RecordWindowDef cadastroComPergunta(const QString& objectName, const QString& caption, data::DataSource* source)
+{
+    ui::RecordWindowDef d;
+    d.objectName = objectName;
+    d.caption = caption;
+    d.source = source;
+    d.columns = {{"CODIGO", "CÓDIGO", 70}, {"NOME", "NOME", 330}};
+    d.buttonPrefix = "End";
+    d.buttonCaptions = {"&Novo", "&Grava", "&Cancela", "&Exclui"};
+    d.listDisabledWhileEditing = true;
+    d.asksToSave = true;
+    d.deleteOnlyOnYes = true;
+    return d;
 }
 
 }  // namespace vitaro::registries

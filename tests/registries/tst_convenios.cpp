@@ -327,7 +327,7 @@ private slots:
         msgs.answer(first);
         msgs.answer(second);
         if (closing) w->close();
-        else test::typeText(w, QStringLiteral("Edit1"), QString());
+        else QTest::mouseClick(test::findControl(w, QStringLiteral("Edit1")), Qt::LeftButton);
         QCOMPARE(msgs.texts(), (QStringList{kSalvar, kSalvar}));
         QCOMPARE(convenio(1, QStringLiteral("NOME")).toString(),
                  first == ui::MbYes ? QStringLiteral("CLINICA NOVA") : QStringLiteral("CLÍNICA SÃO JOSÉ"));

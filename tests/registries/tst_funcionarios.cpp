@@ -266,7 +266,7 @@ private slots:
         QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled());
         msgs.answer(answer);
         if (closing) test::click(w, QStringLiteral("Sair"));
-        else test::typeText(w, QStringLiteral("Edit1"), QString());
+        else QTest::mouseClick(test::findControl(w, QStringLiteral("Edit1")), Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), stored);
         if (!closing) {

@@ -377,7 +377,7 @@ private slots:
     }
 
     // Entering the search box of the clinical staff or referral places with
-    // a change pending asks whether to save it.
+    // a change pending (a click) asks whether to save it.
     void enteringTheSearchBoxAsks_data()
     {
         addWindowColumn();
@@ -397,8 +397,13 @@ private slots:
         digita(w, "Edit1", "7");
         digita(w, "DBEdit1", "PEDIATRIA GERAL");
         QVERIFY(ds->isEditing());
-        digita(w, "Edit1", "12");
+        // The window putting the focus there is no entering; the user's click is.
+        test::findControl(w, "Edit1")->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(msgs.texts(), QStringList());
+        test::findControl(w, "DBEdit1")->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(test::findControl(w, "Edit1"), Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
+        digita(w, "Edit1", "12");
         QVERIFY(!ds->isEditing());
         QVERIFY(test::find<ui::DBGrid>(w, "DBGrid1")->isEnabled());
         QCOMPARE(codigo(ds), 12);

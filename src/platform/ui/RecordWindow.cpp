@@ -1,0 +1,200 @@
+#include "RecordWindow.h"
+
+#include "Application.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "RecordButtons.h"
+#include "SearchFrame.h"
+#include "States.h"
+#include "UserEntry.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::ui {
+
+RecordWindow::RecordWindow(const RecordWindowDef& def, QWidget* parent) : Form(parent), m_def(def)
+{
+    setObjectName(def.objectName);
+    setWindowTitle(def.caption);
+    setFixedFrame(def.dialogBorder);
+    build();
+    if (data::DataSet* ds = dataSet(); ds && !ds->isActive()) ds->open();
+    m_botoes->update();
+    finish();
+}
+
+data::DataSet* RecordWindow::dataSet() const { return m_def.source ? m_def.source->dataSet() : nullptr; }
+QLineEdit* RecordWindow::searchBox() const { return m_search->searchBox(); }
+QWidget* RecordWindow::control(const QString& name) const { return m_controls.value(name); }
+DBEdit* RecordWindow::edit(const QString& name) const { return qobject_cast<DBEdit*>(control(name)); }
+QPushButton* RecordWindow::button(const QString& name) const { return qobject_cast<QPushButton*>(control(name)); }
+QLabel* RecordWindow::captionOf(const QString& name) const { return m_captions.value(name); }
+QGridLayout* RecordWindow::groupGrid(const QString& group) const { return m_groups.value(group); }
+
+void RecordWindow::build()
+{
+    data::DataSource* ds = m_def.source;
+
+    // Search, list and buttons in one column; the fields below the list or
+    // in a column beside it.
+    QBoxLayout* raiz = m_def.fieldsBeside ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
+                                          : static_cast<QBoxLayout*>(new QVBoxLayout(this));
+    auto* lista = m_def.fieldsBeside ? new QVBoxLayout : static_cast<QVBoxLayout*>(raiz);
+    if (m_def.fieldsBeside) raiz->addLayout(lista);
+
+    m_search = new SearchFrame(this);
+    m_search->setObjectName(QStringLiteral("GroupBox1"));
+    m_search->setCaptions(QStringLiteral("Código"), m_def.nameCaption);
+    m_search->setInitialRadio(m_def.nameChecked ? SearchFrame::Radio::Name : SearchFrame::Radio::Code);
+    m_search->setNameField(m_def.nameField);
+    m_search->setDataSet(dataSet());
+    lista->addWidget(m_search);
+
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setDataSource(ds);
+    m_grid->setColumns(m_def.columns);
+    m_grid->setMinimumSize(m_def.listWidth, m_def.listHeight);
+    lista->addWidget(m_grid, 1);
+
+    // The fields.
+    if (m_def.fieldsBeside) {
+        m_fieldsColumn = new QVBoxLayout;
+        raiz->addLayout(m_fieldsColumn);
+    } else {
+        m_fieldsColumn = lista;
+    }
+    auto* proprios = new QGridLayout;
+    m_fieldsColumn->addLayout(proprios);
+    for (const RecordGroup& g : m_def.groups) {
+        auto* caixa = new QGroupBox(g.title, this);
+        caixa->setObjectName(g.name);
+        m_groups.insert(caixa->objectName(), new QGridLayout(caixa));
+        m_fieldsColumn->addWidget(caixa);
+    }
+    for (const RecordField& f : m_def.fields) {
+        QGridLayout* grade = f.group.isEmpty() ? proprios : m_groups.value(f.group);
+        QWidget* dono = grade->parentWidget() ? grade->parentWidget() : this;
+        const QString& name = f.name;
+        const QString& caption = f.caption;
+        QWidget* controle = nullptr;
+        if (f.kind == RecordField::StateList) {
+            auto* combo = new DBComboBox(dono);
+            combo->setObjectName(name);
+            fillStateCombo(combo);
+            combo->setMaxVisibleItems(3);
+            combo->setDataSource(ds);
+            combo->setDataField(f.field);
+            auto* rotulo = new QLabel(caption, dono);
+            rotulo->setBuddy(combo);
+            grade->addWidget(rotulo, f.row, f.col, 1, f.span);
+            grade->addWidget(combo, f.row + 1, f.col, 1, f.span);
+            connect(combo, &QComboBox::currentIndexChanged, this, [this] { fieldChanged(); });
+            controle = combo;
+        } else {
+            DBEdit* e = addCaptionedEdit(grade, dono, f.row, f.col, f.span, name, ds, f.field, caption);
+            connect(e, &QLineEdit::textChanged, this, [this] { fieldChanged(); });
+            controle = e;
+        }
+        m_controls.insert(name, controle);
+        m_captions.insert(name, qobject_cast<QLabel*>(grade->itemAtPosition(f.row, f.col)->widget()));
+    }
+
+    // The buttons.
+    QStringList nomes;
+    for (const char* acao : {"Novo", "Grava", "Cancela", "Exclui"}) nomes << m_def.buttonPrefix + QLatin1String(acao);
+    QList<std::pair<QString, QString>> botoes;
+    for (int i = 0; i < 4; ++i) botoes.append({nomes[i], m_def.buttonCaptions.value(i)});
+    botoes += m_def.extraButtons;
+    botoes.append({m_def.closeName, m_def.closeCaption});
+    if (m_def.buttonColumns > 0) {
+        auto* grade = new QGridLayout;
+        for (int i = 0; i < botoes.size(); ++i) {
+            QPushButton* b = makeButton(this, botoes[i].first, botoes[i].second);
+            m_controls.insert(b->objectName(), b);
+            grade->addWidget(b, i / m_def.buttonColumns, i % m_def.buttonColumns);
+        }
+        lista->addLayout(grade);
+    } else {
+        auto* linha = new QHBoxLayout;
+        for (int i = 0; i < botoes.size(); ++i) {
+            if (i == botoes.size() - 1) linha->addStretch();
+            QPushButton* b = makeButton(this, botoes[i].first, botoes[i].second);
+            m_controls.insert(b->objectName(), b);
+            linha->addWidget(b);
+        }
+        m_fieldsColumn->addLayout(linha);
+    }
+
+    // The buttons follow the dataset's state.
+    m_botoes = new RecordButtons(ds, button(nomes[0]), button(nomes[1]), button(nomes[2]), button(nomes[3]), this,
+                                 false);
+    if (m_def.listDisabledWhileEditing) m_botoes->setGrid(m_grid, true);
+    if (!m_def.fields.isEmpty()) m_botoes->setFirstControl(control(m_def.fields.first().name));
+    m_botoes->reopenAfterInsert = m_def.reopenAfterInsert;
+    m_botoes->savePrompt = m_def.savePrompt;
+    m_botoes->deletePrompt = m_def.deletePrompt;
+    m_botoes->deleteOnlyOnYes = m_def.deleteOnlyOnYes;
+    m_botoes->beepBeforeDelete = m_def.beepBeforeDelete;
+
+    connect(button(nomes[0]), &QPushButton::clicked, this, [this] { novoClick(); });
+    connect(button(nomes[1]), &QPushButton::clicked, this, [this] { gravaClick(); });
+    connect(button(nomes[2]), &QPushButton::clicked, this, [this] { cancelaClick(); });
+    connect(button(nomes[3]), &QPushButton::clicked, this, [this] { excluiClick(); });
+    connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
+    if (m_def.asksToSave) onUserEnters(m_search, [this] { askSave(); });
+}
+
+void RecordWindow::finish()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(size());
+    if (m_def.centred) centerOnScreen(this);
+    searchBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void RecordWindow::novoClick() { m_botoes->novo(); }
+void RecordWindow::gravaClick() { m_botoes->grava(); }
+void RecordWindow::cancelaClick() { m_botoes->cancela(); }
+void RecordWindow::excluiClick() { m_botoes->exclui(); }
+void RecordWindow::fieldChanged() { m_botoes->update(); }
+
+void RecordWindow::askSave()
+{
+    data::DataSet* ds = dataSet();
+    if (!ds || !ds->isEditing()) return;
+    if (messageDlg(m_def.savePrompt, MsgKind::Confirmation, MbYes | MbNo, MbYes) == MbYes) gravaClick();
+    else cancelaClick();
+}
+
+bool RecordWindow::canClose()
+{
+    if (!m_def.asksToSave) return Form::canClose();
+    if (!guarded([this] { askSave(); })) return false;
+    // A change that could not be saved keeps the window open.
+    data::DataSet* ds = dataSet();
+    return !(ds && ds->isEditing()) && Form::canClose();
+}
+
+void RecordWindow::fechaDataSet()
+{
+    if (data::DataSet* ds = dataSet()) ds->close();
+}
+
+void RecordWindow::formClose()
+{
+    guarded([this] { fechaDataSet(); });
+    Form::formClose();
+}
+
+}  // namespace vitaro::ui

@@ -1,0 +1,162 @@
+#pragma once
+// A record window built from a definition: the search frame "Pesquisar
+// por" (code and name, see SearchFrame.h), the list of the rows, the
+// record's captioned fields (in the window or in group boxes), the record
+// buttons Novo, Grava, Cancela, Exclui (RecordButtons), further buttons and
+// the close button. The window edits one dataset, opens it when created
+// and closes it when closed. Where the definition says so, entering the
+// search area (as the user does: UserEntry.h) or closing the window with a
+// change pending asks "Deseja salvar as alterações ?": Yes saves, No drops
+// the change; a change that could not be saved keeps the window open.
+//
+// A registry window is a definition and its own rules:
+//
+//   RecordWindowDef d;
+//   d.objectName = "CorpoClinico";
+//   d.source = Datacliente->DSCorpoClinico;
+//   d.columns = {{"CODIGO", "CÓDIGO", 70}, {"NOME", "NOME", 330}};
+//   d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 2}, {"DBComboBox1", "ESTADO", "Estado", 4, 2, 1, RecordField::StateList}};
+//   ...
+//   TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicao(), parent) { ... }
+
+#include "DBGrid.h"
+#include "Form.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QAbstractButton;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
+
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}  // namespace vitaro::data
+
+namespace vitaro::ui {
+
+class DBEdit;
+class RecordButtons;
+class SearchFrame;
+
+// A field: its caption above its control, at (row, col) of its grid
+// (caption row; the control is on the row below), spanning `span` columns.
+struct RecordField {
+    enum Kind { Edit, StateList };
+    QString name;     // the control's objectName (DBEdit1)
+    QString field;    // the column
+    QString caption;
+    int row = 0;
+    int col = 0;
+    int span = 1;
+    Kind kind = Edit;     // StateList: the state codes, drop-down only
+    QString group;    // objectName of its group box; none: the window's own grid
+};
+
+struct RecordGroup {
+    QString name;   // objectName (GroupBox2)
+    QString title;
+};
+
+struct RecordWindowDef {
+    QString objectName;
+    QString caption;
+    bool dialogBorder = false;
+    bool centred = false;
+    data::DataSource* source = nullptr;
+
+    // "Pesquisar por": the name column and the radio checked at opening.
+    QString nameField = QStringLiteral("NOME");
+    QString nameCaption = QStringLiteral("Nome");
+    bool nameChecked = false;
+
+    QVector<GridColumn> columns;
+    int listHeight = 180;
+    int listWidth = 0;  // minimum width; 0: from the columns
+
+    QList<RecordGroup> groups;  // in the order they stand
+    QList<RecordField> fields;  // the first is the one Novo focuses
+    // The fields stand beside the search, list and buttons (else below the list).
+    bool fieldsBeside = false;
+
+    // The record buttons: objectNames prefix + Novo, Grava, Cancela, Exclui.
+    QString buttonPrefix;
+    QStringList buttonCaptions = {QStringLiteral("Novo"), QStringLiteral("Grava"), QStringLiteral("Cancela"),
+                                  QStringLiteral("Exclui")};
+    QList<std::pair<QString, QString>> extraButtons;  // objectName, caption; after the record buttons
+    QString closeName = QStringLiteral("BitBtn1");
+    QString closeCaption = QStringLiteral("&Sair");
+    int buttonColumns = 0;  // 0: one row, the close button at its right end; else a grid so wide
+
+    // Rules.
+    bool listDisabledWhileEditing = false;  // disabled and greyed
+    bool asksToSave = false;                // on entering the search area and on closing
+    QString savePrompt = QStringLiteral("Deseja salvar as alterações ?");
+    QString deletePrompt = QStringLiteral("Confirma a exclusão ?");
+    bool deleteOnlyOnYes = false;  // else: deletes unless the answer is No
+    bool beepBeforeDelete = false;
+    bool reopenAfterInsert = true;  // after saving a new row: reopen, last row
+};
+
+class RecordWindow : public Form {
+    Q_OBJECT
+public:
+    explicit RecordWindow(const RecordWindowDef& def, QWidget* parent = nullptr);
+
+    const RecordWindowDef& definition() const { return m_def; }
+    data::DataSet* dataSet() const;
+    RecordButtons* botoes() const { return m_botoes; }
+    SearchFrame* searchFrame() const { return m_search; }
+    QLineEdit* searchBox() const;
+    DBGrid* grid() const { return m_grid; }
+    // A field's control or button by objectName (nullptr when there is none).
+    QWidget* control(const QString& name) const;
+    DBEdit* edit(const QString& name) const;
+    QPushButton* button(const QString& name) const;
+    QLabel* captionOf(const QString& name) const;
+    QGridLayout* groupGrid(const QString& group) const;
+    // The column beside the list where windows add their own groups
+    // (fieldsBeside), else the window's main column.
+    QVBoxLayout* fieldsColumn() const { return m_fieldsColumn; }
+
+    // The record buttons' actions (the windows' Novo, Grava, Cancela and
+    // Exclui handlers).
+    virtual void novoClick();
+    virtual void gravaClick();
+    virtual void cancelaClick();
+    virtual void excluiClick();
+    // A field changed: the buttons (and the list) follow the dataset's state.
+    virtual void fieldChanged();
+    // While editing: the save question; Yes runs gravaClick, No cancelaClick.
+    void askSave();
+
+protected:
+    // The last step of building: fixes the size to the contents, centres
+    // when asked and gives the search box the focus. The base runs it;
+    // windows that add controls of their own run it again at the end of
+    // their constructor.
+    void finish();
+    bool canClose() override;
+    void formClose() override;
+    // Closes the window's dataset (a change still pending is dropped).
+    virtual void fechaDataSet();
+
+private:
+    void build();
+    RecordWindowDef m_def;
+    SearchFrame* m_search = nullptr;
+    DBGrid* m_grid = nullptr;
+    RecordButtons* m_botoes = nullptr;
+    QVBoxLayout* m_fieldsColumn = nullptr;
+    QMap<QString, QWidget*> m_controls;
+    QMap<QString, QLabel*> m_captions;
+    QMap<QString, QGridLayout*> m_groups;
+};
+
+}  // namespace vitaro::ui
