@@ -14,9 +14,9 @@
 #include "PageControl.h"
 #include "Provider.h"
 #include "RecordButtons.h"
-#include "SearchFrame.h"
 #include "States.h"
 #include "UDatacliente.h"
+#include "UserEntry.h"
 #include "UPassword.h"
 
 #include <QEvent>
@@ -525,7 +525,7 @@ void TCadAss::montaTela()
     connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
     for (QRadioButton* r : {RadioCota, RadioNome, RadioNasc})
         connect(r, &QRadioButton::clicked, this, [this] { RadioCotaClick(); });
-    new ui::SearchAreaEntry({Edit1, RadioCota, RadioNome, RadioNasc}, [this] { Edit1Enter(); }, this);
+    ui::onUserEnters({Edit1, RadioCota, RadioNome, RadioNasc}, [this] { Edit1Enter(); });
     Edit1->installEventFilter(this);
     MaskEdit4->installEventFilter(this);
     TabbedNotebook1->onChanging = [this](int nova) {

@@ -49,13 +49,19 @@ class SearchFrame;
 // (caption row; the control is on the row below), spanning `span` columns.
 struct RecordField {
     enum Kind { Edit, StateList };
+    RecordField(QString name, QString field, QString caption, int row = 0, int col = 0, int span = 1,
+                Kind kind = Edit, QString group = {})
+        : name(std::move(name)), field(std::move(field)), caption(std::move(caption)), row(row), col(col),
+          span(span), kind(kind), group(std::move(group))
+    {
+    }
     QString name;     // the control's objectName (DBEdit1)
     QString field;    // the column
     QString caption;
-    int row = 0;
-    int col = 0;
-    int span = 1;
-    Kind kind = Edit;     // StateList: the state codes, drop-down only
+    int row;
+    int col;
+    int span;
+    Kind kind;        // StateList: the state codes, drop-down only
     QString group;    // objectName of its group box; none: the window's own grid
 };
 

@@ -1,41 +1,11 @@
 #include "SearchFrame.h"
 
-#include "Application.h"
-
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace vitaro::ui {
-
-bool isUserEntry(Qt::FocusReason reason)
-{
-    switch (reason) {
-    case Qt::MouseFocusReason:
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason: return true;
-    default: return false;
-    }
-}
-
-SearchAreaEntry::SearchAreaEntry(const QList<QWidget*>& controls, std::function<void()> entered, QObject* parent)
-    : QObject(parent), m_entered(std::move(entered))
-{
-    for (QWidget* w : controls) {
-        if (w) w->installEventFilter(this);
-    }
-}
-
-bool SearchAreaEntry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn && m_entered &&
-        isUserEntry(static_cast<QFocusEvent*>(event)->reason()))
-        guarded(m_entered);
-    return QObject::eventFilter(watched, event);
-}
 
 RegistrySearch::RegistrySearch(QRadioButton* codeRadio, QRadioButton* nameRadio, QLineEdit* box, data::DataSet* list,
                                const QString& nameField, const QString& codeField, QObject* parent)

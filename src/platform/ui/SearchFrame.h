@@ -10,37 +10,12 @@
 #include "DataSet.h"
 
 #include <QGroupBox>
-#include <QList>
 #include <QPointer>
-
-#include <functional>
 
 class QLineEdit;
 class QRadioButton;
 
 namespace vitaro::ui {
-
-// Whether a control got the focus because the user moved it there: a click,
-// Tab or Shift+Tab, or a keyboard shortcut. The window being activated again
-// (after a message box, another window or another program), a popup closing
-// and the program placing the focus itself are no entering.
-bool isUserEntry(Qt::FocusReason reason);
-
-// Entering a search area: calls `entered` each time the user enters one of
-// the controls (isUserEntry), typically to ask about unsaved changes. An
-// error escaping `entered` is shown in the default error box. Owned by
-// `parent`.
-class SearchAreaEntry : public QObject {
-    Q_OBJECT
-public:
-    SearchAreaEntry(const QList<QWidget*>& controls, std::function<void()> entered, QObject* parent);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<void()> m_entered;
-};
 
 // Binds existing controls (windows that lay them out themselves).
 class RegistrySearch : public QObject {

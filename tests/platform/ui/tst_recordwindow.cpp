@@ -41,6 +41,11 @@ FieldDef def(const QString& name, FieldType type, int size = 0)
     return d;
 }
 
+void digita(QWidget* w, const char* name, const char* text)
+{
+    test::typeText(test::findControl(w, QString::fromUtf8(name)), QString::fromUtf8(text));
+}
+
 void ativa(QWidget* w)
 {
     w->activateWindow();
@@ -229,15 +234,15 @@ private slots:
         QCOMPARE(enabled, (QStringList{"BitBtn1", "EndExclui", "EndNovo", "Endmail"}));
 
         // The search box finds by code and by name.
-        test::typeText(w, "Edit1", "7");
+        digita(w, "Edit1", "7");
         QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("PEDRO"));
-        test::typeText(w, "Edit1", "an");
+        digita(w, "Edit1", "an");
         QCOMPARE(m_ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
 
         // Novo: editing look, focus on the first field; Grava: browsing.
         test::click(w, "EndNovo");
         QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
-        test::typeText(w, "DBEdit1", "JOANA");
+        digita(w, "DBEdit1", "JOANA");
         test::pick(w, "DBComboBox1", "SP");
         QVERIFY(!test::find<QPushButton>(w, "EndNovo")->isEnabled());
         QVERIFY(test::find<DBGrid>(w, "DBGrid1")->editingLook());
@@ -276,7 +281,7 @@ private slots:
         QPointer<RecordWindow> w = new RecordWindow(definicao(true));
         w->show();
         ativa(w);
-        test::typeText(w, "DBEdit1", "ANA MARIA");
+        digita(w, "DBEdit1", "ANA MARIA");
         QVERIFY(m_ds->isEditing());
         msgs.answer(resposta);
         if (como == "close") {
@@ -304,7 +309,7 @@ private slots:
         QPointer<RecordWindow> w = new RecordWindow(definicao(true));
         w->show();
         ativa(w);
-        test::typeText(w, "DBEdit1", "ANA MARIA");
+        digita(w, "DBEdit1", "ANA MARIA");
         msgs.answer(MbYes);
         QVERIFY(!w->close());
         QCOMPARE(msgs.texts(), (QStringList{kSalvar, QStringLiteral("recusado")}));
@@ -323,7 +328,7 @@ private slots:
         QPointer<RecordWindow> w = new RecordWindow(definicao(false));
         w->show();
         ativa(w);
-        test::typeText(w, "DBEdit1", "ANA MARIA");
+        digita(w, "DBEdit1", "ANA MARIA");
         QVERIFY(!test::find<DBGrid>(w, "DBGrid1")->editingLook());  // the list stays enabled
         QTest::mouseClick(test::findControl(w, "Edit1"), Qt::LeftButton);
         QVERIFY(m_ds->isEditing());
