@@ -11,6 +11,7 @@
 #include "ServerThread.h"
 #include "SoapConnection.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "UDatacliente.h"
 
 #include <QProcess>
@@ -610,5 +611,5 @@ void TstAppServer::theProgram()
     QCOMPARE(scalar(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 1")).toString(), QStringLiteral("pelo servidor"));
 }
 
-QTEST_MAIN(TstAppServer)
+VITARO_UI_TEST_MAIN(TstAppServer)
 #include "tst_appserver.moc"

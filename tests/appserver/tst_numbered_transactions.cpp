@@ -11,6 +11,7 @@
 #include "ServerThread.h"
 #include "SoapConnection.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "UDatacliente.h"
 
 #include <QtTest>
@@ -236,5 +237,5 @@ void TstNumberedTransactions::cases()
     QCOMPARE(activeTransactions(), 0);
 }
 
-QTEST_MAIN(TstNumberedTransactions)
+VITARO_UI_TEST_MAIN(TstNumberedTransactions)
 #include "tst_numbered_transactions.moc"

@@ -2,11 +2,14 @@
 // applied at once, refused changes are reported and undone, numbered
 // transactions commit only their own work.
 
+#include "Application.h"
 #include "Clock.h"
+#include "DesktopNotices.h"
 #include "Firebird.h"
 #include "Messages.h"
 #include "TestDatabase.h"
 #include "UDatacliente.h"
+#include "UserNotices.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -281,6 +284,68 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM CLASSES").toInt(), 0);
     }
 
+    // Without the desktop (the application server) the data module shows no
+    // box, yet a refused change is undone and a failed commit says so; any
+    // notices installed in its place get the texts the boxes would show.
+    void noticesReachOnlyTheInstalledSeam_data()
+    {
+        QTest::addColumn<bool>("recording");
+        QTest::newRow("no notices") << false;
+        QTest::newRow("notices of another interface") << true;
+    }
+
+    void noticesReachOnlyTheInstalledSeam()
+    {
+        QFETCH(bool, recording);
+        struct Recorder : sys::UserNotices {
+            QStringList messages, errors;
+            int waits = 0;
+            void message(const QString& t) override { messages << t; }
+            void error(const QString& t) override { errors << t; }
+            void beginWait() override { ++waits; }
+            void endWait() override { --waits; }
+        } recorder;
+        sys::setUserNotices(recording ? &recorder : nullptr);
+        struct Restore {
+            ~Restore() { ui::installDesktopNotices(); }
+        } restore;
+        ui::ScriptedMessages boxes;
+
+        elsewhere("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (5, 'Vitaminas')");
+        DataSet* ds = m_dm->TBClasses;
+        ds->open();
+        elsewhere("DELETE FROM CLASSES WHERE CODIGO = 5");
+        ds->deleteRecord();
+        QCOMPARE(ds->recordCount(), 1);
+        QCOMPARE(ds->changeCount(), 0);
+        QCOMPARE(ds->state(), data::DataSetState::Browse);
+
+        elsewhere("CREATE EXCEPTION E_RECUSA 'Commit recusado'");
+        elsewhere("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
+                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') = '1') THEN EXCEPTION E_RECUSA; END");
+        m_dm->ConnVitaro.close();
+        m_dm->ConnVitaro.open();
+        auto p = m_dm->criaProvider("DPSelect");
+        DataSet q(nullptr, "QExec");
+        q.setProvider(p.get());
+        m_dm->IniciaTransacao(q);
+        q.setCommandText("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', '1') FROM RDB$DATABASE");
+        q.execute();
+        QVERIFY(!m_dm->FinalizaTransacao(q));
+        QCOMPARE(m_dm->ConnVitaro.activeTransactions(), 0);
+
+        QVERIFY(boxes.shown().isEmpty());
+        if (recording) {
+            QCOMPARE(recorder.errors.size(), 1);
+            QVERIFY(recorder.errors.first().startsWith(QStringLiteral("Erro ao apagar o registro!!! \r\n")));
+            QCOMPARE(recorder.messages.size(), 1);
+            QVERIFY(recorder.messages.first().contains(QStringLiteral("Commit recusado")));
+            QCOMPARE(recorder.waits, 0);
+        } else {
+            QVERIFY(recorder.errors.isEmpty() && recorder.messages.isEmpty());
+        }
+    }
+
     void failedStatementRollsItsTransactionBack()
     {
         auto p = m_dm->criaProvider("DPSelect");
@@ -376,7 +441,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The desktop's application: the data module's notices are its boxes.
+    ui::Application app(argc, argv);
     TstDatacliente t;
     return QTest::qExec(&t, argc, argv);
 }

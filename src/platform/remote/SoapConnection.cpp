@@ -1,9 +1,9 @@
 #include "SoapConnection.h"
 
+#include "UserNotices.h"
+
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -22,28 +22,6 @@ using data::FieldDef;
 using wire::Node;
 
 namespace {
-
-// The SQL-wait cursor for as long as a call lasts (user-interface thread only).
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        if (app && QThread::currentThread() == app->thread()) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-            m_on = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_on) QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_on = false;
-};
 
 QString unescaped(const QString& text)
 {
@@ -246,7 +224,7 @@ void SoapConnection::call(const QString& operation, const std::function<void(QXm
         env.finish();
     }
 
-    WaitCursor cursor;
+    sys::WaitNotice wait;  // the SQL-wait cursor while the call lasts
     int status = 0;
     const QByteArray answer = post(operation, body, &status);
 

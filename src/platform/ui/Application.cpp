@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "DesktopNotices.h"
 #include "Field.h"
 #include "Firebird.h"
 #include "FormManager.h"
@@ -12,7 +13,15 @@
 
 namespace vitaro::ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installDesktopNotices();
+}
+
+Application::~Application()
+{
+    removeDesktopNotices();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

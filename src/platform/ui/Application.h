@@ -2,7 +2,9 @@
 // The application object. Its notify() is the application's default error
 // box: an error that escapes any handler (fb::Error, data::DataSetError,
 // std::exception) is shown with its text through the message seam
-// (showError); the user's action ends there and the window stays.
+// (showError); the user's action ends there and the window stays. While it
+// lives, the notices of the layers without windows (the data module's boxes,
+// the remote calls' busy cursor) are the desktop's (DesktopNotices.h).
 
 #include <QApplication>
 
@@ -14,6 +16,7 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int& argc, char** argv);
+    ~Application() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

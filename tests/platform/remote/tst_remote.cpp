@@ -14,6 +14,7 @@
 #include "ServerThread.h"
 #include "SoapConnection.h"
 #include "TestDatabase.h"
+#include "TestSupport.h"
 #include "Wire.h"
 
 #include <QEventLoop>
@@ -809,5 +810,5 @@ void TstRemote::httpsWithCertificateOfTheInstallation()
 #endif
 }
 
-QTEST_MAIN(TstRemote)
+VITARO_UI_TEST_MAIN(TstRemote)
 #include "tst_remote.moc"

@@ -2,7 +2,7 @@
 
 #include "Firebird.h"
 #include "Clock.h"
-#include "Messages.h"
+#include "UserNotices.h"
 
 #include <QDate>
 #include <QTime>
@@ -304,7 +304,7 @@ bool TDatacliente::FinalizaTransacao(DataSet& ds)
         } catch (const fb::Error&) {
             // the transaction is gone either way (on the server, idle ones are rolled back)
         }
-        ui::showMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
+        sys::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
                         QLatin1Char('\n') + e.message());
         return false;
     }
@@ -333,8 +333,8 @@ data::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const da
     case data::UpdateKind::Modify: head = QStringLiteral("Erro ao editar o registro!!! "); break;
     case data::UpdateKind::Delete: head = QStringLiteral("Erro ao apagar o registro!!! "); break;
     }
-    ui::messageDlg(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf + e.message,
-                   ui::MsgKind::Error, ui::MbOk);
+    sys::noticeError(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf +
+                     e.message);
     return data::ReconcileAction::Cancel;
 }
 

@@ -3,7 +3,9 @@
 // dataset chain per table (provider DP<T>, cached client dataset TB<T> and
 // data source DS<T>; the server-side query X<T> is the provider's own
 // statement), the generic query channel, the numbered transactions and the
-// shared handlers of every chain.
+// shared handlers of every chain. It needs no windows: what it tells the user
+// (a failed commit, a refused change) goes through sys::UserNotices, which the
+// desktop program fills with its boxes; the application server fills none.
 
 #include "DataSet.h"
 #include "Provider.h"

@@ -1,0 +1,46 @@
+#include "UserNotices.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace vitaro::sys {
+
+namespace {
+UserNotices* g_notices = nullptr;
+}
+
+void setUserNotices(UserNotices* notices)
+{
+    g_notices = notices;
+}
+
+UserNotices* userNotices()
+{
+    return g_notices;
+}
+
+void noticeMessage(const QString& text)
+{
+    if (g_notices) g_notices->message(text);
+}
+
+void noticeError(const QString& text)
+{
+    if (g_notices) g_notices->error(text);
+}
+
+WaitNotice::WaitNotice()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (g_notices && app && QThread::currentThread() == app->thread()) {
+        m_on = g_notices;
+        m_on->beginWait();
+    }
+}
+
+WaitNotice::~WaitNotice()
+{
+    if (m_on) m_on->endWait();
+}
+
+}  // namespace vitaro::sys

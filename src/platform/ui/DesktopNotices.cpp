@@ -1,0 +1,49 @@
+#include "DesktopNotices.h"
+
+#include "Messages.h"
+#include "UserNotices.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace vitaro::ui {
+
+namespace {
+
+class DesktopNotices : public sys::UserNotices {
+public:
+    void message(const QString& text) override { showMessage(text); }
+    void error(const QString& text) override { messageDlg(text, MsgKind::Error, MbOk); }
+    void beginWait() override
+    {
+        const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        m_shown.push_back(gui);
+        if (gui) QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    }
+    void endWait() override
+    {
+        if (m_shown.isEmpty()) return;
+        if (m_shown.takeLast() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    QVector<bool> m_shown;
+};
+
+DesktopNotices g_desktop;
+
+}  // namespace
+
+void installDesktopNotices()
+{
+    sys::setUserNotices(&g_desktop);
+}
+
+void removeDesktopNotices()
+{
+    if (sys::userNotices() == &g_desktop) sys::setUserNotices(nullptr);
+}
+
+}  // namespace vitaro::ui
