@@ -126,6 +126,52 @@ QString plainNumber(double value)
     return s;
 }
 
+bool parseNumber(const QString& input, int scale, Decimal* out)
+{
+    QString t = input.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(QLatin1Char('-'))) {
+        if (negative) return false;
+        negative = true;
+        t = t.mid(1);
+    }
+    const int comma = int(t.indexOf(QLatin1Char(',')));
+    const QString intPart = comma < 0 ? t : t.left(comma);
+    const QString fracPart = comma < 0 ? QString() : t.mid(comma + 1);
+    auto digitsOnly = [](const QString& s) {
+        for (QChar c : s) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        }
+        return true;
+    };
+    if (!digitsOnly(fracPart) || (intPart.isEmpty() && fracPart.isEmpty())) return false;
+    QString digits;
+    if (intPart.contains(QLatin1Char('.'))) {
+        const QStringList groups = intPart.split(QLatin1Char('.'));
+        for (int i = 0; i < groups.size(); ++i) {
+            const QString& g = groups[i];
+            const bool sized = i == 0 ? g.size() >= 1 && g.size() <= 3 : g.size() == 3;
+            if (!sized || !digitsOnly(g)) return false;
+            digits += g;
+        }
+    } else {
+        if (!digitsOnly(intPart)) return false;
+        digits = intPart;
+    }
+    if (digits.isEmpty()) digits = QStringLiteral("0");
+    QString plain = digits;
+    if (!fracPart.isEmpty()) plain += QLatin1Char('.') + fracPart;
+    Decimal d;
+    if (!Decimal::parse(plain, scale, &d)) return false;
+    if (negative) d.units = -d.units;
+    *out = d;
+    return true;
+}
+
 QString formatDateTime(const QDateTime& value, const QString& pattern)
 {
     if (!value.isValid()) return {};

@@ -22,6 +22,12 @@ Decimal decimalFromDouble(double value);
 QString formatCurrency(const Decimal& value);  // "R$ 1.234,56"
 QString plainNumber(const Decimal& value);     // shortest text, comma, no grouping
 QString plainNumber(double value);
+// A number as typed in the Brazilian way, to `scale` decimals (half away
+// from zero): "1.234,5", "1234,5", ",5", "-3", "(1,50)" (brackets, as the
+// negative section of a display format shows it, mean negative). "." only
+// separates groups of three digits; false for anything else ("1.5", "1,2,3",
+// "", "abc").
+bool parseNumber(const QString& text, int scale, Decimal* out);
 // Date patterns in the "DD/MM/YYYY" style (also "dd/mm/yyyy", "hh:nn", "HH:mm",
 // "dd/mm/yy hh:nn:ss"); letters in either case.
 QString formatDateTime(const QDateTime& value, const QString& pattern);

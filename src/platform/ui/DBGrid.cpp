@@ -1,6 +1,10 @@
 #include "DBGrid.h"
 
+#include "Application.h"
 #include "DataSetRows.h"
+
+#include <QComboBox>
+#include <QStyledItemDelegate>
 
 #include <QApplication>
 #include <QFont>
@@ -67,9 +71,11 @@ void DataSetModel::reset()
     const QVector<GridColumn> cols = effectiveColumns();
     m_cols = cols.size();
     m_fieldIndex.clear();
+    m_pick.clear();
     for (const GridColumn& c : cols) {
         data::Field* f = ds ? ds->findField(c.field) : nullptr;
         m_fieldIndex << (f ? f->index() : -1);
+        m_pick << c.pickList;
     }
     endResetModel();
 }
@@ -95,6 +101,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
+    if (role == Qt::EditRole) {
+        data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+        const int fi = m_fieldIndex.value(index.column(), -1);
+        if (!ds || !ds->isActive() || fi < 0) return {};
+        if (index.row() == ds->recNo()) return ds->field(fi)->asString();
+        return cellText(index.row(), index.column());
+    }
     if (role == Qt::TextAlignmentRole) {
         data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
         const QVector<GridColumn> cols = effectiveColumns();
@@ -110,6 +123,37 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
     const QVector<GridColumn> cols = effectiveColumns();
     return section >= 0 && section < cols.size() ? cols[section].title : QVariant();
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (index.isValid() && ds && ds->isActive() && !m_pick.value(index.column()).isEmpty()
+        && m_fieldIndex.value(index.column(), -1) >= 0) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    data::DataSet* ds = m_source->dataSet();
+    const QString text = value.toString();
+    try {
+        if (index.row() != ds->recNo()) ds->setRecNo(index.row());
+        if (index.row() != ds->recNo()) return false;
+        data::Field* f = ds->field(m_fieldIndex[index.column()]);
+        if (f->asString() == text && (text.isEmpty() == f->isNull())) return true;
+        if (!ds->isEditing()) ds->edit();
+        if (text.isEmpty()) f->clear();
+        else f->setAsString(text);
+    } catch (...) {
+        showCurrentException();
+        return false;
+    }
+    return true;
 }
 
 void DataSetModel::onDataChanged(data::Field* f)
@@ -142,10 +186,51 @@ void DataSetModel::onStateChanged()
     reset();
 }
 
+// ===================================================================== pick lists
+
+namespace {
+
+// The editor of pick-list cells: a list-only combo that writes its pick at
+// once. A value missing from the list shows blank.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* model = qobject_cast<const DataSetModel*>(index.model());
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PickList"));
+        box->setEditable(false);
+        if (model) box->addItems(model->pickList(index.column()));
+        connect(box, &QComboBox::activated, this, [this, box] {
+            emit const_cast<PickListDelegate*>(this)->commitData(box);
+        });
+        return box;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QString v = index.data(Qt::EditRole).toString();
+        box->setCurrentIndex(box->findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() < 0) return;  // nothing picked: the value stays
+        model->setData(index, box->currentText(), Qt::EditRole);
+    }
+};
+
+}  // namespace
+
 // ===================================================================== DBGrid
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(this))
 {
+    setItemDelegate(new PickListDelegate(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -243,6 +328,17 @@ void DBGrid::selectRow(int row)
     followCurrent();
 }
 
+bool DBGrid::editCell(int row, int column)
+{
+    const QModelIndex i = m_model->index(row, column);
+    if (!i.isValid() || !(m_model->flags(i) & Qt::ItemIsEditable)) return false;
+    selectRow(row);
+    if (currentRowIndex() != row) return false;
+    setCurrentIndex(i);
+    edit(i);
+    return true;
+}
+
 void DBGrid::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex i = indexAt(e->position().toPoint());
@@ -251,6 +347,7 @@ void DBGrid::mousePressEvent(QMouseEvent* e)
     if (i.isValid()) {
         selectRow(i.row());
         emit rowClicked(i.row());
+        if (e->button() == Qt::LeftButton && (m_model->flags(i) & Qt::ItemIsEditable)) editCell(i.row(), i.column());
     }
     e->accept();
 }
@@ -268,6 +365,11 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Down: selectRow(ds->recNo() + 1); break;
     case Qt::Key_PageUp: selectRow(std::max(0, ds->recNo() - page)); break;
     case Qt::Key_PageDown: selectRow(std::min(ds->recordCount() - 1, ds->recNo() + page)); break;
+    case Qt::Key_F2:
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (editCell(ds->recNo(), c)) break;
+        }
+        break;
     case Qt::Key_Home:
         if (e->modifiers() & Qt::ControlModifier) selectRow(0);
         else QTableView::keyPressEvent(e);

@@ -17,6 +17,11 @@ struct GridColumn {
     QString title;       // "" = the field's display label, else its name
     int width = 0;       // pixels; 0 = from the field's display width
     bool visible = true;
+    // A pick-list column: its cells are edited with a list-only combo of
+    // these values ("" among them clears the field). A pick puts the dataset
+    // in edit and sets the field at once; the row is saved as every edit is,
+    // by a move or by the window. Other columns stay read-only.
+    QStringList pickList = {};
 };
 
 // The rows of a dataset as a table. Values are display texts. The rows are
@@ -37,6 +42,12 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Edit role of a pick-list cell: starts editing the row (made current
+    // first) and sets the field; "" clears it. The same value changes nothing.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The pick list of a column ("" list: not editable).
+    QStringList pickList(int column) const { return m_pick.value(column); }
     // Display text of a cell (row = position in the dataset's order).
     QString cellText(int row, int column) const;
 
@@ -49,6 +60,7 @@ private:
     QPointer<data::DataSource> m_source;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex;  // field of each column, -1 when absent
+    QVector<QStringList> m_pick;  // pick list of each column
     int m_rows = 0;
     int m_cols = 0;
 };
@@ -74,6 +86,10 @@ public:
     // Moves the dataset's current record to that row, as a click does.
     void selectRow(int row);
     int currentRowIndex() const;
+    // Opens the pick-list editor of that cell as a click does (the row
+    // becomes current); false when the column has no pick list or the
+    // dataset is closed. F2 opens the first pick-list column of the row.
+    bool editCell(int row, int column);
 
 signals:
     void rowClicked(int row);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DataSetRows.h"
+#include "Format.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -633,11 +634,24 @@ SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
     setRange(0, 100);
 }
 
+namespace {
+
+// A whole number typed the Brazilian way ("1.000" is a thousand); "1,5" and
+// words are none.
+bool typedInteger(const QString& text, int* out)
+{
+    Decimal d;
+    if (!data::parseNumber(text, 4, &d) || d.units % 10000 != 0) return false;
+    *out = int(std::clamp<qint64>(d.units / 10000, INT_MIN + 1, INT_MAX));
+    return true;
+}
+
+}  // namespace
+
 int SpinEdit::value() const
 {
-    bool ok = false;
-    const int v = cleanText().trimmed().toInt(&ok);
-    return ok ? v : m_min;
+    int v = 0;
+    return typedInteger(cleanText(), &v) ? v : m_min;
 }
 
 void SpinEdit::setValue(int v) { QSpinBox::setValue(std::clamp(v, m_min, std::max(m_min, m_max))); }
@@ -672,11 +686,18 @@ QValidator::State SpinEdit::validate(QString& input, int& pos) const
     return QValidator::Acceptable;
 }
 
+int SpinEdit::valueFromText(const QString& text) const
+{
+    int v = 0;
+    return typedInteger(text, &v) ? v : m_min;
+}
+
+QString SpinEdit::textFromValue(int value) const { return QString::number(value); }
+
 void SpinEdit::fixup(QString& input) const
 {
-    bool ok = false;
-    input.trimmed().toInt(&ok);
-    if (!ok) input = QString::number(m_min);
+    int v = 0;
+    if (!typedInteger(input, &v)) input = QString::number(m_min);
 }
 
 DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,

@@ -245,6 +245,9 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    // Typed the Brazilian way ("1.000" is a thousand), shown without grouping.
+    int valueFromText(const QString& text) const override;
+    QString textFromValue(int value) const override;
 
 private:
     int m_min = 0;

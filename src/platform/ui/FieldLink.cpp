@@ -49,6 +49,12 @@ private:
 
 }  // namespace
 
+void keepFocusAfterFailedExit(QWidget* control)
+{
+    SwallowNextRelease::arm();
+    control->setFocus(Qt::OtherFocusReason);
+}
+
 FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
 
 void FieldLink::setDataSource(data::DataSource* source)
@@ -120,8 +126,7 @@ bool FieldLink::commitOrReport()
         return true;
     } catch (...) {
         showCurrentException();
-        SwallowNextRelease::arm();
-        m_control->setFocus(Qt::OtherFocusReason);
+        keepFocusAfterFailedExit(m_control);
         return false;
     }
 }

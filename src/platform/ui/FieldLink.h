@@ -15,6 +15,11 @@
 
 namespace vitaro::ui {
 
+// After a value failed to convert when the focus left `control` (and the
+// error was shown): the focus goes back to it, and the click that took the
+// focus away is not delivered.
+void keepFocusAfterFailedExit(QWidget* control);
+
 class FieldLink : public QObject {
     Q_OBJECT
 public:

@@ -39,6 +39,8 @@ private slots:
     void dateTimePatterns();
     void fieldTexts_data();
     void fieldTexts();
+    void typedNumbers_data();
+    void typedNumbers();
 };
 
 void TestFormat::formatNumberDecimal_data()
@@ -219,6 +221,53 @@ void TestFormat::fieldTexts()
     ds.post();
     QCOMPARE(ds[QStringLiteral("VALOR")].displayText(), display);
     QCOMPARE(ds[QStringLiteral("VALOR")].editText(), editText);
+}
+
+// Numbers as typed into number edits: "." only groups thousands, "," is the
+// decimal point, brackets (the negative section's look) and "-" negate;
+// rounding to the scale is half away from zero on the typed decimal.
+void TestFormat::typedNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("units");
+
+    QTest::newRow("comma decimals") << "20,5" << 4 << true << qint64(205000);
+    QTest::newRow("grouped") << "1.234,5678" << 4 << true << qint64(12345678);
+    QTest::newRow("two groups") << "1.000.000" << 0 << true << qint64(1000000);
+    QTest::newRow("no integer part") << ",25" << 2 << true << qint64(25);
+    QTest::newRow("trailing comma") << "7," << 2 << true << qint64(700);
+    QTest::newRow("minus") << "-3,5" << 1 << true << qint64(-35);
+    QTest::newRow("brackets") << "(1,50)" << 2 << true << qint64(-150);
+    QTest::newRow("spaces") << "  42  " << 0 << true << qint64(42);
+    QTest::newRow("half up") << "0,00005" << 4 << true << qint64(1);
+    QTest::newRow("half away negative") << "-0,00005" << 4 << true << qint64(-1);
+    QTest::newRow("below half") << "2,00004" << 4 << true << qint64(20000);
+    QTest::newRow("dot is no decimal point") << "1.5" << 4 << false << qint64(0);
+    QTest::newRow("group of four") << "1.2345" << 0 << false << qint64(0);
+    QTest::newRow("leading group too long") << "1234.567" << 0 << false << qint64(0);
+    QTest::newRow("dot after comma") << "1,234.5" << 4 << false << qint64(0);
+    QTest::newRow("two commas") << "1,2,3" << 4 << false << qint64(0);
+    QTest::newRow("sign twice") << "(-1)" << 0 << false << qint64(0);
+    QTest::newRow("empty") << "" << 4 << false << qint64(0);
+    QTest::newRow("only comma") << "," << 4 << false << qint64(0);
+    QTest::newRow("letters") << "12a" << 4 << false << qint64(0);
+    QTest::newRow("exponent") << "1e3" << 4 << false << qint64(0);
+}
+
+void TestFormat::typedNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, scale);
+    QFETCH(bool, ok);
+    QFETCH(qint64, units);
+    Decimal d{-999, 9};
+    QCOMPARE(parseNumber(typed, scale, &d), ok);
+    if (ok) {
+        QCOMPARE(d.units, units);
+        QCOMPARE(d.scale, scale);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFormat)
