@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "Text.h"
 #include "Configuracoes.h"
 
 #include "Application.h"
@@ -30,7 +31,6 @@ const char* const kUnidadeNaoCadastrada =
     "O Código atribuído a esta unidade não está cadastrado no sistema. Reajuste a configuração de unidade!!!";
 const char* const kConfirmaExclusao = "A exclusão pode afetar o funcionamento do sistema. Confirma a exclusão ?";
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QPushButton* botao(QWidget* parent, const char* name, const QString& caption)
 {

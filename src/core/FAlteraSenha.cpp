@@ -1,4 +1,5 @@
 #include "FAlteraSenha.h"
+#include "Text.h"
 
 #include "Form.h"
 #include "Messages.h"
@@ -19,7 +20,6 @@ TAlteraSenha* AlteraSenha = nullptr;
 namespace {
 const char* const kSucesso = "Senha alterada com sucesso !!!";
 const char* const kErro = "Erro na alteração da Senha !!!";
-QString u8(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TAlteraSenha::TAlteraSenha(QWidget* parent) : ui::Form(parent)

@@ -1,4 +1,5 @@
 #include "FCapFotos.h"
+#include "Text.h"
 
 #include "Form.h"
 #include "Fotos.h"
@@ -41,7 +42,6 @@ const char* const kSemPasta = "A pasta de fotos desta unidade não está configu
 const char* const kSemCodigo = "O código \"%1\" não pode formar o nome de uma foto.";
 const char* const kSemImagem = "Não há imagem para gravar.";
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString extensaoDe(const QString& nome)
 {

@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "Text.h"
 #include "FParametros.h"
 
 #include "Application.h"
@@ -31,7 +32,6 @@ const QString kImprime = QStringLiteral("ImprimeMedicamento");
 const QString kFonte = QStringLiteral("TamanhoFonte");
 const char* const kNaoGravou = "Não foi possível gravar o arquivo de configuração \"%1\".";
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 

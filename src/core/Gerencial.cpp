@@ -1,6 +1,8 @@
 #include "Gerencial.h"
+#include "Text.h"
 
 #include "Configuracoes.h"
+#include "Direitos.h"
 #include "FAlteraSenha.h"
 #include "FParametros.h"
 #include "FormManager.h"
@@ -47,7 +49,6 @@ const char* const kSemCalculadora =
     "Nenhuma calculadora foi encontrada neste computador.\n"
     "Informe o programa de calculadora na chave Calculadora do arquivo Vitaro.ini.";
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The client area: the toolbar panel on top, the picture filling the rest.
 class Fundo : public QWidget {
@@ -139,22 +140,22 @@ TF_Menu::TF_Menu(QWidget* parent)
     mb->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* m = submenu(mb, QStringLiteral("Cadastro1"), QStringLiteral("&Cadastro"));
-    item(m, QStringLiteral("Clientes1"), QStringLiteral("&Pacientes"), {}, Abre::Especial);
+    item(m, QStringLiteral("Clientes1"), QStringLiteral("&Pacientes"));
     item(m, QStringLiteral("Fornecedores1"), QStringLiteral("&Fornecedores"), QStringLiteral("TFornecedor"));
-    item(m, QStringLiteral("Funcionrios1"), QStringLiteral("F&uncionários"), {}, Abre::Especial);
+    item(m, QStringLiteral("Funcionrios1"), QStringLiteral("F&uncionários"));
     separador(m, QStringLiteral("N1"));
     item(m, QStringLiteral("Convnios1"), QStringLiteral("Convênios"), QStringLiteral("TConvenios"));
     item(m, QStringLiteral("CorpoClnico1"), QStringLiteral("Corpo Clínico"), QStringLiteral("TCorpoClinico"));
     item(m, QStringLiteral("Locaisparaencaminhamento1"), QStringLiteral("Locais para encaminhamentos"),
          QStringLiteral("TLocalEncaminhamento"));
     item(m, QStringLiteral("iposdeConsultas1"), QStringLiteral("Tipos de Consultas e Exames"),
-         QStringLiteral("TTipoConsultas"), Abre::NovaJanela);
+         QStringLiteral("TTipoConsultas"));
     separador(m, QStringLiteral("N2"));
     item(m, QStringLiteral("Produtos1"), QStringLiteral("&Medicamentos"), QStringLiteral("TCadMedicamentos"));
     item(m, QStringLiteral("MateriaisdeConsumo2"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TMatConsumo"));
     item(m, QStringLiteral("SeesdeProdutos1"), QStringLiteral("Classes"), QStringLiteral("TSecao"));
     separador(m, QStringLiteral("N4"));
-    QAction* sair = item(m, QStringLiteral("Sair1"), QStringLiteral("Sai&r"), {}, Abre::Especial);
+    QAction* sair = item(m, QStringLiteral("Sair1"), QStringLiteral("Sai&r"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
     m = submenu(mb, QStringLiteral("Requisies1"), QStringLiteral("Requisições"));
@@ -167,12 +168,9 @@ TF_Menu::TF_Menu(QWidget* parent)
          QStringLiteral("TAgendamentoSemanal"));
     item(sub, QStringLiteral("ControledeVeculos1"), QStringLiteral("Controle de Veículos"), QStringLiteral("TVeiculos"));
     sub = submenu(m, QStringLiteral("Pessoais1"), QStringLiteral("Contatos"));
-    item(sub, QStringLiteral("Contatos1"), QStringLiteral("Cadastrar Contatos"), QStringLiteral("TContatos"),
-         Abre::NovaJanela);
-    item(sub, QStringLiteral("Aniversariantes1"), QStringLiteral("Aniversariantes"), QStringLiteral("TRelAniversario"),
-         Abre::NovaJanela);
-    item(m, QStringLiteral("Compromissos1"), QStringLiteral("Compromissos"), QStringLiteral("TCompromissos"),
-         Abre::NovaJanela);
+    item(sub, QStringLiteral("Contatos1"), QStringLiteral("Cadastrar Contatos"), QStringLiteral("TContatos"));
+    item(sub, QStringLiteral("Aniversariantes1"), QStringLiteral("Aniversariantes"), QStringLiteral("TRelAniversario"));
+    item(m, QStringLiteral("Compromissos1"), QStringLiteral("Compromissos"), QStringLiteral("TCompromissos"));
     item(m, QStringLiteral("PlanilhadeAgendamentos1"), QStringLiteral("Planilha de Agendamentos"),
          QStringLiteral("TPlanilhaAgendamento"));
 
@@ -201,12 +199,12 @@ TF_Menu::TF_Menu(QWidget* parent)
     item(m, QStringLiteral("ConsultasExamesMarcados1"), QStringLiteral("Consultas / Exames Marcados"),
          QStringLiteral("TRelExameConsulta"));
     item(m, QStringLiteral("ContabilizaodeExames1"), QStringLiteral("Contabilização de Exames"),
-         QStringLiteral("TContabilizaExames"), Abre::NovaJanela);
+         QStringLiteral("TContabilizaExames"));
     item(m, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"),
          QStringLiteral("Contabilização de Encaminhamento de Viagens"), QStringLiteral("TBalanceteViagens"));
 
     m = submenu(mb, QStringLiteral("Configura"), QStringLiteral("Con&figurações"));
-    item(m, QStringLiteral("ConfiguraodeUnidades1"), QStringLiteral("Configuração de Unidades"), {}, Abre::Especial);
+    item(m, QStringLiteral("ConfiguraodeUnidades1"), QStringLiteral("Configuração de Unidades"));
     item(m, QStringLiteral("Multa1"), QStringLiteral("&Parâmetros Gerais"), QStringLiteral("TParametros"));
     item(m, QStringLiteral("AjustedeEstoqueMnimoeIdeal1"), QStringLiteral("Ajuste de Estoque Mínimo e Ideal"),
          QStringLiteral("TAjustaEstoque"));
@@ -214,11 +212,10 @@ TF_Menu::TF_Menu(QWidget* parent)
          QStringLiteral("TTabelaRSV"));
 
     m = submenu(mb, QStringLiteral("Utilitrios1"), QStringLiteral("&Utilitários"));
-    QAction* calc = item(m, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"), {}, Abre::Especial);
+    QAction* calc = item(m, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"));
     calc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     separador(m, QStringLiteral("N7"));
-    item(m, QStringLiteral("Fechatodasasjanelasabertas1"), QStringLiteral("Fecha todas as janelas abertas"), {},
-         Abre::Especial);
+    item(m, QStringLiteral("Fechatodasasjanelasabertas1"), QStringLiteral("Fecha todas as janelas abertas"));
 
     m = submenu(mb, QStringLiteral("Usuario"), QStringLiteral("&Usuários"));
     item(m, QStringLiteral("AlteraSenha1"), QStringLiteral("&Altera Senha do Usuário Logado"),
@@ -282,12 +279,12 @@ QAction* TF_Menu::separador(QMenu* menu, const QString& name)
     return a;
 }
 
-QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption, const QString& className, Abre modo)
+QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption, const QString& className)
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     std::function<void()> h;
-    if (modo == Abre::Especial) {
+    if (className.isEmpty()) {
         static const std::map<QString, void (TF_Menu::*)()> especiais = {
             {QStringLiteral("Clientes1"), &TF_Menu::Clientes1Click},
             {QStringLiteral("Funcionrios1"), &TF_Menu::Funcionrios1Click},
@@ -299,7 +296,8 @@ QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption,
         auto method = especiais.at(name);
         h = [this, method] { (this->*method)(); };
     } else {
-        h = [this, className, modo] { abre(className, modo); };
+        // How the window opens is its registration's (ui::Opening).
+        h = [className] { ui::FormManager::instance().open(className); };
     }
     a->setProperty("vitaroClassName", className);
     connect(a, &QAction::triggered, this, [h] { h(); });
@@ -394,13 +392,8 @@ void TF_Menu::disableButton(const char* name)
 
 void TF_Menu::aplicaDireitos()
 {
-    // Each flag acts only when it holds exactly "N"; nothing is shown again.
-    DataSet* func = Datacliente->TBFuncionarios;
-    auto nega = [func](const char* flag) {
-        if (!func || !func->isActive() || func->isEmpty()) return false;
-        data::Field* f = func->findField(QString::fromLatin1(flag));
-        return f && f->asString() == QLatin1String("N");
-    };
+    // A flag takes items away only when it is exactly "N"; nothing is shown again.
+    auto nega = [](const char* flag) { return direitos::menuNegado(QString::fromLatin1(flag)); };
     if (nega("CADASTRO")) {
         hideItem("Clientes1");
         hideItem("Fornecedores1");
@@ -431,66 +424,19 @@ QWidget* TF_Menu::ChamaFormulario(const QString& className, int mode)
     return ui::FormManager::instance().chamaFormulario(className, mode);
 }
 
-void TF_Menu::abre(const QString& className, Abre modo)
-{
-    auto& fm = ui::FormManager::instance();
-    switch (modo) {
-    case Abre::Chama:
-        ChamaFormulario(className, 0);
-        return;
-    case Abre::NovaJanela: {
-        QWidget* w = nullptr;
-        {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-            } restore;
-            w = fm.create(className);
-        }
-        if (!w) return;
-        w->show();
-        w->raise();
-        w->activateWindow();
-        return;
-    }
-    case Abre::NovaModal: {
-        QPointer<QWidget> w = fm.create(className);
-        if (!w) return;
-        if (auto* d = qobject_cast<QDialog*>(w.data())) {
-            ui::showModal(d);
-            // A window created for one modal showing is freed with it.
-            if (w && w->testAttribute(Qt::WA_DeleteOnClose)) w->deleteLater();
-        } else {
-            w->show();
-        }
-        return;
-    }
-    case Abre::Especial: return;
-    }
-}
-
 void TF_Menu::Clientes1Click()
 {
-    // The start-up creates the patients window before this one; when it is
-    // not there yet, let pending work run once and look again. A build
-    // without the patients window opens nothing.
-    auto& fm = ui::FormManager::instance();
-    QList<QWidget*> found = fm.windowsOf(QStringLiteral("TCadAss"));
-    if (found.isEmpty()) {
-        QCoreApplication::processEvents();
-        found = fm.windowsOf(QStringLiteral("TCadAss"));
-    }
-    if (found.isEmpty()) return;
-    QWidget* cadAss = found.first();
-    // "Agendar" serves only when the window picks a patient for a booking.
-    if (auto* agendar = cadAss->findChild<QWidget*>(QStringLiteral("BitBtn14"))) agendar->hide();
-    if (auto* d = qobject_cast<QDialog*>(cadAss)) ui::showModal(d);
-    else cadAss->show();
+    // The patients window is kept hidden between showings (created by the
+    // start-up); "Agendar" serves only when it picks a patient for a
+    // booking. A build without the patients window opens nothing.
+    ui::FormManager::instance().open(QStringLiteral("TCadAss"), [](QWidget* cadAss) {
+        if (auto* agendar = cadAss->findChild<QWidget*>(QStringLiteral("BitBtn14"))) agendar->hide();
+    });
 }
 
-void TF_Menu::Funcionrios1Click() { abre(QStringLiteral("TFuncionarios"), Abre::NovaModal); }
+void TF_Menu::Funcionrios1Click() { ui::FormManager::instance().open(QStringLiteral("TFuncionarios")); }
 
-void TF_Menu::ConfiguraodeUnidades1Click() { abre(QStringLiteral("TConfig"), Abre::NovaModal); }
+void TF_Menu::ConfiguraodeUnidades1Click() { ui::FormManager::instance().open(QStringLiteral("TConfig")); }
 
 QString TF_Menu::calculatorCommand()
 {

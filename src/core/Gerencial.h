@@ -8,7 +8,8 @@
 // (ui::FormManager, class name -> factory): the subsystem that builds a
 // window registers its class, and until then the item opens nothing. How an
 // item opens its window (one instance through ChamaFormulario, a new window
-// on every click, a new modal window) is decided here, by the menu.
+// on every click, a new modal window, the one window kept hidden) is the
+// registration's (ui::Opening); the menu only names the class.
 
 #include <QMainWindow>
 #include <QString>
@@ -60,13 +61,12 @@ protected:
     void moveEvent(QMoveEvent* e) override;
 
 private:
-    enum class Abre { Chama, NovaJanela, NovaModal, Especial };
-    QAction* item(QMenu* menu, const QString& name, const QString& caption, const QString& className = {},
-                  Abre abre = Abre::Chama);
+    // An item opening className through the form registry; without a class
+    // the item runs its handler of the same name (Clientes1 -> Clientes1Click).
+    QAction* item(QMenu* menu, const QString& name, const QString& caption, const QString& className = {});
     QMenu* submenu(QWidget* owner, const QString& name, const QString& caption);
     QAction* separador(QMenu* menu, const QString& name);
     QToolButton* botao(int index, const QString& name, const QString& caption, QAction* mesmoHandler);
-    void abre(const QString& className, Abre abre);
     void FormCreate();
     void FormShow();
     void aplicaDireitos();

@@ -1,4 +1,5 @@
 #include "Form.h"
+#include "Text.h"
 #include "Password.h"
 
 #include "Application.h"
@@ -33,7 +34,6 @@ namespace {
 const char* const kSenhaIncorreta = "Senha Incorreta";
 const char* const kExpirado = "Tempo Limite do Usuário expirado !!!";
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 

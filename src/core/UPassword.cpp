@@ -1,5 +1,6 @@
 #include "UPassword.h"
 
+#include "Beep.h"
 #include "Form.h"
 #include "Messages.h"
 #include "PasswordEdit.h"
@@ -89,7 +90,7 @@ void TFrmPassword::BitBtn1Click()
     const bool haUsuario = func->isActive() && !func->isEmpty();
     const QString armazenada = haUsuario ? func->fieldByName(QStringLiteral("SENHA"))->asString() : QString();
     if (!haUsuario || !senha::confere(armazenada, Edit1->text())) {
-        QApplication::beep();
+        ui::beep();
         ui::messageDlg(QString::fromUtf8(kInvalida), ui::MsgKind::Error);
         Edit1->clear();
         Edit1->setFocus();

@@ -3,6 +3,7 @@
 #include "Firebird.h"
 #include "Clock.h"
 #include "UserNotices.h"
+#include "Masks.h"
 
 #include <QDate>
 #include <QTime>
@@ -15,19 +16,17 @@ using data::FieldType;
 
 namespace {
 
-const QString kMaskDate = QStringLiteral("!99/99/0000;1;_");
-const QString kMaskTime = QStringLiteral("!90:00;1;_");
-const QString kMaskCep = QStringLiteral("00000\\-999;1;_");
-const QString kMaskCepDigits = QStringLiteral("00000\\-999;0;_");
-// Telephones: area code, then eight digits or nine (mobiles), so
-// "(11)3333-4444" and "(11)99999-8888" both fit; the one definition of every
-// telephone field of the chains.
-const QString kMaskPhone = QStringLiteral("!\\(99\\)90000-0000;1;_");
-const QString kMaskPhoneDigits = QStringLiteral("!\\(99\\)90000-0000;0;_");
-const QString kMaskCgc = QStringLiteral("00\\.000\\.000\\/0000\\-00;1;_");
-const QString kMaskCnpjDigits = QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_");
-const QString kMaskCpf = QStringLiteral("000\\.000\\.000\\-00;1;_");
-const QString kMaskCpfDigits = QStringLiteral("000\\.000\\.000\\-00;0;_");
+// The named masks (Masks.h), by the names the chain table below uses.
+const QString& kMaskDate = data::masks::Date;
+const QString& kMaskTime = data::masks::Time;
+const QString& kMaskCep = data::masks::Cep;
+const QString& kMaskCepDigits = data::masks::CepDigits;
+const QString& kMaskPhone = data::masks::Phone;
+const QString& kMaskPhoneDigits = data::masks::PhoneDigits;
+const QString& kMaskCgc = data::masks::Cnpj;
+const QString& kMaskCnpjDigits = data::masks::CnpjDigits;
+const QString& kMaskCpf = data::masks::Cpf;
+const QString& kMaskCpfDigits = data::masks::CpfDigits;
 
 struct ChainSpec {
     const char* table;

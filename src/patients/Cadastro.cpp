@@ -1,14 +1,19 @@
 #include "Cadastro.h"
+#include "Text.h"
 
 #include "Application.h"
 #include "Clock.h"
+#include "Convert.h"
 #include "DBGrid.h"
 #include "DataControls.h"
+#include "DadosJanela.h"
 #include "DataSet.h"
+#include "Direitos.h"
 #include "FCapFotos.h"
 #include "Keys.h"
 #include "Fotos.h"
 #include "Launcher.h"
+#include "Masks.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PageControl.h"
@@ -47,10 +52,8 @@ using core::Datacliente;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 const char* const kNadaDigitado = "Nada foi digitado para que seja feita a pesquisa !!!";
-const char* const kDataInvalida = "Data Inválida !!!";
 const char* const kNenhumPaciente = "Nenhum paciente foi encontrado na pesquisa !!!";
 const char* const kFalhaCodigo = "Falha ao cadastrar o código automático";
 const char* const kNenhumSelecionado = "Não foi selecionado nenhum paciente!!!";
@@ -85,22 +88,6 @@ const char* const kEncaminhamentos =
 const char* const kProcEnfermagem = "SELECT FIRST 10 * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC";
 const char* const kPacConv =
     "SELECT FIRST 10 * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC";
-
-// A date typed into a date box (dd/mm/yyyy, blanks in unfilled places), or
-// nothing when it is no date.
-std::optional<QDate> dataDigitada(const QString& texto)
-{
-    QString s = texto;
-    s.remove(QLatin1Char(' '));
-    s.remove(QLatin1Char('_'));
-    data::Field f(nullptr, 0, data::FieldDef(QStringLiteral("DATA"), FieldType::Date));
-    try {
-        const QVariant v = f.convert(s);
-        if (v.toDate().isValid()) return v.toDate();
-    } catch (const DataSetError&) {
-    }
-    return std::nullopt;
-}
 
 // The whole number a code holds, as the integer conversion of the platform
 // reads it (32 bits); throws its conversion error otherwise.
@@ -138,29 +125,26 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
     setKeepHiddenOnClose(true);
 
     DPSelect = Datacliente->criaProvider(QStringLiteral("DPSelect"));
-    auto dataset = [this](const char* name, const char* sql, bool abrebanco) {
+    auto dataset = [this](const char* name, const QString& sql, bool abrebanco) {
         auto* ds = new DataSet(this, QString::fromLatin1(name));
         ds->setObjectName(QString::fromLatin1(name));
         ds->setProvider(DPSelect.get());
-        ds->setCommandText(u8(sql));
+        ds->setCommandText(sql);
         if (abrebanco) ds->beforeOpen = [](DataSet& d) { Datacliente->abrebanco(d); };
         return ds;
     };
-    PesqCodigo = dataset("PesqCodigo", "SELECT MAX( CAST(Codigo AS INTEGER) ) MAXIMO FROM  Pacientes", true);
+    PesqCodigo = dataset("PesqCodigo", u8("SELECT MAX( CAST(Codigo AS INTEGER) ) MAXIMO FROM  Pacientes"), true);
     PesqCodigo->declareField(data::FieldDef(QStringLiteral("MAXIMO"), FieldType::Integer));
-    TBAuxMedicamentos = dataset("TBAuxMedicamentos", "SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO", true);
+    TBAuxMedicamentos = dataset("TBAuxMedicamentos", u8("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), true);
     TBAuxMedicamentos->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
-    QExec = dataset("QExec", "DELETE FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO", false);
+    QExec = dataset("QExec", u8("DELETE FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), false);
     QExec->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
-    QHistorico = dataset("QHistorico", "", true);
-    ZCorpoClinico = dataset("ZCorpoClinico",
-                            "SELECT CODIGO, NOME, ESPECIALIDADE, CONREG FROM CORPOCLINICO ORDER BY NOME COLLATE PT_BR",
-                            true);
-    TBTipoConsulta =
-        dataset("TBTipoConsulta", "SELECT CODIGO, NOME FROM TIPOSDECONSULTAS ORDER BY NOME COLLATE PT_BR", true);
-    ZLocalEncaminhamento =
-        dataset("ZLocalEncaminhamento", "SELECT CODIGO, NOME FROM LOCAISENCAMINHAMENTOS ORDER BY NOME COLLATE PT_BR", true);
-    TBConvenios = dataset("TBConvenios", "SELECT CODIGO, NOME FROM CONVENIOS ORDER BY NOME COLLATE PT_BR", true);
+    QHistorico = dataset("QHistorico", QString(), true);
+    // The shared lookup lists.
+    ZCorpoClinico = dataset("ZCorpoClinico", core::listaSql(core::Lista::CorpoClinico), true);
+    TBTipoConsulta = dataset("TBTipoConsulta", core::listaSql(core::Lista::TiposConsulta), true);
+    ZLocalEncaminhamento = dataset("ZLocalEncaminhamento", core::listaSql(core::Lista::LocaisEncaminhamento), true);
+    TBConvenios = dataset("TBConvenios", core::listaSql(core::Lista::Convenios), true);
     DSQHistorico = new data::DataSource(QHistorico, this);
     DSQHistorico->setObjectName(QStringLiteral("DSQHistorico"));
     DSAuxMedicamentos = new data::DataSource(TBAuxMedicamentos, this);
@@ -212,7 +196,7 @@ void TCadAss::montaTela()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 50, kListaLarga, 24);
     Edit1->setMaxLength(kTamanhoBusca);
-    MaskEdit4 = new ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), this);
+    MaskEdit4 = new ui::MaskEdit(data::masks::Date, this);
     MaskEdit4->setObjectName(QStringLiteral("MaskEdit4"));
     MaskEdit4->setGeometry(8, 50, 110, 24);
     MaskEdit4->hide();
@@ -361,11 +345,11 @@ void TCadAss::montaTela()
         auto* v = new QVBoxLayout(historico);
         auto* periodo = new QHBoxLayout;
         periodo->addWidget(new QLabel(QStringLiteral("Período: De"), historico));
-        MaskEdit2 = new ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), historico);
+        MaskEdit2 = new ui::MaskEdit(data::masks::Date, historico);
         MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
         periodo->addWidget(MaskEdit2);
         periodo->addWidget(new QLabel(QStringLiteral("até"), historico));
-        MaskEdit3 = new ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), historico);
+        MaskEdit3 = new ui::MaskEdit(data::masks::Date, historico);
         MaskEdit3->setObjectName(QStringLiteral("MaskEdit3"));
         periodo->addWidget(MaskEdit3);
         periodo->addStretch();
@@ -402,7 +386,7 @@ void TCadAss::montaTela()
         auto* v = new QVBoxLayout(saida);
         auto* data = new QHBoxLayout;
         data->addWidget(new QLabel(QStringLiteral("Data da Ocorrência"), saida));
-        MaskEdit1 = new ui::MaskEdit(QStringLiteral("!99/99/0000;1;_"), saida);
+        MaskEdit1 = new ui::MaskEdit(data::masks::Date, saida);
         MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
         data->addWidget(MaskEdit1);
         data->addStretch();
@@ -721,12 +705,7 @@ void TCadAss::FormShow()
     MaskEdit3->setValue(hoje.toString(formato));
 
     // Rights: only an exact "Y" allows.
-    auto direito = [](const char* flag) {
-        DataSet* f = Datacliente->TBFuncionarios;
-        if (!f->isActive() || f->isEmpty()) return false;
-        const data::Field* campo = f->findField(QString::fromLatin1(flag));
-        return campo && campo->asString() == QLatin1String("Y");
-    };
+    auto direito = [](const char* flag) { return core::direitos::concedido(QString::fromLatin1(flag)); };
     const bool exames = direito("EXAMES");
     BitBtn6->setEnabled(exames);
     BitBtn10->setEnabled(exames);
@@ -829,9 +808,9 @@ void TCadAss::Edit1KeyPress()
     }
     std::optional<QDate> nascimento;
     if (nasc) {
-        nascimento = dataDigitada(MaskEdit4->fullText());
+        nascimento = data::typedDate(MaskEdit4->fullText());
         if (!nascimento) {
-            ui::messageDlg(u8(kDataInvalida), ui::MsgKind::Error);
+            ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
             return;
         }
     }

@@ -1,4 +1,5 @@
 #include "FConvenios.h"
+#include "Text.h"
 
 #include "Application.h"
 #include "Form.h"
@@ -37,7 +38,6 @@ namespace {
 const char* const kSalvar = "Deseja salvar as alterações no cadastro de convênios?";
 const char* const kExcluir = "Confirma a exclusão?";
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 DataSet* convenios() { return Datacliente->TBConvenios; }
 DataSet* servicos() { return Datacliente->TBExamConv; }

@@ -1,4 +1,5 @@
 #include "FFuncionarios.h"
+#include "Text.h"
 
 #include "Application.h"
 #include "DBGrid.h"
@@ -47,7 +48,6 @@ const char* const kAssunto = "Comunicado ao Funcionário";
 const char* const kDireitos[] = {"ADMINISTRADOR", "CADASTRO", "RELATORIOS", "MEDICAMENTOS",
                                  "VIAGENS",       "CONSULTAS", "EXAMES",    "ODONTO"};
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 DataSet* func() { return Datacliente->TBFuncionarios; }
 

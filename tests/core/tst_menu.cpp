@@ -105,7 +105,7 @@ private slots:
     {
         m_fx.reset();
         auto& fm = ui::FormManager::instance();
-        for (const char* c : {"TConvenios", "TCompromissos", "TFrmAbout"}) fm.unregisterForm(QString::fromLatin1(c));
+        for (const char* c : {"TConvenios", "TCompromissos", "TFrmAbout", "TCadAss"}) fm.unregisterForm(QString::fromLatin1(c));
     }
 
     void menuAndToolbarAsTheUserSeesThem()
@@ -221,6 +221,8 @@ private slots:
     {
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"", "N", "", "N"});
         auto* cadAss = new TCadAss;  // the start-up's hidden patients window
+        ui::FormManager::instance().registerForm(QStringLiteral("TCadAss"), [] { return new TCadAss; },
+                                                 ui::Opening::KeptHidden);
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadAss"), [](QDialog&) {});
         TF_Menu* m = showMenuFor(1);
@@ -237,9 +239,9 @@ private slots:
     {
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         auto& fm = ui::FormManager::instance();
-        // Registered as one-instance windows: how they open is the menu's choice.
+        // How they open is their registration's: the menu only names the class.
         fm.registerForm(QStringLiteral("TConvenios"), [] { return new TConvenios; });
-        fm.registerForm(QStringLiteral("TCompromissos"), [] { return new TCompromissos; });
+        fm.registerForm(QStringLiteral("TCompromissos"), [] { return new TCompromissos; }, ui::Opening::NewModeless);
         TF_Menu* m = showMenuFor(1);
 
         test::trigger(m, QStringLiteral("Convnios1"));

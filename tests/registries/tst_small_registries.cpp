@@ -4,6 +4,7 @@
 // pending, the e-mail link and input that must not reach the database
 // wrongly.
 
+#include "Beep.h"
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
@@ -308,15 +309,16 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("class yes") << "TSecao" << "Deseja excluir esta seção ?" << int(ui::MbYes) << true;
-        QTest::newRow("class no") << "TSecao" << "Deseja excluir esta seção ?" << int(ui::MbNo) << false;
-        QTest::newRow("type yes") << "TTipoConsultas" << "Confirma a exclusão ?" << int(ui::MbYes) << true;
-        QTest::newRow("clinician yes") << "TCorpoClinico" << "Confirma a exclusão?" << int(ui::MbYes) << true;
-        QTest::newRow("clinician no") << "TCorpoClinico" << "Confirma a exclusão?" << int(ui::MbNo) << false;
+        QTest::addColumn<int>("beeps");  // before the question
+        QTest::newRow("class yes") << "TSecao" << "Deseja excluir esta seção ?" << int(ui::MbYes) << true << 1;
+        QTest::newRow("class no") << "TSecao" << "Deseja excluir esta seção ?" << int(ui::MbNo) << false << 1;
+        QTest::newRow("type yes") << "TTipoConsultas" << "Confirma a exclusão ?" << int(ui::MbYes) << true << 0;
+        QTest::newRow("clinician yes") << "TCorpoClinico" << "Confirma a exclusão?" << int(ui::MbYes) << true << 0;
+        QTest::newRow("clinician no") << "TCorpoClinico" << "Confirma a exclusão?" << int(ui::MbNo) << false << 0;
         QTest::newRow("place yes") << "TLocalEncaminhamento" << "Deseja excluir esta empresa ?" << int(ui::MbYes)
-                                   << true;
+                                   << true << 0;
         QTest::newRow("place no") << "TLocalEncaminhamento" << "Deseja excluir esta empresa ?" << int(ui::MbNo)
-                                  << false;
+                                  << false << 0;
     }
 
     void deleting()
@@ -325,8 +327,10 @@ private slots:
         QFETCH(QString, prompt);
         QFETCH(int, answer);
         QFETCH(bool, deleted);
+        QFETCH(int, beeps);
         const Janela& j = janela(classe);
         ui::ScriptedMessages msgs;
+        ui::BeepCounter beeped;
         msgs.answer(answer);
         QWidget* w = abre(classe);
         digita(w, "Edit1", "12");
@@ -334,6 +338,7 @@ private slots:
         test::click(w, QLatin1String(dep ? "DepExclui" : "EndExclui"));
         QCOMPARE(msgs.texts(), QStringList{prompt});
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Confirmation);
+        QCOMPARE(beeped.count(), beeps);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODIGO = 12").arg(QLatin1String(j.tabela)))
                      .toInt(),
                  deleted ? 0 : 1);

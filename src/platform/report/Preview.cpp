@@ -6,6 +6,7 @@
 #include "Print.h"
 #include "Report.h"
 #include "WindowFit.h"
+#include "WaitCursor.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -37,11 +38,6 @@ QString pageCaption(const Document& doc)
     const QString base = QStringLiteral("Visualização de Impressão");
     return doc.title.trimmed().isEmpty() ? base : base + QStringLiteral(" - ") + doc.title.trimmed();
 }
-
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -264,7 +260,7 @@ bool PreviewWindow::print()
     if (m_doc.isEmpty()) return false;
     try {
         {
-            WaitCursor wait;
+            ui::WaitCursor wait;
             report::print(m_doc);
         }
         ++m_printed;

@@ -1,8 +1,10 @@
 #include "FormManager.h"
 
 #include "Modal.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
@@ -18,12 +20,6 @@ QPointer<QWidget> g_mainWindow;
 const char* const kSeq = "vitaroCreationSeq";
 const char* const kClosed = "vitaroClosedForGood";
 qint64 g_seq = 0;
-
-// Hourglass while a window opens, restored however the opening ends.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 bool isNormalWindow(const QWidget* w)
 {
@@ -150,37 +146,60 @@ QList<QWidget*> FormManager::windowsOf(const QString& className) const
     return out;
 }
 
-QWidget* FormManager::open(const QString& className)
+QWidget* FormManager::open(const QString& className, const BeforeShow& beforeShow)
 {
     if (!isRegistered(className)) return nullptr;
-    switch (opening(className)) {
-    case Opening::OneInstance: return chamaFormulario(className, 0);
-    case Opening::NewModeless: {
-        QWidget* w = nullptr;
-        {
+    const Opening kind = opening(className);
+    QPointer<QWidget> w;
+    switch (kind) {
+    case Opening::OneInstance: {
+        QWidget* found = windowsOf(className).value(0);
+        if (found && beforeShow) beforeShow(found);
+        if (!found && beforeShow) {
+            // Created hidden, touched, then shown as ChamaFormulario shows.
+            found = chamaFormulario(className, 2);
+            if (!found) return nullptr;
+            beforeShow(found);
+        }
+        return chamaFormulario(className, 0);
+    }
+    case Opening::KeptHidden: {
+        // Normally created by the start-up; when it is not there yet, let
+        // pending work run once and look again before creating it.
+        w = windowsOf(className).value(0);
+        if (!w) {
+            QCoreApplication::processEvents();
+            w = windowsOf(className).value(0);
+        }
+        if (!w) {
             WaitCursor wait;
             w = create(className);
         }
-        if (w) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+        break;
+    }
+    case Opening::NewModeless:
+    case Opening::NewModal: {
+        WaitCursor wait;
+        w = create(className);
+        break;
+    }
+    }
+    if (!w) return nullptr;
+    if (beforeShow) beforeShow(w);
+    if (!w) return nullptr;
+    auto* dialog = qobject_cast<QDialog*>(w.data());
+    if (kind == Opening::NewModeless || !dialog) {
+        w->show();
+        w->raise();
+        w->activateWindow();
         return w;
     }
-    case Opening::NewModal: {
-        QWidget* w = nullptr;
-        {
-            WaitCursor wait;
-            w = create(className);
-        }
-        QPointer<QWidget> guard(w);
-        if (auto* d = qobject_cast<QDialog*>(w)) showModal(d);
-        else if (w) w->show();
-        return guard;
-    }
-    }
-    return nullptr;
+    if (isShownModally(w)) return w;
+    showModal(dialog);
+    // A window created for one modal showing that frees itself on closing
+    // is freed with the showing.
+    if (kind == Opening::NewModal && w && w->testAttribute(Qt::WA_DeleteOnClose)) w->deleteLater();
+    return w;
 }
 
 QWidget* FormManager::chamaFormulario(const QString& className, int mode)

@@ -11,11 +11,13 @@
 
 namespace vitaro::ui {
 
-// How the menu opens a registered class.
+// How a registered class opens (FormManager::open, the menu's one path).
 enum class Opening {
     OneInstance,  // ChamaFormulario(class, 0): an open window of the class is brought to the front
-    NewModeless,  // a new window on every click, shown
-    NewModal      // a new window on every click, shown modally
+    NewModeless,  // a new window on every opening, shown
+    NewModal,     // a new window on every opening, shown modally (freed afterwards when it frees itself on closing)
+    KeptHidden    // the one window of the class, kept hidden between showings (created by the start-up or at the
+                  // first opening), shown modally each time
 };
 
 class FormManager {
@@ -31,9 +33,13 @@ public:
     bool isRegistered(const QString& className) const;
     Opening opening(const QString& className) const;
 
-    // Opens the class as its registration says (the menu's action). An
-    // unregistered class opens nothing and returns nullptr.
-    QWidget* open(const QString& className);
+    // Opens the class as its registration says: the one way the menu and
+    // the windows open a registered class. `beforeShow` runs on the window
+    // just before it shows (the caller's touches, as hiding a button). An
+    // unregistered class opens nothing and returns nullptr; so does a
+    // modal window gone by the time its showing ended.
+    using BeforeShow = std::function<void(QWidget*)>;
+    QWidget* open(const QString& className, const BeforeShow& beforeShow = {});
     // Creates a new window of the class (nullptr when unregistered).
     QWidget* create(const QString& className);
 

@@ -1,5 +1,6 @@
 #include "RecordButtons.h"
 
+#include "Beep.h"
 #include "DBGrid.h"
 #include "Messages.h"
 
@@ -94,7 +95,7 @@ void RecordButtons::exclui()
     data::DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return;
     if (beforeExclui && !beforeExclui()) return;
-    if (beepBeforeDelete) QApplication::beep();
+    if (beepBeforeDelete) ui::beep();
     const int answer = messageDlg(deletePrompt, MsgKind::Confirmation, MbYes | MbNo, MbYes);
     // Esc and the close box answer No, so both rules agree on them.
     if (deleteOnlyOnYes ? answer != MbYes : answer == MbNo) return;

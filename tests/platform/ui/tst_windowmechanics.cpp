@@ -50,6 +50,20 @@ public:
     using TJanelaUnica::TJanelaUnica;
 };
 
+// A window whose class is registered with each opening kind in turn; a
+// button the caller may hide before it shows.
+class TJanelaAbre : public Form {
+    Q_OBJECT
+public:
+    explicit TJanelaAbre(bool keepHidden = false)
+    {
+        setKeepHiddenOnClose(keepHidden);
+        botao = new QPushButton(QStringLiteral("Agendar"), this);
+        botao->setObjectName(QStringLiteral("BitBtn14"));
+    }
+    QPushButton* botao;
+};
+
 // A dialog with an OK button whose handler may fail.
 class TDialogo : public Form {
     Q_OBJECT
@@ -134,7 +148,7 @@ private slots:
     void cleanup()
     {
         closeEverything();
-        for (const char* c : {"TJanelaUnica", "TJanelaNova", "TJanelaDerivada", "TDialogo"}) {
+        for (const char* c : {"TJanelaUnica", "TJanelaNova", "TJanelaDerivada", "TDialogo", "TJanelaAbre"}) {
             FormManager::instance().unregisterForm(QString::fromLatin1(c));
         }
     }
@@ -360,6 +374,68 @@ private slots:
         QCOMPARE(test::windowsOf(QStringLiteral("TJanelaNova")).size(), 2);
         QCOMPARE(test::windowsOf(QStringLiteral("TJanelaUnica")).size(), 1);
         for (QWidget* w : test::windowsOf(QStringLiteral("TJanelaNova"))) QVERIFY(w->isVisible());
+    }
+
+    // The one opening path: the registration says how the class opens.
+    // Each row opens the class twice; the modal showings close themselves.
+    void openingKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("existsHidden");  // a window of the class made beforehand (the start-up's)
+        QTest::addColumn<int>("created");        // by the factory
+        QTest::addColumn<int>("windows");        // open afterwards, hidden ones included
+        QTest::addColumn<int>("modalShowings");
+        QTest::addColumn<int>("visible");        // of those windows, shown afterwards
+        QTest::newRow("one instance") << int(Opening::OneInstance) << false << 1 << 1 << 0 << 1;
+        QTest::newRow("one instance, hidden one exists") << int(Opening::OneInstance) << true << 0 << 1 << 0 << 1;
+        QTest::newRow("new each time") << int(Opening::NewModeless) << false << 2 << 2 << 0 << 2;
+        QTest::newRow("new each time, one exists") << int(Opening::NewModeless) << true << 2 << 3 << 0 << 2;
+        QTest::newRow("modal, freed after each showing") << int(Opening::NewModal) << false << 2 << 0 << 2 << 0;
+        QTest::newRow("kept hidden, start-up's window") << int(Opening::KeptHidden) << true << 0 << 1 << 2 << 0;
+        QTest::newRow("kept hidden, made at first opening") << int(Opening::KeptHidden) << false << 1 << 1 << 2 << 0;
+    }
+    void openingKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, existsHidden);
+        const auto opening = Opening(kind);
+        const bool keep = opening == Opening::KeptHidden;
+        int created = 0;
+        FormManager::instance().registerForm(QStringLiteral("TJanelaAbre"), [&] {
+            ++created;
+            return new TJanelaAbre(keep);
+        }, opening);
+        QPointer<TJanelaAbre> beforehand = existsHidden ? new TJanelaAbre(keep) : nullptr;
+        test::ScriptedModals modals;
+        bool hiddenWhileShown = true;
+        modals.on(QStringLiteral("TJanelaAbre"), [&](QDialog& d) {
+            hiddenWhileShown = hiddenWhileShown && d.findChild<QWidget*>(QStringLiteral("BitBtn14"))->isHidden();
+            d.close();
+        });
+        int touched = 0;
+        auto hideButton = [&](QWidget* w) {
+            ++touched;
+            w->findChild<QWidget*>(QStringLiteral("BitBtn14"))->hide();
+        };
+        FormManager::instance().open(QStringLiteral("TJanelaAbre"), hideButton);
+        FormManager::instance().open(QStringLiteral("TJanelaAbre"), hideButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QTEST(created, "created");
+        const QList<QWidget*> open = test::windowsOf(QStringLiteral("TJanelaAbre"));
+        QTEST(int(open.size()), "windows");
+        QTEST(int(modals.shown().size()), "modalShowings");
+        QVERIFY(hiddenWhileShown);
+        QCOMPARE(touched, 2);
+        int visible = 0;
+        for (QWidget* w : open) visible += w->isVisible() ? 1 : 0;
+        QTEST(visible, "visible");
+        if (keep) QCOMPARE(open.value(0), existsHidden ? beforehand.data() : open.value(0));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        // Unregistered: nothing, whatever is open.
+        FormManager::instance().unregisterForm(QStringLiteral("TJanelaAbre"));
+        QCOMPARE(FormManager::instance().open(QStringLiteral("TJanelaAbre")), nullptr);
+        QCOMPARE(test::windowsOf(QStringLiteral("TJanelaAbre")).size(), open.size());
     }
 
     void chamaFormularioModes()

@@ -1,0 +1,81 @@
+#include "Convert.h"
+
+#include "Field.h"
+
+namespace vitaro::data {
+
+namespace {
+
+// The conversion a field of the type applies on assignment, the one rule.
+QVariant converted(FieldType type, const QString& text, int scale = 0)
+{
+    FieldDef def(QStringLiteral("VALOR"), type);
+    def.scale = scale;
+    const Field field(nullptr, 0, def);
+    return field.convert(text);
+}
+
+// A box's text without the unfilled places of its mask.
+QString typed(const QString& text)
+{
+    QString s = text;
+    s.remove(QLatin1Char(' '));
+    s.remove(QLatin1Char('_'));
+    return s;
+}
+
+}  // namespace
+
+std::optional<QDate> textToDate(const QString& text)
+{
+    const QVariant v = converted(FieldType::Date, typed(text));
+    if (v.isNull() || !v.toDate().isValid()) return std::nullopt;
+    return v.toDate();
+}
+
+std::optional<QTime> textToTime(const QString& text)
+{
+    const QVariant v = converted(FieldType::Time, typed(text));
+    if (v.isNull() || !v.toTime().isValid()) return std::nullopt;
+    return v.toTime();
+}
+
+std::optional<int> textToInteger(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    const QVariant v = converted(FieldType::Integer, text.trimmed());
+    if (v.isNull()) return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<Decimal> textToMoney(const QString& text)
+{
+    QString s = text.trimmed();
+    if (s.startsWith(QLatin1String("R$"))) s = s.mid(2).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    // pt-BR: dots group thousands when a comma marks the decimals.
+    if (s.contains(QLatin1Char(','))) {
+        const QString inteira = s.left(s.indexOf(QLatin1Char(',')));
+        bool grouped = inteira.contains(QLatin1Char('.'));
+        if (grouped) {
+            const QStringList groups = inteira.split(QLatin1Char('.'));
+            for (int i = 1; i < groups.size(); ++i) grouped = grouped && groups[i].size() == 3;
+            if (!grouped) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+            s.remove(0, inteira.size()).prepend(QString(inteira).remove(QLatin1Char('.')));
+        }
+    }
+    Decimal d;
+    if (!Decimal::parse(s, 4, &d)) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+    return d;
+}
+
+std::optional<QDate> typedDate(const QString& text)
+{
+    try {
+        return textToDate(text);
+    } catch (const DataSetError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace vitaro::data

@@ -1,0 +1,33 @@
+#pragma once
+// Text typed into an unbound box, converted as a field of the type converts
+// it on assignment: day first dates (dd/mm/yyyy), hh:mm times, 32-bit whole
+// numbers, money in pt-BR ("1.234,56", "R$ 10,00", "-3,5") to four decimals.
+// A mask's unfilled places (blanks, '_') are left out; a blank text is no
+// value (nullopt). Text
+// that is no such value throws DataSetError with the conversion error text
+// ("'31/02/2024' não é uma data válida").
+
+#include "Decimal.h"
+#include "Field.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace vitaro::data {
+
+std::optional<QDate> textToDate(const QString& text);
+std::optional<QTime> textToTime(const QString& text);
+std::optional<int> textToInteger(const QString& text);
+std::optional<Decimal> textToMoney(const QString& text);
+
+// The message of a date box that says so instead of the conversion error.
+inline const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
+
+// The date typed into a date box, or nothing when it is blank or no date
+// (for the boxes that answer "Data Inválida !!!" themselves).
+std::optional<QDate> typedDate(const QString& text);
+
+}  // namespace vitaro::data

@@ -1,0 +1,147 @@
+// Text typed into unbound boxes converted to dates, times, whole numbers
+// and money, with the conversion error text when it is no such value.
+
+#include "Convert.h"
+
+#include <QtTest>
+
+using namespace vitaro;
+using namespace vitaro::data;
+
+class TstConvert : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each row: the typed text, the value (invalid: nothing) or the error.
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("full") << "05/03/2024" << QDate(2024, 3, 5) << "";
+        QTest::newRow("optional places blank") << "5 /3 /2024" << QDate(2024, 3, 5) << "";
+        QTest::newRow("two-digit year") << "05/03/24" << QDate(2024, 3, 5) << "";
+        QTest::newRow("blank mask") << "  /  /    " << QDate() << "";
+        QTest::newRow("underscores") << "__/__/____" << QDate() << "";
+        QTest::newRow("empty") << "" << QDate() << "";
+        QTest::newRow("31 February") << "31/02/2024" << QDate() << "'31/02/2024' não é uma data válida";
+        QTest::newRow("29 February, leap") << "29/02/2024" << QDate(2024, 2, 29) << "";
+        QTest::newRow("29 February, not leap") << "29/02/2023" << QDate() << "'29/02/2023' não é uma data válida";
+        QTest::newRow("month first") << "12/31/2024" << QDate() << "'12/31/2024' não é uma data válida";
+        QTest::newRow("year of three places") << "05/03/202_" << QDate() << "'05/03/202' não é uma data válida";
+        QTest::newRow("letters") << "ontem" << QDate() << "'ontem' não é uma data válida";
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, value);
+        QFETCH(QString, error);
+        QString thrown;
+        std::optional<QDate> got;
+        try {
+            got = textToDate(text);
+        } catch (const DataSetError& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(got.value_or(QDate()), value);
+        QCOMPARE(got.has_value(), value.isValid());
+        // Boxes that say "Data Inválida !!!" themselves get nothing instead.
+        QCOMPARE(typedDate(text).value_or(QDate()), value);
+    }
+
+    void times_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("hh:mm") << "08:30" << QTime(8, 30) << "";
+        QTest::newRow("optional hour place") << " 8:30" << QTime(8, 30) << "";
+        QTest::newRow("blank") << "  :  " << QTime() << "";
+        QTest::newRow("midnight") << "00:00" << QTime(0, 0) << "";
+        QTest::newRow("24:00") << "24:00" << QTime() << "'24:00' não é uma hora válida";
+        QTest::newRow("minutes 60") << "10:60" << QTime() << "'10:60' não é uma hora válida";
+    }
+    void times()
+    {
+        QFETCH(QString, text);
+        QFETCH(QTime, value);
+        QFETCH(QString, error);
+        QString thrown;
+        std::optional<QTime> got;
+        try {
+            got = textToTime(text);
+        } catch (const DataSetError& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(got.value_or(QTime()), value);
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("plain") << "42" << QVariant(42) << "";
+        QTest::newRow("spaces") << " 42 " << QVariant(42) << "";
+        QTest::newRow("negative") << "-7" << QVariant(-7) << "";
+        QTest::newRow("blank") << "   " << QVariant() << "";
+        QTest::newRow("largest") << "2147483647" << QVariant(2147483647) << "";
+        QTest::newRow("beyond 32 bits") << "2147483648" << QVariant() << "'2147483648' não é um valor inteiro válido";
+        QTest::newRow("decimals") << "4,5" << QVariant() << "'4,5' não é um valor inteiro válido";
+        QTest::newRow("letters") << "12a" << QVariant() << "'12a' não é um valor inteiro válido";
+    }
+    void integers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        QString thrown;
+        std::optional<int> got;
+        try {
+            got = textToInteger(text);
+        } catch (const DataSetError& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(got.has_value(), value.isValid());
+        if (got) QCOMPARE(*got, value.toInt());
+    }
+
+    void money_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qlonglong>("units");  // four decimals; -1: nothing
+        QTest::addColumn<QString>("error");
+        QTest::newRow("comma") << "20,00" << 200000LL << "";
+        QTest::newRow("thousands") << "1.234,56" << 12345600LL << "";
+        QTest::newRow("millions") << "1.234.567,8" << 12345678000LL << "";
+        QTest::newRow("symbol") << "R$ 10,50" << 105000LL << "";
+        QTest::newRow("negative") << "-3,5" << -35000LL << "";
+        QTest::newRow("point as decimals") << "2.5" << 25000LL << "";
+        QTest::newRow("four decimals rounded") << "0,12345" << 1235LL << "";
+        QTest::newRow("blank") << "  " << -1LL << "";
+        QTest::newRow("bad grouping") << "12.34,5" << -1LL << "'12.34,5' não é um valor numérico válido";
+        QTest::newRow("letters") << "dez" << -1LL << "'dez' não é um valor numérico válido";
+    }
+    void money()
+    {
+        QFETCH(QString, text);
+        QFETCH(qlonglong, units);
+        QFETCH(QString, error);
+        QString thrown;
+        std::optional<Decimal> got;
+        try {
+            got = textToMoney(text);
+        } catch (const DataSetError& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(got.has_value(), units != -1);
+        if (got) QCOMPARE(got->rescaled(4).units, units);
+    }
+};
+
+QTEST_MAIN(TstConvert)
+#include "tst_convert.moc"
