@@ -8,6 +8,7 @@
 // photo box, including codes that try to reach files outside the photo
 // folder.
 
+#include "FormManager.h"
 #include "Cadastro.h"
 #include "CoreFixture.h"
 #include "DBGrid.h"
@@ -205,6 +206,9 @@ private slots:
         addPaciente(QStringLiteral("2"), QStringLiteral("JOAO"));
         addPaciente(QStringLiteral("3"), QStringLiteral("MARIANA"));
         w->BitBtn14->show();
+        // As the program registers it: the one window, kept hidden.
+        ui::FormManager::instance().registerForm(QStringLiteral("TCadAss"), [] { return new TCadAss; },
+                                                 ui::Opening::KeptHidden);
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
 
