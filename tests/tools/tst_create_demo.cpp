@@ -14,32 +14,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AdminRun.h"
+
 #include <sys/stat.h>
 
 using namespace vitaro;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using vitaro::test::Run;
 
 Run runAdmin(const QStringList& args, const QString& program = QStringLiteral(VITARO_ADMIN_EXE))
 {
-    QProcess p;
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vitaro::test::runTool(program, args);
 }
 
 QByteArray fileHash(const QString& path)

@@ -12,32 +12,18 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "AdminRun.h"
+
 using namespace vitaro;
 using vitaro::test::TestDatabase;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using vitaro::test::Run;
 
 Run runAdmin(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(VITARO_ADMIN_EXE), args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("<timeout or no start: %1>").arg(p.errorString());
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vitaro::test::runTool(QStringLiteral(VITARO_ADMIN_EXE), args);
 }
 
 // The schema as the first databases had it: telephones 13 wide with their

@@ -14,34 +14,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "AdminRun.h"
+
 using namespace vitaro;
 using vitaro::test::TestDatabase;
 using vitaro::test::TestServer;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using vitaro::test::Run;
 
 Run runAdmin(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VITARO_ADMIN_EXE), args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("<timeout or no start: %1>").arg(p.errorString());
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return vitaro::test::runTool(QStringLiteral(VITARO_ADMIN_EXE), args, env);
 }
 
 // The file that ships with the program, all 12,451 codes.
