@@ -7,6 +7,8 @@
 #include "DataControls.h"
 #include "Messages.h"
 #include "Modal.h"
+#include "PageControl.h"
+#include "Pages.h"
 #include "RecordButtons.h"
 #include "SearchFrame.h"
 #include "UDatacliente.h"
@@ -14,16 +16,11 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QWheelEvent>
 #include <QVBoxLayout>
 
 namespace vitaro::registries {
@@ -43,6 +40,27 @@ DataSet* convenios() { return Datacliente->TBConvenios; }
 DataSet* servicos() { return Datacliente->TBExamConv; }
 
 const QString kEstabelecimento = QStringLiteral("ESTABELECIMENTO");
+
+// A page of this window: its dataset's changes are saved and dropped by the
+// window's own Grava and Cancela.
+class Pagina : public ui::Page {
+public:
+    Pagina(const QString& titulo, DataSet* ds, std::function<void()> grava, std::function<void()> cancela)
+        : ui::Page(titulo, ds), m_grava(std::move(grava)), m_cancela(std::move(cancela))
+    {
+        askOnSearch = askOnClose = ui::PageAsk::Always;
+    }
+    void save() override { m_grava(); }
+    void cancel() override { m_cancela(); }
+    std::function<void()> onLoad;
+    void load() override
+    {
+        if (onLoad) onLoad();
+    }
+
+private:
+    std::function<void()> m_grava, m_cancela;
+};
 
 }  // namespace
 
@@ -90,11 +108,16 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     esquerda->addLayout(botoesConv);
 
     // ----- right: the two pages
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new ui::PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     raiz->addWidget(PageControl1);
+    m_paginas = new ui::PageHost(PageControl1, u8(kSalvar), this);
+    m_paginas->setMaster(convenios());
 
-    auto* pagina1 = new QWidget;
+    // The establishment cannot be left while the agreement is being edited.
+    auto* pagina1 = m_paginas->add(new Pagina(QStringLiteral("Dados do Estabelecimento"), convenios(),
+                                              [this] { GravaExameClick(); }, [this] { CancelaExameClick(); }));
+    pagina1->holdWhileDirty = true;
     pagina1->setObjectName(QStringLiteral("TabSheet1"));
     auto* g1 = new QGridLayout(pagina1);
     QList<ui::DBEdit*> camposConv;
@@ -113,9 +136,15 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     camposConv << campo(pagina1, g1, dsConv, 6, 0, 2, "DBEdit6", "CONTATO", QStringLiteral("Contato"));
     camposConv << campo(pagina1, g1, dsConv, 6, 2, 1, "DBEdit7", "TELEFONE", QStringLiteral("Telefone"));
     g1->setRowStretch(8, 1);
-    PageControl1->addTab(pagina1, QStringLiteral("Dados do Estabelecimento"));
 
-    auto* pagina2 = new QWidget;
+    auto* pagina2 = m_paginas->add(new Pagina(QStringLiteral("Consultas e Exames realizados"), servicos(),
+                                              [this] { btngravaClick(); }, [this] { btncancelaClick(); }));
+    pagina2->onLoad = [] {
+        DataSet* serv = servicos();
+        serv->close();  // a pending service is dropped
+        serv->paramByName(kEstabelecimento).setValue(convenios()->fieldByName(QStringLiteral("CODIGO"))->value());
+        serv->open();
+    };
     pagina2->setObjectName(QStringLiteral("TabSheet2"));
     auto* g2 = new QGridLayout(pagina2);
     DBGrid2 = new ui::DBGrid(pagina2);
@@ -137,7 +166,6 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     DBEdit10 = campo(pagina2, g2, dsServ, 2, 0, 4, "DBEdit10", "DESCRICAO", QStringLiteral("Consulta / Exame"));
     DBEdit11 = campo(pagina2, g2, dsServ, 4, 0, 2, "DBEdit11", "LIMITEMENSAL", QStringLiteral("Limite Mensal"));
     DBEdit12 = campo(pagina2, g2, dsServ, 4, 2, 2, "DBEdit12", "VALOR", QStringLiteral("Valor"));
-    PageControl1->addTab(pagina2, QStringLiteral("Consultas e Exames realizados"));
 
     // ----- behaviour
     m_convenio = new ui::RecordButtons(dsConv, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
@@ -168,20 +196,6 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     connect(dsConv, &data::DataSource::dataChanged, this, &TConvenios::atualizaNovoServico);
     connect(dsServ, &data::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
 
-    // The user's page changes pass the guard first: clicks, wheel and keys
-    // of the tabs are dropped while it refuses. A change that got through
-    // another way is put back at once.
-    PageControl1->tabBar()->installEventFilter(this);
-    PageControl1->installEventFilter(this);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_trocandoPagina || index == m_pagina) return;
-        if (!PageControl1Changing()) {
-            ativaPagina(m_pagina);
-            return;
-        }
-        m_pagina = index;
-        PageControl1Change();
-    });
     ui::onUserEnters(GroupBox1, [this] { GroupBox1Enter(); });
 
     FormCreate();
@@ -223,73 +237,21 @@ void TConvenios::FormCreate()
     });
     m_ganchos = true;
 
-    ativaPagina(0);
+    m_paginas->setActivePage(0);
     PageControl1Change();
     atualizaNovoServico();
 }
 
-void TConvenios::ativaPagina(int index)
-{
-    m_trocandoPagina = true;
-    PageControl1->setCurrentIndex(index);
-    m_trocandoPagina = false;
-    m_pagina = index;
-}
-
 // ---------------------------------------------------------------- pages
 
-bool TConvenios::PageControl1Changing() { return !convenios()->isEditing(); }
-
-bool TConvenios::eventFilter(QObject* watched, QEvent* event)
-{
-    bool trocaPagina = false;
-    if (watched == PageControl1->tabBar()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            const int aba = PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            trocaPagina = aba >= 0 && aba != PageControl1->currentIndex();
-            break;
-        }
-        case QEvent::Wheel: trocaPagina = true; break;
-        case QEvent::KeyPress: {
-            const int k = static_cast<QKeyEvent*>(event)->key();
-            trocaPagina = k != Qt::Key_Tab && k != Qt::Key_Backtab;
-            break;
-        }
-        default: break;
-        }
-    } else if (watched == PageControl1 && event->type() == QEvent::KeyPress) {
-        // Ctrl+Tab, Ctrl+PageUp/PageDown of the tab widget.
-        const auto* k = static_cast<QKeyEvent*>(event);
-        trocaPagina = (k->modifiers() & Qt::ControlModifier) &&
-                      (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_PageUp ||
-                       k->key() == Qt::Key_PageDown);
-    }
-    if (trocaPagina && !PageControl1Changing()) {
-        event->accept();
-        return true;  // the click is ignored
-    }
-    return ui::Form::eventFilter(watched, event);
-}
-
-void TConvenios::PageControl1Change()
-{
-    if (PageControl1->currentIndex() != 1) return;
-    DataSet* conv = convenios();
-    DataSet* serv = servicos();
-    serv->close();  // a pending service is dropped
-    serv->paramByName(kEstabelecimento)
-        .setValue(conv->isActive() ? conv->fieldByName(QStringLiteral("CODIGO"))->value() : QVariant());
-    serv->open();
-}
+void TConvenios::PageControl1Change() { m_paginas->masterChanged(); }
 
 // ---------------------------------------------------------------- agreements
 
 void TConvenios::NovoExameClick()
 {
     m_convenio->setEditingLook(true);
-    ativaPagina(0);
+    m_paginas->setActivePage(0);
     m_convenio->novo();  // appends, focus on the name
 }
 
@@ -361,35 +323,10 @@ void TConvenios::DBEdit10Change()
 
 // ---------------------------------------------------------------- search and closing
 
-void TConvenios::perguntaPendentes()
-{
-    auto pergunta = [] {
-        return ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbYes;
-    };
-    // The agreement first, then the service.
-    if (convenios()->isEditing()) {
-        if (pergunta()) GravaExameClick();
-        else CancelaExameClick();
-    }
-    if (servicos()->isEditing()) {
-        if (pergunta()) btngravaClick();
-        else btncancelaClick();
-    }
-}
+void TConvenios::GroupBox1Enter() { m_paginas->searchEntered(); }
 
-void TConvenios::GroupBox1Enter() { perguntaPendentes(); }
-
-bool TConvenios::canClose()
-{
-    try {
-        perguntaPendentes();
-    } catch (...) {
-        // A save that failed keeps the window open, as it was.
-        ui::showCurrentException();
-        return false;
-    }
-    return true;
-}
+// A save that fails keeps the window open, as it was.
+bool TConvenios::canClose() { return m_paginas->queryClose(); }
 
 void TConvenios::formClose()
 {

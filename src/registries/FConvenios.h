@@ -8,6 +8,10 @@
 // While it is open the data module calls PageControl1Change on every move
 // or field change of the agreements list, so the services follow the
 // current agreement while their page shows.
+//
+// The two pages are ui::Pages over the agreements list: the first holds
+// while the agreement is being edited; both are asked about, agreement
+// first, when the search frame is entered and when the window closes.
 
 #include "DataSet.h"
 #include "Form.h"
@@ -16,11 +20,12 @@
 
 class QGroupBox;
 class QPushButton;
-class QTabWidget;
 
 namespace vitaro::ui {
 class DBEdit;
 class DBGrid;
+class PageControl;
+class PageHost;
 class RecordButtons;
 class SearchFrame;
 }  // namespace vitaro::ui
@@ -40,7 +45,7 @@ public:
     QPushButton* GravaExame = nullptr;
     QPushButton* CancelaExame = nullptr;
     QPushButton* ExcluiExame = nullptr;
-    QTabWidget* PageControl1 = nullptr;  // TabSheet1, TabSheet2
+    ui::PageControl* PageControl1 = nullptr;  // TabSheet1, TabSheet2
     ui::DBEdit* DBEdit1 = nullptr;       // NOME
     ui::DBGrid* DBGrid2 = nullptr;
     QPushButton* btnnovo = nullptr;
@@ -62,26 +67,21 @@ public:
     void GroupBox1Enter();
     void DBEdit1Change();
     void DBEdit10Change();
-    // False while the agreement is being inserted or edited: the page stays.
-    bool PageControl1Changing();
+    // Loads the services of the current agreement while their page shows.
     void PageControl1Change();
 
 protected:
     bool canClose() override;   // pending changes: save or drop each
     void formClose() override;  // FormClose
-    bool eventFilter(QObject* watched, QEvent* event) override;  // the page guard
 
 private:
     void FormCreate();
-    void perguntaPendentes();
-    void ativaPagina(int index);  // from code: neither the guard nor the change handler
     void atualizaNovoServico();
     bool servicoPodeSerIncluido() const;
 
+    ui::PageHost* m_paginas = nullptr;
     ui::RecordButtons* m_convenio = nullptr;
     ui::RecordButtons* m_servico = nullptr;
-    int m_pagina = 0;
-    bool m_trocandoPagina = false;
     std::function<void(data::DataSet&)> m_beforePostAnterior;
     bool m_ganchos = false;
 };

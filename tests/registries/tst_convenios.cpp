@@ -10,6 +10,7 @@
 #include "FConvenios.h"
 #include "Gerencial.h"
 #include "Messages.h"
+#include "PageControl.h"
 #include "Registries.h"
 #include "TestSupport.h"
 
