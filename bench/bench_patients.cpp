@@ -9,6 +9,7 @@
 // patient is timed, which looks up each one's photo.
 
 #include "Cadastro.h"
+#include "PaginaDadosPessoais.h"
 #include "DBGrid.h"
 #include "BenchSupport.h"
 #include "Firebird.h"
@@ -43,7 +44,7 @@ namespace {
 double mostra(patients::TCadAss& w)
 {
     const auto t0 = Clock::now();
-    w.BitBtn14->hide();
+    w.dadosPessoais()->BitBtn14->hide();
     w.show();
     w.repaint();
     QApplication::processEvents();

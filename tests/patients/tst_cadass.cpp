@@ -18,6 +18,7 @@
 #include "Launcher.h"
 #include "Messages.h"
 #include "PageControl.h"
+#include "PaginaDadosPessoais.h"
 #include "TestSupport.h"
 #include "UDatacliente.h"
 
@@ -73,6 +74,8 @@ class TstCadAss : public QObject {
     TCadAss* w = nullptr;
 
     core::TDatacliente* dm() { return m_fx->dm.get(); }
+    patients::PaginaDadosPessoais* dp() { return w->dadosPessoais(); }
+    QPushButton* botao(const char* nome) { return test::find<QPushButton>(w, nome); }
     DataSet* pacientes() { return dm()->TBPacientes; }
 
     void addPaciente(const QString& codigo, const QString& nome, const QDate& nascimento = {})
@@ -105,7 +108,7 @@ class TstCadAss : public QObject {
     // Shown as the register, without a modal loop.
     void mostra()
     {
-        w->BitBtn14->hide();
+        dp()->BitBtn14->hide();
         w->show();
     }
 
@@ -150,7 +153,7 @@ class TstCadAss : public QObject {
     }
 
     // An image of what the patients window shows in the photo box.
-    QImage fotoMostrada() { return w->Image1->pixmap().toImage(); }
+    QImage fotoMostrada() { return dp()->Image1->pixmap().toImage(); }
 
     int count(const QString& sql, const QVector<QVariant>& params = {})
     {
@@ -205,7 +208,7 @@ private slots:
         addPaciente(QStringLiteral("1"), QStringLiteral("MARIA"));
         addPaciente(QStringLiteral("2"), QStringLiteral("JOAO"));
         addPaciente(QStringLiteral("3"), QStringLiteral("MARIANA"));
-        w->BitBtn14->show();
+        dp()->BitBtn14->show();
         // As the program registers it: the one window, kept hidden.
         ui::FormManager::instance().registerForm(QStringLiteral("TCadAss"), [] { return new TCadAss; },
                                                  ui::Opening::KeptHidden);
@@ -216,7 +219,7 @@ private slots:
         QStringList vistos;
         modals.on(QStringLiteral("TCadAss"), [&](QDialog& d) {
             QCOMPARE(&d, static_cast<QDialog*>(w));
-            QVERIFY(w->BitBtn14->isHidden());
+            QVERIFY(dp()->BitBtn14->isHidden());
             QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Pacientes"));
             QVERIFY(w->RadioNome->isChecked());
             vistos = lista();
@@ -293,9 +296,9 @@ private slots:
 
         test::click(w, QStringLiteral("Novo"));
         QCOMPARE(pacientes()->state(), data::DataSetState::Insert);
-        QCOMPARE(w->DBEdit1->text(), proposto);
-        QVERIFY(w->DBEdit1->hasFocus());
-        QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled() && w->Cancela->isEnabled() && !w->Exclui->isEnabled());
+        QCOMPARE(dp()->DBEdit1->text(), proposto);
+        QVERIFY(dp()->DBEdit1->hasFocus());
+        QVERIFY(!dp()->Novo->isEnabled() && dp()->Grava->isEnabled() && dp()->Cancela->isEnabled() && !dp()->Exclui->isEnabled());
         QVERIFY(w->DBGrid1->editingLook());
         test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("PACIENTE NOVO"));
         if (!digitado.isEmpty()) test::typeText(w, QStringLiteral("DBEdit1"), digitado);
@@ -309,14 +312,14 @@ private slots:
         if (gravado.isEmpty()) {
             QCOMPARE(novos, 0);
             QVERIFY(pacientes()->isEditing());  // stays as typed, to be mended
-            QVERIFY(w->Grava->isEnabled());
+            QVERIFY(dp()->Grava->isEnabled());
             return;
         }
         QCOMPARE(novos, 1);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'PACIENTE NOVO'")).toString(),
                  gravado);
         QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
-        QVERIFY(w->Novo->isEnabled() && !w->Grava->isEnabled());
+        QVERIFY(dp()->Novo->isEnabled() && !dp()->Grava->isEnabled());
         QVERIFY(!w->DBGrid1->editingLook());
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), gravado);
         const QVariant resp = m_fx->scalar(
@@ -336,7 +339,7 @@ private slots:
         addPaciente(QStringLiteral("7"), QStringLiteral("EXISTENTE"));
         mostra();
         test::click(w, QStringLiteral("Novo"));
-        QCOMPARE(w->DBEdit1->text(), QStringLiteral("8"));
+        QCOMPARE(dp()->DBEdit1->text(), QStringLiteral("8"));
         test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("RECUSADO"));
         addPaciente(QStringLiteral("8"), QStringLiteral("DA OUTRA MAQUINA"));
         test::click(w, QStringLiteral("Grava"));
@@ -345,7 +348,7 @@ private slots:
         QVERIFY(m_msgs->last().contains(QStringLiteral("paciente recusado")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
         QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
-        QVERIFY(w->Novo->isEnabled());
+        QVERIFY(dp()->Novo->isEnabled());
     }
 
     void search_data()
@@ -431,7 +434,7 @@ private slots:
     {
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            QVERIFY(w->BitBtn14->isVisible());
+            QVERIFY(dp()->BitBtn14->isVisible());
             QVERIFY(pacientes()->isEmpty());
             test::click(w, QStringLiteral("BitBtn14"));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -653,7 +656,7 @@ private slots:
         QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
         QCOMPARE(pacientes()->state(), data::DataSetState::Insert);
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("F01M02P03"));
-        QVERIFY(w->Grava->isEnabled());
+        QVERIFY(dp()->Grava->isEnabled());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 1);
 
         // The user enters the area again on purpose: asked once more.
@@ -868,14 +871,14 @@ private slots:
         mostra();
         const bool e = exames.toString() == QLatin1String("Y");
         const bool c = consultas.toString() == QLatin1String("Y");
-        QCOMPARE(w->BitBtn6->isEnabled(), e);
-        QCOMPARE(w->BitBtn10->isEnabled(), e);
-        QCOMPARE(w->BitBtn16->isEnabled(), c);
-        QCOMPARE(w->BitBtn17->isEnabled(), c);
+        QCOMPARE(botao("BitBtn6")->isEnabled(), e);
+        QCOMPARE(botao("BitBtn10")->isEnabled(), e);
+        QCOMPARE(botao("BitBtn16")->isEnabled(), c);
+        QCOMPARE(botao("BitBtn17")->isEnabled(), c);
         w->close();
         login(QStringLiteral("Y"), QStringLiteral("Y"));
         mostra();
-        QVERIFY(w->BitBtn6->isEnabled() && w->BitBtn16->isEnabled());
+        QVERIFY(botao("BitBtn6")->isEnabled() && botao("BitBtn16")->isEnabled());
     }
 
     // The photo box: a patient's photo, the placeholder, opening the photo
@@ -893,8 +896,8 @@ private slots:
         sys::RecordingLauncher launcher;
         mostra();
 
-        QVERIFY(!w->BitBtn8->isEnabled() && w->BitBtn9->isEnabled() && w->BitBtn7->isEnabled());
-        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4).red() > 200, true);
+        QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
+        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4).red() > 200, true);
         test::click(w, QStringLiteral("BitBtn9"));
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(launcher.urls[0].toLocalFile(), m_fotos + QStringLiteral("/p1.JPG"));
@@ -906,13 +909,13 @@ private slots:
         m_msgs->answer(ui::MbYes);
         test::click(w, QStringLiteral("BitBtn7"));
         QVERIFY(!QFile::exists(m_fotos + QStringLiteral("/p1.JPG")));
-        QVERIFY(w->BitBtn8->isEnabled() && !w->BitBtn9->isEnabled() && !w->BitBtn7->isEnabled());
-        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
+        QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
+        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
 
         // Moving to a patient without photo shows the placeholder.
         w->DBGrid1->selectRow(1);
-        QVERIFY(w->BitBtn8->isEnabled() && !w->BitBtn9->isEnabled());
-        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
+        QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled());
+        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
 
         // "Busca a Foto": the capture window stores it for this patient.
         test::ScriptedModals modals;
@@ -925,8 +928,8 @@ private slots:
         });
         test::click(w, QStringLiteral("BitBtn8"));
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCapFoto")});
-        QVERIFY(!w->BitBtn8->isEnabled() && w->BitBtn9->isEnabled() && w->BitBtn7->isEnabled());
-        QCOMPARE(w->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::blue));
+        QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
+        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::blue));
     }
 
     void photoAfterSavingANewPatient_data()
@@ -965,11 +968,11 @@ private slots:
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("2"));
 
-        if (cor.isEmpty()) QVERIFY(w->Image1->pixmap().isNull());
+        if (cor.isEmpty()) QVERIFY(dp()->Image1->pixmap().isNull());
         else QCOMPARE(fotoMostrada().pixelColor(4, 4), QColor(cor));
-        QCOMPARE(w->BitBtn8->isEnabled(), !temFoto);
-        QCOMPARE(w->BitBtn9->isEnabled(), temFoto);
-        QCOMPARE(w->BitBtn7->isEnabled(), temFoto);
+        QCOMPARE(dp()->BitBtn8->isEnabled(), !temFoto);
+        QCOMPARE(dp()->BitBtn9->isEnabled(), temFoto);
+        QCOMPARE(dp()->BitBtn7->isEnabled(), temFoto);
     }
 
     // Codes that try to leave the photo folder name no file: nothing outside
@@ -985,11 +988,11 @@ private slots:
         addPaciente(QStringLiteral("/../../x"), QStringLiteral("CAMINHO"));
         sys::RecordingLauncher launcher;
         mostra();
-        QVERIFY(w->BitBtn8->isEnabled() && !w->BitBtn9->isEnabled() && !w->BitBtn7->isEnabled());
-        QVERIFY(w->Image1->pixmap().isNull());
-        w->BitBtn9Click();
+        QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
+        QVERIFY(dp()->Image1->pixmap().isNull());
+        dp()->BitBtn9Click();
         m_msgs->answer(ui::MbYes);
-        w->BitBtn7Click();
+        dp()->BitBtn7Click();
         QVERIFY(launcher.urls.isEmpty());
         QVERIFY(QFile::exists(fora));
     }
@@ -1001,7 +1004,7 @@ private slots:
         mostra();
         test::click(w, QStringLiteral("Novo"));
         test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("123456789012345678901"));
-        QCOMPARE(w->DBEdit1->text(), QStringLiteral("12345678901234567890"));
+        QCOMPARE(dp()->DBEdit1->text(), QStringLiteral("12345678901234567890"));
         test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'31/02/2024' não é uma data válida")});

@@ -1,0 +1,380 @@
+#include "PaginaDadosPessoais.h"
+#include "Text.h"
+
+#include "Application.h"
+#include "Cadastro.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "FCapFotos.h"
+#include "Fotos.h"
+#include "Launcher.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "RecordButtons.h"
+#include "States.h"
+#include "UDatacliente.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace vitaro::patients {
+
+using core::Datacliente;
+using data::DataSet;
+using data::DataSetError;
+
+namespace {
+
+const char* const kFalhaCodigo = "Falha ao cadastrar o código automático";
+const char* const kNenhumSelecionado = "Não foi selecionado nenhum paciente!!!";
+const char* const kExcluiFoto = "Confirma a exclusão da fotografia ?";
+const char* const kSalvar = "Deseja salvar as alterações ?";
+
+// The whole number a code holds, as the integer conversion of the platform
+// reads it (32 bits); throws its conversion error otherwise.
+qint64 codigoInteiro(const QString& codigo)
+{
+    bool ok = false;
+    const int n = codigo.toInt(&ok, 10);
+    if (!ok) throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(codigo));
+    return n;
+}
+
+QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
+{
+    return ui::makeButton(parent, QString::fromLatin1(name), caption, modalResult);
+}
+
+}  // namespace
+
+PaginaDadosPessoais::PaginaDadosPessoais(TCadAss& janela, ui::DBGrid* lista)
+    : ui::Page(QStringLiteral("Dados Pessoais"), Datacliente->TBPacientes), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage0"));
+    askOnLeave = askOnSearch = askOnClose = ui::PageAsk::Always;
+    monta(lista);
+}
+
+void PaginaDadosPessoais::monta(ui::DBGrid* lista)
+{
+    data::DataSource* ds = Datacliente->DSPacientes;
+    QWidget* dados = this;
+    auto* raiz = new QHBoxLayout(dados);
+    auto* esquerda = new QVBoxLayout;
+    raiz->addLayout(esquerda, 1);
+    auto* grade = new QGridLayout;
+    esquerda->addLayout(grade);
+
+    auto liga = [this](QWidget* w) {
+        if (auto* e = qobject_cast<ui::DBEdit*>(w)) connect(e, &QLineEdit::textChanged, this, [this] { DBEdit1Change(); });
+        if (auto* c = qobject_cast<ui::DBComboBox*>(w))
+            connect(c, &QComboBox::currentIndexChanged, this, [this] { DBEdit1Change(); });
+    };
+    auto campo = [&](int row, int col, int span, const char* name, const char* field, const QString& caption) {
+        auto* e = ui::addCaptionedEdit(grade, dados, row, col, span, QString::fromLatin1(name), ds,
+                                        QString::fromLatin1(field), caption);
+        liga(e);
+        return e;
+    };
+    auto combo = [&](int row, int col, const char* name, const char* field, const QString& caption,
+                     const QStringList& itens) {
+        auto* l = new QLabel(caption, dados);
+        auto* c = new ui::DBComboBox(dados);
+        c->setObjectName(QString::fromLatin1(name));
+        if (itens.isEmpty()) ui::fillStateCombo(c);
+        else c->setItems(itens);
+        c->setListOnly(true);
+        c->setDataSource(ds);
+        c->setDataField(QString::fromLatin1(field));
+        l->setBuddy(c);
+        grade->addWidget(l, row, col);
+        grade->addWidget(c, row + 1, col);
+        liga(c);
+        return c;
+    };
+    DBEdit1 = campo(0, 0, 1, "DBEdit1", "CODIGO", QStringLiteral("Código"));
+    campo(0, 1, 3, "DBEdit2", "NOME", QStringLiteral("Nome do Paciente"));
+    campo(2, 0, 1, "DBEdit3", "NASCIMENTO", QStringLiteral("Nascimento"));
+    campo(2, 1, 3, "DBEdit4", "ENDERECORESIDENCIAL", QStringLiteral("Endereço"));
+    campo(4, 0, 1, "DBEdit5", "BAIRRORESIDENCIAL", QStringLiteral("Bairro"));
+    campo(4, 1, 2, "DBEdit7", "CIDADERESIDENCIAL", QStringLiteral("Cidade"));
+    combo(4, 3, "DBComboBox1", "ESTADORESIDENCIAL", QStringLiteral("Estado"), {});
+    campo(6, 0, 1, "DBEdit8", "CEPRESIDENCIAL", QStringLiteral("CEP"));
+    campo(6, 1, 1, "DBEdit9", "TELEFONERESIDENCIAL", QStringLiteral("Telefone"));
+    campo(6, 2, 1, "DBEdit10", "CIC", QStringLiteral("C.P.F."));
+    campo(6, 3, 1, "DBEdit11", "RG", QStringLiteral("R.G."));
+    campo(8, 0, 2, "DBEdit12", "OBSEVACOES", QStringLiteral("Observações"));
+    campo(8, 2, 1, "DBEdit13", "MICROAREA", QStringLiteral("Microárea"));
+    campo(8, 3, 1, "DBEdit14", "FAMILIA", QStringLiteral("Família"));
+    campo(10, 0, 1, "DBEdit15", "PESSOA", QStringLiteral("Pessoa"));
+    campo(10, 1, 1, "DBEdit16", "COR", QStringLiteral("R/Cor"));
+    combo(10, 2, "DBComboBox2", "SEXO", QStringLiteral("Sexo"), {QStringLiteral("MASCULINO"), QStringLiteral("FEMININO")});
+
+    auto* auditoria = new QHBoxLayout;
+    auto texto = [&](const char* name, const char* field, const QString& caption) {
+        auditoria->addWidget(new QLabel(caption, dados));
+        auto* t = new ui::DBText(dados);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setDataSource(ds);
+        t->setDataField(QString::fromLatin1(field));
+        auditoria->addWidget(t);
+    };
+    texto("DBText1", "RESPMUDANCA", QStringLiteral("Última alteração:"));
+    texto("DBText2", "DATAMUDANCA", QStringLiteral("Data:"));
+    texto("DBText3", "HORAMUDANCA", QStringLiteral("Hora:"));
+    auditoria->addStretch();
+    esquerda->addLayout(auditoria);
+    esquerda->addStretch();
+
+    auto* botoes = new QHBoxLayout;
+    Novo = botao(dados, "Novo", QStringLiteral("&Novo"));
+    Grava = botao(dados, "Grava", QStringLiteral("&Grava"));
+    Cancela = botao(dados, "Cancela", QStringLiteral("&Cancela"));
+    Exclui = botao(dados, "Exclui", QStringLiteral("E&xclui"));
+    BitBtn14 = botao(dados, "BitBtn14", QStringLiteral("Agendar"));
+    for (QPushButton* b : {Novo, Grava, Cancela, Exclui, BitBtn14}) botoes->addWidget(b);
+    botoes->addStretch();
+    esquerda->addLayout(botoes);
+
+    auto* direita = new QVBoxLayout;
+    raiz->addLayout(direita);
+    Image1 = new QLabel(dados);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(170, 200);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setScaledContents(true);
+    direita->addWidget(Image1);
+    BitBtn8 = botao(dados, "BitBtn8", QStringLiteral("Busca a Foto"));
+    BitBtn9 = botao(dados, "BitBtn9", QStringLiteral("Edita a Foto"));
+    BitBtn7 = botao(dados, "BitBtn7", QStringLiteral("Exclui a Foto"));
+    for (QPushButton* b : {BitBtn8, BitBtn9, BitBtn7}) direita->addWidget(b);
+    direita->addStretch();
+
+    // ----- the record pattern on the patients dataset
+    m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this, false);
+    m_botoes->setGrid(lista, true);
+    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->savePrompt = u8(kSalvar);
+
+    connect(Novo, &QPushButton::clicked, this, [this] { NovoClick(); });
+    connect(Grava, &QPushButton::clicked, this, [this] { GravaClick(); });
+    connect(Cancela, &QPushButton::clicked, this, [this] { CancelaClick(); });
+    connect(Exclui, &QPushButton::clicked, this, [this] { ExcluiClick(); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
+    botoesFoto(false);
+}
+
+// ----- record ----------------------------------------------------------------
+
+bool PaginaDadosPessoais::numeracaoAutomatica() const
+{
+    DataSet* padrao = Datacliente->TBPadrao;
+    if (!padrao->isActive() || padrao->isEmpty()) return false;
+    const data::Field* f = padrao->findField(QStringLiteral("AUTOINCREMENTO"));
+    return f && f->asString() == QLatin1String("Y");
+}
+
+qint64 PaginaDadosPessoais::proximoCodigo()
+{
+    m_janela.PesqCodigo->close();
+    m_janela.PesqCodigo->open();
+    const qint64 maximo = m_janela.PesqCodigo->fieldByName(QStringLiteral("MAXIMO"))->asLargeInt();  // none: 0
+    m_janela.PesqCodigo->close();
+    return maximo + 1;
+}
+
+void PaginaDadosPessoais::desligaNumeracao()
+{
+    DataSet* padrao = Datacliente->TBPadrao;
+    if (!padrao->isActive() || padrao->isEmpty()) return;
+    padrao->edit();
+    padrao->fieldByName(QStringLiteral("AUTOINCREMENTO"))->setAsString(QStringLiteral("N"));
+    padrao->post();
+}
+
+void PaginaDadosPessoais::DBEdit1Change()
+{
+    if (Datacliente->TBPacientes->isEditing()) m_botoes->setEditingLook(true);
+}
+
+void PaginaDadosPessoais::NovoClick()
+{
+    m_botoes->novo();  // editing state, a new row, the focus in "Código"
+    if (numeracaoAutomatica()) {
+        try {
+            const qint64 codigo = proximoCodigo();
+            Datacliente->TBPacientes->fieldByName(QStringLiteral("CODIGO"))->setAsString(QString::number(codigo));
+        } catch (...) {
+            m_janela.PesqCodigo->close();
+            ui::showMessage(u8(kFalhaCodigo));
+        }
+    }
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void PaginaDadosPessoais::GravaClick()
+{
+    DataSet* pacientes = Datacliente->TBPacientes;
+    if (!pacientes->isEditing()) return;
+    emit pacientes->updateRecord();  // the focused control's text first
+    data::Field* codigo = pacientes->fieldByName(QStringLiteral("CODIGO"));
+    const QString antigo = codigo->asString();
+    QString novo;
+
+    // Another workstation may have taken the proposed code meanwhile.
+    if (pacientes->state() == data::DataSetState::Insert && numeracaoAutomatica()) {
+        std::optional<qint64> proximo;
+        try {
+            proximo = proximoCodigo();
+        } catch (...) {
+            m_janela.PesqCodigo->close();
+        }
+        if (proximo) {
+            if (codigoInteiro(antigo) != *proximo) {
+                novo = QString::number(*proximo);
+                codigo->setAsString(novo);
+            }
+        } else {
+            // Numbering cannot be computed here (codes that are no numbers):
+            // the site stops numbering and the code is saved as typed.
+            desligaNumeracao();
+        }
+    }
+
+    // The data module reports a row the database refuses; the renumbering
+    // is told only when the patient was really saved.
+    bool recusado = false;
+    const auto original = pacientes->onReconcileError;
+    pacientes->onReconcileError = [&recusado, original](DataSet& d, const data::UpdateError& e, data::UpdateKind k) {
+        recusado = true;
+        return original ? original(d, e, k) : data::ReconcileAction::Cancel;
+    };
+    try {
+        m_botoes->grava();
+    } catch (...) {
+        pacientes->onReconcileError = original;
+        throw;
+    }
+    pacientes->onReconcileError = original;
+
+    m_botoes->update();
+    // The saved patient is shown as any patient becoming current is: a new
+    // patient's code (or a changed one) has its own photo, or none.
+    if (!pacientes->isEditing()) {
+        m_janela.mostraAniversario();
+        carregaFoto();
+    }
+    if (!novo.isEmpty() && !recusado) {
+        ui::showMessage(QStringLiteral("O paciente foi gravado com o código ") + novo +
+                        QStringLiteral(" porque uma outra máquina na rede utilizou o código ") + antigo +
+                        QStringLiteral(" primeiro que você!!!"));
+    }
+}
+
+void PaginaDadosPessoais::CancelaClick() { m_botoes->cancela(); }
+
+void PaginaDadosPessoais::ExcluiClick() { m_botoes->exclui(); }
+
+void PaginaDadosPessoais::windowShown()
+{
+    if (!Datacliente->TBPacientes->isEditing()) carregaFoto();
+    m_botoes->update();
+}
+
+void PaginaDadosPessoais::masterChanged()
+{
+    if (!Datacliente->TBPacientes->isEditing()) carregaFoto();
+}
+// ----- photo -----------------------------------------------------------------
+
+void PaginaDadosPessoais::botoesFoto(bool temFoto)
+{
+    BitBtn8->setEnabled(!temFoto);
+    BitBtn9->setEnabled(temFoto);
+    BitBtn7->setEnabled(temFoto);
+}
+
+void PaginaDadosPessoais::mostraFoto(const QString& arquivo)
+{
+    try {
+        Image1->setPixmap(QPixmap::fromImage(core::leImagem(arquivo)));
+    } catch (const core::ErroImagem&) {
+        Image1->clear();
+    }
+}
+
+void PaginaDadosPessoais::carregaFoto()
+{
+    const QString pasta = core::fotos::pasta();
+    const QString foto = core::fotos::localizaFoto(pasta, core::fotos::basePaciente(m_janela.codigoAtual()));
+    if (!foto.isEmpty()) {
+        botoesFoto(true);
+        mostraFoto(foto);
+        return;
+    }
+    botoesFoto(false);
+    const QString nada = core::fotos::placeholder(pasta);
+    // Without a placeholder the box is emptied rather than keep another
+    // patient's photo.
+    if (!nada.isEmpty()) mostraFoto(nada);
+    else Image1->clear();
+}
+
+void PaginaDadosPessoais::BitBtn8Click()
+{
+    core::TCapFoto::executa(&m_janela, core::fotos::Paciente, [this](const QString& arquivo) {
+        mostraFoto(arquivo);
+        botoesFoto(true);
+    });
+}
+
+void PaginaDadosPessoais::BitBtn9Click()
+{
+    const QString pasta = core::fotos::pasta();
+    const QString base = core::fotos::basePaciente(m_janela.codigoAtual());
+    if (base.isEmpty()) return;
+    const QString bmp = core::fotos::localiza(pasta, base + QStringLiteral(".bmp"));
+    if (!bmp.isEmpty()) {
+        sys::openFile(bmp);
+        return;
+    }
+    const QString jpg = core::fotos::localiza(pasta, base + QStringLiteral(".jpg"));
+    sys::openFile(!jpg.isEmpty() ? jpg : core::fotos::caminho(pasta, base + QStringLiteral(".jpg")));
+}
+
+void PaginaDadosPessoais::BitBtn7Click()
+{
+    if (ui::messageDlg(u8(kExcluiFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
+    const QString pasta = core::fotos::pasta();
+    const QString foto = core::fotos::localizaFoto(pasta, core::fotos::basePaciente(m_janela.codigoAtual()));
+    if (!foto.isEmpty()) QFile::remove(foto);
+    botoesFoto(false);
+    const QString nada = core::fotos::placeholder(pasta);
+    if (!nada.isEmpty()) mostraFoto(nada);
+    else Image1->clear();
+}
+
+// ----- picker ------------------------------------------------------------------
+
+void PaginaDadosPessoais::BitBtn14Click()
+{
+    if (Datacliente->TBPacientes->isEmpty()) {
+        ui::showMessage(u8(kNenhumSelecionado));
+        return;
+    }
+    m_janela.setModalResult(ui::MrYes);
+}
+
+
+}  // namespace vitaro::patients

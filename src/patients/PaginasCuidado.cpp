@@ -1,0 +1,310 @@
+#include "PaginasCuidado.h"
+#include "Text.h"
+
+#include "Cadastro.h"
+#include "Clock.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Direitos.h"
+#include "Masks.h"
+#include "Modal.h"
+#include "UDatacliente.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::patients {
+
+using core::Datacliente;
+using data::DataSet;
+
+namespace {
+
+// The texts of the pages' lists for the current patient (:PACIENTE).
+const char* const kExames =
+    "SELECT * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND (Categoria = 'E') ORDER BY Data DESC, Hora DESC";
+const char* const kConsultas = "SELECT FIRST 10 * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND "
+                               "(Categoria = 'C') ORDER BY Data DESC, Hora DESC";
+const char* const kEncaminhamentos =
+    "SELECT FIRST 10 * FROM ENCAMINHAMENTOS WHERE Paciente = :PACIENTE ORDER BY Data DESC, Hora DESC";
+const char* const kProcEnfermagem = "SELECT FIRST 10 * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC";
+const char* const kPacConv =
+    "SELECT FIRST 10 * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC";
+
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+
+QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
+{
+    return ui::makeButton(parent, QString::fromLatin1(name), caption, modalResult);
+}
+
+ui::DBGrid* lista(QWidget* parent, const char* name, data::DataSource* fonte, const QVector<ui::GridColumn>& colunas)
+{
+    auto* g = new ui::DBGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setDataSource(fonte);
+    g->setColumns(colunas);
+    return g;
+}
+
+ui::MaskEdit* caixaData(QWidget* parent, const char* name)
+{
+    auto* e = new ui::MaskEdit(data::masks::Date, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+// A row of buttons under a page's list.
+void linhaDeBotoes(QVBoxLayout* v, std::initializer_list<QPushButton*> botoes)
+{
+    auto* h = new QHBoxLayout;
+    for (QPushButton* b : botoes) h->addWidget(b);
+    h->addStretch();
+    v->addLayout(h);
+}
+
+// The logged-in user's right: only an exact "Y" allows.
+bool direito(const char* flag) { return core::direitos::concedido(QString::fromLatin1(flag)); }
+
+bool listaVazia() { return Datacliente->TBPacientes->isEmpty(); }
+
+void abreSeFechado(DataSet* ds)
+{
+    if (!ds->isActive()) ds->open();
+}
+
+}  // namespace
+
+// ----- "Histórico"
+
+PaginaHistorico::PaginaHistorico(TCadAss& janela) : ui::Page(QStringLiteral("Histórico"), janela.QHistorico)
+{
+    setObjectName(QStringLiteral("TabPage1"));
+    auto* v = new QVBoxLayout(this);
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Período: De"), this));
+    MaskEdit2 = caixaData(this, "MaskEdit2");
+    periodo->addWidget(MaskEdit2);
+    periodo->addWidget(new QLabel(QStringLiteral("até"), this));
+    MaskEdit3 = caixaData(this, "MaskEdit3");
+    periodo->addWidget(MaskEdit3);
+    periodo->addStretch();
+    v->addLayout(periodo);
+    DBGrid3 = lista(this, "DBGrid3", janela.DSQHistorico,
+                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
+                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
+                     {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
+                     {QStringLiteral("LOTE"), QStringLiteral("Lote")},
+                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
+                     {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
+    v->addWidget(DBGrid3);
+    auto* unidade = new QHBoxLayout;
+    Label6 = new QLabel(QStringLiteral("Unidade:"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    DBText6 = new ui::DBText(this);
+    DBText6->setObjectName(QStringLiteral("DBText6"));
+    DBText6->setDataSource(janela.DSQHistorico);
+    DBText6->setDataField(QStringLiteral("UNIDADE"));
+    unidade->addWidget(Label6);
+    unidade->addWidget(DBText6);
+    unidade->addStretch();
+    v->addLayout(unidade);
+    masterChanged();
+}
+
+void PaginaHistorico::windowShown()
+{
+    const QDate hoje = sys::today();
+    MaskEdit2->setValue(hoje.addDays(-180).toString(kFormatoData));
+    MaskEdit3->setValue(hoje.toString(kFormatoData));
+}
+
+void PaginaHistorico::masterChanged()
+{
+    DBGrid3->hide();
+    Label6->hide();
+    DBText6->hide();
+}
+
+// ----- "Saída de Medicamentos"
+
+PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
+    : ui::Page(QStringLiteral("Saída de Medicamentos"), janela.TBAuxMedicamentos), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage2"));
+    auto* v = new QVBoxLayout(this);
+    auto* data = new QHBoxLayout;
+    data->addWidget(new QLabel(QStringLiteral("Data da Ocorrência"), this));
+    MaskEdit1 = caixaData(this, "MaskEdit1");
+    data->addWidget(MaskEdit1);
+    data->addStretch();
+    v->addLayout(data);
+    DBGrid2 = lista(this, "DBGrid2", janela.DSAuxMedicamentos,
+                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
+                     {QStringLiteral("CODIGO"), QStringLiteral("Código")},
+                     {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
+                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")}});
+    DBGrid2->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(DBGrid2);
+}
+
+// Also when the patients list is empty.
+void PaginaSaidaMedicamentos::load()
+{
+    DataSet* ds = dataSet();
+    ds->close();
+    ds->paramByName(QStringLiteral("USUARIO")).setValue(m_janela.usuarioCodigo());
+    ds->open();
+}
+
+void PaginaSaidaMedicamentos::windowShown() { MaskEdit1->setValue(sys::today().toString(kFormatoData)); }
+
+// ----- "Exames" and "Consultas": one dataset; the page left is asked about
+
+PaginaExames::PaginaExames(TCadAss& janela)
+    : ui::Page(QStringLiteral("Exames"), Datacliente->TBExameConsulta), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage3"));
+    askOnLeave = askOnClose = ui::PageAsk::WhenShown;
+    askOnSearch = ui::PageAsk::Always;
+    closeOnMasterChange = closeOnClose = true;
+    auto* v = new QVBoxLayout(this);
+    DBGrid4 = lista(this, "DBGrid4", Datacliente->DSExameConsulta,
+                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
+                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
+                     {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
+                     {QStringLiteral("UNIDADE"), QStringLiteral("Unidade")}});
+    DBGrid4->setBoldBlueTitles(true);
+    v->addWidget(DBGrid4);
+    BitBtn6 = botao(this, "BitBtn6", QStringLiteral("&Cadastrar / Pesquisar"), ui::MrOk);
+    BitBtn10 = botao(this, "BitBtn10", QStringLiteral("&Alterar"));
+    linhaDeBotoes(v, {BitBtn6, BitBtn10});
+}
+
+void PaginaExames::load()
+{
+    if (listaVazia()) return;
+    abreSeFechado(m_janela.ZCorpoClinico);
+    m_janela.carregaDoPaciente(dataSet(), u8(kExames));
+}
+
+void PaginaExames::windowShown()
+{
+    const bool pode = direito("EXAMES");
+    BitBtn6->setEnabled(pode);
+    BitBtn10->setEnabled(pode);
+}
+
+PaginaConsultas::PaginaConsultas(TCadAss& janela)
+    : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage4"));
+    askOnLeave = askOnClose = ui::PageAsk::WhenShown;
+    askOnSearch = ui::PageAsk::Always;
+    closeOnMasterChange = closeOnClose = true;
+    auto* v = new QVBoxLayout(this);
+    DBGrid5 = lista(this, "DBGrid5", Datacliente->DSExameConsulta,
+                    {{QStringLiteral("DATA"), QStringLiteral("DATA")},
+                     {QStringLiteral("HORA"), QStringLiteral("HORA")},
+                     {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
+                     {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE")}});
+    v->addWidget(DBGrid5);
+    BitBtn16 = botao(this, "BitBtn16", QStringLiteral("&Cadastrar / Pesquisar"));
+    BitBtn17 = botao(this, "BitBtn17", QStringLiteral("&Alterar"));
+    linhaDeBotoes(v, {BitBtn16, BitBtn17});
+}
+
+void PaginaConsultas::load()
+{
+    if (listaVazia()) return;
+    abreSeFechado(m_janela.ZCorpoClinico);
+    abreSeFechado(m_janela.TBTipoConsulta);
+    m_janela.carregaDoPaciente(dataSet(), u8(kConsultas));
+}
+
+void PaginaConsultas::windowShown()
+{
+    const bool pode = direito("CONSULTAS");
+    BitBtn16->setEnabled(pode);
+    BitBtn17->setEnabled(pode);
+}
+
+// ----- "Encaminhamentos", "Proc. Enfermagem", "Convênio": these keep what
+// their dataset holds until the patient changes (or the window closes)
+
+PaginaEncaminhamentos::PaginaEncaminhamentos(TCadAss& janela)
+    : ui::Page(QStringLiteral("Encaminhamentos"), Datacliente->TBEncaminhamentos), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage5"));
+    askOnLeave = ui::PageAsk::WhenShown;
+    askOnSearch = askOnClose = ui::PageAsk::Always;
+    closeOnMasterChange = closeOnClose = true;
+    auto* v = new QVBoxLayout(this);
+    DBGrid6 = lista(this, "DBGrid6", Datacliente->DSEncaminhamentos,
+                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
+                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
+                     {QStringLiteral("EXAME"), QStringLiteral("Motivo do Encaminhamento")},
+                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
+                     {QStringLiteral("UNIDADE"), QStringLiteral("Unidade")}});
+    v->addWidget(DBGrid6);
+    BitBtn13 = botao(this, "BitBtn13", QStringLiteral("Imprimir &Protocolo"), ui::MrOk);
+    linhaDeBotoes(v, {BitBtn13});
+}
+
+void PaginaEncaminhamentos::load()
+{
+    if (listaVazia() || dataSet()->isActive()) return;
+    abreSeFechado(m_janela.ZLocalEncaminhamento);
+    m_janela.carregaDoPaciente(dataSet(), u8(kEncaminhamentos));
+}
+
+PaginaProcEnfermagem::PaginaProcEnfermagem(TCadAss& janela)
+    : ui::Page(QStringLiteral("Proc. Enfermagem"), Datacliente->TBProcEnfermagem), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage6"));
+    askOnLeave = ui::PageAsk::WhenShown;
+    closeOnMasterChange = true;  // a pending record is dropped then
+    auto* v = new QVBoxLayout(this);
+    DBGrid7 = lista(this, "DBGrid7", Datacliente->DSProcEnfermagem,
+                    {{QStringLiteral("PROCEDIMENTO"), QStringLiteral("PROCEDIMENTO")},
+                     {QStringLiteral("DATA"), QStringLiteral("DATA")},
+                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
+                     {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE")}});
+    v->addWidget(DBGrid7);
+}
+
+void PaginaProcEnfermagem::load()
+{
+    if (listaVazia() || dataSet()->isActive()) return;
+    m_janela.carregaDoPaciente(dataSet(), u8(kProcEnfermagem));
+}
+
+PaginaConvenio::PaginaConvenio(TCadAss& janela)
+    : ui::Page(QStringLiteral("Convênio"), Datacliente->TBPacConv), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage7"));
+    askOnClose = ui::PageAsk::Always;
+    closeOnMasterChange = closeOnClose = true;
+    auto* v = new QVBoxLayout(this);
+    DBGrid9 = lista(this, "DBGrid9", Datacliente->DSPacConv,
+                    {{QStringLiteral("MARCADOEM"), QStringLiteral("Marcação")},
+                     {QStringLiteral("DATA"), QStringLiteral("Data")},
+                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
+                     {QStringLiteral("NOMECONVENIO"), QStringLiteral("Convênio")},
+                     {QStringLiteral("EXAMECONSULTA"), QStringLiteral("Exame / Consulta")}});
+    v->addWidget(DBGrid9);
+}
+
+void PaginaConvenio::load()
+{
+    if (listaVazia() || dataSet()->isActive()) return;
+    abreSeFechado(m_janela.TBConvenios);
+    m_janela.carregaDoPaciente(dataSet(), u8(kPacConv));
+}
+
+}  // namespace vitaro::patients

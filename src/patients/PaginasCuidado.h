@@ -1,0 +1,120 @@
+#pragma once
+// The pages of care of the patients window after "Dados Pessoais": each
+// shows the current patient's list and loads it when it is brought up. They
+// hold what is built of them so far; a page's own actions come with its
+// class (one class per page, registered in TCadAss::montaPaginas).
+
+#include "Pages.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vitaro::ui {
+class DBGrid;
+class DBText;
+class MaskEdit;
+}  // namespace vitaro::ui
+
+namespace vitaro::patients {
+
+class TCadAss;
+
+// "Histórico": the medicine history of a period, listed on request.
+class PaginaHistorico : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaHistorico(TCadAss& janela);
+    ui::MaskEdit* MaskEdit2 = nullptr;  // period from
+    ui::MaskEdit* MaskEdit3 = nullptr;  // period to
+    ui::DBGrid* DBGrid3 = nullptr;
+    QLabel* Label6 = nullptr;  // "Unidade:"
+    ui::DBText* DBText6 = nullptr;
+    void windowShown() override;    // the last 180 days
+    void masterChanged() override;  // the list hides until searched again
+};
+
+// "Saída de Medicamentos": the medicines the user staged for dispensing.
+class PaginaSaidaMedicamentos : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaSaidaMedicamentos(TCadAss& janela);
+    ui::MaskEdit* MaskEdit1 = nullptr;  // date of the dispensing
+    ui::DBGrid* DBGrid2 = nullptr;
+    void load() override;
+    void windowShown() override;  // today
+
+private:
+    TCadAss& m_janela;
+};
+
+// "Exames": every exam request of the patient.
+class PaginaExames : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaExames(TCadAss& janela);
+    ui::DBGrid* DBGrid4 = nullptr;
+    QPushButton* BitBtn6 = nullptr;   // "&Cadastrar / Pesquisar" (modal result OK)
+    QPushButton* BitBtn10 = nullptr;  // "&Alterar"
+    void load() override;
+    void windowShown() override;  // the user's right EXAMES
+
+private:
+    TCadAss& m_janela;
+};
+
+// "Consultas": the patient's ten newest consultations.
+class PaginaConsultas : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaConsultas(TCadAss& janela);
+    ui::DBGrid* DBGrid5 = nullptr;
+    QPushButton* BitBtn16 = nullptr;  // "&Cadastrar / Pesquisar"
+    QPushButton* BitBtn17 = nullptr;  // "&Alterar"
+    void load() override;
+    void windowShown() override;  // the user's right CONSULTAS
+
+private:
+    TCadAss& m_janela;
+};
+
+// "Encaminhamentos": the ten newest referrals (or all, once listed), kept
+// until the patient changes or the window closes.
+class PaginaEncaminhamentos : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaEncaminhamentos(TCadAss& janela);
+    ui::DBGrid* DBGrid6 = nullptr;
+    QPushButton* BitBtn13 = nullptr;  // "Imprimir &Protocolo" (modal result OK)
+    void load() override;
+
+private:
+    TCadAss& m_janela;
+};
+
+// "Proc. Enfermagem": the ten newest nursing procedures, kept until the
+// patient changes; closing the window leaves them (and a pending one).
+class PaginaProcEnfermagem : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaProcEnfermagem(TCadAss& janela);
+    ui::DBGrid* DBGrid7 = nullptr;
+    void load() override;
+
+private:
+    TCadAss& m_janela;
+};
+
+// "Convênio": the ten newest agreement bookings; leaving the page keeps a
+// booking pending, closing the window asks about it.
+class PaginaConvenio : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaConvenio(TCadAss& janela);
+    ui::DBGrid* DBGrid9 = nullptr;
+    void load() override;
+
+private:
+    TCadAss& m_janela;
+};
+
+}  // namespace vitaro::patients
