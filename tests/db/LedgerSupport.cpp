@@ -1,8 +1,10 @@
 #include "LedgerSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 
 namespace vitaro::test::ledger {
 
@@ -125,6 +127,21 @@ Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& pa
     Outcome out = run(*tra, sql, params);
     tra->commit();
     return out;
+}
+
+bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs)
+{
+    // Each read-only transaction takes a fresh monitoring snapshot.
+    const QString waiting = QStringLiteral(
+        "SELECT COUNT(*) FROM MON$STATEMENTS S "
+        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = S.MON$STAT_ID "
+        "WHERE S.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND S.MON$STATE = 1 AND R.MON$RECORD_WAITS > 0");
+    QDeadlineTimer deadline(timeoutMs);
+    while (!finished && !deadline.hasExpired()) {
+        if (query(observer, waiting)[0][0].toInt() > 0) return !finished;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 qint64 milli(const QVariant& v)

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 namespace vitaro::test::ledger {
@@ -68,6 +69,12 @@ struct Outcome {
 Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 // The same inside a transaction the caller ends.
 Outcome run(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+
+// Watches the database through `observer` until a statement of another
+// attachment is seen blocked on a record lock (the monitoring tables show it
+// running and counting record waits). False when `finished` turns true first
+// (the other side never waited) or nothing is seen within `timeoutMs`.
+bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs = 30000);
 
 // A NUMERIC value (or null) in thousandths.
 qint64 milli(const QVariant& v);

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace vitaro;
@@ -345,8 +344,7 @@ private slots:
             }
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        const bool waited = !done;
+        const bool waited = seenWaitingForLock(att(), done);
         if (firstCommits) traFirst->commit();
         else traFirst->rollback();
         second.join();
@@ -384,14 +382,13 @@ private slots:
             }
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        const bool waited = !done;
+        const bool waited = seenWaitingForLock(att(), done);
         traFirst->commit();
         second.join();
         traFirst.reset();
         first.reset();
 
-        QVERIFY(waited);
+        QVERIFY2(waited, "the second requisition did not wait for the first");
         QVERIFY(!b.ok);
         QCOMPARE(milli(query(att(), "SELECT QUANTIDADE FROM ESTOQUEMATCONSUMO WHERE MATERIAL = 1")[0][0]), 1000);
         QCOMPARE(ledgerProblems(att()), QString());
