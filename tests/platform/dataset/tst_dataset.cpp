@@ -13,6 +13,10 @@
 #include <QtTest>
 
 #include <malloc.h>
+#ifdef __SANITIZE_ADDRESS__
+// From the AddressSanitizer runtime (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace vitaro;
 using namespace vitaro::data;
@@ -1829,8 +1833,13 @@ namespace {
 
 size_t heapInUse()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer's allocator keeps its own books; malloc's are empty.
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#endif
 }
 
 }  // namespace
