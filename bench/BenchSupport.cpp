@@ -51,4 +51,46 @@ void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int
     tra->commit();
 }
 
+namespace {
+
+RawFetch fetchOnce(fb::Attachment& att, const QString& sql)
+{
+    RawFetch r{0, 0, 0};
+    const auto t0 = Clock::now();
+    auto tra = att.startTransaction(true);
+    auto st = att.prepare(*tra, sql);
+    auto rs = st->open(*tra);
+    const auto& cols = rs->columns();
+    while (rs->next()) {
+        ++r.rows;
+        for (int c = 0; c < cols.size(); ++c) {
+            if (rs->isNull(c)) continue;
+            if (cols[c].type == fb::SqlType::VarChar || cols[c].type == fb::SqlType::Char) {
+                unsigned len = 0;
+                rs->rawAt(c, &len);
+                r.bytes += len;
+            } else {
+                r.bytes += cols[c].length;
+            }
+        }
+    }
+    rs->close();
+    tra->commit();
+    r.ms = msSince(t0);
+    return r;
+}
+
+}  // namespace
+
+RawFetch rawFetch(fb::Attachment& att, const QString& sql)
+{
+    RawFetch best = fetchOnce(att, sql);
+    best.ms = 1e18;
+    for (int i = 0; i < 3; ++i) {
+        const RawFetch r = fetchOnce(att, sql);
+        if (r.ms < best.ms) best = r;
+    }
+    return best;
+}
+
 }  // namespace vitaro::bench

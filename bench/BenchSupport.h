@@ -17,4 +17,13 @@ double msSince(Clock::time_point t0);
 // "PEDRO O'BRIEN <i>".
 void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int)>& code, bool withApostrophes = false);
 
+// The same rows fetched straight through the Firebird API, every value
+// touched: what a window's figure is compared with.
+struct RawFetch {
+    double ms;     // the best of three, after one run that warms the page cache
+    int rows;
+    qint64 bytes;  // text bytes as stored, the declared length of the others
+};
+RawFetch rawFetch(fb::Attachment& att, const QString& sql);
+
 }  // namespace vitaro::bench

@@ -23,46 +23,6 @@ using namespace vitaro;
 using bench::Clock;
 using bench::msSince;
 
-namespace {
-
-
-
-
-struct RawResult {
-    double ms;
-    qint64 bytes;
-    int rows;
-};
-
-RawResult rawFetch(fb::Attachment& att)
-{
-    RawResult r{0, 0, 0};
-    const auto t0 = Clock::now();
-    auto tra = att.startTransaction(true);
-    auto st = att.prepare(*tra, QStringLiteral("SELECT * FROM PACIENTES"));
-    auto rs = st->open(*tra);
-    const auto& cols = rs->columns();
-    while (rs->next()) {
-        ++r.rows;
-        for (int c = 0; c < cols.size(); ++c) {
-            if (rs->isNull(c)) continue;
-            if (cols[c].type == fb::SqlType::VarChar || cols[c].type == fb::SqlType::Char) {
-                unsigned len = 0;
-                rs->rawAt(c, &len);
-                r.bytes += len;
-            } else {
-                r.bytes += cols[c].length;
-            }
-        }
-    }
-    rs->close();
-    tra->commit();
-    r.ms = msSince(t0);
-    return r;
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -79,12 +39,7 @@ int main(int argc, char** argv)
     std::printf("filled %d patients in %.0f ms\n", rows, msSince(t0));
 
     auto att = fb::Attachment::attach(params);
-    rawFetch(*att);  // warm the page cache
-    RawResult raw{1e18, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        const RawResult r = rawFetch(*att);
-        if (r.ms < raw.ms) raw = r;
-    }
+    const bench::RawFetch raw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
 
     core::TDatacliente dm;
     dm.ConnVitaro.setParams(params);

@@ -96,6 +96,15 @@ int main(int argc, char** argv)
     }
     std::printf("filled %d patients in %.0f ms\n", rows, msSince(t0));
 
+    // The same rows straight through the Firebird API.
+    bench::RawFetch cruTodos{}, cruSilva{};
+    {
+        auto att = fb::Attachment::attach(params);
+        cruTodos = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
+        cruSilva = bench::rawFetch(
+            *att, QStringLiteral("SELECT * FROM PACIENTES WHERE NOME CONTAINING 'silva' ORDER BY NOME COLLATE PT_BR"));
+    }
+
     ui::ScriptedMessages boxes;  // a search without rows answers itself
     core::TDatacliente dm;
     dm.ConnVitaro.setParams(params);
@@ -128,7 +137,9 @@ int main(int argc, char** argv)
     std::printf("window created (hidden)              %8.1f ms\n", criacao);
     std::printf("showing the window, first            %8.1f ms   (target < 1500 ms)\n", primeira);
     std::printf("showing the window, best of 3 more   %8.1f ms\n", melhor);
+    std::printf("  raw fetch of the register  %6d rows  %8.1f ms\n", cruTodos.rows, cruTodos.ms);
     std::printf("name search 'silva'     %6d rows  %8.1f ms   (target < 300 ms)\n", n1, nomeAmplo);
+    std::printf("  raw fetch of the same      %6d rows  %8.1f ms\n", cruSilva.rows, cruSilva.ms);
     std::printf("name search \"o'br\"      %6d rows  %8.1f ms   (target < 300 ms)\n", n2, nomeRaro);
     std::printf("code search             %6d rows  %8.1f ms\n", n3, codigo);
 

@@ -31,19 +31,6 @@ namespace {
 
 const QString kSql = QStringLiteral("SELECT CODIGO, NOME, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, NASCIMENTO FROM PACIENTES ORDER BY CODIGO");
 
-double rawFetch(fb::Attachment& att, int* rows)
-{
-    const auto t0 = Clock::now();
-    auto tra = att.startTransaction(true);
-    auto st = att.prepare(*tra, kSql);
-    auto rs = st->open(*tra);
-    *rows = 0;
-    while (rs->next()) ++*rows;
-    rs->close();
-    tra->commit();
-    return msSince(t0);
-}
-
 void buildList(report::Report& r, data::DataSet* ds)
 {
     using namespace report;
@@ -91,10 +78,9 @@ int main(int argc, char** argv)
     }
 
     auto att = fb::Attachment::attach(params);
-    int fetched = 0;
-    rawFetch(*att, &fetched);  // warm the page cache
-    double raw = 1e18;
-    for (int i = 0; i < 3; ++i) raw = std::min(raw, rawFetch(*att, &fetched));
+    const bench::RawFetch cru = bench::rawFetch(*att, kSql);
+    const int fetched = cru.rows;
+    const double raw = cru.ms;
 
     core::TDatacliente dm;
     dm.ConnVitaro.setParams(params);
