@@ -7,26 +7,35 @@
 #include "VersionInfo.h"
 #include "Wire.h"
 
-#include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
+#include <QHash>
+#include <QHostAddress>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <QTimer>
-#if QT_CONFIG(ssl)
-#include <QSslCertificate>
-#include <QSslKey>
-#endif
 
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <thread>
+#include <vector>
 
 namespace vitaro::appserver {
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 const QString kSection = QStringLiteral("Servidor");
 
@@ -38,14 +47,6 @@ bool sameDigest(const QByteArray& a, const QByteArray& b)
     return diff == 0;
 }
 
-QByteArray headerOf(const QHttpServerRequest& req, const char* name)
-{
-    for (const auto& [k, v] : req.headers()) {
-        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
-    }
-    return {};
-}
-
 bool loopbackAddress(const QString& address)
 {
     if (address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -53,24 +54,37 @@ bool loopbackAddress(const QString& address)
     return a.setAddress(address) && a.isLoopback();
 }
 
+QString now() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
+
 }  // namespace
 
 Settings Settings::read(const QString& path)
 {
     const sys::IniFile ini(path);
     Settings s;
+    auto integer = [&](const char* key, int def) { return ini.readInteger(kSection, QLatin1String(key), def); };
     s.database = ini.readString(kSection, QStringLiteral("BasedeDados"));
     s.user = ini.readString(kSection, QStringLiteral("Usuario"), s.user);
     s.password = qEnvironmentVariableIsSet("VITARO_DB_PASSWORD") ? qEnvironmentVariable("VITARO_DB_PASSWORD")
                                                                  : ini.readString(kSection, QStringLiteral("SenhaBanco"));
+    s.allowAdministrator = ini.readBool(kSection, QStringLiteral("PermiteAdministrador"), false);
     s.address = ini.readString(kSection, QStringLiteral("Endereco"), s.address);
-    s.port = ini.readInteger(kSection, QStringLiteral("Porta"), s.port);
+    s.port = integer("Porta", s.port);
     s.key = qEnvironmentVariableIsSet("VITARO_APPSERVER_KEY") ? qEnvironmentVariable("VITARO_APPSERVER_KEY")
                                                               : ini.readString(kSection, QStringLiteral("Chave"));
     s.certificate = ini.readString(kSection, QStringLiteral("Certificado"));
     s.privateKey = ini.readString(kSection, QStringLiteral("ChavePrivada"));
-    s.transactionLimitSeconds = ini.readInteger(kSection, QStringLiteral("LimiteTransacao"), s.transactionLimitSeconds);
-    s.lockTimeoutSeconds = ini.readInteger(kSection, QStringLiteral("EsperaBloqueio"), s.lockTimeoutSeconds);
+    s.transactionLimitSeconds = integer("LimiteTransacao", s.transactionLimitSeconds);
+    s.lockTimeoutSeconds = integer("EsperaBloqueio", s.lockTimeoutSeconds);
+    s.maxBodyBytes = qint64(integer("TamanhoMaximo", int(s.maxBodyBytes / (1024 * 1024)))) * 1024 * 1024;
+    s.maxConnections = integer("LimiteConexoes", s.maxConnections);
+    s.maxConnectionsPerAddress = integer("LimiteConexoesPorEndereco", s.maxConnectionsPerAddress);
+    s.headerTimeoutSeconds = integer("TempoCabecalho", s.headerTimeoutSeconds);
+    s.bodyTimeoutSeconds = integer("TempoCorpo", s.bodyTimeoutSeconds);
+    s.wrongKeyMaxDelayMs = integer("EsperaChaveIncorreta", s.wrongKeyMaxDelayMs / 1000) * 1000;
+    s.workers = integer("Trabalhadores", s.workers);
+    s.maxSessions = integer("LimiteSessoes", s.maxSessions);
+    s.maxTransactionsPerSession = integer("LimiteTransacoesPorEstacao", s.maxTransactionsPerSession);
     s.logFile = ini.readString(kSection, QStringLiteral("ArquivoLog"));
     return s;
 }
@@ -84,62 +98,460 @@ QString generateKey()
 
 // ---------------------------------------------------------------- HTTP
 
-class HttpBinding : public QAbstractHttpServer {
+// The HTTP side: libmicrohttpd reads and writes the sockets on its own
+// threads; a request whose body is in is handed to a pool of workers and its
+// connection suspended until the answer is ready. A watchdog thread closes
+// connections whose headers or body are late and lets the delayed refusals
+// of wrong keys go out when their time comes.
+class HttpFront {
 public:
-    explicit HttpBinding(AppServer* server) : m_server(server) {}
+    explicit HttpFront(AppServer* server) : m_server(server), m_settings(server->m_settings) {}
+    ~HttpFront() { stop(); }
 
-protected:
-    bool handleRequest(const QHttpServerRequest& req, QTcpSocket* socket) override
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QHttpServerResponder responder = makeResponder(req, socket);
-        const QString from = req.remoteAddress().toString();
-        auto logLine = [&](const QString& operation, const QString& provider, const QString& outcome) {
-            QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + from +
-                           QLatin1Char(' ') + (operation.isEmpty() ? QStringLiteral("-") : operation) + QLatin1Char(' ') +
-                           (provider.isEmpty() ? QStringLiteral("-") : provider) +
-                           QStringLiteral(" %1 ms ").arg(clock.elapsed()) + outcome;
-            m_server->log(line);
-        };
-
-        if (req.method() != QHttpServerRequest::Method::Post) {
-            responder.write(remote::wire::faultEnvelope(true, QStringLiteral("Use POST com um envelope SOAP.")),
-                            QByteArrayLiteral("text/xml; charset=utf-8"),
-                            QHttpServerResponder::StatusCode::MethodNotAllowed);
-            logLine({}, {}, QStringLiteral("falha: método HTTP não aceito"));
-            return true;
-        }
-
-        // The key, before anything of the request is read.
-        const QByteArray auth = headerOf(req, "Authorization");
-        QString refused;
-        if (!auth.startsWith("Bearer ")) {
-            refused = QStringLiteral("recusado: sem chave");
-        } else {
-            const QByteArray digest = QCryptographicHash::hash(auth.mid(7).trimmed(), QCryptographicHash::Sha256);
-            if (!sameDigest(digest, m_server->m_keyDigest)) refused = QStringLiteral("recusado: chave incorreta");
-        }
-        if (!refused.isEmpty()) {
-            responder.write(remote::wire::faultEnvelope(true, QStringLiteral("Chave de instalação ausente ou incorreta.")),
-                            QByteArrayLiteral("text/xml; charset=utf-8"), QHttpServerResponder::StatusCode::Unauthorized);
-            logLine({}, {}, refused);
-            return true;
-        }
-
-        const remote::Dispatcher::Result r = m_server->dispatcher().handle(req.body());
-        responder.write(r.body, QByteArrayLiteral("text/xml; charset=utf-8"),
-                        r.fault ? QHttpServerResponder::StatusCode::InternalServerError
-                                : QHttpServerResponder::StatusCode::Ok);
-        logLine(r.operation, r.provider, r.outcome);
-        return true;
-    }
-
-    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+    QString start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key);
+    quint16 port() const { return m_port; }
 
 private:
+    enum class Phase { Headers, Body, Working };
+    // One connection, from its opening to its closing.
+    struct Connection {
+        MHD_Connection* mhd = nullptr;
+        int fd = -1;
+        QString from;
+        Phase phase = Phase::Headers;
+        SteadyClock::time_point since = SteadyClock::now();
+        bool shut = false;
+        int requests = 0;  // answered on it so far
+    };
+    // One request on a connection.
+    struct Request {
+        QByteArray body;
+        bool dispatched = false;
+        bool ready = false;  // the answer below is set
+        unsigned status = 0;
+        QByteArray answer;
+        QString refusal;  // for the log, when refused from its headers
+        QElapsedTimer clock;
+    };
+
+    static MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method,
+                                const char* version, const char* data, size_t* size, void** requestContext);
+    static void onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode why);
+    static void onConnection(void* cls, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode what);
+
+    MHD_Result request(MHD_Connection* c, const char* method, const char* data, size_t* size, Request*& req);
+    MHD_Result answer(MHD_Connection* c, Request& req);
+    void refuse(Request& req, unsigned status, const QString& message, const QString& logged);
+    void setPhase(MHD_Connection* c, Phase phase);
+    Connection* connectionOf(MHD_Connection* c) const;
+    // Milliseconds the next wrong key from that address waits for its answer.
+    int wrongKeyDelay(const QString& from);
+
+    void submit(std::function<void()> job);
+    void workerLoop();
+    void watchdogLoop();
+    void stop();
+    void logRequest(const QString& from, const Request& req, const QString& operation, const QString& provider,
+                    const QString& outcome);
+
     AppServer* m_server;
+    const Settings& m_settings;
+    QByteArray m_keyDigest;
+    QByteArray m_certificate, m_privateKey;  // PEM text, kept while the daemon runs
+    MHD_Daemon* m_daemon = nullptr;
+    quint16 m_port = 0;
+
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsCv;
+    std::deque<std::function<void()>> m_jobs;
+    int m_running = 0;  // jobs taken and not yet finished
+    std::condition_variable m_idleCv;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+
+    mutable std::mutex m_connMutex;
+    std::map<MHD_Connection*, Connection*> m_connections;
+    std::multimap<SteadyClock::time_point, MHD_Connection*> m_delayed;  // refusals waiting to go out
+    struct Failures {
+        int count = 0;
+        SteadyClock::time_point last;
+    };
+    QHash<QString, Failures> m_failures;  // wrong keys per address
+    std::condition_variable m_watchCv;
+    bool m_watchStop = false;
+    std::thread m_watchdog;
+
+    friend class AppServer;
 };
+
+QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key)
+{
+    m_keyDigest = QCryptographicHash::hash(m_settings.key.trimmed().toUtf8(), QCryptographicHash::Sha256);
+    const bool tls = !certificate.isEmpty();
+    if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
+        return QStringLiteral("Esta instalação da libmicrohttpd não oferece HTTPS.");
+    }
+    m_certificate = certificate + '\0';
+    m_privateKey = key + '\0';
+
+    sockaddr_storage storage{};
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        auto* a6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        a6->sin6_family = AF_INET6;
+        a6->sin6_port = htons(port);
+        const Q_IPV6ADDR ip = address.toIPv6Address();
+        std::memcpy(&a6->sin6_addr, ip.c, 16);
+        flags |= MHD_USE_IPv6;
+    } else {
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&storage);
+        a4->sin_family = AF_INET;
+        a4->sin_port = htons(port);
+        a4->sin_addr.s_addr = htonl(address.toIPv4Address());
+    }
+    if (tls) flags |= MHD_USE_TLS;
+
+    std::vector<MHD_OptionItem> options = {
+        {MHD_OPTION_SOCK_ADDR, 0, &storage},
+        {MHD_OPTION_CONNECTION_LIMIT, std::max(1, m_settings.maxConnections), nullptr},
+        {MHD_OPTION_PER_IP_CONNECTION_LIMIT, std::max(0, m_settings.maxConnectionsPerAddress), nullptr},
+        // Also the time the sending of an answer may stall.
+        {MHD_OPTION_CONNECTION_TIMEOUT, std::max(1, m_settings.bodyTimeoutSeconds), nullptr},
+        {MHD_OPTION_THREAD_POOL_SIZE, 2, nullptr},
+        {MHD_OPTION_NOTIFY_COMPLETED, intptr_t(&HttpFront::onCompleted), this},
+        {MHD_OPTION_NOTIFY_CONNECTION, intptr_t(&HttpFront::onConnection), this},
+    };
+    if (tls) {
+        options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, m_certificate.data()});
+        options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, m_privateKey.data()});
+    }
+    options.push_back({MHD_OPTION_END, 0, nullptr});
+
+    for (int i = 0; i < std::max(1, m_settings.workers); ++i) m_workers.emplace_back([this] { workerLoop(); });
+    m_watchdog = std::thread([this] { watchdogLoop(); });
+
+    m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &HttpFront::onRequest, this, MHD_OPTION_ARRAY,
+                                options.data(), MHD_OPTION_END);
+    if (!m_daemon) {
+        stop();
+        return tls ? QStringLiteral("Não foi possível ouvir em %1:%2 com o certificado e a chave privada dados "
+                                    "(porta em uso, ou certificado ou chave privada inválidos).")
+                         .arg(address.toString())
+                         .arg(port)
+                   : QStringLiteral("Não foi possível ouvir em %1:%2.").arg(address.toString()).arg(port);
+    }
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    m_port = info ? info->port : port;
+    return {};
+}
+
+void HttpFront::stop()
+{
+    // Refusals still waiting go out at once, and the requests being worked
+    // on end: no connection may stay suspended when the daemon stops.
+    {
+        std::lock_guard lock(m_connMutex);
+        m_watchStop = true;
+        for (auto& [due, c] : m_delayed) MHD_resume_connection(c);
+        m_delayed.clear();
+    }
+    m_watchCv.notify_all();
+    if (m_watchdog.joinable()) m_watchdog.join();
+    {
+        std::unique_lock lock(m_jobsMutex);
+        m_idleCv.wait(lock, [this] { return m_jobs.empty() && m_running == 0; });
+        m_stopping = true;
+    }
+    m_jobsCv.notify_all();
+    for (std::thread& t : m_workers) t.join();
+    m_workers.clear();
+    if (m_daemon) {
+        MHD_stop_daemon(m_daemon);
+        m_daemon = nullptr;
+    }
+}
+
+void HttpFront::submit(std::function<void()> job)
+{
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_jobsCv.notify_one();
+}
+
+void HttpFront::workerLoop()
+{
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(m_jobsMutex);
+            m_jobsCv.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty()) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            ++m_running;
+        }
+        job();
+        {
+            std::lock_guard lock(m_jobsMutex);
+            --m_running;
+        }
+        m_idleCv.notify_all();
+    }
+}
+
+void HttpFront::watchdogLoop()
+{
+    std::unique_lock lock(m_connMutex);
+    while (!m_watchStop) {
+        m_watchCv.wait_for(lock, std::chrono::milliseconds(100));
+        if (m_watchStop) break;
+        const auto t = SteadyClock::now();
+        while (!m_delayed.empty() && m_delayed.begin()->first <= t) {
+            MHD_resume_connection(m_delayed.begin()->second);
+            m_delayed.erase(m_delayed.begin());
+        }
+        // Late headers or body: the socket is shut down, and libmicrohttpd
+        // closes the connection on its next turn. A connection is only
+        // looked at here while it is registered, that is before its
+        // closing, so its socket is still its own.
+        const auto headerLimit = std::chrono::seconds(std::max(1, m_settings.headerTimeoutSeconds));
+        const auto bodyLimit = std::chrono::seconds(std::max(1, m_settings.bodyTimeoutSeconds));
+        for (auto& [mhd, c] : m_connections) {
+            if (c->shut || c->phase == Phase::Working) continue;
+            const bool late = c->phase == Phase::Headers ? t - c->since > headerLimit : t - c->since > bodyLimit;
+            if (!late) continue;
+            c->shut = true;
+            ::shutdown(c->fd, SHUT_RDWR);
+            // A kept-alive connection that sends nothing more is closed quietly.
+            if (c->phase == Phase::Headers && c->requests > 0) continue;
+            m_server->log(QStringLiteral("%1 %2 - - conexão encerrada: %3 não chegou a tempo")
+                              .arg(now(), c->from,
+                                   c->phase == Phase::Headers ? QStringLiteral("o cabeçalho") : QStringLiteral("o corpo")));
+        }
+    }
+}
+
+HttpFront::Connection* HttpFront::connectionOf(MHD_Connection* c) const
+{
+    auto it = m_connections.find(c);
+    return it == m_connections.end() ? nullptr : it->second;
+}
+
+void HttpFront::setPhase(MHD_Connection* c, Phase phase)
+{
+    std::lock_guard lock(m_connMutex);
+    if (Connection* conn = connectionOf(c)) {
+        conn->phase = phase;
+        conn->since = SteadyClock::now();
+    }
+}
+
+void HttpFront::onConnection(void* cls, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode what)
+{
+    auto* self = static_cast<HttpFront*>(cls);
+    std::lock_guard lock(self->m_connMutex);
+    if (what == MHD_CONNECTION_NOTIFY_STARTED) {
+        auto* conn = new Connection;
+        conn->mhd = c;
+        if (const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) conn->fd = i->connect_fd;
+        if (const MHD_ConnectionInfo* i = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
+            QHostAddress a(i->client_addr);
+            if (a.protocol() == QAbstractSocket::IPv6Protocol) {
+                bool mapped = false;
+                const quint32 v4 = a.toIPv4Address(&mapped);
+                if (mapped) a = QHostAddress(v4);
+            }
+            conn->from = a.toString();
+        }
+        self->m_connections[c] = conn;
+        *socketContext = conn;
+    } else {
+        self->m_connections.erase(c);
+        delete static_cast<Connection*>(*socketContext);
+        *socketContext = nullptr;
+    }
+}
+
+void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode)
+{
+    auto* self = static_cast<HttpFront*>(cls);
+    delete static_cast<Request*>(*requestContext);
+    *requestContext = nullptr;
+    std::lock_guard lock(self->m_connMutex);
+    if (Connection* conn = self->connectionOf(c)) {  // the next request on the connection, if any
+        conn->phase = Phase::Headers;
+        conn->since = SteadyClock::now();
+        ++conn->requests;
+    }
+}
+
+MHD_Result HttpFront::onRequest(void* cls, MHD_Connection* c, const char*, const char* method, const char*,
+                                const char* data, size_t* size, void** requestContext)
+{
+    auto* self = static_cast<HttpFront*>(cls);
+    auto*& req = reinterpret_cast<Request*&>(*requestContext);
+    return self->request(c, method, data, size, req);
+}
+
+int HttpFront::wrongKeyDelay(const QString& from)
+{
+    // 100 ms for the first wrong key, doubling with each one after it up to
+    // the limit; forgotten after a minute without one.
+    std::lock_guard lock(m_connMutex);
+    const auto t = SteadyClock::now();
+    if (m_failures.size() > 10000) {
+        for (auto it = m_failures.begin(); it != m_failures.end();) {
+            it = t - it->last > std::chrono::minutes(1) ? m_failures.erase(it) : std::next(it);
+        }
+    }
+    Failures& f = m_failures[from];
+    if (t - f.last > std::chrono::minutes(1)) f.count = 0;
+    f.last = t;
+    ++f.count;
+    return int(std::min<qint64>(std::max(0, m_settings.wrongKeyMaxDelayMs), qint64(100) << std::min(f.count - 1, 10)));
+}
+
+void HttpFront::refuse(Request& req, unsigned status, const QString& message, const QString& logged)
+{
+    req.status = status;
+    req.answer = remote::wire::faultEnvelope(true, message);
+    req.refusal = logged;
+    req.ready = true;
+}
+
+MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char* data, size_t* size, Request*& req)
+{
+    if (!req) {
+        // The headers are in; nothing of the body has been read yet.
+        req = new Request;
+        req->clock.start();
+        setPhase(c, Phase::Body);
+        if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
+            refuse(*req, MHD_HTTP_METHOD_NOT_ALLOWED, QStringLiteral("Use POST com um envelope SOAP."),
+                   QStringLiteral("falha: método HTTP não aceito"));
+            return answer(c, *req);
+        }
+        const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
+        const QByteArray authorization = auth ? QByteArray(auth) : QByteArray();
+        QString wrong;
+        if (!authorization.startsWith("Bearer ")) {
+            wrong = QStringLiteral("recusado: sem chave");
+        } else {
+            const QByteArray digest = QCryptographicHash::hash(authorization.mid(7).trimmed(), QCryptographicHash::Sha256);
+            if (!sameDigest(digest, m_keyDigest)) wrong = QStringLiteral("recusado: chave incorreta");
+        }
+        if (!wrong.isEmpty()) {
+            refuse(*req, MHD_HTTP_UNAUTHORIZED, QStringLiteral("Chave de instalação ausente ou incorreta."), wrong);
+            // Answered later, the more so the more wrong keys came from there.
+            QString from;
+            {
+                std::lock_guard lock(m_connMutex);
+                if (Connection* conn = connectionOf(c)) {
+                    from = conn->from;
+                    conn->phase = Phase::Working;
+                }
+            }
+            const int delay = wrongKeyDelay(from);
+            MHD_suspend_connection(c);
+            std::lock_guard lock(m_connMutex);
+            if (m_watchStop) {
+                MHD_resume_connection(c);
+            } else {
+                m_delayed.emplace(SteadyClock::now() + std::chrono::milliseconds(delay), c);
+            }
+            return MHD_YES;
+        }
+        const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        if (length) {
+            bool ok = false;
+            const qlonglong announced = QByteArray(length).trimmed().toLongLong(&ok);
+            if (!ok || announced > m_settings.maxBodyBytes) {
+                refuse(*req, MHD_HTTP_CONTENT_TOO_LARGE,
+                       QStringLiteral("Requisição grande demais: o limite é de %1 MB.").arg(m_settings.maxBodyBytes / (1024 * 1024)),
+                       QStringLiteral("recusado: corpo grande demais"));
+                return answer(c, *req);
+            }
+            req->body.reserve(qsizetype(announced));
+        }
+        return MHD_YES;
+    }
+    if (req->ready) return answer(c, *req);
+    if (*size > 0) {
+        // A body without Content-Length (chunked) is counted as it comes.
+        if (req->body.size() + qint64(*size) > m_settings.maxBodyBytes) {
+            QString from;
+            {
+                std::lock_guard lock(m_connMutex);
+                if (Connection* conn = connectionOf(c)) from = conn->from;
+            }
+            m_server->log(QStringLiteral("%1 %2 - - %3 ms recusado: corpo grande demais")
+                              .arg(now(), from)
+                              .arg(req->clock.elapsed()));
+            return MHD_NO;  // closes the connection
+        }
+        req->body.append(data, qsizetype(*size));
+        *size = 0;
+        return MHD_YES;
+    }
+    if (req->dispatched) return MHD_YES;
+    // The whole body is in: a worker answers it while the connection waits.
+    req->dispatched = true;
+    QString from;
+    {
+        std::lock_guard lock(m_connMutex);
+        if (Connection* conn = connectionOf(c)) {
+            from = conn->from;
+            conn->phase = Phase::Working;
+        }
+    }
+    MHD_suspend_connection(c);
+    submit([this, c, req, from] {
+        const remote::Dispatcher::Result r = m_server->dispatcher().handle(req->body);
+        req->body = QByteArray();
+        req->answer = r.body;
+        req->status = r.busy    ? MHD_HTTP_SERVICE_UNAVAILABLE
+                      : r.fault ? MHD_HTTP_INTERNAL_SERVER_ERROR
+                                : MHD_HTTP_OK;
+        logRequest(from, *req, r.operation, r.provider, r.outcome);
+        req->ready = true;
+        MHD_resume_connection(c);
+    });
+    return MHD_YES;
+}
+
+MHD_Result HttpFront::answer(MHD_Connection* c, Request& req)
+{
+    if (!req.refusal.isEmpty()) {
+        QString from;
+        {
+            std::lock_guard lock(m_connMutex);
+            if (Connection* conn = connectionOf(c)) from = conn->from;
+        }
+        logRequest(from, req, {}, {}, req.refusal);
+    }
+    auto* body = new QByteArray(std::move(req.answer));
+    MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
+        size_t(body->size()), body->data(), [](void* cls) { delete static_cast<QByteArray*>(cls); }, body);
+    if (!response) {
+        delete body;
+        return MHD_NO;
+    }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
+    const MHD_Result queued = MHD_queue_response(c, req.status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+void HttpFront::logRequest(const QString& from, const Request& req, const QString& operation, const QString& provider,
+                           const QString& outcome)
+{
+    m_server->log(now() + QLatin1Char(' ') + (from.isEmpty() ? QStringLiteral("-") : from) + QLatin1Char(' ') +
+                  (operation.isEmpty() ? QStringLiteral("-") : operation) + QLatin1Char(' ') +
+                  (provider.isEmpty() ? QStringLiteral("-") : provider) +
+                  QStringLiteral(" %1 ms ").arg(req.clock.elapsed()) + outcome);
+}
 
 // ---------------------------------------------------------------- server
 
@@ -149,7 +561,6 @@ AppServer::~AppServer()
 {
     m_http.reset();
     m_dispatcher.reset();  // rolls back what clients left open
-    m_dm.reset();
 }
 
 QStringList AppServer::genericProviderNames()
@@ -168,6 +579,7 @@ QString AppServer::url() const
 
 void AppServer::log(const QString& line)
 {
+    std::lock_guard lock(m_logMutex);
     if (logSink) {
         logSink(line);
         return;
@@ -180,17 +592,69 @@ void AppServer::log(const QString& line)
     }
 }
 
+// Connects once as the configured user: the database opens, and the user
+// is not one that may change the schema unless the settings allow it.
+// Returns the complaint, or "".
+QString AppServer::checkDatabaseUser()
+{
+    fb::ConnectParams params;
+    params.database = m_settings.database;
+    params.user = m_settings.user;
+    params.password = m_settings.password;
+    try {
+        auto att = fb::Attachment::attach(params);
+        auto tra = att->startTransaction(true);
+        QString user, role, owner;
+        {
+            auto st = att->prepare(*tra, QStringLiteral(
+                "SELECT TRIM(CURRENT_USER), TRIM(CURRENT_ROLE), TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS "
+                "WHERE RDB$RELATION_NAME = 'RDB$DATABASE'"));
+            auto rs = st->open(*tra);
+            if (rs->next()) {
+                user = rs->valueAt(0).toString();
+                role = rs->valueAt(1).toString();
+                owner = rs->valueAt(2).toString();
+            }
+        }
+        tra->commit();
+        att->detach();
+        const bool administrator = user.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0 ||
+                                   user.compare(owner, Qt::CaseInsensitive) == 0 ||
+                                   role.compare(QLatin1String("RDB$ADMIN"), Qt::CaseInsensitive) == 0;
+        if (administrator && !m_settings.allowAdministrator) {
+            return QStringLiteral("O usuário do banco %1 pode alterar a estrutura do banco de dados (é SYSDBA, dono do banco "
+                                  "ou administrador), e qualquer portador da chave de instalação poderia fazê-lo pelo "
+                                  "servidor. Crie um usuário para o servidor com \"vitaro-admin appserver-user\" e "
+                                  "informe-o em Usuario, ou, sabendo disso, configure PermiteAdministrador=1.")
+                .arg(user);
+        }
+    } catch (const fb::Error& e) {
+        return QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(m_settings.database, e.message());
+    }
+    return {};
+}
+
 bool AppServer::start()
 {
     auto fail = [&](const QString& why) {
         m_error = why;
+        m_http.reset();
+        m_dispatcher.reset();
         return false;
     };
-    if (m_settings.key.trimmed().isEmpty()) {
+    const QString key = m_settings.key.trimmed();
+    if (key.isEmpty()) {
         return fail(QStringLiteral("A chave de instalação (Chave) não foi configurada; gere uma com --gera-chave."));
+    }
+    if (key.size() < kMinimumKeyLength) {
+        return fail(QStringLiteral("A chave de instalação (Chave) tem %1 caracteres; são precisos ao menos %2. "
+                                   "Gere uma com --gera-chave.")
+                        .arg(key.size())
+                        .arg(kMinimumKeyLength));
     }
     if (m_settings.database.isEmpty()) return fail(QStringLiteral("O banco de dados (BasedeDados) não foi configurado."));
     if (m_settings.port < 0 || m_settings.port > 65535) return fail(QStringLiteral("Porta inválida: %1").arg(m_settings.port));
+    if (m_settings.maxBodyBytes <= 0) return fail(QStringLiteral("TamanhoMaximo inválido."));
     QHostAddress address;
     if (m_settings.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) address = QHostAddress::LocalHost;
     else if (!address.setAddress(m_settings.address)) return fail(QStringLiteral("Endereço inválido: %1").arg(m_settings.address));
@@ -201,46 +665,46 @@ bool AppServer::start()
                                    "a chave de instalação não pode trafegar sem criptografia.")
                         .arg(m_settings.address));
     }
-    m_keyDigest = QCryptographicHash::hash(m_settings.key.trimmed().toUtf8(), QCryptographicHash::Sha256);
+    QByteArray certificate, privateKey;
+    if (m_tls) {
+        QFile certFile(m_settings.certificate), keyFile(m_settings.privateKey);
+        if (!certFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("Não foi possível ler o certificado %1.").arg(m_settings.certificate));
+        if (!keyFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("Não foi possível ler a chave privada %1.").arg(m_settings.privateKey));
+        certificate = certFile.readAll();
+        privateKey = keyFile.readAll();
+        if (!certificate.contains("-----BEGIN") || !privateKey.contains("-----BEGIN")) {
+            return fail(QStringLiteral("Certificado ou chave privada inválidos (esperado o formato PEM)."));
+        }
+    }
 
-    // The database and the providers.
-    m_dm = std::make_unique<core::TDatacliente>(QStringLiteral("local"));
+    if (const QString problem = checkDatabaseUser(); !problem.isEmpty()) return fail(problem);
+
+    // The providers, by the data module's names.
     fb::ConnectParams params;
     params.database = m_settings.database;
     params.user = m_settings.user;
     params.password = m_settings.password;
     params.lockTimeoutSeconds = std::max(1, m_settings.lockTimeoutSeconds);
-    m_dm->ConnVitaro.setParams(params);
-    try {
-        m_dm->ConnVitaro.open();
-    } catch (const fb::Error& e) {
-        return fail(QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(m_settings.database, e.message()));
-    }
-    m_dispatcher = std::make_unique<remote::Dispatcher>(&m_dm->ConnVitaro);
+    m_dispatcher = std::make_unique<remote::Dispatcher>(params);
     m_dispatcher->setServerVersion(QStringLiteral(VITARO_VERSION_STRING));
-    for (data::DataSet* ds : m_dm->chains()) m_dispatcher->publish(m_dm->providerOf(ds));
-    for (const QString& name : genericProviderNames()) m_dispatcher->publish(m_dm->criaProvider(name));
+    remote::Dispatcher::Limits limits;
+    limits.sessions = std::max(1, m_settings.maxSessions);
+    limits.transactionsPerSession = std::max(1, m_settings.maxTransactionsPerSession);
+    m_dispatcher->setLimits(limits);
+    {
+        const core::TDatacliente dm(QStringLiteral("local"));
+        for (data::DataSet* ds : dm.chains()) {
+            const data::LocalProvider* p = dm.providerOf(ds);
+            m_dispatcher->publish(p->name(), p->table());
+        }
+    }
+    for (const QString& name : genericProviderNames()) m_dispatcher->publish(name);
 
-    m_http = std::make_unique<HttpBinding>(this);
-    if (m_tls) {
-#if QT_CONFIG(ssl)
-        QFile certFile(m_settings.certificate), keyFile(m_settings.privateKey);
-        if (!certFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("Não foi possível ler o certificado %1.").arg(m_settings.certificate));
-        if (!keyFile.open(QIODevice::ReadOnly)) return fail(QStringLiteral("Não foi possível ler a chave privada %1.").arg(m_settings.privateKey));
-        const QSslCertificate cert(certFile.readAll(), QSsl::Pem);
-        const QByteArray keyPem = keyFile.readAll();
-        QSslKey key(keyPem, QSsl::Rsa, QSsl::Pem);
-        if (key.isNull()) key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
-        if (cert.isNull() || key.isNull()) return fail(QStringLiteral("Certificado ou chave privada inválidos."));
-        m_http->sslSetup(cert, key);
-#else
-        return fail(QStringLiteral("Esta instalação do Qt não oferece HTTPS."));
-#endif
+    m_http = std::make_unique<HttpFront>(this);
+    if (const QString problem = m_http->start(address, quint16(m_settings.port), certificate, privateKey); !problem.isEmpty()) {
+        return fail(problem);
     }
-    m_port = m_http->listen(address, quint16(m_settings.port));
-    if (m_port == 0) {
-        return fail(QStringLiteral("Não foi possível ouvir em %1:%2.").arg(m_settings.address).arg(m_settings.port));
-    }
+    m_port = m_http->port();
 
     if (m_settings.transactionLimitSeconds > 0) {
         m_idleTimer = new QTimer(this);
@@ -248,9 +712,8 @@ bool AppServer::start()
         connect(m_idleTimer, &QTimer::timeout, this, &AppServer::rollbackIdle);
         m_idleTimer->start();
     }
-    log(QStringLiteral("%1 vitaro-appserver %2 ouvindo em %3; banco %4; %5 provedores")
-            .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QStringLiteral(VITARO_VERSION_STRING), url(),
-                 m_settings.database)
+    log(QStringLiteral("%1 vitaro-appserver %2 ouvindo em %3; banco %4 como %5; %6 provedores")
+            .arg(now(), QStringLiteral(VITARO_VERSION_STRING), url(), m_settings.database, m_settings.user)
             .arg(m_dispatcher->providerNames().size()));
     return true;
 }
@@ -258,11 +721,7 @@ bool AppServer::start()
 void AppServer::rollbackIdle()
 {
     const int n = m_dispatcher->rollbackIdle(qint64(m_settings.transactionLimitSeconds) * 1000);
-    if (n > 0) {
-        log(QStringLiteral("%1 %2 transações abandonadas desfeitas")
-                .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs))
-                .arg(n));
-    }
+    if (n > 0) log(QStringLiteral("%1 %2 transações abandonadas desfeitas").arg(now()).arg(n));
 }
 
 }  // namespace vitaro::appserver

@@ -1,52 +1,84 @@
 #pragma once
-// The application server of the remote mode: one database connection, the
-// providers of the data module published under their names, SOAP over HTTP
-// (or HTTPS) with every call authenticated by the installation key, and one
-// log line per request (operation, provider, duration, outcome; never SQL
+// The application server of the remote mode: the providers of the data module
+// published under their names, SOAP over HTTP (or HTTPS) served by GNU
+// libmicrohttpd with every call authenticated by the installation key, and
+// one log line per request (operation, provider, duration, outcome; never SQL
 // text, values, messages of the database or the key).
+//
+// Each workstation's session has a database attachment of its own, and the
+// requests of different sessions run in parallel on a pool of worker
+// threads; a session's own requests run one after another (Dispatcher.h).
+//
+// What an attacker on the network meets: a request is refused from its
+// headers alone, before any byte of its body is read, when it carries no
+// valid key or announces a body larger than the limit; wrong keys are
+// answered ever more slowly from the address that sends them (and logged
+// without the key); connections are limited overall and per address, and
+// closed when their headers or their body do not arrive in time.
 //
 // Settings file (vitaro-appserver.ini beside the program unless --config
 // names another), section [Servidor]:
 //   BasedeDados       database (path, or host:path of a Firebird server)   required
-//   Usuario           database user (SYSDBA)
+//   Usuario           database user (VITARO_APPSERVER: the one that
+//                     `vitaro-admin appserver-user` creates and grants)
 //   SenhaBanco        database password (VITARO_DB_PASSWORD wins when set)
+//   PermiteAdministrador  1 lets the server connect as SYSDBA, the owner of
+//                     the database or with the RDB$ADMIN role (0: it refuses
+//                     to start so, since any key holder could then change
+//                     the schema)
 //   Endereco          address to listen on (127.0.0.1)
 //   Porta             port (8211; 0 picks a free one)
-//   Chave             installation key (VITARO_APPSERVER_KEY wins when set)   required
+//   Chave             installation key, at least 32 characters
+//                     (VITARO_APPSERVER_KEY wins when set)   required
 //   Certificado       PEM certificate for HTTPS    } both or none; required to
 //   ChavePrivada      PEM private key for HTTPS    } listen beyond this computer
 //   LimiteTransacao   seconds after which an unused client transaction is
 //                     rolled back (600)
 //   EsperaBloqueio    seconds a statement waits for a row that another
 //                     workstation's transaction holds before it fails (20;
-//                     less than the clients' 60 s, so they hear why);
-//                     the server answers one request at a time, so it must
-//                     not wait for ever on a transaction only a later
-//                     request could end
+//                     less than the clients' 60 s, so they hear why)
+//   TamanhoMaximo     largest request body, in megabytes (64)
+//   LimiteConexoes    connections at once (256)
+//   LimiteConexoesPorEndereco  connections at once from one address (32)
+//   TempoCabecalho    seconds a connection has to send a request's headers,
+//                     counted from its opening or the end of its previous
+//                     request (10)
+//   TempoCorpo        seconds a request has to send its body once its
+//                     headers are in, and that the sending of an answer may
+//                     stall (60)
+//   EsperaChaveIncorreta  seconds, at most, that the answer to a wrong key
+//                     waits: 0.1 s after the first wrong key from an address,
+//                     doubling with each further one up to this (5); an
+//                     address is forgiven after a minute without wrong keys
+//   Trabalhadores     worker threads, the requests answered at once (32)
+//   LimiteSessoes     workstation sessions known at once (256)
+//   LimiteTransacoesPorEstacao  numbered transactions one session may hold
+//                     open at once (16)
 //   ArquivoLog        file the log lines are appended to (besides stderr)
 
-#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QTimer;
 
-namespace vitaro::core {
-class TDatacliente;
-}
 namespace vitaro::remote {
 class Dispatcher;
 }
 
 namespace vitaro::appserver {
 
+// The least length of an installation key.
+inline constexpr int kMinimumKeyLength = 32;
+
 struct Settings {
     QString database;
-    QString user = QStringLiteral("SYSDBA");
+    QString user = QStringLiteral("VITARO_APPSERVER");
     QString password;
+    bool allowAdministrator = false;
     QString address = QStringLiteral("127.0.0.1");
     int port = 8211;
     QString key;
@@ -54,13 +86,22 @@ struct Settings {
     QString privateKey;
     int transactionLimitSeconds = 600;
     int lockTimeoutSeconds = 20;
+    qint64 maxBodyBytes = qint64(64) * 1024 * 1024;
+    int maxConnections = 256;
+    int maxConnectionsPerAddress = 32;
+    int headerTimeoutSeconds = 10;
+    int bodyTimeoutSeconds = 60;
+    int wrongKeyMaxDelayMs = 5000;
+    int workers = 32;
+    int maxSessions = 256;
+    int maxTransactionsPerSession = 16;
     QString logFile;
 
     // Reads the settings file; environment variables win for the secrets.
     static Settings read(const QString& path);
 };
 
-class HttpBinding;
+class HttpFront;
 
 class AppServer : public QObject {
     Q_OBJECT
@@ -76,9 +117,9 @@ public:
     QString url() const;  // http(s)://address:port/soap
 
     remote::Dispatcher& dispatcher() { return *m_dispatcher; }
-    core::TDatacliente& dataModule() { return *m_dm; }
 
-    // Where log lines go (default: stderr, and the log file when set).
+    // Where log lines go (default: stderr, and the log file when set). Called
+    // from the server's threads, one line at a time.
     std::function<void(const QString&)> logSink;
     void log(const QString& line);
 
@@ -86,18 +127,18 @@ public:
     static QStringList genericProviderNames();
 
 private:
-    friend class HttpBinding;
+    friend class HttpFront;
     void rollbackIdle();
+    QString checkDatabaseUser();
 
     Settings m_settings;
     QString m_error;
     quint16 m_port = 0;
     bool m_tls = false;
-    std::unique_ptr<core::TDatacliente> m_dm;
     std::unique_ptr<remote::Dispatcher> m_dispatcher;
-    std::unique_ptr<HttpBinding> m_http;
+    std::unique_ptr<HttpFront> m_http;
     QTimer* m_idleTimer = nullptr;
-    QByteArray m_keyDigest;
+    std::mutex m_logMutex;
 };
 
 // A random installation key (43 characters of base64url).

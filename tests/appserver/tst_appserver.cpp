@@ -98,6 +98,8 @@ void TstAppServer::startServer(const QString& acesso)
     Settings s;
     s.database = m_db->path();
     s.port = 0;
+    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+    s.allowAdministrator = true;
     s.key = m_key;
     m_server = std::make_unique<ServerThread>(s);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
@@ -147,7 +149,8 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.key, QStringLiteral("abc"));
     QCOMPARE(s.address, QStringLiteral("127.0.0.1"));  // loopback unless told otherwise
     QCOMPARE(s.port, 8211);
-    QCOMPARE(s.user, QStringLiteral("SYSDBA"));
+    QCOMPARE(s.user, QStringLiteral("VITARO_APPSERVER"));  // the user vitaro-admin makes for the server
+    QVERIFY(!s.allowAdministrator);
     QCOMPARE(s.transactionLimitSeconds, 600);
     QCOMPARE(s.lockTimeoutSeconds, 20);
 
@@ -194,6 +197,8 @@ void TstAppServer::refusesToStart()
     Settings s;
     s.database = m_db->path();
     s.port = 0;
+    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+    s.allowAdministrator = true;
     s.key = m_key;
     if (what == QLatin1String("key")) s.key.clear();
     if (what == QLatin1String("blank key")) s.key = QStringLiteral("   ");
@@ -568,7 +573,7 @@ void TstAppServer::theProgram()
     QVERIFY(!badErr.contains("aviso"));  // no secret in it, nothing to warn about
 
     writeFile(ini, "[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" +
-                       m_key.toUtf8() + "\n");
+                       m_key.toUtf8() + "\nUsuario=SYSDBA\nPermiteAdministrador=1\n");
     QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -82,6 +82,8 @@ void TstNumberedTransactions::connect(const QString& mode)
         appserver::Settings s;
         s.database = m_db->path();
         s.port = 0;
+        s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+        s.allowAdministrator = true;
         s.key = appserver::generateKey();
         s.transactionLimitSeconds = 1;  // the idle timer, quickly
         m_server = std::make_unique<ServerThread>(s);

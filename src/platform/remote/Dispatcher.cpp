@@ -227,105 +227,205 @@ void writeBool(wire::EnvelopeWriter& env, const QString& name, bool v)
 
 }  // namespace
 
-Dispatcher::Dispatcher(data::Connection* connection) : m_conn(connection) {}
+struct Dispatcher::Session {
+    QString id;
+    std::mutex busy;  // held while one of the session's requests runs
+    bool evicted = false;
+    QElapsedTimer lastUse;
+    data::Connection conn;
+    std::map<int, Numbered> transactions;
+    std::map<QString, std::unique_ptr<data::LocalProvider>> providers;
+
+    int active() const
+    {
+        int n = 0;
+        for (const auto& [number, t] : transactions) n += conn.inTransaction(number) ? 1 : 0;
+        return n;
+    }
+};
+
+Dispatcher::Dispatcher(const fb::ConnectParams& params) : m_params(std::make_unique<fb::ConnectParams>(params)) {}
 
 Dispatcher::~Dispatcher()
 {
-    for (auto& [key, t] : m_transactions) {
-        try {
-            m_conn->rollback(t.serverId);
-        } catch (const fb::Error&) {
-        }
-    }
+    std::lock_guard lock(m_mutex);
+    m_sessions.clear();  // each attachment rolls back what its client left open
 }
 
-void Dispatcher::publish(data::Provider* provider)
+void Dispatcher::publish(const QString& name, const QString& table)
 {
-    m_providers.insert(provider->name(), provider);
-}
-
-void Dispatcher::publish(std::unique_ptr<data::Provider> provider)
-{
-    publish(provider.get());
-    m_owned.push_back(std::move(provider));
-}
-
-data::Provider* Dispatcher::provider(const QString& name) const
-{
-    return m_providers.value(name, nullptr);
+    m_published.insert(name, table);
 }
 
 QStringList Dispatcher::providerNames() const
 {
-    QStringList names = m_providers.keys();
+    QStringList names = m_published.keys();
     names.sort();
     return names;
 }
 
+std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, QString* refusal)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_sessions.find(id);
+    if (it != m_sessions.end()) return it->second;
+    if (int(m_sessions.size()) >= m_limits.sessions) {
+        // Room is made by forgetting the session unused the longest that
+        // holds no transaction and runs nothing now.
+        std::shared_ptr<Session> oldest;
+        std::unique_lock<std::mutex> oldestHeld;
+        QString oldestId;
+        for (auto& [key, s] : m_sessions) {
+            std::unique_lock held(s->busy, std::try_to_lock);
+            if (!held.owns_lock() || s->active() > 0) continue;
+            if (!oldest || s->lastUse.elapsed() > oldest->lastUse.elapsed()) {
+                oldest = s;
+                oldestId = key;
+                oldestHeld = std::move(held);
+            }
+        }
+        if (!oldest) {
+            *refusal = QStringLiteral("O servidor de aplicação atende o máximo de %1 estações com transações abertas; "
+                                      "tente de novo em instantes.")
+                           .arg(m_limits.sessions);
+            return nullptr;
+        }
+        oldest->evicted = true;
+        m_sessions.erase(oldestId);
+    }
+    auto s = std::make_shared<Session>();
+    s->id = id;
+    s->conn.setParams(*m_params);
+    s->lastUse.start();
+    m_sessions.emplace(id, s);
+    return s;
+}
+
 int Dispatcher::activeTransactions() const
 {
+    std::vector<std::shared_ptr<Session>> all;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, s] : m_sessions) all.push_back(s);
+    }
     int n = 0;
-    for (const auto& [key, t] : m_transactions) n += m_conn->inTransaction(t.serverId) ? 1 : 0;
+    for (const auto& s : all) {
+        std::unique_lock held(s->busy, std::try_to_lock);
+        if (held.owns_lock()) n += s->active();
+    }
     return n;
 }
 
-bool Dispatcher::inTransaction(const QString& session, int number) const
+bool Dispatcher::inTransaction(const QString& id, int number) const
 {
-    auto it = m_transactions.find({session, number});
-    return it != m_transactions.end() && m_conn->inTransaction(it->second.serverId);
+    std::shared_ptr<Session> s;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = m_sessions.find(id);
+        if (it == m_sessions.end()) return false;
+        s = it->second;
+    }
+    std::lock_guard held(s->busy);
+    return s->transactions.count(number) && s->conn.inTransaction(number);
+}
+
+int Dispatcher::sessionCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_sessions.size());
+}
+
+int Dispatcher::openAttachments() const
+{
+    std::vector<std::shared_ptr<Session>> all;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, s] : m_sessions) all.push_back(s);
+    }
+    int n = 0;
+    for (const auto& s : all) {
+        std::unique_lock held(s->busy, std::try_to_lock);
+        n += !held.owns_lock() || s->conn.isConnected() ? 1 : 0;
+    }
+    return n;
 }
 
 int Dispatcher::rollbackIdle(qint64 maxIdleMs)
 {
+    std::vector<std::pair<QString, std::shared_ptr<Session>>> all;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, s] : m_sessions) all.emplace_back(id, s);
+    }
     int n = 0;
     // An ended number is remembered for an hour (or the limit, when longer),
     // so a client that comes back hears why it ended.
     const qint64 forgetMs = std::max(maxIdleMs, qint64(3600) * 1000);
-    for (auto it = m_transactions.begin(); it != m_transactions.end();) {
-        Numbered& t = it->second;
-        const bool active = m_conn->inTransaction(t.serverId);
-        if (t.lastUse.elapsed() < (active ? maxIdleMs : forgetMs)) {
-            ++it;
-            continue;
-        }
-        if (active) {
-            ++n;
-            try {
-                m_conn->rollback(t.serverId);
-            } catch (const fb::Error&) {
+    for (auto& [id, s] : all) {
+        std::unique_lock held(s->busy, std::try_to_lock);
+        if (!held.owns_lock()) continue;  // running a request: not idle
+        for (auto it = s->transactions.begin(); it != s->transactions.end();) {
+            Numbered& t = it->second;
+            const bool active = s->conn.inTransaction(it->first);
+            if (t.lastUse.elapsed() < (active ? maxIdleMs : forgetMs)) {
+                ++it;
+                continue;
             }
-            // Kept a while, so the client hears why its number is gone.
-            t.ended = data::TransactionEnd::Idle;
-            t.idleSeconds = int(maxIdleMs / 1000);
-            t.lastUse.start();
-            ++it;
-            continue;
+            if (active) {
+                ++n;
+                try {
+                    s->conn.rollback(it->first);
+                } catch (const fb::Error&) {
+                }
+                // Kept a while, so the client hears why its number is gone.
+                t.ended = data::TransactionEnd::Idle;
+                t.idleSeconds = int(maxIdleMs / 1000);
+                t.lastUse.start();
+                ++it;
+                continue;
+            }
+            s->conn.rollback(it->first);  // forgets why it ended
+            it = s->transactions.erase(it);
         }
-        m_conn->rollback(t.serverId);  // forgets why it ended
-        it = m_transactions.erase(it);
+        if (s->active() == 0 && s->lastUse.elapsed() >= m_limits.attachmentIdleMs) {
+            s->providers.clear();
+            s->conn.close();
+        }
+        if (s->transactions.empty() && s->lastUse.elapsed() >= forgetMs) {
+            std::lock_guard lock(m_mutex);
+            s->evicted = true;
+            m_sessions.erase(id);
+        }
     }
     return n;
 }
 
-data::TransactionEnd Dispatcher::endOf(const Numbered& t) const
+data::TransactionEnd Dispatcher::endOf(const Session& s, int number, const Numbered& t)
 {
-    return t.ended != data::TransactionEnd::None ? t.ended : m_conn->endOf(t.serverId);
+    return t.ended != data::TransactionEnd::None ? t.ended : s.conn.endOf(number);
 }
 
-int Dispatcher::serverTransaction(const QString& session, int number)
+int Dispatcher::serverTransaction(Session& s, int number)
 {
     if (number <= 0) return 0;
-    auto it = m_transactions.find({session, number});
+    auto it = s.transactions.find(number);
     // A number that is not active is refused: the statement never runs on its own.
-    if (it == m_transactions.end()) {
+    if (it == s.transactions.end()) {
         throw fb::Error(data::inactiveTransactionMessage(number, data::TransactionEnd::None, false));
     }
     Numbered& t = it->second;
-    if (!m_conn->inTransaction(t.serverId)) {
-        throw fb::Error(data::inactiveTransactionMessage(number, endOf(t), false, t.idleSeconds));
+    if (!s.conn.inTransaction(number)) {
+        throw fb::Error(data::inactiveTransactionMessage(number, endOf(s, number, t), false, t.idleSeconds));
     }
     t.lastUse.start();
-    return t.serverId;
+    return number;
+}
+
+data::Provider* Dispatcher::provider(Session& s, const QString& name)
+{
+    auto& p = s.providers[name];
+    if (!p) p = std::make_unique<data::LocalProvider>(name, &s.conn, m_published.value(name));
+    return p.get();
 }
 
 Dispatcher::Result Dispatcher::handle(const QByteArray& body)
@@ -348,7 +448,23 @@ Dispatcher::Result Dispatcher::handle(const QByteArray& body)
     }
     r.operation = op.name;
     try {
-        run(op, env.session, r);
+        while (true) {
+            QString refusal;
+            const std::shared_ptr<Session> s = session(env.session, &refusal);
+            if (!s) {
+                r.fault = true;
+                r.busy = true;
+                r.outcome = QStringLiteral("recusado: sessões demais");
+                r.body = wire::faultEnvelope(false, refusal);
+                return r;
+            }
+            std::lock_guard held(s->busy);
+            if (s->evicted) continue;  // forgotten while this request waited for it
+            s->lastUse.start();
+            run(op, *s, r);
+            s->lastUse.start();
+            break;
+        }
     } catch (const BadRequest& e) {
         r.fault = r.clientFault = true;
         r.outcome = QStringLiteral("falha: requisição inválida");
@@ -372,7 +488,7 @@ Dispatcher::Result Dispatcher::handle(const QByteArray& body)
     return r;
 }
 
-void Dispatcher::run(const Node& op, const QString& session, Result& r)
+void Dispatcher::run(const Node& op, Session& s, Result& r)
 {
     attributesOnly(op, {});
     if (!op.text.trimmed().isEmpty()) bad(QStringLiteral("texto solto na operação"));
@@ -396,39 +512,41 @@ void Dispatcher::run(const Node& op, const QString& session, Result& r)
         allowOnly(op, {"transaction"});
         const int n = number(op, "transaction", true);
         if (n <= 0) bad(QStringLiteral("número de transação inválido"));
-        if (session.isEmpty()) bad(QStringLiteral("transação sem sessão"));
-        const Key key{session, n};
-        auto it = m_transactions.find(key);
+        if (s.id.isEmpty()) bad(QStringLiteral("transação sem sessão"));
+        auto it = s.transactions.find(n);
         if (name == QLatin1String("StartTransaction")) {
-            if (it != m_transactions.end() && m_conn->inTransaction(it->second.serverId)) {
+            if (it != s.transactions.end() && s.conn.inTransaction(n)) {
                 throw fb::Error(QStringLiteral("A transação %1 já está ativa.").arg(n));
             }
-            if (it != m_transactions.end()) m_conn->rollback(it->second.serverId);  // an ended one: forgotten
-            const int id = ++m_nextServerId;
-            m_conn->startTransaction(id);
-            Numbered& t = m_transactions[key];
+            if (s.active() >= m_limits.transactionsPerSession) {
+                throw fb::Error(QStringLiteral("Esta estação já tem %1 transações abertas no servidor de aplicação; "
+                                               "a transação %2 não foi iniciada.")
+                                    .arg(s.active())
+                                    .arg(n));
+            }
+            if (it != s.transactions.end()) s.conn.rollback(n);  // an ended one: forgotten
+            s.conn.startTransaction(n);
+            Numbered& t = s.transactions[n];
             t = Numbered{};
-            t.serverId = id;
             t.lastUse.start();
         } else if (name == QLatin1String("Commit")) {
-            if (it == m_transactions.end()) {
+            if (it == s.transactions.end()) {
                 throw fb::Error(data::inactiveTransactionMessage(n, data::TransactionEnd::None, true));
             }
-            if (!m_conn->inTransaction(it->second.serverId)) {
-                const data::TransactionEnd how = endOf(it->second);
+            if (!s.conn.inTransaction(n)) {
+                const data::TransactionEnd how = endOf(s, n, it->second);
                 const int idleSeconds = it->second.idleSeconds;
-                m_conn->rollback(it->second.serverId);  // forgets why it ended
-                m_transactions.erase(it);
+                s.conn.rollback(n);  // forgets why it ended
+                s.transactions.erase(it);
                 throw fb::Error(data::inactiveTransactionMessage(n, how, true, idleSeconds));
             }
             it->second.lastUse.start();
-            m_conn->commit(it->second.serverId);  // a failure leaves it active for the client's rollback
-            m_transactions.erase(it);
+            s.conn.commit(n);  // a failure leaves it active for the client's rollback
+            s.transactions.erase(it);
         } else {
-            if (it != m_transactions.end()) {
-                const int id = it->second.serverId;
-                m_transactions.erase(it);
-                m_conn->rollback(id);
+            if (it != s.transactions.end()) {
+                s.transactions.erase(it);
+                s.conn.rollback(n);
             }
         }
         wire::EnvelopeWriter env(&out);
@@ -441,9 +559,9 @@ void Dispatcher::run(const Node& op, const QString& session, Result& r)
 
     // The operations on a provider.
     const QString providerName = requiredText(op, "provider");
-    data::Provider* p = provider(providerName);
-    if (!p) bad(QStringLiteral("provedor não publicado por este servidor"));
+    if (!m_published.contains(providerName)) bad(QStringLiteral("provedor não publicado por este servidor"));
     r.provider = providerName;
+    data::Provider* p = provider(s, providerName);
 
     if (name == QLatin1String("Apply")) {
         // A change log: one or more <change> after <provider>, and at most one
@@ -502,7 +620,7 @@ void Dispatcher::run(const Node& op, const QString& session, Result& r)
     const int clientNumber = number(op, "transaction", false);
     const QString sql = requiredText(op, "sql");
     const QVector<QVariant> params = paramsOf(op);
-    const int tid = serverTransaction(session, clientNumber);
+    const int tid = serverTransaction(s, clientNumber);
 
     wire::EnvelopeWriter env(&out);
     env.beginOperation(name + QStringLiteral("Response"));

@@ -3,10 +3,15 @@
 // envelope, runs it on the provider it names and writes the response or a
 // SOAP fault. Anything malformed gets a fault before any statement runs.
 //
-// Numbered transactions belong to a client session: the number a client's
-// IniciaTransacao gives (1, 2, ...) is mapped to a transaction of the
-// server's one connection, so two workstations that both start their
-// transaction 1 never meet.
+// Every client session (one per workstation's connection) has a database
+// attachment of its own, opened at its first statement, and its requests run
+// one after another on it; requests of different sessions run in parallel on
+// their own attachments, so one workstation's slow query or lock wait holds
+// no other workstation up. The numbers a client's IniciaTransacao gives
+// (1, 2, ...) are transactions of its own session's attachment, so two
+// workstations that both start their transaction 1 never meet.
+//
+// handle() may be called from any number of threads at once.
 
 #include "Provider.h"
 
@@ -17,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace vitaro::remote {
 
@@ -26,58 +32,73 @@ struct Node;
 
 class Dispatcher {
 public:
-    // The connection the numbered transactions run on (the providers' own).
-    explicit Dispatcher(data::Connection* connection);
+    // The database every session attaches to, with these parameters.
+    explicit Dispatcher(const fb::ConnectParams& params);
     ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
 
-    // Publishes a provider under its name (a later one of the same name
-    // replaces it).
-    void publish(data::Provider* provider);
-    void publish(std::unique_ptr<data::Provider> provider);
-    data::Provider* provider(const QString& name) const;
+    // Publishes a provider under its name: a chain's provider that applies
+    // changes to its table, or (no table) a window's provider on the generic
+    // query channel. A later one of the same name replaces it. Publish before
+    // the first request.
+    void publish(const QString& name, const QString& table = {});
     QStringList providerNames() const;
 
     void setServerVersion(const QString& version) { m_version = version; }
+
+    struct Limits {
+        int sessions = 256;                // sessions known at once
+        int transactionsPerSession = 16;   // numbered transactions open at once in one session
+        qint64 attachmentIdleMs = 300000;  // a session unused this long gives its attachment back
+    };
+    void setLimits(const Limits& limits) { m_limits = limits; }
+    const Limits& limits() const { return m_limits; }
 
     struct Result {
         QByteArray body;
         bool fault = false;
         bool clientFault = false;  // the request was at fault (malformed, unknown names)
+        bool busy = false;         // refused for want of room: the client may try again
         QString operation;         // as asked, when it could be read
         QString provider;          // the provider named, if any
         QString outcome;           // for the log: never values, SQL text or messages
     };
     Result handle(const QByteArray& body);
 
-    // Transactions of the clients still open.
+    // Transactions of the clients still open (sessions busy with a request
+    // at this moment are not counted).
     int activeTransactions() const;
     bool inTransaction(const QString& session, int number) const;
+    // Sessions known, and those holding a database attachment.
+    int sessionCount() const;
+    int openAttachments() const;
     // Rolls back every client transaction unused for maxIdleMs or longer
     // (a workstation that went away in the middle of one); returns how many.
     // Statements and the commit the client still sends under that number
-    // are refused, saying why.
+    // are refused, saying why. Also gives back the attachments of sessions
+    // left unused and forgets sessions with nothing left to tell.
     int rollbackIdle(qint64 maxIdleMs);
 
 private:
     struct Numbered {
-        int serverId = 0;
         QElapsedTimer lastUse;
         data::TransactionEnd ended = data::TransactionEnd::None;  // Idle once rolled back for idleness
         int idleSeconds = 0;
     };
-    using Key = std::pair<QString, int>;
+    struct Session;
 
-    void run(const wire::Node& op, const QString& session, Result& r);
-    int serverTransaction(const QString& session, int number);
-    data::TransactionEnd endOf(const Numbered& t) const;
+    std::shared_ptr<Session> session(const QString& id, QString* refusal);
+    void run(const wire::Node& op, Session& s, Result& r);
+    data::Provider* provider(Session& s, const QString& name);
+    int serverTransaction(Session& s, int number);
+    static data::TransactionEnd endOf(const Session& s, int number, const Numbered& t);
 
-    data::Connection* m_conn;
-    QHash<QString, data::Provider*> m_providers;
-    std::vector<std::unique_ptr<data::Provider>> m_owned;
-    std::map<Key, Numbered> m_transactions;
-    int m_nextServerId = 0;
+    std::unique_ptr<fb::ConnectParams> m_params;
+    QHash<QString, QString> m_published;  // provider name -> table ("" for the generic channel)
+    mutable std::mutex m_mutex;           // guards m_sessions
+    std::map<QString, std::shared_ptr<Session>> m_sessions;
+    Limits m_limits;
     QString m_version;
 };
 

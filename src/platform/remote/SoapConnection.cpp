@@ -74,10 +74,14 @@ bool flag(const Node& parent, const char* name)
 
 bool isLoopbackHost(const QString& host)
 {
+    // "localhost", 127.0.0.0/8 and ::1; no other name, since a name other
+    // than localhost is resolved by whatever the network's name service says.
     const QString h = host.trimmed().toLower();
-    if (h == QLatin1String("localhost") || h.endsWith(QLatin1String(".localhost"))) return true;
+    if (h == QLatin1String("localhost")) return true;
     QHostAddress a;
-    return a.setAddress(h) && a.isLoopback();
+    if (!a.setAddress(h)) return false;
+    if (a.protocol() == QAbstractSocket::IPv4Protocol) return (a.toIPv4Address() >> 24) == 127;
+    return a == QHostAddress::LocalHostIPv6;
 }
 
 // ---------------------------------------------------------------- connection

@@ -898,12 +898,70 @@ private:
 
 }  // namespace
 
+// The most attributes (namespace declarations included) one element may
+// carry. Qt's reader compares each attribute with those before it, so an
+// element with n attributes costs n² steps; bounded here, parsing stays
+// linear in the size of the envelope.
+constexpr int kMaxAttributes = 16;
+
+// Counts the attributes of every start tag in one pass over the bytes,
+// skipping comments, CDATA sections, processing instructions and quoted
+// values; false when a tag carries more than kMaxAttributes. What is not
+// well formed is left for the XML reader to refuse.
+bool attributesBounded(const QByteArray& body)
+{
+    const char* p = body.constData();
+    const char* end = p + body.size();
+    auto skipPast = [&](const char* from, const char* terminator) {
+        const qsizetype n = qsizetype(std::strlen(terminator));
+        const QByteArrayView rest(from, end - from);
+        const qsizetype at = rest.indexOf(QByteArrayView(terminator, n));
+        return at < 0 ? end : from + at + n;
+    };
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        if (!p) return true;
+        ++p;
+        if (p < end && *p == '!') {
+            if (end - p >= 3 && std::memcmp(p, "!--", 3) == 0) p = skipPast(p + 3, "-->");
+            else if (end - p >= 8 && std::memcmp(p, "![CDATA[", 8) == 0) p = skipPast(p + 8, "]]>");
+            else p = skipPast(p, ">");
+            continue;
+        }
+        if (p < end && *p == '?') {
+            p = skipPast(p, "?>");
+            continue;
+        }
+        if (p < end && *p == '/') continue;
+        // A start tag: an attribute is one '=' outside quoted values.
+        int attributes = 0;
+        char quote = 0;
+        for (; p < end; ++p) {
+            const char c = *p;
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++attributes > kMaxAttributes) return false;
+            } else if (c == '>' || c == '<') {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows)
 {
     // Envelopes are UTF-8, and wholly so: a byte sequence that is not UTF-8
     // is refused rather than read with replacement characters.
     if (!validUtf8(body)) {
         *error = QStringLiteral("o envelope não está em UTF-8");
+        return false;
+    }
+    if (!attributesBounded(body)) {
+        *error = QStringLiteral("elemento com atributos demais");
         return false;
     }
     // A fetch's rows are read apart; the XML reader reads the rest.
@@ -922,6 +980,14 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartDocument:
+            // The bytes were checked as UTF-8: a declaration of another
+            // encoding would have the reader decode them otherwise.
+            if (!r.documentEncoding().isEmpty() &&
+                r.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
+                return fail(QStringLiteral("o envelope declara a codificação %1; só UTF-8 é aceita")
+                                .arg(r.documentEncoding().left(40)));
+            }
+            break;
         case QXmlStreamReader::Comment:
             break;
         case QXmlStreamReader::DTD:

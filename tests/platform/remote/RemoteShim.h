@@ -33,6 +33,7 @@ public:
         s.database = params.database;
         s.user = params.user;
         s.password = params.password;
+        s.allowAdministrator = true;
         s.port = 0;
         s.key = appserver::generateKey();
         m_server = std::make_unique<appserver::ServerThread>(s);
@@ -55,9 +56,7 @@ public:
     // Publishes a provider of the server's connection under that name.
     void publish(const QString& name, const QString& table)
     {
-        m_server->invoke([&](appserver::AppServer& s) {
-            s.dispatcher().publish(std::make_unique<data::LocalProvider>(name, &s.dataModule().ConnVitaro, table));
-        });
+        m_server->invoke([&](appserver::AppServer& s) { s.dispatcher().publish(name, table); });
     }
     remote::SoapConnection& client() { return m_client; }
 

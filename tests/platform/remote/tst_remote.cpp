@@ -158,9 +158,12 @@ void TstRemote::initTestCase()
     appserver::Settings s;
     s.database = m_db->path();
     s.port = 0;
+    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+    s.allowAdministrator = true;
     m_key = appserver::generateKey();
     s.key = m_key;
     s.lockTimeoutSeconds = 1;
+    s.wrongKeyMaxDelayMs = 100;  // many wrong keys here, each answered in at most 0.1 s
     m_server = std::make_unique<appserver::ServerThread>(s);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
     QVERIFY(m_server->url().startsWith(QLatin1String("http://127.0.0.1:")));
@@ -774,6 +777,8 @@ void TstRemote::httpsWithCertificateOfTheInstallation()
     appserver::Settings s;
     s.database = m_db->path();
     s.port = 0;
+    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+    s.allowAdministrator = true;
     s.key = m_key;
     s.certificate = cert;
     s.privateKey = key;
