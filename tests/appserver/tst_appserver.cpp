@@ -180,6 +180,7 @@ void TstAppServer::refusesToStart_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("no key") << "key" << "Chave";
     QTest::newRow("blank key") << "blank key" << "Chave";
+    QTest::newRow("key of 31 characters") << "short key" << "ao menos 32";
     QTest::newRow("no database") << "database" << "BasedeDados";
     QTest::newRow("database that does not open") << "bad database" << "banco de dados";
     QTest::newRow("beyond this computer without a certificate") << "address" << "Certificado";
@@ -202,6 +203,7 @@ void TstAppServer::refusesToStart()
     s.key = m_key;
     if (what == QLatin1String("key")) s.key.clear();
     if (what == QLatin1String("blank key")) s.key = QStringLiteral("   ");
+    if (what == QLatin1String("short key")) s.key = QStringLiteral("  ") + m_key.left(31) + QStringLiteral("  ");
     if (what == QLatin1String("database")) s.database.clear();
     if (what == QLatin1String("bad database")) s.database = m_db->dirPath() + QStringLiteral("/nao-existe.fdb");
     if (what == QLatin1String("address")) s.address = QStringLiteral("0.0.0.0");

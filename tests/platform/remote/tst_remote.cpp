@@ -414,6 +414,11 @@ void TstRemote::malformedRequestsGetFaultsAndChangeNothing()
            << replaced("inserida", "\xff\xfe")
            << replaced("<s:Body>", "<?pi x?><s:Body>")
            << replaced("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>")
+           // Bytes checked as UTF-8 and then decoded as another encoding
+           // would reach the database altered ("ção" as "Ã§Ã£o").
+           << replaced("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
+           << replaced("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version='1.0' encoding='windows-1252'?>")
+           << replaced("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>")
            << inBody("<v:Apply><provider>DPClasses</provider><change kind=\"Upsert\"><f n=\"CODIGO\" t=\"Integer\" w=\"1\" c=\"0\">"
                      "<old t=\"n\"/><new t=\"i\">5</new></f></change></v:Apply>")
            << inBody("<v:Apply><provider>DPClasses</provider><change kind=\"Insert\"><f n=\"CODIGO) VALUES (1); --\" "
@@ -618,10 +623,9 @@ void TstRemote::abandonedTransactionsAreRolledBack()
     QVERIFY_THROWS_EXCEPTION(fb::Error, gone.commit(3));
 }
 
-// The server answers one request at a time on one connection: a statement
-// that waits for a row another workstation's transaction holds gives up
-// after the configured time, instead of holding every workstation up until
-// a commit that only a later request could bring.
+// A statement that waits for a row another workstation's transaction holds
+// gives up after the configured time (EsperaBloqueio), so the workstation
+// hears why before its own call times out.
 void TstRemote::aWaitForAnotherWorkstationEnds()
 {
     run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'antes')"));
@@ -659,8 +663,15 @@ void TstRemote::addressRules_data()
     QTest::newRow("no host") << "http:///soap" << RemoteError::Configuration;
     QTest::newRow("http to another computer") << "http://servidor.exemplo:8211/soap" << RemoteError::Configuration;
     QTest::newRow("http to another address") << "http://10.1.2.3:8211/soap" << RemoteError::Configuration;
+    // A name under .localhost is resolved like any other name: it may lead
+    // anywhere, so the key does not go to it in the clear.
+    QTest::newRow("http to a name under .localhost") << "http://estacao.localhost:8211/soap" << RemoteError::Configuration;
+    QTest::newRow("http to a name that begins with 127") << "http://127.0.0.1.exemplo:8211/soap" << RemoteError::Configuration;
+    QTest::newRow("http to a mapped IPv4 address") << "http://[::ffff:10.1.2.3]:8211/soap" << RemoteError::Configuration;
     QTest::newRow("loopback, nobody listening") << "http://127.0.0.1:PORT/soap" << RemoteError::Unreachable;
     QTest::newRow("localhost, nobody listening") << "http://localhost:PORT/soap" << RemoteError::Unreachable;
+    QTest::newRow("127.0.0.0/8, nobody listening") << "http://127.45.6.7:PORT/soap" << RemoteError::Unreachable;
+    QTest::newRow("::1, nobody listening") << "http://[::1]:PORT/soap" << RemoteError::Unreachable;
 }
 
 void TstRemote::addressRules()

@@ -1,0 +1,512 @@
+// The application server under load and abuse, over real sockets: bodies
+// refused from their headers before they are read, connections whose
+// headers or body crawl closed on time while other clients are served, the
+// limit of connections from one address, sessions served in parallel (a
+// slow query or a lock wait of one workstation holds no other one up), the
+// cap on open transactions per session, wrong keys answered ever more
+// slowly, and envelopes built to make the parser work hard answered at once.
+
+#include "AppServer.h"
+#include "Dispatcher.h"
+#include "Firebird.h"
+#include "ServerThread.h"
+#include "SoapConnection.h"
+#include "TestDatabase.h"
+#include "Wire.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace vitaro;
+using appserver::ServerThread;
+using appserver::Settings;
+using vitaro::test::TestDatabase;
+
+namespace {
+
+// What came back on a raw connection.
+struct Raw {
+    int status = 0;       // of the status line, 0 when none came
+    bool closed = false;  // the server closed the connection
+    qint64 ms = 0;        // until the answer (or the closing)
+};
+
+QByteArray headers(const QByteArray& authorization, const QByteArray& extra)
+{
+    QByteArray h = "POST /soap HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    if (!authorization.isEmpty()) h += "Authorization: " + authorization + "\r\n";
+    return h + extra + "\r\n";
+}
+
+// Sends `bytes` on a new connection and reads until the server closes it or
+// timeoutMs pass.
+Raw exchange(quint16 port, const QByteArray& bytes, int timeoutMs = 10000)
+{
+    Raw r;
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000)) return r;
+    QElapsedTimer t;
+    t.start();
+    s.write(bytes);
+    QByteArray in;
+    while (t.elapsed() < timeoutMs) {
+        if (s.state() != QAbstractSocket::ConnectedState) break;
+        s.waitForReadyRead(50);
+        in += s.readAll();
+        if (!r.status && in.contains("\r\n")) {
+            r.status = in.mid(9, 3).toInt();
+            r.ms = t.elapsed();
+        }
+    }
+    in += s.readAll();
+    r.closed = s.state() != QAbstractSocket::ConnectedState;
+    if (!r.status && in.size() > 12) r.status = in.mid(9, 3).toInt();
+    if (!r.status) r.ms = t.elapsed();
+    return r;
+}
+
+QByteArray envelopeWith(const QByteArray& operation)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:v=\"urn:vitaro-appserver\"><s:Body>" +
+           operation + "</s:Body></s:Envelope>";
+}
+
+}  // namespace
+
+class TstAppServerAbuse : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void bodiesRefusedFromTheirHeaders_data();
+    void bodiesRefusedFromTheirHeaders();
+    void bodyWithoutLengthStopsAtTheLimit();
+    void crawlingConnectionsClosedWhileOthersAreServed();
+    void connectionsFromOneAddressAreLimited();
+    void slowQueryHoldsNoOtherSessionUp();
+    void lockWaitHoldsNoOtherSessionUp();
+    void openTransactionsPerSessionAreCapped();
+    void wrongKeysAreAnsweredEverMoreSlowly();
+    void envelopesThatMakeTheParserWorkAreAnsweredAtOnce_data();
+    void envelopesThatMakeTheParserWorkAreAnsweredAtOnce();
+
+private:
+    void startServer(const std::function<void(Settings&)>& adjust = {});
+    std::unique_ptr<remote::SoapConnection> client();
+    // A one-row fetch on a client; its time in milliseconds.
+    qint64 oneRowFetch(remote::SoapConnection& c);
+    // Whether a statement of another attachment whose text holds `marker`
+    // is running now, as the monitoring tables show it.
+    bool running(const QString& marker);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ServerThread> m_server;
+    QString m_key;
+};
+
+void TstAppServerAbuse::initTestCase()
+{
+    // One database for every case (making one takes a while); each case
+    // has a server of its own.
+    m_db = std::make_unique<TestDatabase>();
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+}
+
+void TstAppServerAbuse::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+void TstAppServerAbuse::init()
+{
+    m_key = appserver::generateKey();
+}
+
+void TstAppServerAbuse::cleanup()
+{
+    m_server.reset();
+}
+
+void TstAppServerAbuse::startServer(const std::function<void(Settings&)>& adjust)
+{
+    Settings s;
+    s.database = m_db->path();
+    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+    s.allowAdministrator = true;
+    s.port = 0;
+    s.key = m_key;
+    s.maxBodyBytes = 1024 * 1024;
+    if (adjust) adjust(s);
+    m_server = std::make_unique<ServerThread>(s);
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+}
+
+std::unique_ptr<remote::SoapConnection> TstAppServerAbuse::client()
+{
+    auto c = std::make_unique<remote::SoapConnection>();
+    c->setUrl(m_server->url());
+    c->setKey(m_key);
+    c->connectToServer();
+    return c;
+}
+
+qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
+{
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override { ++rows; }
+        void fetchValues(const QVector<QVariant>&) override { ++rows; }
+        int rows = 0;
+    } sink;
+    QElapsedTimer t;
+    t.start();
+    c.provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}, 0, sink);
+    const qint64 ms = t.elapsed();
+    if (sink.rows != 1) return -1;
+    return ms;
+}
+
+bool TstAppServerAbuse::running(const QString& marker)
+{
+    auto& att = m_db->attachment();
+    auto tra = att.startTransaction(true);
+    int n = 0;
+    {
+        auto st = att.prepare(*tra, QStringLiteral(
+            "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+            "AND MON$SQL_TEXT CONTAINING ?"));
+        st->setParam(0, marker);
+        auto rs = st->open(*tra);
+        if (rs->next()) n = rs->valueAt(0).toInt();
+    }
+    tra->commit();
+    return n > 0;
+}
+
+// ---------------------------------------------------------------- bodies
+
+void TstAppServerAbuse::bodiesRefusedFromTheirHeaders_data()
+{
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("length");
+    QTest::addColumn<int>("status");
+    QTest::newRow("key, body beyond the limit") << QByteArray("KEY") << QByteArray("1048577") << 413;
+    QTest::newRow("key, 99,999,999,999 bytes announced") << QByteArray("KEY") << QByteArray("99999999999") << 413;
+    QTest::newRow("no key, small body") << QByteArray() << QByteArray("200") << 401;
+    QTest::newRow("no key, a gigabyte announced") << QByteArray() << QByteArray("1073741824") << 401;
+    QTest::newRow("wrong key, a gigabyte announced") << QByteArray("Bearer outra-chave-qualquer") << QByteArray("1073741824")
+                                                     << 401;
+}
+
+// Only the headers are sent: the answer comes without the server waiting for
+// any byte of the body, and the connection is closed, the body never read.
+void TstAppServerAbuse::bodiesRefusedFromTheirHeaders()
+{
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, length);
+    QFETCH(int, status);
+    startServer();
+    if (authorization == "KEY") authorization = "Bearer " + m_key.toUtf8();
+    const Raw r = exchange(m_server->port(), headers(authorization, "Content-Length: " + length + "\r\n"));
+    QCOMPARE(r.status, status);
+    QVERIFY(r.closed);
+    QVERIFY2(r.ms < 3000, qPrintable(QString::number(r.ms)));
+    const QStringList log = m_server->logLines();
+    QVERIFY(!log.isEmpty());
+    QVERIFY2(log.last().contains(QLatin1String("recusado")), qPrintable(log.last()));
+    for (const QString& line : log) QVERIFY(!line.contains(m_key));
+    // And the server goes on serving.
+    auto c = client();
+    QVERIFY(oneRowFetch(*c) >= 0);
+}
+
+// A body sent in chunks, with no length announced, is counted as it comes:
+// the connection is closed once it passes the limit.
+void TstAppServerAbuse::bodyWithoutLengthStopsAtTheLimit()
+{
+    startServer();
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, m_server->port());
+    QVERIFY(s.waitForConnected(5000));
+    s.write(headers("Bearer " + m_key.toUtf8(), "Transfer-Encoding: chunked\r\n"));
+    const QByteArray chunk = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, 'a') + "\r\n";
+    qint64 sent = 0;
+    QElapsedTimer t;
+    t.start();
+    while (s.state() == QAbstractSocket::ConnectedState && t.elapsed() < 10000 && sent < 64 * 1024 * 1024) {
+        if (s.bytesToWrite() < 1024 * 1024) {
+            s.write(chunk);
+            sent += 64 * 1024;
+        }
+        s.waitForBytesWritten(20);
+        s.waitForReadyRead(1);
+    }
+    QVERIFY2(s.state() != QAbstractSocket::ConnectedState, "the connection stayed open");
+    QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+    QTRY_VERIFY(m_server->logLines().join(QLatin1Char('\n')).contains(QLatin1String("recusado: corpo grande demais")));
+}
+
+// ---------------------------------------------------------------- connections
+
+// Connections that send their headers, or their body, a byte at a time are
+// closed when their time is up, however often they send; a workstation is
+// served all along.
+void TstAppServerAbuse::crawlingConnectionsClosedWhileOthersAreServed()
+{
+    startServer([](Settings& s) {
+        s.headerTimeoutSeconds = 1;
+        s.bodyTimeoutSeconds = 2;
+    });
+    const int crawlers = 20;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    QVector<qint64> closedAt(crawlers + 1, -1);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i <= crawlers; ++i) {
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(s->waitForConnected(5000));
+        connect(s.get(), &QTcpSocket::disconnected, this, [&closedAt, &t, i] { closedAt[i] = t.elapsed(); });
+        if (i < crawlers) {
+            s->write("POST /soap HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: ");
+        } else {
+            // The last one sends whole headers and crawls through its body.
+            s->write(headers("Bearer " + m_key.toUtf8(), "Content-Length: 1000\r\n") + "<");
+        }
+        sockets.push_back(std::move(s));
+    }
+    QTimer drip;
+    connect(&drip, &QTimer::timeout, this, [&] {
+        for (auto& s : sockets) {
+            if (s->state() == QAbstractSocket::ConnectedState) s->write("a");
+        }
+    });
+    drip.start(100);
+
+    auto c = client();
+    qint64 slowest = 0;
+    int served = 0;
+    while (t.elapsed() < 4500) {
+        const qint64 ms = oneRowFetch(*c);
+        QVERIFY(ms >= 0);
+        slowest = std::max(slowest, ms);
+        ++served;
+        QTest::qWait(50);
+    }
+    drip.stop();
+    QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+    QVERIFY(served > 10);
+    for (int i = 0; i < crawlers; ++i) {
+        QVERIFY2(closedAt[i] >= 900 && closedAt[i] < 3000, qPrintable(QStringLiteral("%1: %2").arg(i).arg(closedAt[i])));
+    }
+    QVERIFY2(closedAt[crawlers] >= 1900 && closedAt[crawlers] < 4500, qPrintable(QString::number(closedAt[crawlers])));
+    const QString log = m_server->logLines().join(QLatin1Char('\n'));
+    QCOMPARE(log.count(QStringLiteral("o cabeçalho não chegou a tempo")), crawlers);
+    QCOMPARE(log.count(QStringLiteral("o corpo não chegou a tempo")), 1);
+}
+
+void TstAppServerAbuse::connectionsFromOneAddressAreLimited()
+{
+    startServer([](Settings& s) { s.maxConnectionsPerAddress = 3; });
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, m_server->port());
+        QVERIFY(held.back()->waitForConnected(5000));
+    }
+    // The fourth is closed at once, unanswered.
+    const Raw fourth = exchange(m_server->port(), headers("Bearer " + m_key.toUtf8(), "Content-Length: 0\r\n"), 3000);
+    QVERIFY(fourth.closed);
+    QCOMPARE(fourth.status, 0);
+    // One of the three goes away: there is room again.
+    held.front()->disconnectFromHost();
+    held.erase(held.begin());
+    QTest::qWait(200);
+    const Raw again = exchange(m_server->port(), headers("Bearer " + m_key.toUtf8(), "Content-Length: 0\r\nConnection: close\r\n"));
+    QCOMPARE(again.status, 500);  // served: an empty body is no envelope
+}
+
+// ---------------------------------------------------------------- sessions
+
+// A workstation's query runs for five seconds; meanwhile another
+// workstation's one-row fetch is answered at once.
+void TstAppServerAbuse::slowQueryHoldsNoOtherSessionUp()
+{
+    startServer();
+    std::atomic<qint64> slowMs{-1};
+    QString slowError;
+    QThread* slow = QThread::create([&] {
+        try {
+            remote::SoapConnection a;
+            a.setUrl(m_server->url());
+            a.setKey(m_key);
+            a.connectToServer();
+            QElapsedTimer t;
+            t.start();
+            a.provider(QStringLiteral("DPSelect"))
+                ->execute(QStringLiteral("EXECUTE BLOCK AS DECLARE T0 TIMESTAMP; DECLARE LENTA INTEGER = 0; BEGIN "
+                                         "T0 = CAST('NOW' AS TIMESTAMP); "
+                                         "WHILE (DATEDIFF(MILLISECOND FROM T0 TO CAST('NOW' AS TIMESTAMP)) < 5000) DO "
+                                         "LENTA = LENTA + 1; END"),
+                          {}, 0);
+            slowMs = t.elapsed();
+        } catch (const fb::Error& e) {
+            slowError = e.message();
+            slowMs = 0;
+        }
+    });
+    slow->start();
+    auto b = client();
+    QTRY_VERIFY_WITH_TIMEOUT(running(QStringLiteral("LENTA")), 10000);
+    for (int i = 0; i < 5; ++i) {
+        const qint64 ms = oneRowFetch(*b);
+        QVERIFY2(ms >= 0 && ms < 1000, qPrintable(QString::number(ms)));
+    }
+    QVERIFY(running(QStringLiteral("LENTA")));  // still at it
+    QVERIFY(slow->wait(30000));
+    delete slow;
+    QVERIFY2(slowError.isEmpty(), qPrintable(slowError));
+    QVERIFY2(slowMs >= 4900, qPrintable(QString::number(slowMs)));
+}
+
+// A workstation waits for a row another one's transaction holds; a third
+// workstation is served meanwhile, and the wait ends when the holder rolls
+// back.
+void TstAppServerAbuse::lockWaitHoldsNoOtherSessionUp()
+{
+    startServer([](Settings& s) { s.lockTimeoutSeconds = 60; });
+    {
+        auto tra = m_db->attachment().startTransaction();
+        m_db->attachment().executeImmediate(*tra, QStringLiteral("UPDATE OR INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'antes')"));
+        tra->commit();
+    }
+    auto holder = client();
+    holder->startTransaction(1);
+    holder->provider(QStringLiteral("DPSelect"))
+        ->execute(QStringLiteral("UPDATE CLASSES SET SECAO = 'do primeiro' WHERE CODIGO = 1"), {}, 1);
+
+    QString waiterError = QStringLiteral("not run");
+    QThread* waiter = QThread::create([&] {
+        try {
+            remote::SoapConnection w;
+            w.setUrl(m_server->url());
+            w.setKey(m_key);
+            w.connectToServer();
+            w.provider(QStringLiteral("DPSelect"))
+                ->execute(QStringLiteral("UPDATE CLASSES SET SECAO = 'ESPERANDO' WHERE CODIGO = 1"), {}, 0);
+            waiterError.clear();
+        } catch (const fb::Error& e) {
+            waiterError = e.message();
+        }
+    });
+    waiter->start();
+    QTRY_VERIFY_WITH_TIMEOUT(running(QStringLiteral("ESPERANDO")), 10000);
+    auto third = client();
+    for (int i = 0; i < 5; ++i) {
+        const qint64 ms = oneRowFetch(*third);
+        QVERIFY2(ms >= 0 && ms < 1000, qPrintable(QString::number(ms)));
+    }
+    QVERIFY(running(QStringLiteral("ESPERANDO")));  // still waiting
+    QVERIFY(!waiter->isFinished());
+    holder->rollback(1);
+    QVERIFY(waiter->wait(30000));
+    delete waiter;
+    QVERIFY2(waiterError.isEmpty(), qPrintable(waiterError));
+    auto tra = m_db->attachment().startTransaction(true);
+    auto st = m_db->attachment().prepare(*tra, QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 1"));
+    auto rs = st->open(*tra);
+    QVERIFY(rs->next());
+    QCOMPARE(rs->valueAt(0).toString(), QStringLiteral("ESPERANDO"));
+}
+
+void TstAppServerAbuse::openTransactionsPerSessionAreCapped()
+{
+    startServer([](Settings& s) { s.maxTransactionsPerSession = 4; });
+    auto a = client();
+    auto b = client();
+    for (int n = 1; n <= 4; ++n) a->startTransaction(n);
+    try {
+        a->startTransaction(5);
+        QFAIL("a fifth transaction was opened");
+    } catch (const remote::RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("já tem 4 transações abertas")), qPrintable(e.message()));
+    }
+    b->startTransaction(1);  // another workstation has its own count
+    a->rollback(2);
+    a->startTransaction(5);  // room again
+    int active = 0;
+    m_server->invoke([&](appserver::AppServer& s) { active = s.dispatcher().activeTransactions(); });
+    QCOMPARE(active, 5);
+}
+
+// Each wrong key from an address waits longer for its answer than the one
+// before; the right key is answered at once all the while, and the log
+// names the refusals without the keys tried.
+void TstAppServerAbuse::wrongKeysAreAnsweredEverMoreSlowly()
+{
+    startServer();
+    auto good = client();
+    QVector<qint64> waits;
+    for (int i = 0; i < 5; ++i) {
+        const Raw r = exchange(m_server->port(),
+                               headers("Bearer tentativa-" + QByteArray::number(i), "Content-Length: 0\r\nConnection: close\r\n"));
+        QCOMPARE(r.status, 401);
+        waits << r.ms;
+        QVERIFY(oneRowFetch(*good) < 500);
+    }
+    for (int i = 1; i < waits.size(); ++i) {
+        QVERIFY2(waits[i] > waits[i - 1] + 50, qPrintable(QStringLiteral("%1 ms after %2 ms").arg(waits[i]).arg(waits[i - 1])));
+    }
+    QVERIFY2(waits.last() >= 1500, qPrintable(QString::number(waits.last())));
+    const QStringList log = m_server->logLines();
+    QCOMPARE(log.filter(QLatin1String("recusado: chave incorreta")).size(), 5);
+    for (const QString& line : log) QVERIFY2(!line.contains(QLatin1String("tentativa")), qPrintable(line));
+}
+
+// ---------------------------------------------------------------- parser
+
+void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QByteArray attributes, namespaces, spread;
+    for (int i = 0; i < 80000; ++i) attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    for (int i = 0; i < 40000; ++i) namespaces += " xmlns:n" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+    for (int i = 0; i < 10000; ++i) {
+        spread += "<e";
+        for (int j = 0; j < 12; ++j) spread += " a" + QByteArray::number(j) + "=\"1\"";
+        spread += "/>";
+    }
+    QTest::newRow("one element, 80,000 attributes") << envelopeWith("<v:Ping" + attributes + "/>");
+    QTest::newRow("one element, 40,000 namespace declarations") << envelopeWith("<v:Ping" + namespaces + "/>");
+    QTest::newRow("10,000 elements of 12 attributes") << envelopeWith("<v:Ping>" + spread + "</v:Ping>");
+}
+
+void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
+{
+    QFETCH(QByteArray, body);
+    startServer();
+    QVERIFY(body.size() < 1024 * 1024);
+    const Raw r = exchange(m_server->port(),
+                           headers("Bearer " + m_key.toUtf8(),
+                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n") +
+                               body);
+    QCOMPARE(r.status, 500);  // a fault of the client
+    QVERIFY2(r.ms < 2000, qPrintable(QString::number(r.ms)));
+}
+
+QTEST_GUILESS_MAIN(TstAppServerAbuse)
+#include "tst_appserver_abuse.moc"
