@@ -60,6 +60,8 @@ private slots:
     void failedCommitOnTheServer();
     void remoteInCapitalsAttachesOnlyTheTransactionWrapper();
     void connectFailuresOfTheDataModule();
+    void leastPrivilegeUser_data();
+    void leastPrivilegeUser();
     void theProgram();
 
 private:
@@ -187,6 +189,7 @@ void TstAppServer::refusesToStart_data()
     QTest::newRow("not an address") << "bad address" << "Endereço";
     QTest::newRow("port taken") << "port" << "ouvir";
     QTest::newRow("certificate that cannot be read") << "certificate" << "certificado";
+    QTest::newRow("as SYSDBA, not allowed") << "sysdba" << "PermiteAdministrador=1";
 }
 
 void TstAppServer::refusesToStart()
@@ -209,6 +212,8 @@ void TstAppServer::refusesToStart()
     if (what == QLatin1String("address")) s.address = QStringLiteral("0.0.0.0");
     if (what == QLatin1String("bad address")) s.address = QStringLiteral("servidor da rede");
     if (what == QLatin1String("port")) s.port = taken.serverPort();
+    if (what == QLatin1String("sysdba")) s.allowAdministrator = false;
+
     if (what == QLatin1String("certificate")) {
         s.certificate = m_db->dirPath() + QStringLiteral("/nao-existe.pem");
         s.privateKey = s.certificate;
@@ -547,6 +552,86 @@ void TstAppServer::connectFailuresOfTheDataModule()
     }
     dm.conectaRemoto(m_server->url(), m_key);
     QVERIFY(dm.Servconn->isConnected());
+}
+
+// ---------------------------------------------------------------- least privilege
+
+void TstAppServer::leastPrivilegeUser_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("create a table") << "CREATE TABLE INTRUSA (A INTEGER)";
+    QTest::newRow("drop a table") << "DROP TABLE CLASSES";
+    QTest::newRow("add a column") << "ALTER TABLE CLASSES ADD INTRUSA INTEGER";
+    QTest::newRow("drop a procedure") << "DROP PROCEDURE PROC_REQUISICAO";
+    QTest::newRow("replace a procedure") << "CREATE OR ALTER PROCEDURE PROC_REQUISICAO AS BEGIN END";
+    QTest::newRow("create a procedure") << "CREATE PROCEDURE INTRUSA AS BEGIN END";
+    QTest::newRow("replace a view") << "RECREATE VIEW INTRUSA AS SELECT 1 AS A FROM RDB$DATABASE";
+    QTest::newRow("drop a trigger") << "DROP TRIGGER FUNCIONARIOS_BI";
+    QTest::newRow("create a generator") << "CREATE SEQUENCE INTRUSA";
+    QTest::newRow("pass a right on") << "GRANT SELECT ON FUNCIONARIOS TO PUBLIC";
+    QTest::newRow("create a user") << "CREATE USER INTRUSO PASSWORD 'x'";
+}
+
+// The server connects as the user vitaro-admin prepared: the program's work
+// goes through (a chain's insert with its generator, a procedure in a
+// numbered transaction, a view), and whatever would change the schema is
+// refused by the database.
+void TstAppServer::leastPrivilegeUser()
+{
+    QFETCH(QString, sql);
+    m_db->detach();
+    QProcess admin;
+    admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("appserver-user"), m_db->path()});
+    QVERIFY(admin.waitForFinished(60000));
+    QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+    QVERIFY(admin.readAllStandardOutput().contains("Usuario=VITARO_APPSERVER"));
+
+    Settings s;
+    s.database = m_db->path();
+    s.port = 0;
+    s.key = m_key;
+    m_server = std::make_unique<ServerThread>(s);  // its default user, no administrator
+    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+    m_dm = std::make_unique<TDatacliente>(QStringLiteral("remoto"));
+    m_dm->conectaRemoto(m_server->url(), m_key);
+
+    DataSet& tipos = *m_dm->TBTipoConsulta;
+    tipos.open();
+    tipos.append();
+    tipos.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Pediatria"));
+    tipos.post();
+    QVERIFY2(m_messages->shown().isEmpty(), qPrintable(m_messages->last()));
+    QVERIFY(tipos.fieldByName(QStringLiteral("CODIGO"))->asInteger() > 0);
+    run(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (1, 'Posto')"));
+    run(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME) VALUES (10, 'Luvas')"));
+    auto p = m_dm->criaProvider(QStringLiteral("DPEntMatCons"));
+    DataSet entrada(nullptr, QStringLiteral("E"));
+    entrada.setProvider(p.get());
+    m_dm->IniciaTransacao(entrada);
+    entrada.setCommandText(QStringLiteral("EXECUTE PROCEDURE PROC_ENTMATCONSUMO(10, 2, CURRENT_DATE, NULL, 'op', 1, NULL)"));
+    entrada.execute();
+    QVERIFY(m_dm->FinalizaTransacao(entrada));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO WHERE MATERIAL = 10")).toInt(), 1);
+
+    const QString before = scalar(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$RELATION_FIELDS) || '/' || "
+        "(SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$TRIGGERS) || '/' || "
+        "(SELECT COUNT(*) FROM RDB$GENERATORS) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) FROM RDB$DATABASE"))
+                               .toString();
+    try {
+        m_dm->Servconn->provider(QStringLiteral("DPSelect"))->execute(sql, {}, 0);
+        QFAIL("the schema change was accepted");
+    } catch (const RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
+    }
+    const QString after = scalar(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$RELATION_FIELDS) || '/' || "
+        "(SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$TRIGGERS) || '/' || "
+        "(SELECT COUNT(*) FROM RDB$GENERATORS) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) FROM RDB$DATABASE"))
+                              .toString();
+    QCOMPARE(after, before);
 }
 
 // ---------------------------------------------------------------- the program

@@ -4,10 +4,12 @@
 //   vitaro-admin upgrade-database BANCO [--user U] [--password S]
 //   vitaro-admin import-cid10 BANCO ARQUIVO.CSV [--user U] [--password S]
 //   vitaro-admin create-demo BANCO [--user U] [--password S]
+//   vitaro-admin appserver-user BANCO [USUARIO] [--user U] [--password S]
 //   vitaro-admin set-config ARQUIVO.INI [--secao SECAO] CHAVE=VALOR...
 //
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong usage.
 
+#include "AppServerUser.h"
 #include "Cid10Import.h"
 #include "DemoDatabase.h"
 #include "IniFile.h"
@@ -47,6 +49,14 @@ const char* const kUsage =
     "      o catálogo CID-10 que acompanha o programa e um usuário administrador\n"
     "      com todos os direitos, cuja senha é sorteada agora e mostrada uma única\n"
     "      vez. Um banco existente nunca é sobrescrito.\n"
+    "  appserver-user BANCO [USUARIO]\n"
+    "      Prepara o usuário do banco com que o vitaro-appserver se conecta\n"
+    "      (padrão: VITARO_APPSERVER): direito de ler e gravar as tabelas e visões\n"
+    "      do Vitaro, executar seus procedimentos e usar seus geradores, e nenhum\n"
+    "      direito de criar, alterar ou apagar tabelas, procedimentos ou outros\n"
+    "      objetos. Num banco de um servidor Firebird, cria o usuário (ou troca\n"
+    "      sua senha) com uma senha sorteada agora e mostrada uma única vez; rode\n"
+    "      como SYSDBA. Rode de novo depois de cada upgrade-database.\n"
     "  set-config ARQUIVO [--secao SECAO] CHAVE=VALOR...\n"
     "      Grava as chaves na seção [Vitaro] (ou na seção SECAO, como [Servidor]\n"
     "      do vitaro-appserver.ini) do arquivo de configuração, mantendo as demais\n"
@@ -212,6 +222,46 @@ int createDemo(const Arguments& a)
     return 0;
 }
 
+int appServerUser(const Arguments& a)
+{
+    if (a.positional.isEmpty() || a.positional.size() > 2) {
+        return usageError(QStringLiteral("appserver-user pede o BANCO e, se quiser, o USUARIO."));
+    }
+    const QString user = a.positional.value(1, QString::fromLatin1(admin::kAppServerUser)).toUpper();
+    if (!admin::validUserName(user)) return usageError(QStringLiteral("nome de usuário inválido: %1").arg(user));
+    if (user == QLatin1String("SYSDBA")) return usageError(QStringLiteral("o usuário do servidor não pode ser o SYSDBA."));
+    fb::ConnectParams params = a.connection;
+    params.database = a.positional[0];
+    const bool server = admin::onServer(params.database);
+    QString password;
+    int objects = 0;
+    try {
+        auto att = fb::Attachment::attach(params);
+        if (server) {
+            password = admin::generatePassword(20);
+            admin::createServerUser(*att, user, password);
+        }
+        objects = admin::grantAppServerRights(*att, user);
+        att->detach();
+    } catch (const fb::Error& e) {
+        err() << "vitaro-admin: não foi possível preparar o usuário " << user << " no banco \"" << params.database
+              << "\".\n"
+              << e.message() << '\n';
+        return 1;
+    }
+    out() << "Usuário do servidor de aplicação: " << user << " (direitos em " << objects << " objetos do banco)\n";
+    if (server) {
+        out() << "Senha: " << password << '\n'
+              << "Anote a senha: ela não será mostrada de novo. No vitaro-appserver.ini, seção [Servidor]:\n"
+              << "  Usuario=" << user << "\n  SenhaBanco=" << password << '\n';
+    } else {
+        out() << "Banco embutido: o vitaro-appserver abre o arquivo com este usuário, sem senha. "
+                 "No vitaro-appserver.ini, seção [Servidor]:\n"
+              << "  Usuario=" << user << '\n';
+    }
+    return 0;
+}
+
 int setConfig(const Arguments& a)
 {
     if (a.positional.size() < 2) {
@@ -260,6 +310,7 @@ int run()
     if (a.command == QLatin1String("upgrade-database")) return upgradeDatabase(a);
     if (a.command == QLatin1String("import-cid10")) return importCid10(a);
     if (a.command == QLatin1String("create-demo")) return createDemo(a);
+    if (a.command == QLatin1String("appserver-user")) return appServerUser(a);
     if (a.command == QLatin1String("set-config")) return setConfig(a);
     return usageError(QStringLiteral("comando desconhecido: %1").arg(a.command));
 }
