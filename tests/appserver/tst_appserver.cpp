@@ -613,11 +613,15 @@ void TstAppServer::leastPrivilegeUser()
     QVERIFY(m_dm->FinalizaTransacao(entrada));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO WHERE MATERIAL = 10")).toInt(), 1);
 
-    const QString before = scalar(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$RELATION_FIELDS) || '/' || "
-        "(SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$TRIGGERS) || '/' || "
-        "(SELECT COUNT(*) FROM RDB$GENERATORS) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) FROM RDB$DATABASE"))
-                               .toString();
+    // The objects of the schema and the rights on them, counted.
+    auto schema = [this] {
+        return scalar(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$RELATION_FIELDS) || '/' || "
+            "(SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$TRIGGERS) || '/' || "
+            "(SELECT COUNT(*) FROM RDB$GENERATORS) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) FROM RDB$DATABASE"))
+            .toString();
+    };
+    const QString before = schema();
     try {
         m_dm->Servconn->provider(QStringLiteral("DPSelect"))->execute(sql, {}, 0);
         QFAIL("the schema change was accepted");
@@ -626,12 +630,7 @@ void TstAppServer::leastPrivilegeUser()
     } catch (const fb::Error& e) {
         QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
     }
-    const QString after = scalar(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$RELATION_FIELDS) || '/' || "
-        "(SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$TRIGGERS) || '/' || "
-        "(SELECT COUNT(*) FROM RDB$GENERATORS) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) FROM RDB$DATABASE"))
-                              .toString();
-    QCOMPARE(after, before);
+    QCOMPARE(schema(), before);
 }
 
 // ---------------------------------------------------------------- the program

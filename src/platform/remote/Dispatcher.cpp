@@ -301,13 +301,17 @@ std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, QStr
     return s;
 }
 
-int Dispatcher::activeTransactions() const
+std::vector<std::shared_ptr<Dispatcher::Session>> Dispatcher::sessions() const
 {
     std::vector<std::shared_ptr<Session>> all;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto& [id, s] : m_sessions) all.push_back(s);
-    }
+    std::lock_guard lock(m_mutex);
+    for (const auto& [id, s] : m_sessions) all.push_back(s);
+    return all;
+}
+
+int Dispatcher::activeTransactions() const
+{
+    const std::vector<std::shared_ptr<Session>> all = sessions();
     int n = 0;
     for (const auto& s : all) {
         std::unique_lock held(s->busy, std::try_to_lock);
@@ -337,11 +341,7 @@ int Dispatcher::sessionCount() const
 
 int Dispatcher::openAttachments() const
 {
-    std::vector<std::shared_ptr<Session>> all;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto& [id, s] : m_sessions) all.push_back(s);
-    }
+    const std::vector<std::shared_ptr<Session>> all = sessions();
     int n = 0;
     for (const auto& s : all) {
         std::unique_lock held(s->busy, std::try_to_lock);
@@ -352,16 +352,12 @@ int Dispatcher::openAttachments() const
 
 int Dispatcher::rollbackIdle(qint64 maxIdleMs)
 {
-    std::vector<std::pair<QString, std::shared_ptr<Session>>> all;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const auto& [id, s] : m_sessions) all.emplace_back(id, s);
-    }
+    const std::vector<std::shared_ptr<Session>> all = sessions();
     int n = 0;
     // An ended number is remembered for an hour (or the limit, when longer),
     // so a client that comes back hears why it ended.
     const qint64 forgetMs = std::max(maxIdleMs, qint64(3600) * 1000);
-    for (auto& [id, s] : all) {
+    for (const auto& s : all) {
         std::unique_lock held(s->busy, std::try_to_lock);
         if (!held.owns_lock()) continue;  // running a request: not idle
         for (auto it = s->transactions.begin(); it != s->transactions.end();) {
@@ -394,7 +390,7 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
         if (s->transactions.empty() && s->lastUse.elapsed() >= forgetMs) {
             std::lock_guard lock(m_mutex);
             s->evicted = true;
-            m_sessions.erase(id);
+            m_sessions.erase(s->id);
         }
     }
     return n;

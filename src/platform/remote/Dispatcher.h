@@ -89,6 +89,7 @@ private:
     struct Session;
 
     std::shared_ptr<Session> session(const QString& id, QString* refusal);
+    std::vector<std::shared_ptr<Session>> sessions() const;  // those known now
     void run(const wire::Node& op, Session& s, Result& r);
     data::Provider* provider(Session& s, const QString& name);
     int serverTransaction(Session& s, int number);
