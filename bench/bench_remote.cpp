@@ -5,6 +5,7 @@
 //
 //   bench_remote [ROWS]      (default 10000; a temporary database is made)
 
+#include "AppServerUser.h"
 #include "Firebird.h"
 #include "Schema.h"
 #include "AppServer.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     {
         auto att = schema::createDatabase(params);
         fill(*att, rows);
+        admin::grantAppServerRights(*att, QString::fromLatin1(admin::kAppServerUser));  // the server's own user
     }
 
     double localMs = 0;

@@ -1,0 +1,231 @@
+// Many workstations at once on the application server: each of N
+// workstations (threads of this process, each with its own SOAP connection
+// and session) opens a dataset of 1,000 patients of its own, all N starting
+// together, round after round. The latency of those opens (median, p95,
+// worst) is set beside one workstation alone doing the same, the same open
+// in the local mode, and the raw fetch of the same rows through the Firebird
+// API. The server is the vitaro-appserver program on loopback, connected as
+// the database user vitaro-admin prepares for it.
+//
+//   bench_appserver [WORKSTATIONS [ROUNDS]]   (default 50 and 10)
+
+#include "AppServerUser.h"
+#include "BenchSupport.h"
+#include "DataSet.h"
+#include "Provider.h"
+#include "Schema.h"
+#include "AppServer.h"
+#include "SoapConnection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+using namespace vitaro;
+using bench::Clock;
+using bench::msSince;
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr qint64 kFirstCode = 700000000000000LL;
+
+QString sqlOf() { return QStringLiteral("SELECT * FROM PACIENTES WHERE CODIGO BETWEEN :A AND :B ORDER BY CODIGO"); }
+
+// The workstation's own 1,000 patients.
+void bindRange(data::DataSet& ds, int workstation)
+{
+    ds.paramByName(QStringLiteral("A")).setValue(QString::number(kFirstCode + qint64(workstation) * kRows + 1));
+    ds.paramByName(QStringLiteral("B")).setValue(QString::number(kFirstCode + qint64(workstation + 1) * kRows));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Figures {
+    double p50 = 0, p95 = 0, worst = 0;
+    int samples = 0;
+};
+
+Figures figuresOf(std::vector<double> ms)
+{
+    Figures f;
+    if (ms.empty()) return f;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))]; };
+    f.p50 = at(0.5);
+    f.p95 = at(0.95);
+    f.worst = ms.back();
+    f.samples = int(ms.size());
+    return f;
+}
+
+// N workstations, `rounds` opens each, all starting each round together.
+// Returns every open's time; counts failures and rows short of 1,000.
+std::vector<double> workstations(const QString& url, const QString& key, int n, int rounds, std::atomic<int>& errors)
+{
+    std::vector<double> all;
+    std::mutex allMutex;
+    std::barrier sync(n);
+    std::vector<QThread*> threads;
+    for (int w = 0; w < n; ++w) {
+        threads.push_back(QThread::create([&, w] {
+            std::vector<double> mine;
+            try {
+                remote::SoapConnection conn;
+                conn.setUrl(url);
+                conn.setKey(key);
+                conn.connectToServer();
+                data::LocalProvider name(QStringLiteral("DPPacientes"), nullptr);  // names the server's provider
+                data::DataSet ds(nullptr, QStringLiteral("TBPacientes"));
+                ds.setProvider(&name);
+                ds.setRemoteServer(&conn);
+                ds.setCommandText(sqlOf());
+                bindRange(ds, w);
+                ds.open();  // a first open: the session's attachment and the statement's plan
+                ds.close();
+                for (int r = 0; r < rounds; ++r) {
+                    sync.arrive_and_wait();
+                    const auto t = Clock::now();
+                    ds.open();
+                    mine.push_back(msSince(t));
+                    if (ds.recordCount() != kRows) ++errors;
+                    ds.close();
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "workstation %d: %s\n", w, e.what());
+                ++errors;
+                sync.arrive_and_drop();
+            }
+            std::lock_guard lock(allMutex);
+            all.insert(all.end(), mine.begin(), mine.end());
+        }));
+        threads.back()->start();
+    }
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50;
+    const int rounds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 10;
+    QTemporaryDir dir;
+    fb::ConnectParams params;
+    params.database = dir.filePath(QStringLiteral("bench.fdb"));
+    bench::RawFetch raw{};
+    std::vector<double> local;
+    {
+        auto att = schema::createDatabase(params);
+        bench::fillPatients(*att, n * kRows, [](int i) { return QString::number(kFirstCode + i); });
+        admin::grantAppServerRights(*att, QString::fromLatin1(admin::kAppServerUser));
+        raw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES WHERE CODIGO BETWEEN '%1' AND '%2' ORDER BY CODIGO")
+                                        .arg(kFirstCode + 1)
+                                        .arg(kFirstCode + kRows));
+        att->detach();
+
+        // The local mode: one workstation opening its own database connection.
+        data::Connection conn;
+        conn.setParams(params);
+        data::LocalProvider provider(QStringLiteral("DPPacientes"), &conn, QStringLiteral("PACIENTES"));
+        data::DataSet ds(nullptr, QStringLiteral("TBPacientes"));
+        ds.setProvider(&provider);
+        ds.setCommandText(sqlOf());
+        bindRange(ds, 0);
+        ds.open();
+        ds.close();
+        for (int r = 0; r < rounds * 3; ++r) {
+            const auto t = Clock::now();
+            ds.open();
+            local.push_back(msSince(t));
+            ds.close();
+        }
+    }  // detached: the server process opens the file next
+
+    const QString key = appserver::generateKey();
+    const QString ini = dir.filePath(QStringLiteral("vitaro-appserver.ini"));
+    {
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write("[Servidor]\nBasedeDados=" + QFile::encodeName(params.database) + "\nPorta=0\nChave=" + key.toUtf8() +
+                "\nLimiteConexoesPorEndereco=" + QByteArray::number(2 * n + 8) + "\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // The server's log, one line per request with the time the server took
+    // from the request's headers to its answer, goes to a file.
+    const QString logPath = dir.filePath(QStringLiteral("servidor.log"));
+    QProcess server;
+    server.setStandardErrorFile(logPath);
+    server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("--config"), ini});
+    const QRegularExpression listening(QStringLiteral("ouvindo em (\\S+);"));
+    QRegularExpressionMatch m;
+    for (int waited = 0; !(m = listening.match(QString::fromUtf8(readAll(logPath)))).hasMatch(); waited += 100) {
+        if (waited > 30000 || server.state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "server: %s\n", readAll(logPath).constData());
+            return 1;
+        }
+        QThread::msleep(100);
+    }
+    const QString url = m.captured(1);
+    qsizetype logRead = 0;
+    // The server's times of the fetches logged since the last call, less the
+    // first `warmUps` (each workstation's first open, before the rounds).
+    auto serverTimes = [&](int warmUps) {
+        const QByteArray text = readAll(logPath).mid(logRead);
+        logRead += text.size();
+        static const QRegularExpression fetch(QStringLiteral(" Fetch DPPacientes (\\d+) ms ok"));
+        std::vector<double> ms;
+        for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+            const auto m = fetch.match(line);
+            if (m.hasMatch() && warmUps-- <= 0) ms.push_back(m.captured(1).toDouble());
+        }
+        return ms;
+    };
+
+    std::atomic<int> errorsOne{0}, errorsMany{0};
+    const Figures one = figuresOf(workstations(url, key, 1, rounds * 3, errorsOne));
+    QThread::msleep(200);
+    const Figures oneServer = figuresOf(serverTimes(1));
+    const Figures many = figuresOf(workstations(url, key, n, rounds, errorsMany));
+    QThread::msleep(200);
+    const Figures manyServer = figuresOf(serverTimes(n));
+    const Figures loc = figuresOf(local);
+
+    server.terminate();
+    server.waitForFinished(15000);
+
+    std::printf("patients per workstation         %d (of %d)\n", kRows, n * kRows);
+    std::printf("raw fetch, Firebird API           %8.1f ms   (best of 3)\n", raw.ms);
+    std::printf("local mode, one workstation       %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens)\n", loc.p50,
+                loc.p95, loc.worst, loc.samples);
+    std::printf("remote, one workstation           %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens, %d errors)\n",
+                one.p50, one.p95, one.worst, one.samples, errorsOne.load());
+    std::printf("remote, %2d workstations at once   %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens, %d errors)\n", n,
+                many.p50, many.p95, many.worst, many.samples, errorsMany.load());
+    std::printf("  of which in the server, one     %8.1f ms p50 %8.1f ms p95 %8.1f ms worst\n", oneServer.p50,
+                oneServer.p95, oneServer.worst);
+    std::printf("  of which in the server, %2d      %8.1f ms p50 %8.1f ms p95 %8.1f ms worst\n", n, manyServer.p50,
+                manyServer.p95, manyServer.worst);
+    std::printf("p95 of %d at once / p95 of one    %8.2fx (in the server %.2fx)\n", n, many.p95 / one.p95,
+                manyServer.p95 / std::max(1.0, oneServer.p95));
+    return errorsOne + errorsMany > 0 ? 1 : 0;
+}
