@@ -169,6 +169,31 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.transactionLimitSeconds, 30);
     QCOMPARE(s.lockTimeoutSeconds, 5);
     QCOMPARE(s.logFile, QStringLiteral("/tmp/x.log"));
+    // The limits, with their safe defaults when the file leaves them out.
+    QCOMPARE(s.maxBodyBytes, qint64(64) * 1024 * 1024);
+    QCOMPARE(s.maxConnections, 256);
+    QCOMPARE(s.maxConnectionsPerAddress, 32);
+    QCOMPARE(s.headerTimeoutSeconds, 10);
+    QCOMPARE(s.bodyTimeoutSeconds, 60);
+    QCOMPARE(s.workers, 32);
+    QCOMPARE(s.maxSessions, 256);
+    QCOMPARE(s.maxTransactionsPerSession, 16);
+    QCOMPARE(s.wrongKeyMaxDelayMs, 5000);
+    writeFile(path, "[Servidor]\nTamanhoMaximo=8\nLimiteConexoes=50\nLimiteConexoesPorEndereco=5\nTempoCabecalho=3\n"
+                    "TempoCorpo=20\nTrabalhadores=4\nLimiteSessoes=40\nLimiteTransacoesPorEstacao=3\n"
+                    "EsperaChaveIncorreta=2\nPermiteAdministrador=1\nUsuario=OUTRO\n");
+    s = Settings::read(path);
+    QCOMPARE(s.maxBodyBytes, qint64(8) * 1024 * 1024);
+    QCOMPARE(s.maxConnections, 50);
+    QCOMPARE(s.maxConnectionsPerAddress, 5);
+    QCOMPARE(s.headerTimeoutSeconds, 3);
+    QCOMPARE(s.bodyTimeoutSeconds, 20);
+    QCOMPARE(s.workers, 4);
+    QCOMPARE(s.maxSessions, 40);
+    QCOMPARE(s.maxTransactionsPerSession, 3);
+    QCOMPARE(s.wrongKeyMaxDelayMs, 2000);
+    QVERIFY(s.allowAdministrator);
+    QCOMPARE(s.user, QStringLiteral("OUTRO"));
 
     // Keys are random and long enough.
     const QString k1 = appserver::generateKey(), k2 = appserver::generateKey();

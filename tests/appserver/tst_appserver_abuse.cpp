@@ -98,6 +98,7 @@ private slots:
     void slowQueryHoldsNoOtherSessionUp();
     void lockWaitHoldsNoOtherSessionUp();
     void openTransactionsPerSessionAreCapped();
+    void sessionsAreCapped();
     void wrongKeysAreAnsweredEverMoreSlowly();
     void envelopesThatMakeTheParserWorkAreAnsweredAtOnce_data();
     void envelopesThatMakeTheParserWorkAreAnsweredAtOnce();
@@ -451,6 +452,37 @@ void TstAppServerAbuse::openTransactionsPerSessionAreCapped()
     int active = 0;
     m_server->invoke([&](appserver::AppServer& s) { active = s.dispatcher().activeTransactions(); });
     QCOMPARE(active, 5);
+}
+
+// Sessions beyond the limit: the one unused the longest without an open
+// transaction is forgotten to make room; when every session holds a
+// transaction, a new one is refused, saying so, until one ends.
+void TstAppServerAbuse::sessionsAreCapped()
+{
+    startServer([](Settings& s) { s.maxSessions = 2; });
+    auto a = client();
+    auto b = client();
+    auto c = client();  // a, unused the longest, is forgotten
+    QVERIFY(oneRowFetch(*b) >= 0);
+    QVERIFY(oneRowFetch(*c) >= 0);
+    int known = 0;
+    m_server->invoke([&](appserver::AppServer& s) { known = s.dispatcher().sessionCount(); });
+    QCOMPARE(known, 2);
+    b->startTransaction(1);
+    c->startTransaction(1);
+    try {
+        oneRowFetch(*a);
+        QFAIL("a third session was let in while both held transactions");
+    } catch (const remote::RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("máximo de 2 estações")), qPrintable(e.message()));
+    }
+    b->commit(1);
+    QVERIFY(oneRowFetch(*a) >= 0);
+    int active = 0;
+    m_server->invoke([&](appserver::AppServer& s) { active = s.dispatcher().activeTransactions(); });
+    QCOMPARE(active, 1);  // c's, untouched
 }
 
 // Each wrong key from an address waits longer for its answer than the one
