@@ -537,7 +537,9 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
                                    "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n") +
                                body);
     QCOMPARE(r.status, 500);  // a fault of the client
-    QVERIFY2(r.ms < 2000, qPrintable(QString::number(r.ms)));
+    // Generous, for slow builds (sanitizers); squared work on these would
+    // take minutes.
+    QVERIFY2(r.ms < 5000, qPrintable(QString::number(r.ms)));
 }
 
 QTEST_GUILESS_MAIN(TstAppServerAbuse)
