@@ -322,6 +322,22 @@ void TDatacliente::DesfazTransacao(DataSet& ds)
     }
 }
 
+bool TDatacliente::emTransacao(DataSet& ds, const std::function<void()>& passos)
+{
+    try {
+        IniciaTransacao(ds);
+        passos();
+    } catch (...) {
+        try {
+            DesfazTransacao(ds);
+        } catch (...) {
+            // the transaction is gone either way; the first failure is the one to tell
+        }
+        throw;
+    }
+    return FinalizaTransacao(ds);
+}
+
 data::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const data::UpdateError& e,
                                                               data::UpdateKind kind)
 {

@@ -56,6 +56,12 @@ public:
     // failed and unties the dataset from its number (an error doing so is
     // ignored, the transaction being gone either way).
     void DesfazTransacao(DataSet& ds);
+    // Runs `passos` (parameters, then execute or open) on ds in a numbered
+    // transaction of its own and commits it. Whatever fails in the steps
+    // rolls the transaction back and escapes to the caller, who shows it;
+    // a commit that fails is rolled back and told as FinalizaTransacao
+    // tells it, and returns false. Nothing of a failed call stays.
+    bool emTransacao(DataSet& ds, const std::function<void()>& passos);
 
     // Shared handlers of the chains.
     data::ReconcileAction TBPacientesReconcileError(DataSet& ds, const data::UpdateError& e, data::UpdateKind kind);

@@ -15,6 +15,8 @@
 #include "Modal.h"
 #include "PageControl.h"
 #include "PaginaDadosPessoais.h"
+#include "PaginaHistorico.h"
+#include "PaginaSaida.h"
 #include "PaginasCuidado.h"
 #include "Pages.h"
 #include "Provider.h"
@@ -65,6 +67,9 @@ const char* const kPorNome =
 const char* const kPorNascimento =
     "SELECT * FROM PACIENTES WHERE NASCIMENTO = :NASCIMENTO ORDER BY NOME COLLATE PT_BR";
 
+// The user's whole staged list.
+const char* const kApagaSeparados = "DELETE FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO";
+
 }  // namespace
 
 // ===========================================================================
@@ -78,18 +83,13 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
 
     DPSelect = Datacliente->criaProvider(QStringLiteral("DPSelect"));
     auto dataset = [this](const char* name, const QString& sql, bool abrebanco) {
-        auto* ds = new DataSet(this, QString::fromLatin1(name));
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setProvider(DPSelect.get());
-        ds->setCommandText(sql);
-        if (abrebanco) ds->beforeOpen = [](DataSet& d) { Datacliente->abrebanco(d); };
-        return ds;
+        return criaDataSet(QString::fromLatin1(name), sql, abrebanco);
     };
     PesqCodigo = dataset("PesqCodigo", u8("SELECT MAX( CAST(Codigo AS INTEGER) ) MAXIMO FROM  Pacientes"), true);
     PesqCodigo->declareField(data::FieldDef(QStringLiteral("MAXIMO"), FieldType::Integer));
     TBAuxMedicamentos = dataset("TBAuxMedicamentos", u8("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), true);
     TBAuxMedicamentos->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
-    QExec = dataset("QExec", u8("DELETE FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), false);
+    QExec = dataset("QExec", u8(kApagaSeparados), false);
     QExec->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
     QHistorico = dataset("QHistorico", QString(), true);
     // The shared lookup lists.
@@ -222,6 +222,16 @@ void TCadAss::montaPaginas()
     m_paginas->setActivePage(DadosPessoais);
 }
 
+DataSet* TCadAss::criaDataSet(const QString& name, const QString& sql, bool abrebanco)
+{
+    auto* ds = new DataSet(this, name);
+    ds->setObjectName(name);
+    ds->setProvider(DPSelect.get());
+    ds->setCommandText(sql);
+    if (abrebanco) ds->beforeOpen = [](DataSet& d) { Datacliente->abrebanco(d); };
+    return ds;
+}
+
 void TCadAss::carregaDoPaciente(DataSet* ds, const QString& sql)
 {
     ds->close();
@@ -276,16 +286,16 @@ bool TCadAss::apagaMedicamentosSeparados()
 {
     try {
         if (QExec->isActive()) QExec->close();
-        Datacliente->IniciaTransacao(*QExec);
-        QExec->paramByName(QStringLiteral("USUARIO")).setValue(usuarioCodigo());
-        QExec->execute();
+        QExec->setCommandText(u8(kApagaSeparados));
+        // A commit that fails is told and rolled back there.
+        return Datacliente->emTransacao(*QExec, [this] {
+            QExec->paramByName(QStringLiteral("USUARIO")).setValue(usuarioCodigo());
+            QExec->execute();
+        });
     } catch (...) {
         ui::showCurrentException();
-        Datacliente->DesfazTransacao(*QExec);
         return false;
     }
-    // A commit that fails is told and rolled back there.
-    return Datacliente->FinalizaTransacao(*QExec);
 }
 
 void TCadAss::mostraCadastro()

@@ -109,6 +109,12 @@ public:
     void DBEdit6Change();
 
     // ----- for the pages
+    // Empties the logged-in user's staged medicines in one transaction;
+    // false (the error shown, nothing deleted) when that fails.
+    bool apagaMedicamentosSeparados();
+    // A dataset of the window on its provider DPSelect; abrebanco before
+    // it opens when asked (the lists; not the procedure calls and commands).
+    data::DataSet* criaDataSet(const QString& name, const QString& sql, bool abrebanco);
     // The current patient's code ("" without one).
     QString codigoAtual() const;
     // The logged-in user's code.
@@ -130,9 +136,6 @@ protected:
 private:
     void montaTela();
     void montaPaginas();
-    // Empties the logged-in user's staged medicines in one transaction;
-    // false (the error shown, nothing deleted) when that fails.
-    bool apagaMedicamentosSeparados();
 
     std::unique_ptr<data::LocalProvider> DPSelect;
     ui::PageHost* m_paginas = nullptr;

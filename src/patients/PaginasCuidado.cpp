@@ -34,8 +34,6 @@ const char* const kProcEnfermagem = "SELECT FIRST 10 * FROM PROCENFERMAGEM WHERE
 const char* const kPacConv =
     "SELECT FIRST 10 * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC";
 
-const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
-
 QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
 {
     return ui::makeButton(parent, QString::fromLatin1(name), caption, modalResult);
@@ -48,13 +46,6 @@ ui::DBGrid* lista(QWidget* parent, const char* name, data::DataSource* fonte, co
     g->setDataSource(fonte);
     g->setColumns(colunas);
     return g;
-}
-
-ui::MaskEdit* caixaData(QWidget* parent, const char* name)
-{
-    auto* e = new ui::MaskEdit(data::masks::Date, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
 }
 
 // A row of buttons under a page's list.
@@ -77,90 +68,6 @@ void abreSeFechado(DataSet* ds)
 }
 
 }  // namespace
-
-// ----- "Histórico"
-
-PaginaHistorico::PaginaHistorico(TCadAss& janela) : ui::Page(QStringLiteral("Histórico"), janela.QHistorico)
-{
-    setObjectName(QStringLiteral("TabPage1"));
-    auto* v = new QVBoxLayout(this);
-    auto* periodo = new QHBoxLayout;
-    periodo->addWidget(new QLabel(QStringLiteral("Período: De"), this));
-    MaskEdit2 = caixaData(this, "MaskEdit2");
-    periodo->addWidget(MaskEdit2);
-    periodo->addWidget(new QLabel(QStringLiteral("até"), this));
-    MaskEdit3 = caixaData(this, "MaskEdit3");
-    periodo->addWidget(MaskEdit3);
-    periodo->addStretch();
-    v->addLayout(periodo);
-    DBGrid3 = lista(this, "DBGrid3", janela.DSQHistorico,
-                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
-                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
-                     {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
-                     {QStringLiteral("LOTE"), QStringLiteral("Lote")},
-                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
-                     {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
-    v->addWidget(DBGrid3);
-    auto* unidade = new QHBoxLayout;
-    Label6 = new QLabel(QStringLiteral("Unidade:"), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    DBText6 = new ui::DBText(this);
-    DBText6->setObjectName(QStringLiteral("DBText6"));
-    DBText6->setDataSource(janela.DSQHistorico);
-    DBText6->setDataField(QStringLiteral("UNIDADE"));
-    unidade->addWidget(Label6);
-    unidade->addWidget(DBText6);
-    unidade->addStretch();
-    v->addLayout(unidade);
-    masterChanged();
-}
-
-void PaginaHistorico::windowShown()
-{
-    const QDate hoje = sys::today();
-    MaskEdit2->setValue(hoje.addDays(-180).toString(kFormatoData));
-    MaskEdit3->setValue(hoje.toString(kFormatoData));
-}
-
-void PaginaHistorico::masterChanged()
-{
-    DBGrid3->hide();
-    Label6->hide();
-    DBText6->hide();
-}
-
-// ----- "Saída de Medicamentos"
-
-PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
-    : ui::Page(QStringLiteral("Saída de Medicamentos"), janela.TBAuxMedicamentos), m_janela(janela)
-{
-    setObjectName(QStringLiteral("TabPage2"));
-    auto* v = new QVBoxLayout(this);
-    auto* data = new QHBoxLayout;
-    data->addWidget(new QLabel(QStringLiteral("Data da Ocorrência"), this));
-    MaskEdit1 = caixaData(this, "MaskEdit1");
-    data->addWidget(MaskEdit1);
-    data->addStretch();
-    v->addLayout(data);
-    DBGrid2 = lista(this, "DBGrid2", janela.DSAuxMedicamentos,
-                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
-                     {QStringLiteral("CODIGO"), QStringLiteral("Código")},
-                     {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
-                     {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")}});
-    DBGrid2->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(DBGrid2);
-}
-
-// Also when the patients list is empty.
-void PaginaSaidaMedicamentos::load()
-{
-    DataSet* ds = dataSet();
-    ds->close();
-    ds->paramByName(QStringLiteral("USUARIO")).setValue(m_janela.usuarioCodigo());
-    ds->open();
-}
-
-void PaginaSaidaMedicamentos::windowShown() { MaskEdit1->setValue(sys::today().toString(kFormatoData)); }
 
 // ----- "Exames" and "Consultas": one dataset; the page left is asked about
 

@@ -19,34 +19,6 @@ namespace vitaro::patients {
 
 class TCadAss;
 
-// "Histórico": the medicine history of a period, listed on request.
-class PaginaHistorico : public ui::Page {
-    Q_OBJECT
-public:
-    explicit PaginaHistorico(TCadAss& janela);
-    ui::MaskEdit* MaskEdit2 = nullptr;  // period from
-    ui::MaskEdit* MaskEdit3 = nullptr;  // period to
-    ui::DBGrid* DBGrid3 = nullptr;
-    QLabel* Label6 = nullptr;  // "Unidade:"
-    ui::DBText* DBText6 = nullptr;
-    void windowShown() override;    // the last 180 days
-    void masterChanged() override;  // the list hides until searched again
-};
-
-// "Saída de Medicamentos": the medicines the user staged for dispensing.
-class PaginaSaidaMedicamentos : public ui::Page {
-    Q_OBJECT
-public:
-    explicit PaginaSaidaMedicamentos(TCadAss& janela);
-    ui::MaskEdit* MaskEdit1 = nullptr;  // date of the dispensing
-    ui::DBGrid* DBGrid2 = nullptr;
-    void load() override;
-    void windowShown() override;  // today
-
-private:
-    TCadAss& m_janela;
-};
-
 // "Exames": every exam request of the patient.
 class PaginaExames : public ui::Page {
     Q_OBJECT

@@ -1,0 +1,181 @@
+#include "PaginaHistorico.h"
+#include "Text.h"
+
+#include "Application.h"
+#include "Cadastro.h"
+#include "Clock.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "FMotivoExclusao.h"
+#include "Masks.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "UDatacliente.h"
+#include "WaitCursor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::patients {
+
+using core::Datacliente;
+using data::DataSet;
+using data::FieldType;
+
+namespace {
+
+const char* const kConfirma = "Confirma o extorno ?";
+
+// Every exit of the patient not reversed, from every site, newest first.
+const char* const kHistorico =
+    "SELECT Medicamentos.Codigo, Medicamentos.Nome, Saidademedicamentos.Sequencial, Saidademedicamentos.Data, "
+    "Saidademedicamentos.Hora, Saidademedicamentos.Quantidade, Saidademedicamentos.Operador, "
+    "Saidademedicamentos.Lote, Saidademedicamentos.Validade, Saidademedicamentos.Entrada, "
+    "SaidadeMedicamentos.CodigoUnidade, SaidadeMedicamentos.Unidade FROM Saidademedicamentos INNER JOIN "
+    "Medicamentos ON (Medicamentos.Codigo = Saidademedicamentos.Medicamento) WHERE "
+    "(Saidademedicamentos.Paciente = :PACIENTE) AND (COALESCE(CANCELADA, 'N') <> 'Y') "
+    "ORDER BY Saidademedicamentos.Data DESC, Saidademedicamentos.Hora DESC";
+
+const char* const kExtorna =
+    "EXECUTE PROCEDURE PROC_EXTORNASAIDAMEDICAMENTOS(:SEQUENCIALSAIDA, :LOTE, :MEDICAMENTO, :QUANTIDADE, :MOTIVO, "
+    ":VALIDADE, :ENTRADA, :OPERACAO, :CODIGOUNIDADE, :UNIDADE)";
+
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+
+ui::MaskEdit* caixaData(QWidget* parent, const char* name)
+{
+    auto* e = new ui::MaskEdit(data::masks::Date, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+}  // namespace
+
+PaginaHistorico::PaginaHistorico(TCadAss& janela)
+    : ui::Page(QStringLiteral("Histórico"), janela.QHistorico), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage1"));
+    ProcExtornaMedicamentos = janela.criaDataSet(QStringLiteral("ProcExtornaMedicamentos"), u8(kExtorna), false);
+    ProcExtornaMedicamentos->params().declare(QStringLiteral("OPERACAO"), FieldType::LargeInt);
+
+    auto* v = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Histórico de Medicamentos do Paciente"), this);
+    titulo->setObjectName(QStringLiteral("Label5"));
+    v->addWidget(titulo);
+    auto* periodo = new QHBoxLayout;
+    periodo->addWidget(new QLabel(QStringLiteral("Período: De"), this));
+    MaskEdit2 = caixaData(this, "MaskEdit2");
+    periodo->addWidget(MaskEdit2);
+    periodo->addWidget(new QLabel(QStringLiteral("até"), this));
+    MaskEdit3 = caixaData(this, "MaskEdit3");
+    periodo->addWidget(MaskEdit3);
+    BitBtn5 = ui::makeButton(this, QStringLiteral("BitBtn5"), QStringLiteral("&Pesquisar"));
+    periodo->addWidget(BitBtn5);
+    periodo->addStretch();
+    v->addLayout(periodo);
+    DBGrid3 = new ui::DBGrid(this);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setDataSource(janela.DSQHistorico);
+    DBGrid3->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
+                         {QStringLiteral("HORA"), QStringLiteral("Hora")},
+                         {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
+                         {QStringLiteral("LOTE"), QStringLiteral("Lote")},
+                         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
+                         {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
+    v->addWidget(DBGrid3, 1);
+    auto* baixo = new QHBoxLayout;
+    Label6 = new QLabel(QStringLiteral("Unidade:"), this);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    DBText6 = new ui::DBText(this);
+    DBText6->setObjectName(QStringLiteral("DBText6"));
+    DBText6->setDataSource(janela.DSQHistorico);
+    DBText6->setDataField(QStringLiteral("UNIDADE"));
+    baixo->addWidget(Label6);
+    baixo->addWidget(DBText6, 1);
+    BitBtn11 = ui::makeButton(this, QStringLiteral("BitBtn11"), QStringLiteral("Extornar o item selecionado do histórico"));
+    baixo->addWidget(BitBtn11);
+    v->addLayout(baixo);
+
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    mostraLista(false);
+}
+
+void PaginaHistorico::windowShown()
+{
+    const QDate hoje = sys::today();
+    MaskEdit2->setValue(hoje.addDays(-180).toString(kFormatoData));
+    MaskEdit3->setValue(hoje.toString(kFormatoData));
+}
+
+void PaginaHistorico::masterChanged() { mostraLista(false); }
+
+void PaginaHistorico::mostraLista(bool visivel)
+{
+    DBGrid3->setVisible(visivel);
+    Label6->setVisible(visivel);
+    DBText6->setVisible(visivel);
+    BitBtn11->setEnabled(visivel);
+}
+
+void PaginaHistorico::BitBtn5Click()
+{
+    m_paciente = m_janela.codigoAtual();
+    m_janela.carregaDoPaciente(m_janela.QHistorico, u8(kHistorico));
+    mostraLista(true);
+}
+
+void PaginaHistorico::BitBtn11Click()
+{
+    // Only a row the list shows, of the patient current now.
+    DataSet* historico = m_janela.QHistorico;
+    if (!DBGrid3->isVisible() || !historico->isActive() || historico->isEmpty() ||
+        m_paciente != m_janela.codigoAtual()) {
+        return;
+    }
+    if (!ui::confirm(u8(kConfirma))) return;
+
+    bool informado = false;
+    {
+        QPointer<core::TMotivoExclusao> motivo = new core::TMotivoExclusao(&m_janela);
+        motivo->setAttribute(Qt::WA_DeleteOnClose, false);
+        informado = ui::showModal(motivo) == ui::MrOk;
+        delete motivo.data();
+    }
+    if (!informado) {
+        ui::showMessage(core::TMotivoExclusao::textoObrigatorio());
+        Datacliente->MotivoInformado.clear();
+        return;
+    }
+
+    auto valor = [historico](const char* coluna) { return historico->fieldByName(QString::fromLatin1(coluna))->value(); };
+    DataSet* proc = ProcExtornaMedicamentos;
+    try {
+        ui::WaitCursor espera;
+        Datacliente->emTransacao(*proc, [&] {
+            proc->paramByName(QStringLiteral("SEQUENCIALSAIDA")).setValue(valor("SEQUENCIAL"));
+            proc->paramByName(QStringLiteral("LOTE")).setValue(valor("LOTE"));
+            proc->paramByName(QStringLiteral("MEDICAMENTO")).setValue(valor("CODIGO"));
+            proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(valor("QUANTIDADE"));
+            proc->paramByName(QStringLiteral("MOTIVO")).setValue(Datacliente->MotivoInformado);
+            proc->paramByName(QStringLiteral("VALIDADE")).setValue(valor("VALIDADE"));
+            proc->paramByName(QStringLiteral("ENTRADA")).setValue(valor("ENTRADA"));
+            proc->paramByName(QStringLiteral("OPERACAO")).setValue(valor("SEQUENCIAL"));
+            proc->paramByName(QStringLiteral("CODIGOUNIDADE")).setValue(valor("CODIGOUNIDADE"));
+            proc->paramByName(QStringLiteral("UNIDADE")).setValue(valor("UNIDADE"));
+            proc->execute();
+        });
+    } catch (...) {
+        ui::showCurrentException();
+    }
+    Datacliente->MotivoInformado.clear();
+    // Reloaded in every case: a reversal that failed still shows its exit.
+    historico->close();
+    historico->open();
+}
+
+}  // namespace vitaro::patients

@@ -1,0 +1,57 @@
+#pragma once
+// "Histórico": the medicines handed to the current patient, newest first,
+// from every site, listed on request ("&Pesquisar"); reversed exits never
+// show. "Extornar o item selecionado do histórico" reverses the selected
+// exit after a confirmation and a mandatory reason: the database returns
+// the quantity to its lot and flags the exit, which then leaves the list.
+//
+// The list hides when the current patient changes and the reversal acts
+// only on a row the list shows, of the patient current now.
+
+#include "Pages.h"
+
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace vitaro::data {
+class DataSet;
+}
+
+namespace vitaro::ui {
+class DBGrid;
+class DBText;
+class MaskEdit;
+}  // namespace vitaro::ui
+
+namespace vitaro::patients {
+
+class TCadAss;
+
+class PaginaHistorico : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaHistorico(TCadAss& janela);
+    ui::MaskEdit* MaskEdit2 = nullptr;  // period from
+    ui::MaskEdit* MaskEdit3 = nullptr;  // period to
+    QPushButton* BitBtn5 = nullptr;     // "&Pesquisar"
+    ui::DBGrid* DBGrid3 = nullptr;
+    QLabel* Label6 = nullptr;  // "Unidade:"
+    ui::DBText* DBText6 = nullptr;
+    QPushButton* BitBtn11 = nullptr;  // "Extornar o item selecionado do histórico"
+    data::DataSet* ProcExtornaMedicamentos = nullptr;
+
+    void windowShown() override;    // the last 180 days
+    void masterChanged() override;  // the list hides until searched again
+
+    void BitBtn5Click();   // the history of the current patient
+    void BitBtn11Click();  // reverse the selected exit
+
+private:
+    void mostraLista(bool visivel);
+    TCadAss& m_janela;
+    QString m_paciente;  // whose exits the list holds
+};
+
+}  // namespace vitaro::patients

@@ -1,0 +1,612 @@
+// Dispensing medicines from the patients window and reversing them from its
+// history, against a real database (and once through the application
+// server): the search of medicines in stock at the site, staging with its
+// two warnings, removing and cancelling staged items, posting with F12 and
+// the receipt printed or shown until Esc, the lots drawn in the database's
+// order, a printer that is not there, typed quantities that are no
+// quantity, a medicine renumbered meanwhile, two workstations taking the
+// last units of a lot at once; the history of every site, the reversal
+// with its question and reason, and the ledger balanced after each.
+
+#include "AppServer.h"
+#include "Cadastro.h"
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "LedgerSupport.h"
+#include "Messages.h"
+#include "PageControl.h"
+#include "PaginaDadosPessoais.h"
+#include "PaginaHistorico.h"
+#include "PaginaSaida.h"
+#include "Recibo.h"
+#include "Pages.h"
+#include "Print.h"
+#include "ServerThread.h"
+#include "TestSupport.h"
+#include "TextScreen.h"
+#include "UDatacliente.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace vitaro;
+using data::DataSet;
+using patients::PaginaHistorico;
+using patients::PaginaSaidaMedicamentos;
+using patients::TCadAss;
+
+namespace {
+
+const QString kJaSelecionado = QStringLiteral("Você já selecionou este medicamento!!!");
+const QString kSemImpressora = QStringLiteral("Impressora inativa ou desinstalada !!!");
+const QString kSemPaciente = QStringLiteral("Não foi selecionado nenhum paciente !!!");
+const QString kConfirma = QStringLiteral("Confirma o extorno ?");
+const QString kMotivoObrigatorio = QStringLiteral("É obrigatório o cadastro do motivo da exclusão!!!");
+
+// Records the jobs sent to the printer, or refuses them as a printer that
+// is not there.
+struct Impressora : report::PrinterSeam {
+    Impressora() { report::setPrinterSeam(this); }
+    ~Impressora() override { report::setPrinterSeam(nullptr); }
+    void print(const report::Document& doc) override
+    {
+        if (ausente) throw report::PrintError(QStringLiteral("sem impressora"));
+        trabalhos << doc.title;
+    }
+    bool ausente = false;
+    QStringList trabalhos;
+};
+
+}  // namespace
+
+class TstDispensacao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::unique_ptr<appserver::ServerThread> m_server;
+    std::unique_ptr<core::TDatacliente> m_dm;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+    TCadAss* w = nullptr;
+
+    PaginaSaidaMedicamentos* saida() { return static_cast<PaginaSaidaMedicamentos*>(w->paginas()->page(TCadAss::SaidaMedicamentos)); }
+    PaginaHistorico* historico() { return static_cast<PaginaHistorico*>(w->paginas()->page(TCadAss::Historico)); }
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        test::ledger::exec(*att, sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
+        return r.isEmpty() ? QVariant() : r.first().value(0);
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    QString ledger()
+    {
+        auto att = m_db->attach();
+        return test::ledger::ledgerProblems(*att);
+    }
+    qint64 estoque(int medicamento, int unidade = 1)
+    {
+        return test::ledger::milli(scalar(QStringLiteral("SELECT SUM(QUANTIDADE) FROM LOTES WHERE MEDICAMENTO = ? AND "
+                                                         "CODIGOUNIDADE = ?"),
+                                          {medicamento, unidade}));
+    }
+    void entrada(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade = 1)
+    {
+        auto att = m_db->attach();
+        const auto r = test::ledger::entrada(*att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
+
+    // The workstation: the data module connected locally or through the
+    // application server, the site row and the logged-in user current, the
+    // window created hidden as at start-up and shown as the register on
+    // "Saída de Medicamentos".
+    void workstation(bool remoto, bool imprime = false)
+    {
+        delete w;
+        w = nullptr;
+        core::Datacliente = nullptr;
+        m_dm.reset();
+        m_server.reset();
+        if (remoto) {
+            appserver::Settings s;
+            s.database = m_db->path();
+            s.port = 0;
+            s.key = appserver::generateKey();
+            m_server = std::make_unique<appserver::ServerThread>(s);
+            QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+            m_dm = std::make_unique<core::TDatacliente>(QStringLiteral("remoto"));
+            m_dm->conectaRemoto(m_server->url(), s.key);
+        } else {
+            m_db->detach();
+            m_dm = std::make_unique<core::TDatacliente>();
+            m_dm->ConnVitaro.setParams(m_db->params());
+            m_dm->conectar();
+        }
+        core::Datacliente = m_dm.get();
+        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Vitaro]\nUnidade=1\nImprimeMedicamento=%1\nTamanhoFonte=9\n")
+                      .arg(imprime ? QStringLiteral("1") : QStringLiteral("0"))
+                      .toUtf8());
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        m_dm->TBPadrao->open();
+        QVERIFY(m_dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        m_dm->TBFuncionarios->open();
+        QVERIFY(m_dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        w = new TCadAss;
+        w->dadosPessoais()->BitBtn14->hide();
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        w->paginas()->setActivePage(TCadAss::SaidaMedicamentos);
+        w->paginas()->loadCurrent();
+    }
+
+    void pesquisa(const QString& texto)
+    {
+        saida()->Edit2->setText(texto);
+        saida()->Edit2KeyPress();
+    }
+    // Finds, picks and stages a medicine with a quantity.
+    void separa(const QString& nome, const QString& quantidade)
+    {
+        pesquisa(nome);
+        QVERIFY(saida()->Q->locate(QStringLiteral("NOME"), nome));
+        saida()->Edit3->setText(quantidade);
+        test::click(saida()->BitBtn1);
+    }
+    QStringList separados()
+    {
+        QStringList out;
+        DataSet* a = w->TBAuxMedicamentos;
+        const int c = a->fieldByName(QStringLiteral("NOME"))->index();
+        const int q = a->fieldByName(QStringLiteral("QUANTIDADE"))->index();
+        for (int i = 0; i < a->recordCount(); ++i)
+            out << a->valueAt(i, c).toString() + QLatin1Char(' ') +
+                       patients::quantidadeRecibo(a->valueAt(i, q).value<Decimal>());
+        return out;
+    }
+    // The receipt's lines of each lot drawn (after the header).
+    QStringList linhasDeLote(const QStringList& recibo)
+    {
+        const int inicio = recibo.indexOf(QStringLiteral(" Lote              Quantidade")) + 2;
+        QStringList out;
+        for (int i = inicio; i + 1 < recibo.size() && !recibo.at(i).startsWith(QLatin1Char('-')) && !recibo.at(i).isEmpty(); i += 2)
+            out << recibo.at(i).trimmed() + QLatin1Char('|') + recibo.at(i + 1);
+        return out;
+    }
+    QStringList historicoListado()
+    {
+        QStringList out;
+        DataSet* h = w->QHistorico;
+        if (!h->isActive()) return out;
+        for (int i = 0; i < h->recordCount(); ++i)
+            out << h->valueAt(i, h->fieldByName(QStringLiteral("NOME"))->index()).toString() + QLatin1Char('|') +
+                       h->valueAt(i, h->fieldByName(QStringLiteral("LOTE"))->index()).toString() + QLatin1Char('|') +
+                       h->valueAt(i, h->fieldByName(QStringLiteral("UNIDADE"))->index()).toString();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
+                            "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (2, 'BETO', 'x')"));
+        for (const auto& [codigo, nome] : {std::pair{10, "DIPIRONA"}, {11, "AMOXICILINA"}, {12, "PARACETAMOL"}})
+            exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (?, ?)"), {codigo, QString::fromLatin1(nome)});
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'MARIA APARECIDA DOS SANTOS SOUZA')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('2', 'JOSE')"));
+        // AMOXICILINA: L1 expires first (5 units), then L2 (10); at the
+        // other site L9. DIPIRONA and PARACETAMOL: one lot each here.
+        entrada(QStringLiteral("L2"), QDate(2025, 6, 1), 10, 11);
+        entrada(QStringLiteral("L1"), QDate(2024, 12, 1), 5, 11);
+        entrada(QStringLiteral("L9"), QDate(2025, 1, 1), 7, 11, 2);
+        entrada(QStringLiteral("D1"), QDate(2025, 1, 1), 20, 10);
+        entrada(QStringLiteral("P1"), QDate(2025, 1, 1), 3, 12);
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        workstation(false);
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        w = nullptr;
+        core::Datacliente = nullptr;
+        m_dm.reset();
+        m_server.reset();
+        m_db.reset();
+        sys::setFixedNow({});
+    }
+
+    // Staging more than the first lot holds takes the rest from the next
+    // lot in the database's order; the receipt on the screen lists both,
+    // Esc leaves it for the patient search; the exits are the patient's.
+    void lotsDrawnInOrderAndShownUntilEsc()
+    {
+        separa(QStringLiteral("AMOXICILINA"), QStringLiteral("8"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QVERIFY(saida()->BitBtn3->isEnabled());
+        QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 8,000")});
+        QCOMPARE(w->focusWidget(), saida()->MaskEdit1);
+
+        QTest::keyClick(w->focusWidget(), Qt::Key_F12);
+        QCOMPARE(m_msgs->texts(), QStringList());
+        const QStringList recibo = saida()->recibo();
+        QCOMPARE(linhasDeLote(recibo), (QStringList{"AMOXICILINA|L1                  5,000",
+                                                    "AMOXICILINA|L2                  3,000"}));
+        QCOMPARE(recibo.at(4), QStringLiteral("05/03/2024            10:00:07"));
+        QCOMPARE(recibo.last(), QStringLiteral("Pressione ESC para sair"));
+        report::TextScreen* tela = report::TextScreen::of(w);
+        QVERIFY(tela && tela->isVisible());
+        QCOMPARE(tela->toPlainText(), recibo.join(QLatin1Char('\n')));
+        QCOMPARE(tela->font().pointSize(), 9);
+        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QVERIFY(!saida()->BitBtn1->isEnabled());
+        QVERIFY(saida()->DBGrid8->isHidden());
+        QCOMPARE(saida()->Edit3->text(), QStringLiteral("1"));
+        QCOMPARE(separados(), QStringList());
+
+        QTest::keyClick(tela, Qt::Key_Escape);
+        QVERIFY(!tela->isVisible());
+        QCOMPARE(w->focusWidget(), w->Edit1);
+
+        QCOMPARE(estoque(11), qint64(7000));
+        QCOMPARE(estoque(11, 2), qint64(7000));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1' AND "
+                                      "OPERADOR = 'ANA OPERADORA' AND UNIDADE = 'Posto Central'")),
+                 2);
+        QCOMPARE(ledger(), QString());
+    }
+
+    // The keyboard alone: date, Enter, name, Enter, the list, Enter, the
+    // quantity, Enter, Enter on the focused button stages; F12 on another
+    // page posts.
+    void keyboardPathAndF12FromAnotherPage()
+    {
+        QWidget* data = saida()->MaskEdit1;
+        data->setFocus();
+        QTest::keyClick(data, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->Edit2);
+        QTest::keyClicks(saida()->Edit2, QStringLiteral("dipi"));
+        QTest::keyClick(saida()->Edit2, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->DBGrid8);
+        QTest::keyClick(saida()->DBGrid8, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->Edit3);
+        saida()->Edit3->selectAll();
+        QTest::keyClicks(saida()->Edit3, QStringLiteral("2,5"));
+        QTest::keyClick(saida()->Edit3, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->BitBtn1);
+        QTest::keyClick(saida()->BitBtn1, Qt::Key_Return);
+        QCOMPARE(separados(), QStringList{QStringLiteral("DIPIRONA 2,500")});
+
+        // Esc in the medicines found leaves them for an empty search text.
+        pesquisa(QStringLiteral("PARA"));
+        QVERIFY(saida()->DBGrid8->isVisible());
+        QTest::keyClick(saida()->DBGrid8, Qt::Key_Escape);
+        QVERIFY(saida()->DBGrid8->isHidden());
+        QVERIFY(!saida()->BitBtn1->isEnabled());
+        QCOMPARE(saida()->Edit2->text(), QString());
+
+        w->paginas()->setActivePage(TCadAss::DadosPessoais);
+        w->Edit1->setFocus();
+        QTest::keyClick(w->Edit1, Qt::Key_F12);
+        QCOMPARE(linhasDeLote(saida()->recibo()), QStringList{"DIPIRONA|D1                  2,500"});
+        QCOMPARE(estoque(10), qint64(17500));
+        QCOMPARE(ledger(), QString());
+    }
+
+    // The same medicine twice calls nothing; the two warnings of the
+    // staging; removing the last item disables F12; cancelling keeps it
+    // enabled and a post then prints the header only.
+    void stagedListRules()
+    {
+        workstation(false, true);
+        Impressora impressora;
+        separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
+        const int transacoes = m_dm->ContadorTransacao;
+        separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
+        QCOMPARE(m_msgs->texts(), QStringList{kJaSelecionado});
+        QCOMPARE(m_dm->ContadorTransacao, transacoes);
+        QCOMPARE(QApplication::focusWidget(), saida()->Edit2);
+        m_msgs->clear();
+
+        // More than the site holds: told, F12 enabled, nothing staged.
+        separa(QStringLiteral("PARACETAMOL"), QStringLiteral("4"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Quantidade insuficiente no estoque: 3.")});
+        QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 1,000")});
+        m_msgs->clear();
+
+        // Removing: the selected item, then the last one.
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
+        QVERIFY(w->TBAuxMedicamentos->locate(QStringLiteral("CODIGO"), 10));
+        test::click(saida()->BitBtn2);
+        QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 1,000")});
+        QVERIFY(saida()->BitBtn3->isEnabled());
+        test::click(saida()->BitBtn2);
+        QCOMPARE(separados(), QStringList());
+        QVERIFY(!saida()->BitBtn3->isEnabled());
+        test::click(saida()->BitBtn2);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Não há medicamentos para excluir !!!")});
+        m_msgs->clear();
+
+        // Cancelling empties the list and leaves F12 as it was.
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
+        test::click(saida()->BitBtn4);
+        QCOMPARE(separados(), QStringList());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        QVERIFY(saida()->BitBtn3->isEnabled());
+        test::click(saida()->BitBtn3);
+        QCOMPARE(impressora.trabalhos, QStringList{QStringLiteral("recibo")});
+        QCOMPARE(linhasDeLote(saida()->recibo()), QStringList());
+        QCOMPARE(saida()->recibo().size(), 22);
+        QCOMPARE(saida()->recibo().at(7), QStringLiteral("MARIA APARECIDA DOS SANTOS SOU"));
+        QCOMPARE(saida()->recibo().at(9), QStringLiteral("Funcionário: ANA OPERADORA"));
+        QCOMPARE(QApplication::focusWidget(), w->Edit1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")), 0);
+
+        // Given less than 30 days ago: told with the date, staged.
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
+        test::click(saida()->BitBtn3);
+        m_msgs->clear();
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(8, 0)));
+        w->paginas()->windowShown();
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral(
+                                      "Este medicamento foi adquirido há menos de 30 dias, na seguinte data: 05/03/2024 !!!")});
+        QCOMPARE(separados(), QStringList{QStringLiteral("DIPIRONA 1,000")});
+        QCOMPARE(ledger(), QString());
+    }
+
+    // Without a printer the exits stay recorded and the user is told.
+    void noPrinter()
+    {
+        workstation(false, true);
+        Impressora impressora;
+        impressora.ausente = true;
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("3"));
+        test::click(saida()->BitBtn3);
+        QCOMPARE(m_msgs->texts(), QStringList{kSemImpressora});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1'")), 1);
+        QCOMPARE(estoque(10), qint64(17000));
+        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QCOMPARE(ledger(), QString());
+    }
+
+    // Typed text that is no quantity, or no positive one that fits, is
+    // refused before any call: nothing staged, no transaction.
+    void badQuantities_data()
+    {
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("letters") << "abc" << "'abc' não é um valor numérico válido";
+        QTest::newRow("empty") << "" << "'' não é um valor numérico válido";
+        QTest::newRow("zero") << "0" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("negative") << "-2" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("rounds to zero") << "0,0004" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("too large") << "1000000000000" << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999).";
+        QTest::newRow("too long") << "99999999999999999999" << "'99999999999999999999' não é um valor numérico válido";
+    }
+    void badQuantities()
+    {
+        QFETCH(QString, quantidade);
+        QFETCH(QString, mensagem);
+        const int transacoes = m_dm->ContadorTransacao;
+        separa(QStringLiteral("DIPIRONA"), quantidade);
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(m_dm->ContadorTransacao, transacoes);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        QVERIFY(!saida()->BitBtn3->isEnabled());
+    }
+
+    // A medicine renumbered by another workstation after the search: the
+    // database's refusal is shown, its transaction undone, nothing staged.
+    // Posting without a saved patient is refused before any call.
+    void goneMedicineAndNoPatient()
+    {
+        pesquisa(QStringLiteral("DIPIRONA"));
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET CODIGO = 99 WHERE CODIGO = 10"));
+        test::click(saida()->BitBtn1);
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("Medicamento não cadastrado.")), qPrintable(m_msgs->last()));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        QVERIFY(!saida()->BitBtn3->isEnabled());
+        m_msgs->clear();
+
+        separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
+        m_dm->TBPacientes->append();  // a new patient, not saved
+        const int transacoes = m_dm->ContadorTransacao;
+        test::click(saida()->BitBtn3);
+        QCOMPARE(m_msgs->texts(), QStringList{kSemPaciente});
+        QCOMPARE(m_dm->ContadorTransacao, transacoes);
+        m_dm->TBPacientes->cancel();
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 1);
+        QCOMPARE(ledger(), QString());
+    }
+
+    // Stock taken by another workstation between staging and posting: the
+    // post is refused whole, no receipt, the staged list and F12 stay.
+    void refusedPostKeepsTheList()
+    {
+        separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
+        {
+            auto att = m_db->attach();
+            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 2).ok);
+            QVERIFY(test::ledger::saida(*att, QStringLiteral("2"), 2, 1).ok);
+        }
+        test::click(saida()->BitBtn3);
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("Quantidade insuficiente no estoque de PARACETAMOL")),
+                 qPrintable(m_msgs->last()));
+        QVERIFY(!report::TextScreen::of(w) || !report::TextScreen::of(w)->isVisible());
+        QVERIFY(saida()->recibo().isEmpty());
+        QVERIFY(saida()->BitBtn3->isEnabled());
+        QCOMPARE(separados().size(), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1'")), 0);
+        QCOMPARE(estoque(10), qint64(20000));
+        QCOMPARE(ledger(), QString());
+    }
+
+    // Two workstations post the last units of one lot at once: the one
+    // that took the lot first gets them, the other is told and has posted
+    // nothing; its staged list stays.
+    void twoWorkstationsTakeTheLastUnits()
+    {
+        separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
+        {
+            auto att = m_db->attach();
+            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 3).ok);
+        }
+        std::atomic<bool> tomou{false}, terminou{false}, esperou{false};
+        std::thread outra([&] {
+            auto att = m_db->attach();
+            auto tra = att->startTransaction();
+            test::ledger::run(*tra, QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS('2', 2, 'BETO', 1, '')"));
+            tomou = true;
+            // Holds the lot until this workstation is seen waiting for it.
+            auto observador = m_db->attach();
+            esperou = test::ledger::seenWaitingForLock(*observador, terminou, 30000);
+            tra->commit();
+        });
+        while (!tomou) QThread::msleep(5);
+        test::click(saida()->BitBtn3);
+        terminou = true;
+        outra.join();
+        QVERIFY(esperou);  // this workstation waited for the lot the other held
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")) ||
+                     m_msgs->last().contains(QStringLiteral("Quantidade insuficiente")),
+                 qPrintable(m_msgs->last()));
+        QVERIFY(saida()->BitBtn3->isEnabled());
+        QCOMPARE(separados(), QStringList{QStringLiteral("PARACETAMOL 3,000")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1'")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '2'")), 1);
+        QCOMPARE(estoque(12), qint64(0));
+        QCOMPARE(ledger(), QString());
+    }
+
+    // The history lists the patient's exits of every site, newest first;
+    // No to the question opens no dialog; a reason dialog closed by its
+    // title bar reverses nothing; a reversal takes the exit off the list
+    // and puts the quantity back in its lot.
+    void historyAndReversal()
+    {
+        {
+            auto att = m_db->attach();
+            QVERIFY(test::ledger::seleciona(*att, 2, 2, QStringLiteral("1"), QDate(2024, 3, 1), 11, 2).ok);
+            QVERIFY(test::ledger::saida(*att, QStringLiteral("1"), 2, 2).ok);
+            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 10, 1).ok);
+            QVERIFY(test::ledger::saida(*att, QStringLiteral("2"), 2, 1).ok);
+        }
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("4"));
+        test::click(saida()->BitBtn3);
+        QTest::keyClick(report::TextScreen::of(w), Qt::Key_Escape);
+
+        w->paginas()->setActivePage(TCadAss::Historico);
+        PaginaHistorico* h = historico();
+        QVERIFY(h->DBGrid3->isHidden());
+        QVERIFY(!h->BitBtn11->isEnabled());
+        test::click(h->BitBtn5);
+        QCOMPARE(historicoListado(), (QStringList{"DIPIRONA|D1|Posto Central", "AMOXICILINA|L9|Posto Norte"}));
+        QVERIFY(h->DBText6->isVisible());
+        QCOMPARE(h->DBText6->text(), QStringLiteral("Posto Central"));
+        QCOMPARE(h->MaskEdit2->text(), QStringLiteral("07/09/2023"));
+
+        test::ScriptedModals modals;
+        m_msgs->answer(ui::MbNo);
+        w->QHistorico->last();  // the exit at the other site
+        test::click(h->BitBtn11);
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
+        QCOMPARE(modals.shown(), QStringList());
+        m_msgs->clear();
+
+        modals.on(QStringLiteral("MotivoExclusao"), [](QDialog&) {});  // closed by its title bar
+        m_msgs->answer(ui::MbYes);
+        test::click(h->BitBtn11);
+        QCOMPARE(m_msgs->texts(), (QStringList{kConfirma, kMotivoObrigatorio}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDASEXTORNADAS")), 0);
+        QCOMPARE(m_dm->MotivoInformado, QString());
+        m_msgs->clear();
+
+        modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("ENTREGUE POR ENGANO"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        m_msgs->answer(ui::MbYes);
+        QCOMPARE(estoque(11, 2), qint64(5000));
+        test::click(h->BitBtn11);
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
+        QCOMPARE(historicoListado(), QStringList{"DIPIRONA|D1|Posto Central"});
+        QCOMPARE(estoque(11, 2), qint64(7000));
+        QCOMPARE(scalar(QStringLiteral("SELECT MOTIVO FROM SAIDASEXTORNADAS")).toString(),
+                 QStringLiteral("ENTREGUE POR ENGANO"));
+        QCOMPARE(m_dm->MotivoInformado, QString());
+        QCOMPARE(ledger(), QString());
+
+        // Another patient: the list hides and the button acts on nothing
+        // until the new patient's history is listed.
+        QVERIFY(m_dm->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("2")));
+        QVERIFY(h->DBGrid3->isHidden());
+        QVERIFY(!h->BitBtn11->isEnabled());
+        h->BitBtn11Click();
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
+        test::click(h->BitBtn5);
+        QCOMPARE(historicoListado(), QStringList{"DIPIRONA|D1|Posto Central"});
+        QCOMPARE(w->QHistorico->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(),
+                 scalar(QStringLiteral("SELECT SEQUENCIAL FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '2'")).toInt());
+    }
+
+    // The main path with Acesso=remoto: search, stage, post and print,
+    // history, reversal, all through the application server.
+    void throughTheApplicationServer()
+    {
+        workstation(true, true);
+        Impressora impressora;
+        separa(QStringLiteral("AMOXICILINA"), QStringLiteral("6,5"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 6,500")});
+        test::click(saida()->BitBtn3);
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(impressora.trabalhos, QStringList{QStringLiteral("recibo")});
+        QCOMPARE(linhasDeLote(saida()->recibo()), (QStringList{"AMOXICILINA|L1                  5,000",
+                                                               "AMOXICILINA|L2                  1,500"}));
+        QCOMPARE(estoque(11), qint64(8500));
+
+        w->paginas()->setActivePage(TCadAss::Historico);
+        test::click(historico()->BitBtn5);
+        QCOMPARE(historicoListado().size(), 2);
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("DEVOLVIDO"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        m_msgs->answer(ui::MbYes);
+        test::click(historico()->BitBtn11);
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
+        QCOMPARE(historicoListado().size(), 1);
+        QVERIFY(estoque(11) == 10000 || estoque(11) == 13500);
+        QCOMPARE(ledger(), QString());
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstDispensacao)
+#include "tst_dispensacao.moc"
