@@ -5,11 +5,14 @@
 //   - a patient's history of 1,000 exits, listed by "&Pesquisar" and
 //     painted (target under 100 ms);
 //   - staging ten medicines and posting them, receipt on the screen
-//     (target under 100 ms in all).
+//     (target under 100 ms in all). Eleven commits: on a disk that flushes
+//     slowly they are most of it, for the raw calls as much as for the
+//     window.
 //
 //   bench_dispensacao [EXITS]   (default 500000; a temporary database is made)
 
 #include "BenchSupport.h"
+#include "Clock.h"
 #include "Cadastro.h"
 #include "DBGrid.h"
 #include "DataSet.h"
@@ -44,7 +47,7 @@ const char* const kHistorico =
     "Saidademedicamentos.Lote, Saidademedicamentos.Validade, Saidademedicamentos.Entrada, "
     "SaidadeMedicamentos.CodigoUnidade, SaidadeMedicamentos.Unidade FROM Saidademedicamentos INNER JOIN "
     "Medicamentos ON (Medicamentos.Codigo = Saidademedicamentos.Medicamento) WHERE "
-    "(Saidademedicamentos.Paciente = ?) AND (COALESCE(CANCELADA, 'N') <> 'Y') "
+    "(Saidademedicamentos.Paciente = 'P1') AND (COALESCE(CANCELADA, 'N') <> 'Y') "
     "ORDER BY Saidademedicamentos.Data DESC, Saidademedicamentos.Hora DESC";
 
 void exec(fb::Attachment& att, const QString& sql)
@@ -54,7 +57,9 @@ void exec(fb::Attachment& att, const QString& sql)
     tra->commit();
 }
 
-int fetchAll(fb::Attachment& att, fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+// Calls a selectable procedure (or reads a list) in the caller's
+// transaction and reads its rows.
+int chama(fb::Attachment& att, fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
 {
     auto st = att.prepare(tra, sql);
     for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
@@ -108,9 +113,9 @@ int main(int argc, char** argv)
                        "  LS = MOD(I * 7, 2000) + 1; "
                        "  INSERT INTO SAIDADEMEDICAMENTOS (MEDICAMENTO, DATA, HORA, QUANTIDADE, OPERADOR, LOTE, VALIDADE, "
                        "    ENTRADA, CODIGOUNIDADE, UNIDADE, PACIENTE, CANCELADA, CODIGOOPERADOR, SEQUENCIALLOTE) "
-                       "  SELECT L.MEDICAMENTO, DATEADD(-MOD(I, 1800) DAY TO DATE '2024-03-05'), TIME '08:00:00', 1, "
+                       "  SELECT L.MEDICAMENTO, DATEADD(-MOD(:I, 1800) DAY TO DATE '2024-03-05'), TIME '08:00:00', 1, "
                        "    'OPERADOR', L.LOTE, L.VALIDADE, L.ENTRADA, 1, 'POSTO', "
-                       "    IIF(MOD(I, %2) = 0, 'P1', 'X' || MOD(I, 20000)), 'N', 1, L.SEQUENCIAL "
+                       "    IIF(MOD(:I, %2) = 0, 'P1', 'X' || MOD(:I, 20000)), 'N', 1, L.SEQUENCIAL "
                        "  FROM LOTES L WHERE L.SEQUENCIAL = :LS; "
                        "  I = I + 1; "
                        "END END")
@@ -132,6 +137,7 @@ int main(int argc, char** argv)
         f.write("[Vitaro]\nUnidade=1\nImprimeMedicamento=0\n");
     }
     sys::setConfigFilePath(ini);
+    sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));  // the raw calls' date
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -156,17 +162,10 @@ int main(int argc, char** argv)
         hist = std::min(hist, ms);
         linhas = w->QHistorico->recordCount();
     }
-    double histRaw = 1e18;
+    bench::RawFetch histRaw;
     {
-        fb::ConnectParams p = params;
-        auto att = fb::Attachment::create(p);
-        for (int i = 0; i < 5; ++i) {
-            auto tra = att->startTransaction(true);
-            const auto t = Clock::now();
-            fetchAll(*att, *tra, QString::fromLatin1(kHistorico), {QStringLiteral("P1")});
-            histRaw = std::min(histRaw, msSince(t));
-            tra->commit();
-        }
+        auto att = fb::Attachment::attach(params);
+        histRaw = bench::rawFetch(*att, QString::fromLatin1(kHistorico));
     }
 
     // ----- staging ten medicines and posting them, for P2
@@ -199,22 +198,22 @@ int main(int argc, char** argv)
     }
     double lancaRaw = 1e18;
     {
-        auto att = fb::Attachment::create(params);
+        auto att = fb::Attachment::attach(params);
         for (int rodada = 0; rodada < 5; ++rodada) {
             const auto t = Clock::now();
             for (int m = 1; m <= 10; ++m) {
                 auto tra = att->startTransaction();
-                fetchAll(*att, *tra,
+                chama(*att, *tra,
                          QStringLiteral("SELECT MENSAGEM, DATASAIDA, QUANTMEDICAMENTOS FROM "
                                         "PROC_SELECIONAMEDICAMENTOS(1, 1, 'P2', DATE '2024-03-05', ?, 1)"),
                          {m});
                 tra->commit();
                 auto ler = att->startTransaction(true);
-                fetchAll(*att, *ler, QStringLiteral("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = 1"), {});
+                chama(*att, *ler, QStringLiteral("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = 1"), {});
                 ler->commit();
             }
             auto tra = att->startTransaction();
-            fetchAll(*att, *tra,
+            chama(*att, *tra,
                      QStringLiteral("SELECT NOMEMEDICAMENTO, VARLOTE, QUANTSAIDA FROM "
                                     "PROC_SAIDADEMEDICAMENTOS('P2', 1, 'OPERADOR', 1, 'POSTO')"),
                      {});
@@ -225,12 +224,14 @@ int main(int argc, char** argv)
 
     std::printf("history of %d exits, first             %8.1f ms\n", linhas, histPrimeira);
     std::printf("history of %d exits, best of 5         %8.1f ms   (target < 100 ms)\n", linhas, hist);
-    std::printf("  raw fetch of the same query, best      %8.1f ms\n", histRaw);
+    std::printf("  raw fetch of the same rows (%d), best   %8.1f ms\n", histRaw.rows, histRaw.ms);
     std::printf("staging 10 and posting, first            %8.1f ms\n", lancaPrimeira);
     std::printf("staging 10 and posting, best of 5        %8.1f ms   (target < 100 ms: staging %.1f, posting %.1f)\n",
                 lanca, separaMelhor, postaMelhor);
     std::printf("  raw calls of the same, best            %8.1f ms\n", lancaRaw);
-    if (!boxes.texts().isEmpty()) std::printf("messages shown: %s\n", qPrintable(boxes.texts().join(QStringLiteral(" / "))));
+    // Later rounds stage what the patient was given in the first: the
+    // repeat warning, answered by itself.
+    std::printf("messages shown: %d\n", int(boxes.texts().size()));
 
     delete w;
     core::Datacliente = nullptr;
