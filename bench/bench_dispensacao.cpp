@@ -41,15 +41,6 @@ using bench::msSince;
 
 namespace {
 
-const char* const kHistorico =
-    "SELECT Medicamentos.Codigo, Medicamentos.Nome, Saidademedicamentos.Sequencial, Saidademedicamentos.Data, "
-    "Saidademedicamentos.Hora, Saidademedicamentos.Quantidade, Saidademedicamentos.Operador, "
-    "Saidademedicamentos.Lote, Saidademedicamentos.Validade, Saidademedicamentos.Entrada, "
-    "SaidadeMedicamentos.CodigoUnidade, SaidadeMedicamentos.Unidade FROM Saidademedicamentos INNER JOIN "
-    "Medicamentos ON (Medicamentos.Codigo = Saidademedicamentos.Medicamento) WHERE "
-    "(Saidademedicamentos.Paciente = 'P1') AND (COALESCE(CANCELADA, 'N') <> 'Y') "
-    "ORDER BY Saidademedicamentos.Data DESC, Saidademedicamentos.Hora DESC";
-
 void exec(fb::Attachment& att, const QString& sql)
 {
     auto tra = att.startTransaction();
@@ -165,7 +156,8 @@ int main(int argc, char** argv)
     bench::RawFetch histRaw;
     {
         auto att = fb::Attachment::attach(params);
-        histRaw = bench::rawFetch(*att, QString::fromLatin1(kHistorico));
+        histRaw = bench::rawFetch(*att, patients::PaginaHistorico::textoHistorico().replace(QStringLiteral(":PACIENTE"),
+                                                                                            QStringLiteral("'P1'")));
     }
 
     // ----- staging ten medicines and posting them, for P2

@@ -55,6 +55,8 @@ ui::MaskEdit* caixaData(QWidget* parent, const char* name)
 
 }  // namespace
 
+QString PaginaHistorico::textoHistorico() { return u8(kHistorico); }
+
 PaginaHistorico::PaginaHistorico(TCadAss& janela)
     : ui::Page(QStringLiteral("Histórico"), janela.QHistorico), m_janela(janela)
 {
@@ -125,7 +127,7 @@ void PaginaHistorico::mostraLista(bool visivel)
 void PaginaHistorico::BitBtn5Click()
 {
     m_paciente = m_janela.codigoAtual();
-    m_janela.carregaDoPaciente(m_janela.QHistorico, u8(kHistorico));
+    m_janela.carregaDoPaciente(m_janela.QHistorico, textoHistorico());
     mostraLista(true);
 }
 

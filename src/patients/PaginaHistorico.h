@@ -33,6 +33,8 @@ class PaginaHistorico : public ui::Page {
     Q_OBJECT
 public:
     explicit PaginaHistorico(TCadAss& janela);
+    // The history's text, for the patient in :PACIENTE.
+    static QString textoHistorico();
     ui::MaskEdit* MaskEdit2 = nullptr;  // period from
     ui::MaskEdit* MaskEdit3 = nullptr;  // period to
     QPushButton* BitBtn5 = nullptr;     // "&Pesquisar"
