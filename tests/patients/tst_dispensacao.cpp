@@ -28,6 +28,7 @@
 #include "UDatacliente.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -119,6 +120,13 @@ class TstDispensacao : public QObject {
         m_dm.reset();
         m_server.reset();
         if (remoto) {
+            // The server as it is installed: its own database user, with
+            // the rights vitaro-admin gives it and nothing more.
+            m_db->detach();
+            QProcess admin;
+            admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("appserver-user"), m_db->path()});
+            QVERIFY(admin.waitForFinished(120000));
+            QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
             appserver::Settings s;
             s.database = m_db->path();
             s.port = 0;
