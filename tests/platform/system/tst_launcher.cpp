@@ -118,10 +118,13 @@ void TstLauncher::startedProgramsHaveDefaultSignals()
     ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
     QVERIFY(sigismember(&blocked, SIGTERM) && sigismember(&blocked, SIGINT));
 
+    // Each shell copies its own status with builtins only: a shell that
+    // forks (cat) blocks every signal around the fork, and its status read
+    // at that moment would show that, not what it was started with.
     QTemporaryDir dir;
     const QString viaCommand = dir.filePath(QStringLiteral("comando"));
     QVERIFY(startProgram(QStringLiteral("/bin/sh"),
-                         {QStringLiteral("-c"), QStringLiteral("cat /proc/$$/status > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""),
+                         {QStringLiteral("-c"), QStringLiteral("while IFS= read -r l; do echo \"$l\"; done < /proc/$$/status > \"$1.tmp\" && mv \"$1.tmp\" \"$1\""),
                           QStringLiteral("sh"), viaCommand}));
 
     const QString opener = dir.filePath(QStringLiteral("xdg-open"));
@@ -129,7 +132,7 @@ void TstLauncher::startedProgramsHaveDefaultSignals()
     {
         QFile f(opener);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1.url\"\ncat /proc/$$/status > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n")
+        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" > \"%1.url\"\nwhile IFS= read -r l; do echo \"$l\"; done < /proc/$$/status > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n")
                     .arg(viaOpener)
                     .toUtf8());
         f.close();
