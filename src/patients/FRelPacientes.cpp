@@ -1,6 +1,8 @@
 #include "Form.h"
 #include "FRelPacientes.h"
 
+#include "Columns.h"
+
 #include "FormManager.h"
 #include "Preview.h"
 #include "Report.h"
@@ -18,6 +20,7 @@ namespace vitaro::patients {
 
 using data::DataSet;
 using data::FieldType;
+using report::arial;
 using report::Band;
 using report::BandType;
 using report::SysData;
@@ -29,29 +32,15 @@ namespace {
 const QString kSelect =
     QStringLiteral("SELECT CODIGO, NOME, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, NASCIMENTO FROM PACIENTES");
 
-QFont arial(int points, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"), points);
-    f.setBold(bold);
-    return f;
-}
-
 // The columns of the list, millimetres from the left margin of an A4 page
 // (190 mm between the margins).
-struct Coluna {
-    const char* campo;
-    const char* titulo;
-    double x, largura;
-};
-const Coluna kColunas[] = {
+const report::Column kColunas[] = {
     {"CODIGO", "Código", 0, 33},
     {"NOME", "Nome", 33, 58},
     {"ENDERECORESIDENCIAL", "Endereço", 91, 49},
     {"BAIRRORESIDENCIAL", "Bairro", 140, 28},
-    {"NASCIMENTO", "Nascimento", 168, 22},
+    {"NASCIMENTO", "Nascimento", 168, 22, "dd/mm/yyyy"},
 };
-// Room left between a column's text and the next column.
-constexpr double kFolga = 2.0;
 
 }  // namespace
 
@@ -135,13 +124,7 @@ void TRelPacientes::criaRelatorio()
     // Column titles and one detail line per patient, in the same columns.
     Band* titulos = QuickRep1->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
     Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    for (const Coluna& c : kColunas) {
-        const QString campo = QString::fromLatin1(c.campo);
-        titulos->addLabel({c.x, 1, c.largura - kFolga, 5}, QString::fromUtf8(c.titulo), legenda, esquerda,
-                          QStringLiteral("Titulo") + campo);
-        auto* f = detalhe->addField({c.x, 0, c.largura - kFolga, 5}, Q, campo, texto, esquerda, campo);
-        if (campo == QLatin1String("NASCIMENTO")) f->format = QStringLiteral("dd/mm/yyyy");
-    }
+    report::addColumns(titulos, detalhe, Q, kColunas);
 
     // The number of patients listed.
     Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));

@@ -19,20 +19,9 @@ QFont bold(QFont f)
 
 }  // namespace
 
-QFont PageHeader::defaultFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(10);
-    return f;
-}
+QFont PageHeader::defaultFont() { return arial(10); }
 
-QFont PageHeader::defaultTitleFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(14);
-    f.setBold(true);
-    return f;
-}
+QFont PageHeader::defaultTitleFont() { return arial(14, true); }
 
 void dimensiona(Image& image, int top, int left, int height, int width)
 {

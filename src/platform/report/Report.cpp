@@ -11,6 +11,15 @@
 
 namespace vitaro::report {
 
+QFont arial(double points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+
 Element::~Element() = default;
 Printable::~Printable() = default;
 

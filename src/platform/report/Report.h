@@ -46,6 +46,9 @@ class Band;
 class Report;
 struct LayoutContext;
 
+// Arial at a size in points, bold or not: the font of the system's reports.
+QFont arial(double points, bool bold = false);
+
 // Lines drawn along the sides of an element or a band.
 struct Frame {
     bool top = false, bottom = false, left = false, right = false;
