@@ -5,6 +5,7 @@
 #include "Signals.h"
 #include "Cadastro.h"
 #include "FRelPacientes.h"
+#include "Farmacia.h"
 #include "FormManager.h"
 #include "Gerencial.h"
 #include "Password.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
     // Windows of the subsystems that the main window's menu opens.
     vitaro::patients::registerRelPacientes();
     vitaro::registries::registraJanelas();
+    vitaro::pharmacy::registraJanelas();
     vitaro::ui::FormManager::instance().registerForm(
         QStringLiteral("TCadAss"), [] { return vitaro::patients::CadAss = new vitaro::patients::TCadAss; },
         vitaro::ui::Opening::KeptHidden);

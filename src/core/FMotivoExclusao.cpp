@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,22 @@ const char* const kObrigatorio = "É obrigatório o cadastro do motivo da exclus
 }
 
 QString TMotivoExclusao::textoObrigatorio() { return QString::fromUtf8(kObrigatorio); }
+
+bool TMotivoExclusao::pedeMotivo(QWidget* parent)
+{
+    bool informado = false;
+    {
+        QPointer<TMotivoExclusao> motivo = new TMotivoExclusao(parent);
+        motivo->setAttribute(Qt::WA_DeleteOnClose, false);
+        informado = ui::showModal(motivo) == ui::MrOk;
+        delete motivo.data();
+    }
+    if (!informado) {
+        ui::showMessage(textoObrigatorio());
+        Datacliente->MotivoInformado.clear();
+    }
+    return informado;
+}
 
 TMotivoExclusao::TMotivoExclusao(QWidget* parent) : ui::Form(parent)
 {

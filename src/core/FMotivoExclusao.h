@@ -19,6 +19,10 @@ public:
 
     // The text the callers show when no reason was given.
     static QString textoObrigatorio();
+    // Asks for the reason in a new dialog over `parent`, shown modally.
+    // True: the reason is in MotivoInformado. False (closed without one):
+    // the user was told that a reason is required, MotivoInformado is empty.
+    static bool pedeMotivo(QWidget* parent);
 
     QLineEdit* Edit1 = nullptr;      // at most 100 characters
     QPushButton* BitBtn1 = nullptr;  // "Cadastrar Motivo"

@@ -479,4 +479,14 @@ int unidadeAtual()
     return sys::IniFile(sys::configFilePath()).readInteger(QStringLiteral("Vitaro"), QStringLiteral("Unidade"), 0);
 }
 
+QString nomeUnidadeAtual() { return F_Menu ? F_Menu->NomeUnidadeAtual : QString(); }
+
+QString nomeUsuario()
+{
+    const data::DataSet* usuario = Datacliente ? Datacliente->TBFuncionarios : nullptr;
+    if (!usuario || !usuario->isActive() || usuario->isEmpty()) return {};
+    const data::Field* nome = usuario->findField(QStringLiteral("NOME"));
+    return nome ? nome->asString() : QString();
+}
+
 }  // namespace vitaro::core

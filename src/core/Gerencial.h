@@ -83,5 +83,9 @@ extern TF_Menu* F_Menu;
 // The workstation's site code: F_Menu's UnidadeAtual, or the configuration
 // file's Unidade while there is no main window.
 int unidadeAtual();
+// Its name (NomeUnidadeAtual; "" while there is no main window).
+QString nomeUnidadeAtual();
+// NOME of the logged-in user (the current record of TBFuncionarios; "" without one).
+QString nomeUsuario();
 
 }  // namespace vitaro::core

@@ -141,18 +141,7 @@ void PaginaHistorico::BitBtn11Click()
     }
     if (!ui::confirm(u8(kConfirma))) return;
 
-    bool informado = false;
-    {
-        QPointer<core::TMotivoExclusao> motivo = new core::TMotivoExclusao(&m_janela);
-        motivo->setAttribute(Qt::WA_DeleteOnClose, false);
-        informado = ui::showModal(motivo) == ui::MrOk;
-        delete motivo.data();
-    }
-    if (!informado) {
-        ui::showMessage(core::TMotivoExclusao::textoObrigatorio());
-        Datacliente->MotivoInformado.clear();
-        return;
-    }
+    if (!core::TMotivoExclusao::pedeMotivo(&m_janela)) return;
 
     auto valor = [historico](const char* coluna) { return historico->fieldByName(QString::fromLatin1(coluna))->value(); };
     DataSet* proc = ProcExtornaMedicamentos;

@@ -299,11 +299,8 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
     try {
         // The typed date and quantity first: a text that is no value stops
         // here, before any transaction.
-        const std::optional<QDate> data = data::textToDate(MaskEdit1->fullText());
-        if (!data) throw data::DataSetError(QStringLiteral("'%1' não é uma data válida").arg(MaskEdit1->text()));
-        const std::optional<Decimal> lida = data::textToMoney(Edit3->text());
-        if (!lida) throw data::DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(Edit3->text()));
-        const Decimal quantidade = lida->rescaled(3);
+        const QDate data = data::requiredDate(MaskEdit1->fullText());
+        const Decimal quantidade = data::requiredMoney(Edit3->text()).rescaled(3);
         if (quantidade.units <= 0) {
             ui::messageDlg(u8(kQuantidadeZero), ui::MsgKind::Error);
             Edit3->setFocus(Qt::OtherFocusReason);
@@ -320,7 +317,7 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
             proc->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
             proc->paramByName(QStringLiteral("USUARIO")).setValue(m_janela.usuarioCodigo());
             proc->paramByName(QStringLiteral("PACIENTE")).setValue(m_janela.codigoAtual());
-            proc->paramByName(QStringLiteral("DATA")).setValue(*data);
+            proc->paramByName(QStringLiteral("DATA")).setValue(data);
             proc->paramByName(QStringLiteral("MEDICAMENTO")).setValue(medicamento);
             proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(quantidade));
             proc->open();
@@ -424,8 +421,7 @@ void PaginaSaidaMedicamentos::BitBtn3Click()
             proc->paramByName(QStringLiteral("CODIGOOPERADOR")).setValue(m_janela.usuarioCodigo());
             proc->paramByName(QStringLiteral("OPERADOR")).setValue(recibo.funcionario);
             proc->paramByName(QStringLiteral("CODIGOUNIDADE")).setValue(core::unidadeAtual());
-            proc->paramByName(QStringLiteral("UNIDADE"))
-                .setValue(core::F_Menu ? core::F_Menu->NomeUnidadeAtual : QString());
+            proc->paramByName(QStringLiteral("UNIDADE")).setValue(core::nomeUnidadeAtual());
             proc->open();
         });
         // Nothing was recorded: no receipt, the staged list stays.

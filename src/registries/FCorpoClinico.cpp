@@ -1,11 +1,7 @@
 #include "FCorpoClinico.h"
 
-#include "DataControls.h"
-#include "Launcher.h"
 #include "Registries.h"
 #include "UDatacliente.h"
-
-#include <QPushButton>
 
 namespace vitaro::registries {
 
@@ -25,25 +21,15 @@ ui::RecordWindowDef definicao()
                 {"DBEdit8", "TELEFONE", "Telefone", 6, 2},       {"DBEdit9", "CELULAR", "Celular", 6, 3},
                 {"DBEdit10", "CONREG", "Cons. Reg. sob n°", 8, 0, 2}};
     d.extraButtons = {{"Endmail", "Envia E-&mail"}};
+    d.mailButton = QStringLiteral("Endmail");
+    d.mailEdit = QStringLiteral("DBEdit6");
+    d.mailSubject = QStringLiteral("Urgente !!!");
     d.deletePrompt = "Confirma a exclusão?";
     return d;
 }
 
 }  // namespace
 
-TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicao(), parent)
-{
-    connect(edit("DBEdit6"), &QLineEdit::textChanged, this, &TCorpoClinico::DBEdit6Change);
-    connect(button("Endmail"), &QPushButton::clicked, this, &TCorpoClinico::EndmailClick);
-    DBEdit6Change();
-}
-
-void TCorpoClinico::DBEdit6Change() { button("Endmail")->setEnabled(!edit("DBEdit6")->text().trimmed().isEmpty()); }
-
-void TCorpoClinico::EndmailClick()
-{
-    // The address as shown, URL-encoded into the link.
-    sys::sendMail(edit("DBEdit6")->text(), QStringLiteral("Urgente !!!"));
-}
+TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicao(), parent) {}
 
 }  // namespace vitaro::registries

@@ -14,9 +14,6 @@ class TCorpoClinico : public ui::RecordWindow {
     Q_OBJECT
 public:
     explicit TCorpoClinico(QWidget* parent = nullptr);
-
-    void DBEdit6Change();  // the e-mail field changed
-    void EndmailClick();
 };
 
 // The open window, if any.

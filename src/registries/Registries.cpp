@@ -11,32 +11,16 @@
 
 namespace vitaro::registries {
 
-namespace {
-
-// Creates the window and keeps it in its global while it lives.
-template <class T>
-QWidget* instancia(T*& global)
-{
-    auto* w = new T;
-    global = w;
-    QObject::connect(w, &QObject::destroyed, [&global, w] {
-        if (global == w) global = nullptr;
-    });
-    return w;
-}
-
-}  // namespace
-
 void registraJanelas()
 {
     auto& fm = ui::FormManager::instance();
     // One window per line: class name, factory (setting the window's global), opening.
-    fm.registerForm(QStringLiteral("TFuncionarios"), [] { return instancia(Funcionarios); }, ui::Opening::NewModal);
+    fm.registerForm(QStringLiteral("TFuncionarios"), [] { return ui::createKeptIn(Funcionarios); }, ui::Opening::NewModal);
     fm.registerForm(QStringLiteral("TConvenios"), [] { return Convenios = new TConvenios; }, ui::Opening::OneInstance);
-    fm.registerForm(QStringLiteral("TSecao"), [] { return instancia(Secao); }, ui::Opening::OneInstance);
-    fm.registerForm(QStringLiteral("TCorpoClinico"), [] { return instancia(CorpoClinico); }, ui::Opening::OneInstance);
-    fm.registerForm(QStringLiteral("TTipoConsultas"), [] { return instancia(TipoConsultas); }, ui::Opening::NewModeless);
-    fm.registerForm(QStringLiteral("TLocalEncaminhamento"), [] { return instancia(LocalEncaminhamento); },
+    fm.registerForm(QStringLiteral("TSecao"), [] { return ui::createKeptIn(Secao); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TCorpoClinico"), [] { return ui::createKeptIn(CorpoClinico); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TTipoConsultas"), [] { return ui::createKeptIn(TipoConsultas); }, ui::Opening::NewModeless);
+    fm.registerForm(QStringLiteral("TLocalEncaminhamento"), [] { return ui::createKeptIn(LocalEncaminhamento); },
                     ui::Opening::OneInstance);
 }
 

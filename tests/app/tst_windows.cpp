@@ -11,7 +11,9 @@
 #include "FCapFotos.h"
 #include "FMotivoExclusao.h"
 #include "FRelPacientes.h"
+#include "Farmacia.h"
 #include "FormManager.h"
+#include "FCadLote.h"
 #include "Gerencial.h"
 #include "Messages.h"
 #include "Password.h"
@@ -83,6 +85,7 @@ private slots:
     {
         registries::registraJanelas();
         patients::registerRelPacientes();
+        pharmacy::registraJanelas();
         ui::setAvailableAreaOverride(kScreen);
     }
 
@@ -117,7 +120,8 @@ private slots:
         QTest::addColumn<QString>("janela");
         for (const char* c : {"TCadAss", "TFuncionarios", "TConvenios", "TSecao", "TCorpoClinico", "TTipoConsultas",
                               "TLocalEncaminhamento", "TConfig", "TParametros", "TAlteraSenha", "TRelPacientes",
-                              "TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TPasswordDlg", "TFrmAbout"}) {
+                              "TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TPasswordDlg", "TFrmAbout",
+                              "TCadMedicamentos", "TCadEntLote", "TFornecedor"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }
@@ -132,6 +136,7 @@ private slots:
         else if (janela == QLatin1String("TCapFoto")) w = new core::TCapFoto;
         else if (janela == QLatin1String("TMotivoExclusao")) w = new core::TMotivoExclusao;
         else if (janela == QLatin1String("TPasswordDlg")) w = new core::TPasswordDlg;
+        else if (janela == QLatin1String("TCadEntLote")) w = new pharmacy::TCadEntLote(1);
         else w = ui::FormManager::instance().create(janela);
         QVERIFY(w);
         const bool placed = w->testAttribute(Qt::WA_Moved);  // by the program, else by the window manager

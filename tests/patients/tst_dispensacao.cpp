@@ -8,11 +8,11 @@
 // last units of a lot at once; the history of every site, the reversal
 // with its question and reason, and the ledger balanced after each.
 
-#include "AppServer.h"
 #include "Cadastro.h"
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
+#include "Estacao.h"
 #include "LedgerSupport.h"
 #include "Messages.h"
 #include "PageControl.h"
@@ -22,13 +22,11 @@
 #include "Recibo.h"
 #include "Pages.h"
 #include "Print.h"
-#include "ServerThread.h"
 #include "TestSupport.h"
 #include "TextScreen.h"
 #include "UDatacliente.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -69,8 +67,7 @@ class TstDispensacao : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> m_db;
-    std::unique_ptr<appserver::ServerThread> m_server;
-    std::unique_ptr<core::TDatacliente> m_dm;
+    test::Estacao m_estacao;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QTemporaryDir m_dir;
     TCadAss* w = nullptr;
@@ -116,32 +113,8 @@ class TstDispensacao : public QObject {
     {
         delete w;
         w = nullptr;
-        core::Datacliente = nullptr;
-        m_dm.reset();
-        m_server.reset();
-        if (remoto) {
-            // The server as it is installed: its own database user, with
-            // the rights vitaro-admin gives it and nothing more.
-            m_db->detach();
-            QProcess admin;
-            admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("appserver-user"), m_db->path()});
-            QVERIFY(admin.waitForFinished(120000));
-            QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
-            appserver::Settings s;
-            s.database = m_db->path();
-            s.port = 0;
-            s.key = appserver::generateKey();
-            m_server = std::make_unique<appserver::ServerThread>(s);
-            QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-            m_dm = std::make_unique<core::TDatacliente>(QStringLiteral("remoto"));
-            m_dm->conectaRemoto(m_server->url(), s.key);
-        } else {
-            m_db->detach();
-            m_dm = std::make_unique<core::TDatacliente>();
-            m_dm->ConnVitaro.setParams(m_db->params());
-            m_dm->conectar();
-        }
-        core::Datacliente = m_dm.get();
+        m_estacao.conecta(*m_db, remoto);
+        QVERIFY(m_estacao.dm);
         QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QStringLiteral("[Vitaro]\nUnidade=1\nImprimeMedicamento=%1\nTamanhoFonte=9\n")
@@ -149,10 +122,10 @@ class TstDispensacao : public QObject {
                       .toUtf8());
         ini.close();
         sys::setConfigFilePath(ini.fileName());
-        m_dm->TBPadrao->open();
-        QVERIFY(m_dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        m_dm->TBFuncionarios->open();
-        QVERIFY(m_dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.dm->TBPadrao->open();
+        QVERIFY(m_estacao.dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.dm->TBFuncionarios->open();
+        QVERIFY(m_estacao.dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
         w = new TCadAss;
         w->dadosPessoais()->BitBtn14->hide();
         w->show();
@@ -238,9 +211,7 @@ private slots:
         m_msgs.reset();
         test::CoreFixture::closeAllWindows();
         w = nullptr;
-        core::Datacliente = nullptr;
-        m_dm.reset();
-        m_server.reset();
+        m_estacao.desliga();
         m_db.reset();
         sys::setFixedNow({});
     }
@@ -330,10 +301,10 @@ private slots:
         workstation(false, true);
         Impressora impressora;
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
-        const int transacoes = m_dm->ContadorTransacao;
+        const int transacoes = m_estacao.dm->ContadorTransacao;
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
         QCOMPARE(m_msgs->texts(), QStringList{kJaSelecionado});
-        QCOMPARE(m_dm->ContadorTransacao, transacoes);
+        QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
         QCOMPARE(QApplication::focusWidget(), saida()->Edit2);
         m_msgs->clear();
 
@@ -417,10 +388,10 @@ private slots:
     {
         QFETCH(QString, quantidade);
         QFETCH(QString, mensagem);
-        const int transacoes = m_dm->ContadorTransacao;
+        const int transacoes = m_estacao.dm->ContadorTransacao;
         separa(QStringLiteral("DIPIRONA"), quantidade);
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
-        QCOMPARE(m_dm->ContadorTransacao, transacoes);
+        QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
         QVERIFY(!saida()->BitBtn3->isEnabled());
     }
@@ -440,12 +411,12 @@ private slots:
         m_msgs->clear();
 
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
-        m_dm->TBPacientes->append();  // a new patient, not saved
-        const int transacoes = m_dm->ContadorTransacao;
+        m_estacao.dm->TBPacientes->append();  // a new patient, not saved
+        const int transacoes = m_estacao.dm->ContadorTransacao;
         test::click(saida()->BitBtn3);
         QCOMPARE(m_msgs->texts(), QStringList{kSemPaciente});
-        QCOMPARE(m_dm->ContadorTransacao, transacoes);
-        m_dm->TBPacientes->cancel();
+        QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
+        m_estacao.dm->TBPacientes->cancel();
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 1);
         QCOMPARE(ledger(), QString());
     }
@@ -552,7 +523,7 @@ private slots:
         test::click(h->BitBtn11);
         QCOMPARE(m_msgs->texts(), (QStringList{kConfirma, kMotivoObrigatorio}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDASEXTORNADAS")), 0);
-        QCOMPARE(m_dm->MotivoInformado, QString());
+        QCOMPARE(m_estacao.dm->MotivoInformado, QString());
         m_msgs->clear();
 
         modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) {
@@ -567,12 +538,12 @@ private slots:
         QCOMPARE(estoque(11, 2), qint64(7000));
         QCOMPARE(scalar(QStringLiteral("SELECT MOTIVO FROM SAIDASEXTORNADAS")).toString(),
                  QStringLiteral("ENTREGUE POR ENGANO"));
-        QCOMPARE(m_dm->MotivoInformado, QString());
+        QCOMPARE(m_estacao.dm->MotivoInformado, QString());
         QCOMPARE(ledger(), QString());
 
         // Another patient: the list hides and the button acts on nothing
         // until the new patient's history is listed.
-        QVERIFY(m_dm->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("2")));
+        QVERIFY(m_estacao.dm->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("2")));
         QVERIFY(h->DBGrid3->isHidden());
         QVERIFY(!h->BitBtn11->isEnabled());
         h->BitBtn11Click();

@@ -69,6 +69,34 @@ std::optional<Decimal> textToMoney(const QString& text)
     return d;
 }
 
+QDate requiredDate(const QString& text)
+{
+    if (const std::optional<QDate> d = textToDate(text)) return *d;
+    throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(text));
+}
+
+int requiredInteger(const QString& text)
+{
+    if (const std::optional<int> i = textToInteger(text)) return *i;
+    throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+}
+
+Decimal requiredMoney(const QString& text)
+{
+    if (const std::optional<Decimal> d = textToMoney(text)) return *d;
+    throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+}
+
+Decimal requiredQuantity(const QString& text)
+{
+    constexpr qint64 kMaior = 999999999999999;  // thousandths
+    const Decimal q = requiredMoney(text).rescaled(3);
+    if (q.units <= 0) throw DataSetError(QStringLiteral("A quantidade deve ser maior que zero."));
+    if (q.units > kMaior)
+        throw DataSetError(QStringLiteral("A quantidade %1 passa do maior valor aceito (999999999999,999).").arg(text.trimmed()));
+    return q;
+}
+
 std::optional<QDate> typedDate(const QString& text)
 {
     try {

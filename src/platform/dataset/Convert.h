@@ -23,6 +23,18 @@ std::optional<QTime> textToTime(const QString& text);
 std::optional<int> textToInteger(const QString& text);
 std::optional<Decimal> textToMoney(const QString& text);
 
+// The same for a box that must hold a value: a blank text is the
+// conversion error too ("'  /  /    ' não é uma data válida"), shown with
+// the text as given.
+QDate requiredDate(const QString& text);
+int requiredInteger(const QString& text);
+Decimal requiredMoney(const QString& text);
+// A quantity of stock (NUMERIC(15,3)): a number above zero with at most
+// twelve digits before the comma, rescaled to three decimals. Otherwise
+// throws DataSetError: the conversion error, "A quantidade deve ser maior
+// que zero." or that it passes the largest value.
+Decimal requiredQuantity(const QString& text);
+
 // The message of a date box that says so instead of the conversion error.
 inline const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
 

@@ -63,6 +63,19 @@ private:
     FormManager() = default;
 };
 
+// A registration's factory for a window that has a global variable (as
+// CorpoClinico): creates the window and keeps it in `global` while it lives.
+template <class T>
+QWidget* createKeptIn(T*& global)
+{
+    auto* w = new T;
+    global = w;
+    QObject::connect(w, &QObject::destroyed, [&global, w] {
+        if (global == w) global = nullptr;
+    });
+    return w;
+}
+
 // Shorthand for FormManager::instance().chamaFormulario.
 QWidget* ChamaFormulario(const QString& className, int mode = 0);
 

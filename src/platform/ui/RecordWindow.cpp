@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DataControls.h"
 #include "DataSet.h"
+#include "Launcher.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "RecordButtons.h"
@@ -35,6 +36,10 @@ data::DataSet* RecordWindow::dataSet() const { return m_def.source ? m_def.sourc
 QLineEdit* RecordWindow::searchBox() const { return m_search->searchBox(); }
 QWidget* RecordWindow::control(const QString& name) const { return m_controls.value(name); }
 DBEdit* RecordWindow::edit(const QString& name) const { return qobject_cast<DBEdit*>(control(name)); }
+DBLookupComboBox* RecordWindow::lookup(const QString& name) const
+{
+    return qobject_cast<DBLookupComboBox*>(control(name));
+}
 QPushButton* RecordWindow::button(const QString& name) const { return qobject_cast<QPushButton*>(control(name)); }
 QLabel* RecordWindow::captionOf(const QString& name) const { return m_captions.value(name); }
 QGridLayout* RecordWindow::groupGrid(const QString& group) const { return m_groups.value(group); }
@@ -55,7 +60,8 @@ void RecordWindow::build()
     m_search->setCaptions(QStringLiteral("Código"), m_def.nameCaption);
     m_search->setInitialRadio(m_def.nameChecked ? SearchFrame::Radio::Name : SearchFrame::Radio::Code);
     m_search->setNameField(m_def.nameField);
-    m_search->setDataSet(dataSet());
+    if (!m_def.searchHint.isEmpty()) m_search->setHint(m_def.searchHint);
+    m_search->setDataSet(m_def.searchLocates ? dataSet() : nullptr);
     lista->addWidget(m_search);
 
     m_grid = new DBGrid(this);
@@ -86,6 +92,12 @@ void RecordWindow::build()
         const QString& name = f.name;
         const QString& caption = f.caption;
         QWidget* controle = nullptr;
+        auto comCaption = [&](QWidget* c) {
+            auto* rotulo = new QLabel(caption, dono);
+            rotulo->setBuddy(c);
+            grade->addWidget(rotulo, f.row, f.col, 1, f.span);
+            grade->addWidget(c, f.row + 1, f.col, 1, f.span);
+        };
         if (f.kind == RecordField::StateList) {
             auto* combo = new DBComboBox(dono);
             combo->setObjectName(name);
@@ -93,11 +105,19 @@ void RecordWindow::build()
             combo->setMaxVisibleItems(3);
             combo->setDataSource(ds);
             combo->setDataField(f.field);
-            auto* rotulo = new QLabel(caption, dono);
-            rotulo->setBuddy(combo);
-            grade->addWidget(rotulo, f.row, f.col, 1, f.span);
-            grade->addWidget(combo, f.row + 1, f.col, 1, f.span);
+            comCaption(combo);
             connect(combo, &QComboBox::currentIndexChanged, this, [this] { fieldChanged(); });
+            controle = combo;
+        } else if (f.kind == RecordField::Lookup) {
+            auto* combo = new DBLookupComboBox(dono);
+            combo->setObjectName(name);
+            combo->setListSource(f.list);
+            combo->setKeyField(f.keyField);
+            combo->setListField(f.listField);
+            combo->setDataSource(ds);
+            combo->setDataField(f.field);
+            comCaption(combo);
+            connect(combo, &DBLookupComboBox::picked, this, [this] { fieldChanged(); });
             controle = combo;
         } else {
             DBEdit* e = addCaptionedEdit(grade, dono, f.row, f.col, f.span, name, ds, f.field, caption);
@@ -114,7 +134,7 @@ void RecordWindow::build()
     QList<std::pair<QString, QString>> botoes;
     for (int i = 0; i < 4; ++i) botoes.append({nomes[i], m_def.buttonCaptions.value(i)});
     botoes += m_def.extraButtons;
-    botoes.append({m_def.closeName, m_def.closeCaption});
+    if (!m_def.closeName.isEmpty()) botoes.append({m_def.closeName, m_def.closeCaption});
     if (m_def.buttonColumns > 0) {
         auto* grade = new QGridLayout;
         for (int i = 0; i < botoes.size(); ++i) {
@@ -126,7 +146,7 @@ void RecordWindow::build()
     } else {
         auto* linha = new QHBoxLayout;
         for (int i = 0; i < botoes.size(); ++i) {
-            if (i == botoes.size() - 1) linha->addStretch();
+            if (i == botoes.size() - 1 && !m_def.closeName.isEmpty()) linha->addStretch();
             QPushButton* b = makeButton(this, botoes[i].first, botoes[i].second);
             m_controls.insert(b->objectName(), b);
             linha->addWidget(b);
@@ -149,8 +169,20 @@ void RecordWindow::build()
     connect(button(nomes[1]), &QPushButton::clicked, this, [this] { gravaClick(); });
     connect(button(nomes[2]), &QPushButton::clicked, this, [this] { cancelaClick(); });
     connect(button(nomes[3]), &QPushButton::clicked, this, [this] { excluiClick(); });
-    connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
+    if (!m_def.closeName.isEmpty()) connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
     if (m_def.asksToSave) onUserEnters(m_search, [this] { askSave(); });
+
+    if (!m_def.mailButton.isEmpty()) {
+        QPushButton* mail = button(m_def.mailButton);
+        DBEdit* endereco = edit(m_def.mailEdit);
+        auto habilita = [mail, endereco] { mail->setEnabled(!endereco->text().trimmed().isEmpty()); };
+        connect(endereco, &QLineEdit::textChanged, this, habilita);
+        // The address as shown, URL-encoded into the link; a mail program
+        // that does not open is not told.
+        connect(mail, &QPushButton::clicked, this,
+                [this, endereco] { sys::sendMail(endereco->text(), m_def.mailSubject); });
+        habilita();
+    }
 }
 
 void RecordWindow::finish()
@@ -179,7 +211,7 @@ void RecordWindow::askSave()
 
 bool RecordWindow::canClose()
 {
-    if (!m_def.asksToSave) return Form::canClose();
+    if (!m_def.asksToSave && !m_def.asksToSaveOnClose) return Form::canClose();
     if (!guarded([this] { askSave(); })) return false;
     // A change that could not be saved keeps the window open.
     data::DataSet* ds = dataSet();

@@ -42,13 +42,14 @@ class DataSource;
 namespace vitaro::ui {
 
 class DBEdit;
+class DBLookupComboBox;
 class RecordButtons;
 class SearchFrame;
 
 // A field: its caption above its control, at (row, col) of its grid
 // (caption row; the control is on the row below), spanning `span` columns.
 struct RecordField {
-    enum Kind { Edit, StateList };
+    enum Kind { Edit, StateList, Lookup };
     RecordField(QString name, QString field, QString caption, int row = 0, int col = 0, int span = 1,
                 Kind kind = Edit, QString group = {})
         : name(std::move(name)), field(std::move(field)), caption(std::move(caption)), row(row), col(col),
@@ -63,6 +64,21 @@ struct RecordField {
     int span;
     Kind kind;        // StateList: the state codes, drop-down only
     QString group;    // objectName of its group box; none: the window's own grid
+    // Lookup: a lookup box showing `listField` of the list's row whose
+    // `keyField` equals the field (a window whose list is made with the
+    // window gives it later: lookup(name)->setListSource).
+    data::DataSource* list = nullptr;
+    QString keyField = QStringLiteral("CODIGO");
+    QString listField;
+
+    static RecordField lookup(QString name, QString field, QString caption, int row, int col, int span,
+                              data::DataSource* list, QString listField, QString group = {})
+    {
+        RecordField f(std::move(name), std::move(field), std::move(caption), row, col, span, Lookup, std::move(group));
+        f.list = list;
+        f.listField = std::move(listField);
+        return f;
+    }
 };
 
 struct RecordGroup {
@@ -81,6 +97,11 @@ struct RecordWindowDef {
     QString nameField = QStringLiteral("NOME");
     QString nameCaption = QStringLiteral("Nome");
     bool nameChecked = false;
+    // A line under the radios telling how to search.
+    QString searchHint;
+    // The list moves as the text changes (a locate); false: the text only
+    // checks the radio, and the window searches itself.
+    bool searchLocates = true;
 
     QVector<GridColumn> columns;
     int listHeight = 180;
@@ -96,18 +117,26 @@ struct RecordWindowDef {
     QStringList buttonCaptions = {QStringLiteral("Novo"), QStringLiteral("Grava"), QStringLiteral("Cancela"),
                                   QStringLiteral("Exclui")};
     QList<std::pair<QString, QString>> extraButtons;  // objectName, caption; after the record buttons
-    QString closeName = QStringLiteral("BitBtn1");
+    QString closeName = QStringLiteral("BitBtn1");  // "": no close button
     QString closeCaption = QStringLiteral("&Sair");
     int buttonColumns = 0;  // 0: one row, the close button at its right end; else a grid so wide
 
     // Rules.
     bool listDisabledWhileEditing = false;  // disabled and greyed
     bool asksToSave = false;                // on entering the search area and on closing
+    bool asksToSaveOnClose = false;         // on closing only
     QString savePrompt = QStringLiteral("Deseja salvar as alterações ?");
     QString deletePrompt = QStringLiteral("Confirma a exclusão ?");
     bool deleteOnlyOnYes = false;  // else: deletes unless the answer is No
     bool beepBeforeDelete = false;
     bool reopenAfterInsert = true;  // after saving a new row: reopen, last row
+
+    // An e-mail button (one of extraButtons): enabled while the e-mail
+    // field's edit holds text, it writes to the address shown with this
+    // subject through the desktop's mail program.
+    QString mailButton;
+    QString mailEdit;
+    QString mailSubject;
 };
 
 class RecordWindow : public Form {
@@ -124,6 +153,7 @@ public:
     // A field's control or button by objectName (nullptr when there is none).
     QWidget* control(const QString& name) const;
     DBEdit* edit(const QString& name) const;
+    DBLookupComboBox* lookup(const QString& name) const;
     QPushButton* button(const QString& name) const;
     QLabel* captionOf(const QString& name) const;
     QGridLayout* groupGrid(const QString& group) const;

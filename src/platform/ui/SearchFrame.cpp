@@ -1,6 +1,7 @@
 #include "SearchFrame.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -52,6 +53,17 @@ void SearchFrame::setCaptions(const QString& code, const QString& name)
 {
     m_codeRadio->setText(code);
     m_nameRadio->setText(name);
+}
+
+void SearchFrame::setHint(const QString& text)
+{
+    if (!m_hint) {
+        m_hint = new QLabel(this);
+        m_hint->setObjectName(QStringLiteral("Label1"));
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
+        layout->insertWidget(layout->indexOf(m_box), m_hint);
+    }
+    m_hint->setText(text);
 }
 
 void SearchFrame::setInitialRadio(Radio r) { (r == Radio::Code ? m_codeRadio : m_nameRadio)->setChecked(true); }

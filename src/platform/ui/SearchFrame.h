@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QPointer>
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -53,6 +54,8 @@ public:
     explicit SearchFrame(QWidget* parent = nullptr, const SearchFrameNames& names = SearchFrameNames());
     void setCaptions(const QString& code, const QString& name);
     void setInitialRadio(Radio r);  // checked when the window opens
+    // A line between the radios and the box telling how to search.
+    void setHint(const QString& text);
     void setDataSet(data::DataSet* list) { m_search->setDataSet(list); }
     void setNameField(const QString& f) { m_search->setNameField(f); }
     void setCodeField(const QString& f) { m_search->setCodeField(f); }
@@ -65,6 +68,7 @@ private:
     QRadioButton* m_codeRadio;
     QRadioButton* m_nameRadio;
     QLineEdit* m_box;
+    QLabel* m_hint = nullptr;
     RegistrySearch* m_search;
 };
 

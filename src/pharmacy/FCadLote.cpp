@@ -1,0 +1,114 @@
+#include "FCadLote.h"
+#include "Text.h"
+
+#include "Application.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Gerencial.h"
+#include "Keys.h"
+#include "Masks.h"
+#include "Modal.h"
+#include "UDatacliente.h"
+#include "WaitCursor.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::pharmacy {
+
+using core::Datacliente;
+using data::FieldType;
+
+namespace {
+const char* const kEntrada =
+    "EXECUTE PROCEDURE PROC_ENTRADAMEDICAMENTOS(:CODIGOLOTE, :DATAENTRADA, :DATAVALIDADE, :QUANTIDADE, :MEDICAMENTO, "
+    ":OPERADOR, :CODIGOUNIDADE, :UNIDADE) ";
+}
+
+TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m_medicamento(medicamento)
+{
+    setObjectName(QStringLiteral("CadEntLote"));
+    setWindowTitle(QStringLiteral("Cadastros de Lote"));
+    setFixedFrame();
+
+    ProcEntrada = m_dados.dataset(QStringLiteral("ProcEntrada"), u8(kEntrada), false);
+    ProcEntrada->params().declare(QStringLiteral("DATAENTRADA"), FieldType::Date);
+    ProcEntrada->params().declare(QStringLiteral("DATAVALIDADE"), FieldType::Date);
+    ProcEntrada->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
+    ProcEntrada->params().declare(QStringLiteral("CODIGOUNIDADE"), FieldType::Integer);
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* grupo = new QGroupBox(QStringLiteral("Dados para Entrada"), this);
+    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    auto* grade = new QGridLayout(grupo);
+    auto campo = [&](int linha, const QString& rotulo, QLineEdit* controle, const char* nome) {
+        controle->setObjectName(QString::fromLatin1(nome));
+        auto* l = new QLabel(rotulo, grupo);
+        l->setBuddy(controle);
+        grade->addWidget(l, linha, 0);
+        grade->addWidget(controle, linha, 1);
+    };
+    Edit1 = new QLineEdit(grupo);
+    Edit1->setMaxLength(15);
+    MaskEdit1 = new ui::MaskEdit(data::masks::Date, grupo);
+    MaskEdit1->setValue(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit2 = new ui::MaskEdit(data::masks::Date, grupo);
+    Edit2 = new QLineEdit(grupo);
+    Edit2->setMaxLength(20);
+    campo(0, QStringLiteral("Código do Lote"), Edit1, "Edit1");
+    campo(1, QStringLiteral("Data da Entrada"), MaskEdit1, "MaskEdit1");
+    campo(2, QStringLiteral("Validade"), MaskEdit2, "MaskEdit2");
+    campo(3, QStringLiteral("Quantidade"), Edit2, "Edit2");
+    raiz->addWidget(grupo);
+
+    auto* botoes = new QHBoxLayout;
+    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Cadastrar"), ui::MrOk);
+    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Cancelar"), ui::MrCancel);
+    botoes->addStretch();
+    botoes->addWidget(BitBtn1);
+    botoes->addWidget(BitBtn2);
+    raiz->addLayout(botoes);
+    connect(BitBtn1, &QPushButton::clicked, this, &TCadEntLote::BitBtn1Click);
+
+    m_teclas = new ui::WindowKeys(this);
+    m_teclas->enterAsTab = true;
+
+    adjustSize();
+    setFixedSize(size());
+    ui::centerOnScreen(this);
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCadEntLote::BitBtn1Click()
+{
+    ui::guarded([this] {
+        // Read in the order of the call; the first value that is none stops
+        // here, before any transaction.
+        const QDate entrada = data::requiredDate(MaskEdit1->fullText());
+        const QDate validade = data::requiredDate(MaskEdit2->fullText());
+        const Decimal quantidade = data::requiredQuantity(Edit2->text());
+
+        ui::WaitCursor espera;
+        data::DataSet* proc = ProcEntrada;
+        Datacliente->emTransacao(*proc, [&] {
+            proc->paramByName(QStringLiteral("CODIGOLOTE")).setValue(Edit1->text());
+            proc->paramByName(QStringLiteral("DATAENTRADA")).setValue(entrada);
+            proc->paramByName(QStringLiteral("DATAVALIDADE")).setValue(validade);
+            proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(quantidade));
+            proc->paramByName(QStringLiteral("MEDICAMENTO")).setValue(m_medicamento);
+            proc->paramByName(QStringLiteral("OPERADOR")).setValue(core::nomeUsuario());
+            proc->paramByName(QStringLiteral("CODIGOUNIDADE")).setValue(core::unidadeAtual());
+            proc->paramByName(QStringLiteral("UNIDADE")).setValue(core::nomeUnidadeAtual());
+            proc->execute();
+        });
+    });
+}
+
+}  // namespace vitaro::pharmacy

@@ -1,0 +1,47 @@
+#pragma once
+// "Cadastros de Lote": records the entry of a lot of a medicine at this
+// workstation's site (PROC_ENTRADAMEDICAMENTOS): its code, entry date
+// (today at first), expiry date and quantity. The dates and the quantity
+// are read before anything is sent; a date that is none (31/02/2024, a
+// blank expiry) or a quantity that is not a number above zero is told and
+// nothing is written. The call runs in a numbered transaction of its own.
+// "&Cadastrar" closes the dialog with OK whether or not the entry was
+// recorded; Enter moves to the next control as Tab does.
+
+#include "Form.h"
+
+#include "DadosJanela.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace vitaro::ui {
+class MaskEdit;
+class WindowKeys;
+}  // namespace vitaro::ui
+
+namespace vitaro::pharmacy {
+
+class TCadEntLote : public ui::Form {
+    Q_OBJECT
+public:
+    // `medicamento`: CODIGO of the medicine the lot is of.
+    explicit TCadEntLote(int medicamento, QWidget* parent = nullptr);
+
+    QLineEdit* Edit1 = nullptr;          // "Código do Lote"
+    ui::MaskEdit* MaskEdit1 = nullptr;   // "Data da Entrada"
+    ui::MaskEdit* MaskEdit2 = nullptr;   // "Validade"
+    QLineEdit* Edit2 = nullptr;          // "Quantidade"
+    QPushButton* BitBtn1 = nullptr;      // "&Cadastrar" (OK)
+    QPushButton* BitBtn2 = nullptr;      // "&Cancelar" (Cancel)
+    data::DataSet* ProcEntrada = nullptr;
+
+    void BitBtn1Click();
+
+private:
+    int m_medicamento;
+    core::DadosJanela m_dados{this, QStringLiteral("DPEntrada")};
+    ui::WindowKeys* m_teclas = nullptr;
+};
+
+}  // namespace vitaro::pharmacy

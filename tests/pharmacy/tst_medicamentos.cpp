@@ -1,0 +1,638 @@
+// The medicine catalogue against a real database (and once through the
+// application server): opening from the menu and the toolbar on the first
+// ten medicines by name, the searches by code and by name with hostile
+// text, the lots of the site or of every site earliest expiry first, lot
+// entries with their dates and quantities checked before the call, lot
+// removals with their question and reason for an administrator only, sent
+// with the lot's own site, a removal racing a dispensing of the same lot,
+// and the medicine record itself (lookups, saving, a refused delete).
+
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "Estacao.h"
+#include "FCadLote.h"
+#include "FCadMedicamentos.h"
+#include "Farmacia.h"
+#include "Gerencial.h"
+#include "LedgerSupport.h"
+#include "Messages.h"
+#include "SearchFrame.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace vitaro;
+using data::DataSet;
+using pharmacy::TCadMedicamentos;
+
+namespace {
+
+const QString kNenhum = QStringLiteral("Nenhum medicamento com este nome !!!");
+const QString kNada = QStringLiteral("Nada foi digitado para que seja feita a pesquisa !!!");
+const QString kConfirmaLote = QStringLiteral("Confirma a exclusão?");
+const QString kMotivoObrigatorio = QStringLiteral("É obrigatório o cadastro do motivo da exclusão!!!");
+
+QList<qint64> quantidades(DataSet* ds)
+{
+    QList<qint64> out;
+    const int c = ds->fieldByName(QStringLiteral("QUANTIDADE"))->index();
+    for (int i = 0; i < ds->recordCount(); ++i) out << test::ledger::milli(ds->valueAt(i, c));
+    return out;
+}
+
+QStringList coluna(DataSet* ds, const char* nome)
+{
+    QStringList out;
+    if (!ds->isActive()) return out;
+    const int c = ds->fieldByName(QString::fromLatin1(nome))->index();
+    for (int i = 0; i < ds->recordCount(); ++i) out << ds->valueAt(i, c).toString();
+    return out;
+}
+
+}  // namespace
+
+class TstMedicamentos : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    test::Estacao m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+    TCadMedicamentos* w = nullptr;
+
+    void digita(const char* controle, const char* texto)
+    {
+        test::typeText(test::findControl(w, QString::fromLatin1(controle)), QString::fromUtf8(texto));
+    }
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        test::ledger::exec(*att, sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
+        return r.isEmpty() ? QVariant() : r.first().value(0);
+    }
+    QString snapshot()
+    {
+        auto att = m_db->attach();
+        return test::ledger::snapshot(*att);
+    }
+    QString ledger()
+    {
+        auto att = m_db->attach();
+        return test::ledger::ledgerProblems(*att);
+    }
+    void entradaDireta(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade)
+    {
+        auto att = m_db->attach();
+        const auto r = test::ledger::entrada(*att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
+
+    // The workstation of site 1 with the user logged in, the catalogue
+    // opened as the menu opens it.
+    void workstation(bool remoto, int usuario)
+    {
+        test::CoreFixture::closeAllWindows();
+        w = nullptr;
+        m_estacao.conecta(*m_db, remoto);
+        QVERIFY(m_estacao.dm);
+        core::TDatacliente* dm = m_estacao.dm.get();
+        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Vitaro]\nUnidade=1\n");
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        dm->TBPadrao->open();
+        QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        dm->TBFuncionarios->open();
+        QVERIFY(dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), usuario));
+        w = qobject_cast<TCadMedicamentos*>(ui::FormManager::instance().open(QStringLiteral("TCadMedicamentos")));
+        QVERIFY(w);
+    }
+
+    DataSet* lista() { return core::Datacliente->TBMedicamentos; }
+
+    void pesquisa(const QString& texto, bool codigoAMao = false)
+    {
+        test::typeText(w->searchBox(), texto);
+        if (codigoAMao) test::click(w->searchFrame()->codeRadio());
+        test::pressKey(w->searchBox(), Qt::Key_Return);
+    }
+    // Shows the medicine (a search by its name).
+    void mostra(const QString& nome)
+    {
+        pesquisa(nome);
+        QVERIFY(lista()->locate(QStringLiteral("NOME"), nome));
+    }
+    QStringList lotes()
+    {
+        QStringList out;
+        const QStringList l = coluna(w->Query1, "LOTE"), u = coluna(w->Query1, "UNIDADE");
+        for (int i = 0; i < l.size(); ++i) out << l[i] + QLatin1Char('|') + u[i];
+        return out;
+    }
+    // A lot entry through the dialog, as typed.
+    void entrada(const QString& lote, const QString& data, const QString& validade, const QString& quantidade)
+    {
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), lote);
+            test::typeText(&d, QStringLiteral("MaskEdit1"), data);
+            test::typeText(&d, QStringLiteral("MaskEdit2"), validade);
+            test::typeText(&d, QStringLiteral("Edit2"), quantidade);
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        test::click(w->BitBtn1);
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadEntLote")});
+        QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
+    }
+    // Removes the lot with that code from the grid with a reason.
+    void remove(const QString& lote, const QString& motivo)
+    {
+        QVERIFY(w->Query1->locate(QStringLiteral("LOTE"), lote));
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("MotivoExclusao"), [motivo](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), motivo);
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        m_msgs->answer(ui::MbYes);
+        test::click(w->BitBtn3);
+    }
+
+private slots:
+    void initTestCase() { pharmacy::registraJanelas(); }
+
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR) VALUES (1, 'ANA ADMIN', 'x', 'Y')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR) VALUES (2, 'BETO', 'x', 'N')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (3, 'CAIO', 'x')"));
+        exec(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'ANTIBIÓTICOS')"));
+        exec(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (2, 'ANALGÉSICOS')"));
+        exec(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (1, 'MEDLAB')"));
+        exec(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (2, 'FARMA SUL')"));
+        const QList<std::pair<int, QString>> medicamentos = {
+            {10, "DIPIRONA"}, {11, "AMOXICILINA"}, {12, "PARACETAMOL"}, {13, "SORO D'ÁGUA"}, {14, "ÁCIDO FÓLICO"},
+            {20, "VITAMINA A"}, {21, "VITAMINA B"}, {22, "VITAMINA C"}, {23, "VITAMINA D"}, {24, "VITAMINA E"},
+            {25, "VITAMINA F"}, {26, "VITAMINA G"}};
+        for (const auto& [codigo, nome] : medicamentos)
+            exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (?, ?)"), {codigo, nome});
+        // AMOXICILINA: here L2 (10, expires last) and L1 (5), L9 (7) at the
+        // other site; DIPIRONA only at the other site.
+        entradaDireta(QStringLiteral("L2"), QDate(2025, 6, 1), 10, 11, 1);
+        entradaDireta(QStringLiteral("L1"), QDate(2024, 12, 1), 5, 11, 1);
+        entradaDireta(QStringLiteral("L9"), QDate(2025, 1, 1), 7, 11, 2);
+        entradaDireta(QStringLiteral("D9"), QDate(2025, 1, 1), 4, 10, 2);
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        workstation(false, 1);
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        w = nullptr;
+        core::F_Menu = nullptr;
+        m_estacao.desliga();
+        m_db.reset();
+        sys::setFixedNow({});
+    }
+
+    // The menu item and the toolbar button open the one window, on the
+    // first ten medicines in Portuguese order; the lot buttons wait for a
+    // medicine with lots.
+    void openingFromMenuAndToolbar()
+    {
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        test::trigger(core::F_Menu, QStringLiteral("Produtos1"));
+        test::click(core::F_Menu, QStringLiteral("BtnMedicamentos"));
+        const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TCadMedicamentos"));
+        QCOMPARE(abertas.size(), 1);
+        w = qobject_cast<TCadMedicamentos*>(abertas.first());
+        QCOMPARE(pharmacy::CadMedicamentos, w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Medicamentos"));
+        QVERIFY(w->searchFrame()->nameRadio()->isChecked());
+        QCOMPARE(coluna(lista(), "NOME"),
+                 (QStringList{"ÁCIDO FÓLICO", "AMOXICILINA", "DIPIRONA", "PARACETAMOL", "SORO D'ÁGUA", "VITAMINA A",
+                              "VITAMINA B", "VITAMINA C", "VITAMINA D", "VITAMINA E"}));
+        // ÁCIDO FÓLICO is current and has no lots.
+        QCOMPARE(lotes(), QStringList());
+        QVERIFY(w->BitBtn1->isEnabled());
+        QVERIFY(!w->BitBtn3->isEnabled());
+        QVERIFY(!w->CheckBox1->isChecked());
+        QVERIFY(!w->findChild<QWidget*>(QStringLiteral("DBEdit6"))->isVisible());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        // Closing closes every dataset of the window and frees it.
+        QPointer<QWidget> guarda = w;
+        w->close();
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!guarda);
+        QVERIFY(!lista()->isActive());
+        QCOMPARE(pharmacy::CadMedicamentos, nullptr);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("codigoAMao");
+        QTest::addColumn<bool>("codigoMarcado");
+        QTest::addColumn<QStringList>("achados");
+        QTest::addColumn<QStringList>("mensagens");
+        const QStringList inicio{"ÁCIDO FÓLICO", "AMOXICILINA", "DIPIRONA", "PARACETAMOL", "SORO D'ÁGUA",
+                                 "VITAMINA A", "VITAMINA B", "VITAMINA C", "VITAMINA D", "VITAMINA E"};
+        QTest::newRow("part of the name, any case") << "amin" << false << false
+                                                    << QStringList{"VITAMINA A", "VITAMINA B", "VITAMINA C", "VITAMINA D",
+                                                                   "VITAMINA E", "VITAMINA F", "VITAMINA G"}
+                                                    << QStringList();
+        QTest::newRow("a number goes by code") << "12" << false << true << QStringList{"PARACETAMOL"} << QStringList();
+        QTest::newRow("a quote") << "D'" << false << false << QStringList{"SORO D'ÁGUA"} << QStringList();
+        QTest::newRow("sql in the name") << "' OR 1=1 --" << false << false << QStringList() << QStringList{kNenhum};
+        QTest::newRow("unknown code") << "99" << false << true << QStringList() << QStringList{kNenhum};
+        QTest::newRow("nothing typed") << "" << false << false << inicio << QStringList{kNada};
+        // "Código" checked by hand on a text: told, the list stays.
+        QTest::newRow("code by hand on text") << "12; DELETE" << true << true << inicio
+                                              << QStringList{"'12; DELETE' não é um valor inteiro válido"};
+        QTest::newRow("code by hand beyond integers") << "99999999999" << true << true << inicio
+                                                      << QStringList{"'99999999999' não é um valor inteiro válido"};
+    }
+
+    void search()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, codigoAMao);
+        QFETCH(bool, codigoMarcado);
+        QFETCH(QStringList, achados);
+        QFETCH(QStringList, mensagens);
+        pesquisa(texto, codigoAMao);
+        QCOMPARE(w->searchFrame()->codeRadio()->isChecked(), codigoMarcado);
+        QCOMPARE(m_msgs->texts(), mensagens);
+        QVERIFY(lista()->isActive());
+        QCOMPARE(coluna(lista(), "NOME"), achados);
+        QCOMPARE(w->focusWidget(), achados.isEmpty() || !mensagens.isEmpty() ? static_cast<QWidget*>(w->searchBox())
+                                                                              : static_cast<QWidget*>(w->grid()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MEDICAMENTOS")).toInt(), 12);
+    }
+
+    // The lots of the workstation's site, earliest expiry first; with the
+    // box checked those of every site, each with its site's name. A
+    // medicine without lots here shows none and no removal.
+    void lotsOfTheSiteOrOfEverySite()
+    {
+        mostra(QStringLiteral("AMOXICILINA"));
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
+        QVERIFY(w->BitBtn3->isEnabled());
+        test::click(w->CheckBox1);
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
+        QCOMPARE(quantidades(w->Query1), (QList<qint64>{5000, 7000, 10000}));
+        test::click(w->CheckBox1);
+        mostra(QStringLiteral("DIPIRONA"));
+        QCOMPARE(lotes(), QStringList());
+        QVERIFY(!w->BitBtn3->isEnabled());
+        QVERIFY(w->BitBtn1->isEnabled());
+        test::click(w->CheckBox1);
+        QCOMPARE(lotes(), QStringList{"D9|Posto Norte"});
+        QVERIFY(w->BitBtn3->isEnabled());
+        // Moving in the list reads the lots of the medicine shown.
+        pesquisa(QStringLiteral("a"));
+        QVERIFY(lista()->locate(QStringLiteral("NOME"), QStringLiteral("DIPIRONA")));
+        QCOMPARE(lotes(), QStringList{"D9|Posto Norte"});
+        QVERIFY(lista()->locate(QStringLiteral("NOME"), QStringLiteral("AMOXICILINA")));
+        QCOMPARE(lotes().size(), 3);
+        QCOMPARE(m_msgs->texts(), QStringList());
+    }
+
+    // ADMINISTRADOR other than "Y" never enables the removal, whatever the
+    // grid holds.
+    void removalOnlyForAdministrators_data()
+    {
+        QTest::addColumn<int>("usuario");
+        QTest::newRow("N") << 2;
+        QTest::newRow("empty") << 3;
+    }
+
+    void removalOnlyForAdministrators()
+    {
+        QFETCH(int, usuario);
+        workstation(false, usuario);
+        mostra(QStringLiteral("AMOXICILINA"));
+        QCOMPARE(lotes().size(), 2);
+        QVERIFY(!w->BitBtn3->isEnabled());
+        test::click(w->CheckBox1);
+        QCOMPARE(lotes().size(), 3);
+        QVERIFY(!w->BitBtn3->isEnabled());
+        QVERIFY(w->BitBtn1->isEnabled());
+    }
+
+    // A removal asks, then takes a reason; the lot of the other site is
+    // recorded with its own site; No or no reason removes nothing.
+    void lotRemoval()
+    {
+        mostra(QStringLiteral("AMOXICILINA"));
+        test::click(w->CheckBox1);
+        const QString antes = snapshot();
+
+        // No to the question: no reason is asked.
+        QVERIFY(w->Query1->locate(QStringLiteral("LOTE"), QStringLiteral("L9")));
+        {
+            test::ScriptedModals modals;
+            m_msgs->answer(ui::MbNo);
+            test::click(w->BitBtn3);
+            QCOMPARE(modals.shown(), QStringList());
+        }
+        // The reason dialog closed by its title bar.
+        {
+            test::ScriptedModals modals;
+            modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) { d.close(); });
+            m_msgs->answer(ui::MbYes);
+            test::click(w->BitBtn3);
+        }
+        QCOMPARE(m_msgs->texts(), (QStringList{kConfirmaLote, kConfirmaLote, kMotivoObrigatorio}));
+        QCOMPARE(snapshot(), antes);
+        QCOMPARE(core::Datacliente->MotivoInformado, QString());
+
+        m_msgs->clear();
+        remove(QStringLiteral("L9"), QStringLiteral("AVARIADO NO TRANSPORTE"));
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirmaLote});
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(
+            *att, QStringLiteral("SELECT LOTE, MEDICAMENTO, QUANTIDADE, MOTIVO, OPERADOR, CODIGOUNIDADE, UNIDADE "
+                                 "FROM LOTESEXCLUIDOS"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0][0].toString(), QStringLiteral("L9"));
+        QCOMPARE(r[0][1].toInt(), 11);
+        QCOMPARE(test::ledger::milli(r[0][2]), qint64(7000));
+        QCOMPARE(r[0][3].toString(), QStringLiteral("AVARIADO NO TRANSPORTE"));
+        QCOMPARE(r[0][4].toString(), QStringLiteral("ANA ADMIN"));
+        QCOMPARE(r[0][5].toInt(), 2);
+        QCOMPARE(r[0][6].toString(), QStringLiteral("Posto Norte"));
+        QCOMPARE(core::Datacliente->MotivoInformado, QString());
+        QCOMPARE(ledger(), QString());
+
+        // The last lots go; the removal button with them.
+        remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
+        remove(QStringLiteral("L2"), QStringLiteral("VENCIDO"));
+        QCOMPARE(lotes(), QStringList());
+        QVERIFY(!w->BitBtn3->isEnabled());
+        QCOMPARE(ledger(), QString());
+    }
+
+    // A lot removed on another workstation meanwhile: told, and the grid
+    // shows what remains.
+    void removalOfALotGoneMeanwhile()
+    {
+        mostra(QStringLiteral("AMOXICILINA"));
+        {
+            auto att = m_db->attach();
+            QVERIFY(test::ledger::envia(*att, test::ledger::lotRow(*att, QStringLiteral("L1")), QStringLiteral("X")).ok);
+        }
+        remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("Lote não encontrado.")), qPrintable(m_msgs->last()));
+        QCOMPARE(lotes(), QStringList{"L2|Posto Central"});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOTESEXCLUIDOS")).toInt(), 1);
+        QCOMPARE(ledger(), QString());
+    }
+
+    // A removal racing a dispensing of the same lot: the dispensing holds
+    // the lot, the removal waits for it and is refused; nothing of it is
+    // written, the stock never goes below zero, and the grid shows the lot
+    // as the dispensing left it.
+    void removalRacingADispensing()
+    {
+        mostra(QStringLiteral("AMOXICILINA"));
+        {
+            auto att = m_db->attach();
+            exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'JOSE')"));
+            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("7"), QDate(2024, 3, 5), 11, 3).ok);
+        }
+        std::atomic<bool> tomou{false}, terminou{false}, esperou{false};
+        std::thread outra([&] {
+            auto att = m_db->attach();
+            auto tra = att->startTransaction();
+            test::ledger::run(*tra, QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS('7', 2, 'BETO', 1, '')"));
+            tomou = true;
+            auto observador = m_db->attach();
+            esperou = test::ledger::seenWaitingForLock(*observador, terminou, 30000);
+            tra->commit();
+        });
+        while (!tomou) QThread::msleep(5);
+        remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
+        terminou = true;
+        outra.join();
+        QVERIFY(esperou);
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")), qPrintable(m_msgs->last()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOTESEXCLUIDOS")).toInt(), 0);
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
+        QCOMPARE(quantidades(w->Query1), (QList<qint64>{2000, 10000}));
+        QCOMPARE(ledger(), QString());
+        // Once the dispensing is in, the removal goes through with what the
+        // lot holds now.
+        m_msgs->clear();
+        remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirmaLote});
+        QCOMPARE(test::ledger::milli(scalar(QStringLiteral("SELECT QUANTIDADE FROM LOTESEXCLUIDOS"))), qint64(2000));
+        QCOMPARE(ledger(), QString());
+    }
+
+    // An entry at the workstation's site with today's date proposed; the
+    // grid is read again after it.
+    void lotEntry()
+    {
+        mostra(QStringLiteral("PARACETAMOL"));
+        QCOMPARE(lotes(), QStringList());
+        {
+            test::ScriptedModals modals;
+            modals.on(QStringLiteral("CadEntLote"), [](QDialog& d) {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Cadastros de Lote"));
+                QCOMPARE(test::find<ui::MaskEdit>(&d, QStringLiteral("MaskEdit1"))->text(), QStringLiteral("05/03/2024"));
+                test::click(&d, QStringLiteral("BitBtn2"));
+            });
+            test::click(w->BitBtn1);
+            QCOMPARE(modals.results(), QVector<int>{ui::MrCancel});
+        }
+        entrada(QStringLiteral("P-77"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("1.250,5"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(lotes(), QStringList{"P-77|Posto Central"});
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(
+            *att, QStringLiteral("SELECT L.QUANTIDADE, L.ENTRADA, L.VALIDADE, L.CODIGOUNIDADE, E.OPERADOR "
+                                 "FROM LOTES L JOIN ENTRADADEMEDICAMENTOS E ON E.SEQUENCIALLOTE = L.SEQUENCIAL "
+                                 "WHERE L.MEDICAMENTO = 12"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(test::ledger::milli(r[0][0]), qint64(1250500));
+        QCOMPARE(r[0][1].toDate(), QDate(2024, 3, 1));
+        QCOMPARE(r[0][2].toDate(), QDate(2025, 12, 31));
+        QCOMPARE(r[0][3].toInt(), 1);
+        QCOMPARE(r[0][4].toString(), QStringLiteral("ANA ADMIN"));
+        QCOMPARE(ledger(), QString());
+    }
+
+    // Dates and quantities that are none are told before anything is sent:
+    // nothing is written, the dialog closes, and the next entry commits.
+    void badEntries_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("validade");
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("empty expiry") << "01032024" << "" << "3" << "'__/__/____' não é uma data válida";
+        QTest::newRow("31/02") << "01032024" << "31022024" << "3" << "'31/02/2024' não é uma data válida";
+        QTest::newRow("empty entry date") << "" << "31122025" << "3" << "'__/__/____' não é uma data válida";
+        QTest::newRow("letters") << "01032024" << "31122025" << "dez" << "'dez' não é um valor numérico válido";
+        QTest::newRow("empty quantity") << "01032024" << "31122025" << "" << "'' não é um valor numérico válido";
+        QTest::newRow("zero") << "01032024" << "31122025" << "0" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("negative") << "01032024" << "31122025" << "-2" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("too large") << "01032024" << "31122025" << "1000000000000"
+                                   << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999).";
+    }
+
+    void badEntries()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, validade);
+        QFETCH(QString, quantidade);
+        QFETCH(QString, mensagem);
+        mostra(QStringLiteral("PARACETAMOL"));
+        const QString antes = snapshot();
+        entrada(QStringLiteral("X1"), data, validade, quantidade);
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(snapshot(), antes);
+        QCOMPARE(lotes(), QStringList());
+        m_msgs->clear();
+        entrada(QStringLiteral("X2"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(lotes(), QStringList{"X2|Posto Central"});
+        QCOMPARE(ledger(), QString());
+    }
+
+    // An entry the database refuses (the medicine was renumbered on
+    // another workstation meanwhile) is told; its transaction goes with
+    // it and the next entry commits.
+    void entryRefusedByTheDatabase()
+    {
+        mostra(QStringLiteral("PARACETAMOL"));
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET CODIGO = 112 WHERE CODIGO = 12"));
+        const QString antes = snapshot();
+        entrada(QStringLiteral("X1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("Medicamento não cadastrado.")), qPrintable(m_msgs->last()));
+        QCOMPARE(snapshot(), antes);
+        m_msgs->clear();
+        pesquisa(QStringLiteral("112"));
+        entrada(QStringLiteral("X2"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(lotes(), QStringList{"X2|Posto Central"});
+    }
+
+    // A new medicine: the lots grid closes while it is entered, its class
+    // and supplier are picked from their lists, and once saved it stays
+    // current with its (empty) lots and can take an entry. A medicine
+    // with lots cannot be deleted: the database refuses, the handler tells.
+    void newMedicineAndRefusedDelete()
+    {
+        mostra(QStringLiteral("AMOXICILINA"));
+        QCOMPARE(lotes().size(), 2);
+        test::click(w, QStringLiteral("BtNovo"));
+        QVERIFY(!w->Query1->isActive());
+        QVERIFY(!w->BitBtn1->isEnabled());
+        QVERIFY(!w->BitBtn3->isEnabled());
+        QCOMPARE(w->focusWidget(), test::findControl(w, QStringLiteral("DBEdit1")));
+        digita("DBEdit1", "30");
+        digita("DBEdit2", "LORATADINA");
+        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("ANTIBIÓTICOS"));
+        test::pick(w, QStringLiteral("DBLookupComboBox2"), QStringLiteral("FARMA SUL"));
+        digita("DBEdit3", "CX");
+        digita("DBEdit7", "12,5");
+        QVERIFY(!w->BitBtn1->isEnabled());
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(
+            *att, QStringLiteral("SELECT NOME, CLASSE, FORNECEDOR, UNIDADE, CUSTO FROM MEDICAMENTOS WHERE CODIGO = 30"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0][0].toString(), QStringLiteral("LORATADINA"));
+        QCOMPARE(r[0][1].toInt(), 1);
+        QCOMPARE(r[0][2].toInt(), 2);
+        QCOMPARE(r[0][3].toString(), QStringLiteral("CX"));
+        QCOMPARE(lista()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 30);
+        QVERIFY(w->Query1->isActive());
+        QCOMPARE(lotes(), QStringList());
+        QVERIFY(w->BitBtn1->isEnabled());
+        entrada(QStringLiteral("LR1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("2"));
+        QCOMPARE(lotes(), QStringList{"LR1|Posto Central"});
+
+        // Deleting: only Yes deletes, and the database keeps a medicine
+        // with lots.
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("BtExclui"));
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QCOMPARE(m_msgs->texts().first(), QStringLiteral("Confirma a exclusão ?"));
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(m_msgs->last()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MEDICAMENTOS WHERE CODIGO = 30")).toInt(), 1);
+        QCOMPARE(lista()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LORATADINA"));
+    }
+
+    // Closing with a change pending asks; Yes saves it.
+    void closingAsksToSave()
+    {
+        mostra(QStringLiteral("DIPIRONA"));
+        digita("DBEdit3", "FR");
+        m_msgs->answer(ui::MbYes);
+        QPointer<QWidget> guarda = w;
+        w->close();
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!guarda);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
+        QCOMPARE(scalar(QStringLiteral("SELECT UNIDADE FROM MEDICAMENTOS WHERE CODIGO = 10")).toString(), QStringLiteral("FR"));
+    }
+
+    // The main path with Acesso=remoto: search, lots of every site, an
+    // entry and a removal, all through the application server.
+    void throughTheApplicationServer()
+    {
+        workstation(true, 1);
+        mostra(QStringLiteral("AMOXICILINA"));
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
+        test::click(w->CheckBox1);
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
+        entrada(QStringLiteral("R1"), QStringLiteral("01032024"), QStringLiteral("31122024"), QStringLiteral("4"));
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
+        // An entry that is refused leaves no transaction open on the server.
+        entrada(QStringLiteral("R2"), QStringLiteral("01032024"), QString(), QStringLiteral("4"));
+        QCOMPARE(m_msgs->texts(), QStringList{"'__/__/____' não é uma data válida"});
+        m_msgs->clear();
+        remove(QStringLiteral("L9"), QStringLiteral("QUEBRADO"));
+        QCOMPARE(m_msgs->texts(), QStringList{kConfirmaLote});
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "L2|Posto Central"}));
+        QCOMPARE(scalar(QStringLiteral("SELECT CODIGOUNIDADE FROM LOTESEXCLUIDOS")).toInt(), 2);
+        pesquisa(QStringLiteral("' OR ''='"));
+        QCOMPARE(m_msgs->texts(), (QStringList{kConfirmaLote, kNenhum}));
+        QCOMPARE(ledger(), QString());
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstMedicamentos)
+#include "tst_medicamentos.moc"
