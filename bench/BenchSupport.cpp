@@ -9,6 +9,13 @@ double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+void exec(fb::Attachment& att, const QString& sql)
+{
+    auto tra = att.startTransaction();
+    att.executeImmediate(*tra, sql, {});
+    tra->commit();
+}
+
 namespace {
 const char* kNames[] = {"MARIA", "JOSÉ", "ANTÔNIO", "FRANCISCA", "JOÃO", "ANA", "LUIZ", "PAULO", "CARLOS", "MANOEL"};
 const char* kSurnames[] = {"DA SILVA", "DOS SANTOS", "PEREIRA", "ALVES", "FERREIRA", "GONÇALVES", "RODRIGUES", "LIMA"};

@@ -12,6 +12,9 @@ namespace vitaro::bench {
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0);
 
+// Runs one statement in a transaction of its own and commits it.
+void exec(fb::Attachment& att, const QString& sql);
+
 // Inserts `rows` patients with every column filled; code(i) gives the code of
 // the i-th (1-based). With withApostrophes every thousandth is named
 // "PEDRO O'BRIEN <i>".

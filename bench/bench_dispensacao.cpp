@@ -37,16 +37,10 @@
 
 using namespace vitaro;
 using bench::Clock;
+using bench::exec;
 using bench::msSince;
 
 namespace {
-
-void exec(fb::Attachment& att, const QString& sql)
-{
-    auto tra = att.startTransaction();
-    att.executeImmediate(*tra, sql, {});
-    tra->commit();
-}
 
 // Calls a selectable procedure (or reads a list) in the caller's
 // transaction and reads its rows.

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <thread>
+
 namespace vitaro::test::ledger {
 
 Database::Database(const QString& templatePath)
@@ -142,6 +144,52 @@ bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finis
         QThread::msleep(5);
     }
     return false;
+}
+
+void exec(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params)
+{
+    auto att = db.attach();
+    exec(*att, sql, params);
+}
+
+QVariant scalar(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params)
+{
+    auto att = db.attach();
+    const Rows r = query(*att, sql, params);
+    return r.isEmpty() ? QVariant() : r.first().value(0);
+}
+
+QString ledgerProblems(const TestDatabase& db)
+{
+    auto att = db.attach();
+    return ledgerProblems(*att);
+}
+
+QString snapshot(const TestDatabase& db)
+{
+    auto att = db.attach();
+    return snapshot(*att);
+}
+
+bool whileDispensingHolds(const TestDatabase& db, const QString& paciente, int usuario, int unidade,
+                          const std::function<void()>& acao)
+{
+    std::atomic<bool> tomou{false}, terminou{false}, esperou{false};
+    std::thread outra([&] {
+        auto att = db.attach();
+        auto tra = att->startTransaction();
+        run(*tra, QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS(?, ?, 'OUTRA ESTACAO', ?, '')"),
+            {paciente, usuario, unidade});
+        tomou = true;
+        auto observador = db.attach();
+        esperou = seenWaitingForLock(*observador, terminou, 30000);
+        tra->commit();
+    });
+    while (!tomou) QThread::msleep(5);
+    acao();
+    terminou = true;
+    outra.join();
+    return esperou;
 }
 
 qint64 milli(const QVariant& v)

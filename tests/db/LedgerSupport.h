@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vitaro::test::ledger {
@@ -58,6 +59,12 @@ void exec(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& par
 Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 
+// The same on an attachment of their own to the test database (another
+// workstation, for window tests); scalar: the first column of the first
+// row, or invalid.
+void exec(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params = {});
+QVariant scalar(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params = {});
+
 // The result of one call run in a transaction of its own. A call that fails
 // has its transaction committed all the same, so that what a test sees
 // afterwards is only what the procedure itself left behind.
@@ -75,6 +82,14 @@ Outcome run(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& p
 // running and counting record waits). False when `finished` turns true first
 // (the other side never waited) or nothing is seen within `timeoutMs`.
 bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs = 30000);
+
+// Posts the dispensing of the staged list of `usuario` (seleciona) to the
+// patient at `unidade` on an attachment of its own and keeps its
+// transaction open while `acao` runs here, until a statement of another
+// attachment is seen waiting for what it holds (or acao returned); then
+// commits it. Returns whether that wait was seen: `acao` met the held lots.
+bool whileDispensingHolds(const TestDatabase& db, const QString& paciente, int usuario, int unidade,
+                          const std::function<void()>& acao);
 
 // A NUMERIC value (or null) in thousandths.
 qint64 milli(const QVariant& v);
@@ -110,6 +125,7 @@ qint64 lotQuantity(fb::Attachment& att, qint64 sequencial);
 // - for each material and site: consumables stock = entries - requisitions,
 //   never below zero, and the stock views agree.
 QString ledgerProblems(fb::Attachment& att);
+QString ledgerProblems(const TestDatabase& db);
 // Empty when the stock report's final stock up to today equals the lots, at
 // every site and per site, for a period starting at `from`.
 QString stockReportProblems(fb::Attachment& att, const QDate& from);
@@ -117,5 +133,6 @@ QString stockReportProblems(fb::Attachment& att, const QDate& from);
 // Counts and sums of every table the stock procedures write; equal
 // snapshots mean nothing was written.
 QString snapshot(fb::Attachment& att);
+QString snapshot(const TestDatabase& db);
 
 }  // namespace vitaro::test::ledger

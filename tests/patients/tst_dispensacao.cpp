@@ -30,8 +30,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
 
 using namespace vitaro;
 using data::DataSet;
@@ -75,23 +73,13 @@ class TstDispensacao : public QObject {
     PaginaSaidaMedicamentos* saida() { return static_cast<PaginaSaidaMedicamentos*>(w->paginas()->page(TCadAss::SaidaMedicamentos)); }
     PaginaHistorico* historico() { return static_cast<PaginaHistorico*>(w->paginas()->page(TCadAss::Historico)); }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        test::ledger::exec(*att, sql, params);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { test::ledger::exec(*m_db, sql, params); }
     QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
     {
-        auto att = m_db->attach();
-        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
-        return r.isEmpty() ? QVariant() : r.first().value(0);
+        return test::ledger::scalar(*m_db, sql, params);
     }
     int count(const QString& sql) { return scalar(sql).toInt(); }
-    QString ledger()
-    {
-        auto att = m_db->attach();
-        return test::ledger::ledgerProblems(*att);
-    }
+    QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     qint64 estoque(int medicamento, int unidade = 1)
     {
         return test::ledger::milli(scalar(QStringLiteral("SELECT SUM(QUANTIDADE) FROM LOTES WHERE MEDICAMENTO = ? AND "
@@ -455,21 +443,10 @@ private slots:
             auto att = m_db->attach();
             QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 3).ok);
         }
-        std::atomic<bool> tomou{false}, terminou{false}, esperou{false};
-        std::thread outra([&] {
-            auto att = m_db->attach();
-            auto tra = att->startTransaction();
-            test::ledger::run(*tra, QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS('2', 2, 'BETO', 1, '')"));
-            tomou = true;
-            // Holds the lot until this workstation is seen waiting for it.
-            auto observador = m_db->attach();
-            esperou = test::ledger::seenWaitingForLock(*observador, terminou, 30000);
-            tra->commit();
-        });
-        while (!tomou) QThread::msleep(5);
-        test::click(saida()->BitBtn3);
-        terminou = true;
-        outra.join();
+        // The other posts first and holds the lot until this workstation is
+        // seen waiting for it.
+        const bool esperou = test::ledger::whileDispensingHolds(*m_db, QStringLiteral("2"), 2, 1,
+                                                                [&] { test::click(saida()->BitBtn3); });
         QVERIFY(esperou);  // this workstation waited for the lot the other held
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")) ||

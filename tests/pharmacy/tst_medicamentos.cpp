@@ -27,8 +27,6 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include <atomic>
-#include <thread>
 
 using namespace vitaro;
 using data::DataSet;
@@ -74,27 +72,13 @@ class TstMedicamentos : public QObject {
         test::typeText(test::findControl(w, QString::fromLatin1(controle)), QString::fromUtf8(texto));
     }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        test::ledger::exec(*att, sql, params);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { test::ledger::exec(*m_db, sql, params); }
     QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
     {
-        auto att = m_db->attach();
-        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
-        return r.isEmpty() ? QVariant() : r.first().value(0);
+        return test::ledger::scalar(*m_db, sql, params);
     }
-    QString snapshot()
-    {
-        auto att = m_db->attach();
-        return test::ledger::snapshot(*att);
-    }
-    QString ledger()
-    {
-        auto att = m_db->attach();
-        return test::ledger::ledgerProblems(*att);
-    }
+    QString snapshot() { return test::ledger::snapshot(*m_db); }
+    QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     void entradaDireta(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade)
     {
         auto att = m_db->attach();
@@ -427,20 +411,8 @@ private slots:
             exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'JOSE')"));
             QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("7"), QDate(2024, 3, 5), 11, 3).ok);
         }
-        std::atomic<bool> tomou{false}, terminou{false}, esperou{false};
-        std::thread outra([&] {
-            auto att = m_db->attach();
-            auto tra = att->startTransaction();
-            test::ledger::run(*tra, QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS('7', 2, 'BETO', 1, '')"));
-            tomou = true;
-            auto observador = m_db->attach();
-            esperou = test::ledger::seenWaitingForLock(*observador, terminou, 30000);
-            tra->commit();
-        });
-        while (!tomou) QThread::msleep(5);
-        remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
-        terminou = true;
-        outra.join();
+        const bool esperou = test::ledger::whileDispensingHolds(
+            *m_db, QStringLiteral("7"), 2, 1, [&] { remove(QStringLiteral("L1"), QStringLiteral("VENCIDO")); });
         QVERIFY(esperou);
         QCOMPARE(m_msgs->texts().size(), 2);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")), qPrintable(m_msgs->last()));
