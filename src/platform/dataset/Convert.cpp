@@ -106,4 +106,17 @@ std::optional<QDate> typedDate(const QString& text)
     }
 }
 
+QString diadasemana(int weekday)
+{
+    static const char* const kNomes[] = {"Domingo",      "Segunda-Feira", "Terça-Feira", "Quarta-Feira",
+                                         "Quinta-Feira", "Sexta-Feira",   "Sábado"};
+    return weekday >= 1 && weekday <= 7 ? QString::fromUtf8(kNomes[weekday - 1]) : QString();
+}
+
+QString diadasemana(const QDate& date)
+{
+    // Qt counts from Monday (1) to Sunday (7).
+    return date.isValid() ? diadasemana(date.dayOfWeek() % 7 + 1) : QString();
+}
+
 }  // namespace vitaro::data

@@ -42,4 +42,10 @@ inline const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
 // (for the boxes that answer "Data Inválida !!!" themselves).
 std::optional<QDate> typedDate(const QString& text);
 
+// The Portuguese name of a weekday numbered 1 = Sunday ("Domingo") to
+// 7 = Saturday ("Sábado"); "" for other numbers.
+QString diadasemana(int weekday);
+// The name of the date's weekday ("" for an invalid date).
+QString diadasemana(const QDate& date);
+
 }  // namespace vitaro::data

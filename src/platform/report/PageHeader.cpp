@@ -11,6 +11,9 @@ constexpr double kTitle = 7;    // mm for the title line
 constexpr double kPageW = 30;   // "Página:" and the number
 constexpr double kDateW = 34;   // caption, date or time
 
+// Millimetres a line of text of that font takes (its size and the leading).
+double lineHeight(const QFont& f) { return f.pointSizeF() * 25.4 / 72 * 1.25; }
+
 QFont bold(QFont f)
 {
     f.setBold(true);
@@ -76,12 +79,15 @@ Band* addPageHeader(Report& report, const PageHeader& h)
 
     switch (h.kind) {
     case PageHeader::Captioned: {
-        dateAndTime(true);
-        band->addLabel(QRectF(kDateW, 0, W - 2 * kDateW, kTitle), h.title, h.titleFont, centre, QStringLiteral("Titulo"));
-        pageNumber(0);
-        band->addLabel(QRectF(kDateW, kTitle + 1, W - 2 * kDateW, kLine), h.subtitle, f, centre,
+        if (h.dateAndTime) dateAndTime(true);
+        const double th = std::max(kTitle, lineHeight(h.titleFont));
+        band->addLabel(QRectF(kDateW, 0, W - 2 * kDateW, th), h.title, h.titleFont, centre, QStringLiteral("Titulo"));
+        if (h.pageNumber) pageNumber(0);
+        const QFont& sf = h.subtitleFont ? *h.subtitleFont : f;
+        const double sh = std::max(kLine, lineHeight(sf));
+        band->addLabel(QRectF(kDateW, th + 1, W - 2 * kDateW, sh), h.subtitle, sf, centre,
                        QStringLiteral("Subtitulo"));
-        band->height = kTitle + 1 + kLine + 2;
+        band->height = th + 1 + sh + 2;
         break;
     }
     case PageHeader::Unit: {

@@ -30,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vitaro::data {
@@ -58,6 +59,9 @@ struct PageHeader {
     Kind kind = Captioned;
     QString title;
     QString subtitle;
+    // Captioned: a header may leave out the date and time, or the page number.
+    bool dateAndTime = true;
+    bool pageNumber = true;
     // Unit: captions before date and time; title centred on its own line
     // (else at the left with the subtitle right-aligned beside it).
     bool dateCaptions = true;
@@ -73,6 +77,7 @@ struct PageHeader {
     // Fonts: texts and numbers; captions (the same, bold); the title.
     QFont font = defaultFont();
     QFont titleFont = defaultTitleFont();
+    std::optional<QFont> subtitleFont;  // none: font
 
     static QFont defaultFont();       // Arial 10
     static QFont defaultTitleFont();  // Arial 14 bold

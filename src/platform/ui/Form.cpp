@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 
 namespace vitaro::ui {
@@ -105,8 +106,22 @@ void Form::setVisible(bool visible)
     if (visible && !isVisible()) {
         ownWindow(this);
         fitWindow(this);
+        if (m_pinned) move(m_pin);
     }
     QDialog::setVisible(visible);
+}
+
+void Form::pinAt(const QPoint& topLeft)
+{
+    m_pinned = true;
+    m_pin = topLeft;
+    move(topLeft);
+}
+
+void Form::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    if (m_pinned && pos() != m_pin) move(m_pin);
 }
 
 void Form::showEvent(QShowEvent* e)

@@ -5,6 +5,7 @@
 // closing only where asked.
 
 #include <QDialog>
+#include <QPoint>
 
 #include <functional>
 
@@ -44,6 +45,11 @@ public:
     // then the close hooks run. Returns whether the showing ended.
     bool endModal(int result);
 
+    // The window stands with its frame's top-left corner at that point of
+    // the screen and cannot be moved: a move puts it back.
+    void pinAt(const QPoint& topLeft);
+    bool isPinned() const { return m_pinned; }
+
     // Before it shows, the window takes its owner (ownWindow) and fits the
     // screen it shows on.
     void setVisible(bool visible) override;
@@ -51,6 +57,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void showEvent(QShowEvent* e) override;
     // Overridable forms of the hooks.
     virtual bool canClose();
@@ -59,6 +66,8 @@ protected:
 
 private:
     bool m_keepHidden = false;
+    bool m_pinned = false;
+    QPoint m_pin;
 };
 
 }  // namespace vitaro::ui

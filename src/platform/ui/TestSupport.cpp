@@ -102,7 +102,12 @@ void typeText(QWidget* control, const QString& text, bool clearFirst)
             }
         }
     }
-    QTest::keyClicks(target, text);
+    // Accented letters go as key events carrying their text (QTest knows
+    // only ASCII keys).
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) QTest::keyClick(target, c.toLatin1());
+        else QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void pressKey(QWidget* control, int key, Qt::KeyboardModifiers mods)
