@@ -1,6 +1,7 @@
 // Vitaro: the program's entry. The start-up (Startup.cpp) does the work;
 // here the real windows are handed to it.
 
+#include "Agenda.h"
 #include "Application.h"
 #include "Signals.h"
 #include "Cadastro.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     vitaro::patients::registerRelPacientes();
     vitaro::registries::registraJanelas();
     vitaro::pharmacy::registraJanelas();
+    vitaro::agenda::registraJanelas();
     vitaro::ui::FormManager::instance().registerForm(
         QStringLiteral("TCadAss"), [] { return vitaro::patients::CadAss = new vitaro::patients::TCadAss; },
         vitaro::ui::Opening::KeptHidden);

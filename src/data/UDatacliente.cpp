@@ -146,8 +146,9 @@ void TDatacliente::setupChains()
           {"SEQUENCIAL", "HORACONSULTA", "SETOR"}, {"INICIO", "FINAL"}, {"HORA", "HORACONSULTA"}, {}}},
         {&DPTipoConsulta, &TBTipoConsulta, &DSTipoConsulta, "DPTipoConsulta", "TBTipoConsulta", "DSTipoConsulta",
          {"TIPOSDECONSULTAS", "SELECT * FROM TIPOSDECONSULTAS ORDER BY NOME COLLATE PT_BR", {}, {"CODIGO"}, {}, {}, {}}},
+        // Contacts by code, so the contact just saved is the list's last row.
         {&DPContatos, &TBContatos, &DSContatos, "DPContatos", "TBContatos", "DSContatos",
-         {"CONTATOS", "SELECT * FROM CONTATOS", {}, {"CODIGO"}, {"NASCIMENTO"}, {},
+         {"CONTATOS", "SELECT * FROM CONTATOS ORDER BY CODIGO", {}, {"CODIGO"}, {"NASCIMENTO"}, {},
           {{"CEP", &kMaskCep}, {"TELEFONE", &kMaskPhone}, {"CELULAR", &kMaskPhone}}}},
         {&DPCompromissos, &TBCompromissos, &DSCompromissos, "DPCompromissos", "TBCompromissos", "DSCompromissos",
          {"COMPROMISSOS", "SELECT * FROM COMPROMISSOS WHERE DATA = :DATA ORDER BY DATA, HORA", {{"DATA", D}},

@@ -4,7 +4,9 @@
 // whole title in the title bar, and no caption of a button, label or group
 // is cut.
 
+#include "Agenda.h"
 #include "Cadastro.h"
+#include "FCadCompromissos.h"
 #include "Configuracoes.h"
 #include "CoreFixture.h"
 #include "FCadSenha.h"
@@ -86,6 +88,7 @@ private slots:
         registries::registraJanelas();
         patients::registerRelPacientes();
         pharmacy::registraJanelas();
+        agenda::registraJanelas();
         ui::setAvailableAreaOverride(kScreen);
     }
 
@@ -121,7 +124,8 @@ private slots:
         for (const char* c : {"TCadAss", "TFuncionarios", "TConvenios", "TSecao", "TCorpoClinico", "TTipoConsultas",
                               "TLocalEncaminhamento", "TConfig", "TParametros", "TAlteraSenha", "TRelPacientes",
                               "TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TPasswordDlg", "TFrmAbout",
-                              "TCadMedicamentos", "TCadEntLote", "TFornecedor"}) {
+                              "TCadMedicamentos", "TCadEntLote", "TFornecedor",
+                              "TContatos", "TRelAniversario", "TCompromissos", "TCadCompromissos"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }
@@ -137,6 +141,7 @@ private slots:
         else if (janela == QLatin1String("TMotivoExclusao")) w = new core::TMotivoExclusao;
         else if (janela == QLatin1String("TPasswordDlg")) w = new core::TPasswordDlg;
         else if (janela == QLatin1String("TCadEntLote")) w = new pharmacy::TCadEntLote(1);
+        else if (janela == QLatin1String("TCadCompromissos")) w = new agenda::TCadCompromissos(nullptr);
         else w = ui::FormManager::instance().create(janela);
         QVERIFY(w);
         const bool placed = w->testAttribute(Qt::WA_Moved);  // by the program, else by the window manager

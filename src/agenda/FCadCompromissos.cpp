@@ -1,0 +1,162 @@
+#include "FCadCompromissos.h"
+
+#include "Application.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "FCompromissos.h"
+#include "Masks.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "RecordButtons.h"
+#include "UDatacliente.h"
+#include "UserEntry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::agenda {
+
+using core::Datacliente;
+
+TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m_diario(diario)
+{
+    setObjectName(QStringLiteral("CadCompromissos"));
+    setWindowTitle(QStringLiteral("Cadastro de Compromissos"));
+    setFixedFrame();
+    data::DataSource* ds = Datacliente->DSCompromissos;
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* linhaData = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Data:"), this);
+    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setMaxLength(10);
+    rotulo->setBuddy(MaskEdit1);
+    Label5 = new QLabel(QStringLiteral("Dia da Semana"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    linhaData->addWidget(rotulo);
+    linhaData->addWidget(MaskEdit1);
+    linhaData->addSpacing(12);
+    linhaData->addWidget(Label5);
+    linhaData->addStretch(1);
+    raiz->addLayout(linhaData);
+
+    auto* linhaBotoes = new QHBoxLayout;
+    Novo = ui::makeButton(this, QStringLiteral("Novo"), QStringLiteral("&Novo"));
+    Grava = ui::makeButton(this, QStringLiteral("Grava"), QStringLiteral("&Grava"));
+    Cancela = ui::makeButton(this, QStringLiteral("Cancela"), QStringLiteral("&Cancela"));
+    Exclui = ui::makeButton(this, QStringLiteral("Exclui"), QStringLiteral("E&xclui"));
+    for (QPushButton* b : {Novo, Grava, Cancela, Exclui}) linhaBotoes->addWidget(b);
+    linhaBotoes->addStretch(1);
+    raiz->addLayout(linhaBotoes);
+
+    auto* campos = new QGridLayout;
+    DBEdit1 = ui::addCaptionedEdit(campos, this, 0, 0, 1, QStringLiteral("DBEdit1"), ds, QStringLiteral("HORA"),
+                                   QStringLiteral("Hora"));
+    DBEdit1->setMaxLength(5);
+    DBEdit2 = ui::addCaptionedEdit(campos, this, 0, 1, 1, QStringLiteral("DBEdit2"), ds, QStringLiteral("LOCAL"),
+                                   QStringLiteral("Local"));
+    DBEdit3 = ui::addCaptionedEdit(campos, this, 0, 2, 1, QStringLiteral("DBEdit3"), ds,
+                                   QStringLiteral("COMPROMISSO"), QStringLiteral("Compromisso"));
+    campos->setColumnStretch(1, 2);
+    campos->setColumnStretch(2, 3);
+    raiz->addLayout(campos);
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(ds);
+    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
+                         {QStringLiteral("LOCAL"), QStringLiteral("LOCAL"), 200},
+                         {QStringLiteral("COMPROMISSO"), QStringLiteral("COMPROMISSO"), 260}});
+    DBGrid1->setMinimumSize(540, 200);
+    raiz->addWidget(DBGrid1, 1);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Fechar"));
+    rodape->addWidget(BitBtn1);
+    raiz->addLayout(rodape);
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+
+    m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this);
+    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
+    m_botoes->beforeGrava = [this] { return antesDeGravar(); };
+    // The day view reads its own date again, so it shows a commitment
+    // saved or deleted for it.
+    m_botoes->afterGrava = [this](bool) {
+        if (!m_diario) return;
+        m_diario->Query1->close();
+        m_diario->Query1->open();
+    };
+    m_botoes->afterExclui = [this] {
+        if (m_diario) m_diario->MaskEdit1Change();
+    };
+
+    // The day view's date, or today when it holds no date.
+    const QString texto = m_diario ? m_diario->MaskEdit1->fullText() : QString();
+    std::optional<QDate> data = data::typedDate(texto);
+    if (data) {
+        MaskEdit1->setText(texto);
+    } else {
+        data = sys::today();
+        MaskEdit1->setText(data->toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    abreDia(*data);
+    m_botoes->update();
+
+    connect(MaskEdit1, &QLineEdit::textChanged, this, &TCadCompromissos::MaskEdit1Change);
+    ui::onUserEnters(QList<QWidget*>{MaskEdit1, DBGrid1}, [this] { DBGrid1Enter(); });
+
+    adjustSize();
+    setFixedSize(size());
+    ui::centerOnScreen(this);
+    MaskEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TCadCompromissos::abreDia(const QDate& data)
+{
+    Label5->setText(data::diadasemana(data));
+    data::DataSet* tb = Datacliente->TBCompromissos;
+    tb->close();
+    tb->paramByName(QStringLiteral("DATA")).setValue(data);
+    tb->open();
+}
+
+void TCadCompromissos::MaskEdit1Change()
+{
+    if (!MaskEdit1->isComplete()) return;
+    const std::optional<QDate> data = data::typedDate(MaskEdit1->fullText());
+    if (!data) {
+        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    abreDia(*data);
+}
+
+void TCadCompromissos::DBGrid1Enter() { m_botoes->askSave(); }
+
+bool TCadCompromissos::antesDeGravar()
+{
+    // The box's date before anything else: a box holding no date keeps the
+    // row being edited and says why.
+    const QDate data = data::requiredDate(MaskEdit1->fullText());
+    data::DataSet* tb = Datacliente->TBCompromissos;
+    tb->fieldByName(QStringLiteral("DATA"))->setValue(data);
+    return true;
+}
+
+bool TCadCompromissos::canClose()
+{
+    if (!ui::guarded([this] { m_botoes->askSave(); })) return false;
+    // A change that could not be saved keeps the window open.
+    return !Datacliente->TBCompromissos->isEditing() && Form::canClose();
+}
+
+}  // namespace vitaro::agenda

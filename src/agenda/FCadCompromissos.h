@@ -1,0 +1,67 @@
+#pragma once
+// The register of the commitments of a date, opened modally by a day view
+// (TCompromissos) and working with it: the date box (taken from the day
+// view, today when that holds no whole date) with its weekday, the date's
+// commitments by hour, the fields Hora, Local and Compromisso and the
+// buttons "&Novo", "&Grava", "&Cancela", "E&xclui" and "&Fechar". A
+// commitment is saved for the date in the box (a box holding no date saves
+// nothing and says why), after which the day view reads its list again.
+// Entering the date box or the list, or closing, with a change pending asks
+// "Salvar as alterações ?"; a change that could not be saved keeps the
+// window open.
+
+#include "Form.h"
+
+#include <QPointer>
+
+class QLabel;
+class QPushButton;
+
+namespace vitaro::ui {
+class DBGrid;
+class DBEdit;
+class MaskEdit;
+class RecordButtons;
+}  // namespace vitaro::ui
+
+namespace vitaro::agenda {
+
+class TCompromissos;
+
+class TCadCompromissos : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TCadCompromissos(TCompromissos* diario);
+
+    ui::MaskEdit* MaskEdit1 = nullptr;  // the date
+    QLabel* Label5 = nullptr;           // its weekday
+    QPushButton* Novo = nullptr;
+    QPushButton* Grava = nullptr;
+    QPushButton* Cancela = nullptr;
+    QPushButton* Exclui = nullptr;
+    QPushButton* BitBtn1 = nullptr;     // "&Fechar"
+    ui::DBEdit* DBEdit1 = nullptr;      // HORA
+    ui::DBEdit* DBEdit2 = nullptr;      // LOCAL
+    ui::DBEdit* DBEdit3 = nullptr;      // COMPROMISSO
+    ui::DBGrid* DBGrid1 = nullptr;      // HORA, LOCAL, COMPROMISSO
+
+    ui::RecordButtons* botoes() const { return m_botoes; }
+
+    // Once the date box holds a whole date: the date's commitments, or
+    // "Data Inválida !!!" when it is no date.
+    void MaskEdit1Change();
+    // The date or the list entered with a change pending: the save question.
+    void DBGrid1Enter();
+
+protected:
+    bool canClose() override;
+
+private:
+    // Grava: the row takes the box's date (which must be one) before it is saved.
+    bool antesDeGravar();
+    void abreDia(const QDate& data);
+    QPointer<TCompromissos> m_diario;
+    ui::RecordButtons* m_botoes = nullptr;
+};
+
+}  // namespace vitaro::agenda

@@ -1,0 +1,65 @@
+#pragma once
+// The birthdays of a month: the month chosen in a drop-down list, the
+// contacts born in it (any year) by day, and the printed list with their
+// number. Contacts without a birth date are never listed. Opens on the
+// current month; Esc closes it. A new window on every opening, with its own
+// list.
+
+#include "Form.h"
+
+#include "DadosJanela.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}  // namespace vitaro::data
+
+namespace vitaro::report {
+class Report;
+}
+
+namespace vitaro::ui {
+class DBGrid;
+}
+
+namespace vitaro::agenda {
+
+class TRelAniversario : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TRelAniversario(QWidget* parent = nullptr);
+    ~TRelAniversario() override;
+
+    // The month box's items: "01 - Janeiro" ... "12 - Dezembro".
+    static const QStringList& meses();
+
+    QLabel* Label1 = nullptr;          // "Selecione o mês desejado:"
+    QComboBox* ComboBox1 = nullptr;    // the month
+    ui::DBGrid* DBGrid1 = nullptr;     // Nome, Aniversário
+    QPushButton* BitBtn1 = nullptr;    // "Imprimir"
+
+    // The contacts born in the chosen month, by day.
+    data::DataSet* Q = nullptr;
+    data::DataSource* DSQ = nullptr;
+    report::Report* QuickRep1 = nullptr;
+
+    // Reads the chosen month's contacts.
+    void ComboBox1Change();
+    // Previews the list of the chosen month modally (printed from there).
+    void BitBtn1Click();
+
+private:
+    void criaRelatorio();
+    core::DadosJanela m_dados;
+    std::unique_ptr<report::Report> m_report;
+};
+
+}  // namespace vitaro::agenda
