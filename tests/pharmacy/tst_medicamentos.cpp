@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 #include "UDatacliente.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -439,7 +440,14 @@ private slots:
             test::ScriptedModals modals;
             modals.on(QStringLiteral("CadEntLote"), [](QDialog& d) {
                 QCOMPARE(d.windowTitle(), QStringLiteral("Cadastros de Lote"));
-                QCOMPARE(test::find<ui::MaskEdit>(&d, QStringLiteral("MaskEdit1"))->text(), QStringLiteral("05/03/2024"));
+                auto* data = test::find<ui::MaskEdit>(&d, QStringLiteral("MaskEdit1"));
+                QCOMPARE(data->text(), QStringLiteral("05/03/2024"));
+                // Enter moves on as Tab does.
+                QWidget* codigo = test::findControl(&d, QStringLiteral("Edit1"));
+                test::pressKey(codigo, Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(data));
+                test::pressKey(data, Qt::Key_Enter, Qt::KeypadModifier);
+                QCOMPARE(QApplication::focusWidget(), test::findControl(&d, QStringLiteral("MaskEdit2")));
                 test::click(&d, QStringLiteral("BitBtn2"));
             });
             test::click(w->BitBtn1);
@@ -556,6 +564,18 @@ private slots:
         entrada(QStringLiteral("LR1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("2"));
         QCOMPARE(lotes(), QStringList{"LR1|Posto Central"});
 
+        // A code in use: the database refuses it and the handler tells.
+        test::click(w, QStringLiteral("BtNovo"));
+        digita("DBEdit1", "10");
+        digita("DBEdit2", "OUTRA DIPIRONA");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 10")).toString(),
+                 QStringLiteral("DIPIRONA"));
+        m_msgs->clear();
+        QVERIFY(lista()->locate(QStringLiteral("CODIGO"), 30));
+
         // Deleting: only Yes deletes, and the database keeps a medicine
         // with lots.
         m_msgs->answer(ui::MbYes);
@@ -567,9 +587,19 @@ private slots:
         QCOMPARE(lista()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LORATADINA"));
     }
 
-    // Closing with a change pending asks; Yes saves it.
-    void closingAsksToSave()
+    // A search with a change pending asks first (No drops it); closing with
+    // a change pending asks too, and Yes saves it.
+    void searchingAndClosingAskToSave()
     {
+        mostra(QStringLiteral("DIPIRONA"));
+        digita("DBEdit3", "AMP");
+        m_msgs->answer(ui::MbNo);
+        pesquisa(QStringLiteral("PARA"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
+        QCOMPARE(coluna(lista(), "NOME"), QStringList{"PARACETAMOL"});
+        QVERIFY(scalar(QStringLiteral("SELECT UNIDADE FROM MEDICAMENTOS WHERE CODIGO = 10")).isNull());
+        m_msgs->clear();
+
         mostra(QStringLiteral("DIPIRONA"));
         digita("DBEdit3", "FR");
         m_msgs->answer(ui::MbYes);
