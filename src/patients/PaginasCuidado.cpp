@@ -28,11 +28,6 @@ const char* const kExames =
     "SELECT * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND (Categoria = 'E') ORDER BY Data DESC, Hora DESC";
 const char* const kConsultas = "SELECT FIRST 10 * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND "
                                "(Categoria = 'C') ORDER BY Data DESC, Hora DESC";
-const char* const kEncaminhamentos =
-    "SELECT FIRST 10 * FROM ENCAMINHAMENTOS WHERE Paciente = :PACIENTE ORDER BY Data DESC, Hora DESC";
-const char* const kProcEnfermagem = "SELECT FIRST 10 * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC";
-const char* const kPacConv =
-    "SELECT FIRST 10 * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC";
 
 QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
 {
@@ -139,79 +134,6 @@ void PaginaConsultas::windowShown()
     const bool pode = direito("CONSULTAS");
     BitBtn16->setEnabled(pode);
     BitBtn17->setEnabled(pode);
-}
-
-// ----- "Encaminhamentos", "Proc. Enfermagem", "Convênio": these keep what
-// their dataset holds until the patient changes (or the window closes)
-
-PaginaEncaminhamentos::PaginaEncaminhamentos(TCadAss& janela)
-    : ui::Page(QStringLiteral("Encaminhamentos"), Datacliente->TBEncaminhamentos), m_janela(janela)
-{
-    setObjectName(QStringLiteral("TabPage5"));
-    askOnLeave = ui::PageAsk::WhenShown;
-    askOnSearch = askOnClose = ui::PageAsk::Always;
-    closeOnMasterChange = closeOnClose = true;
-    auto* v = new QVBoxLayout(this);
-    DBGrid6 = lista(this, "DBGrid6", Datacliente->DSEncaminhamentos,
-                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
-                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
-                     {QStringLiteral("EXAME"), QStringLiteral("Motivo do Encaminhamento")},
-                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
-                     {QStringLiteral("UNIDADE"), QStringLiteral("Unidade")}});
-    v->addWidget(DBGrid6);
-    BitBtn13 = botao(this, "BitBtn13", QStringLiteral("Imprimir &Protocolo"), ui::MrOk);
-    linhaDeBotoes(v, {BitBtn13});
-}
-
-void PaginaEncaminhamentos::load()
-{
-    if (listaVazia() || dataSet()->isActive()) return;
-    abreSeFechado(m_janela.ZLocalEncaminhamento);
-    m_janela.carregaDoPaciente(dataSet(), u8(kEncaminhamentos));
-}
-
-PaginaProcEnfermagem::PaginaProcEnfermagem(TCadAss& janela)
-    : ui::Page(QStringLiteral("Proc. Enfermagem"), Datacliente->TBProcEnfermagem), m_janela(janela)
-{
-    setObjectName(QStringLiteral("TabPage6"));
-    askOnLeave = ui::PageAsk::WhenShown;
-    closeOnMasterChange = true;  // a pending record is dropped then
-    auto* v = new QVBoxLayout(this);
-    DBGrid7 = lista(this, "DBGrid7", Datacliente->DSProcEnfermagem,
-                    {{QStringLiteral("PROCEDIMENTO"), QStringLiteral("PROCEDIMENTO")},
-                     {QStringLiteral("DATA"), QStringLiteral("DATA")},
-                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
-                     {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE")}});
-    v->addWidget(DBGrid7);
-}
-
-void PaginaProcEnfermagem::load()
-{
-    if (listaVazia() || dataSet()->isActive()) return;
-    m_janela.carregaDoPaciente(dataSet(), u8(kProcEnfermagem));
-}
-
-PaginaConvenio::PaginaConvenio(TCadAss& janela)
-    : ui::Page(QStringLiteral("Convênio"), Datacliente->TBPacConv), m_janela(janela)
-{
-    setObjectName(QStringLiteral("TabPage7"));
-    askOnClose = ui::PageAsk::Always;
-    closeOnMasterChange = closeOnClose = true;
-    auto* v = new QVBoxLayout(this);
-    DBGrid9 = lista(this, "DBGrid9", Datacliente->DSPacConv,
-                    {{QStringLiteral("MARCADOEM"), QStringLiteral("Marcação")},
-                     {QStringLiteral("DATA"), QStringLiteral("Data")},
-                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
-                     {QStringLiteral("NOMECONVENIO"), QStringLiteral("Convênio")},
-                     {QStringLiteral("EXAMECONSULTA"), QStringLiteral("Exame / Consulta")}});
-    v->addWidget(DBGrid9);
-}
-
-void PaginaConvenio::load()
-{
-    if (listaVazia() || dataSet()->isActive()) return;
-    abreSeFechado(m_janela.TBConvenios);
-    m_janela.carregaDoPaciente(dataSet(), u8(kPacConv));
 }
 
 }  // namespace vitaro::patients

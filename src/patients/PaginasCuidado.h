@@ -1,8 +1,8 @@
 #pragma once
-// The pages of care of the patients window after "Dados Pessoais": each
-// shows the current patient's list and loads it when it is brought up. They
-// hold what is built of them so far; a page's own actions come with its
-// class (one class per page, registered in TCadAss::montaPaginas).
+// The pages "Exames" and "Consultas" of the patients window: each shows the
+// current patient's list and loads it when it is brought up. They hold what
+// is built of them so far; a page's own actions come with its class (one
+// class per page, registered in TCadAss::montaPaginas).
 
 #include "Pages.h"
 
@@ -44,46 +44,6 @@ public:
     QPushButton* BitBtn17 = nullptr;  // "&Alterar"
     void load() override;
     void windowShown() override;  // the user's right CONSULTAS
-
-private:
-    TCadAss& m_janela;
-};
-
-// "Encaminhamentos": the ten newest referrals (or all, once listed), kept
-// until the patient changes or the window closes.
-class PaginaEncaminhamentos : public ui::Page {
-    Q_OBJECT
-public:
-    explicit PaginaEncaminhamentos(TCadAss& janela);
-    ui::DBGrid* DBGrid6 = nullptr;
-    QPushButton* BitBtn13 = nullptr;  // "Imprimir &Protocolo" (modal result OK)
-    void load() override;
-
-private:
-    TCadAss& m_janela;
-};
-
-// "Proc. Enfermagem": the ten newest nursing procedures, kept until the
-// patient changes; closing the window leaves them (and a pending one).
-class PaginaProcEnfermagem : public ui::Page {
-    Q_OBJECT
-public:
-    explicit PaginaProcEnfermagem(TCadAss& janela);
-    ui::DBGrid* DBGrid7 = nullptr;
-    void load() override;
-
-private:
-    TCadAss& m_janela;
-};
-
-// "Convênio": the ten newest agreement bookings; leaving the page keeps a
-// booking pending, closing the window asks about it.
-class PaginaConvenio : public ui::Page {
-    Q_OBJECT
-public:
-    explicit PaginaConvenio(TCadAss& janela);
-    ui::DBGrid* DBGrid9 = nullptr;
-    void load() override;
 
 private:
     TCadAss& m_janela;

@@ -674,6 +674,9 @@ private slots:
     void closingAsksInOrder()
     {
         addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
+        m_fx->exec(QStringLiteral("INSERT INTO CONVENIOS (CODIGO, NOME) VALUES (1, 'CLINICA')"));
+        m_fx->exec(QStringLiteral("INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO) "
+                                  "VALUES (1, 7, 'RAIO X')"));
         m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
         m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (2, 5, 'A', 1)"));
         mostra();
@@ -689,6 +692,9 @@ private slots:
         enc->fieldByName(QStringLiteral("PACIENTE"))->setAsString(QStringLiteral("1"));
         conv->append();
         conv->fieldByName(QStringLiteral("PACIENTE"))->setAsString(QStringLiteral("1"));
+        conv->fieldByName(QStringLiteral("DATA"))->setValue(QDate(2024, 5, 2));
+        conv->fieldByName(QStringLiteral("CODIGOCONVENIO"))->setValue(1);
+        conv->fieldByName(QStringLiteral("CODIGOEXAMECONSULTA"))->setValue(7);
         clicaPagina(TCadAss::DadosPessoais);
         test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA CLARA"));
         QVERIFY(m_msgs->texts().isEmpty());

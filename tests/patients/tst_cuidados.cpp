@@ -1,0 +1,614 @@
+// The pages "Encaminhamentos", "Proc. Enfermagem" and "Convênio" of the
+// patients window against a real database (and once through the
+// application server): records saved with the patient's code and their
+// stamps and read again with their keys, the lists of the ten newest and of
+// all, the buttons' states; the referral protocol printed as "Protocolo"
+// in the configured size, closing the window also when the printer fails;
+// the booking warnings counted in the database (monthly limit of every
+// patient and site, the repeat by the date bookings were made), a declined
+// warning dropping the booking, an edited booking keeping its date; and
+// bookings that cannot be saved: incomplete, impossible dates, a service
+// deleted meanwhile.
+
+#include "AppServer.h"
+#include "Cadastro.h"
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "LedgerSupport.h"
+#include "Messages.h"
+#include "PageControl.h"
+#include "PaginaConvenio.h"
+#include "PaginaDadosPessoais.h"
+#include "PaginaEncaminhamentos.h"
+#include "PaginaProcEnfermagem.h"
+#include "Pages.h"
+#include "Print.h"
+#include "Protocolo.h"
+#include "ServerThread.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using patients::PaginaConvenio;
+using patients::PaginaEncaminhamentos;
+using patients::PaginaProcEnfermagem;
+using patients::TCadAss;
+
+namespace {
+
+const QString kExclusao = QStringLiteral("Confirma a exclusão ?");
+const QString kLimite = QStringLiteral("Limite Mensal de exames excedido. Prosseguir com a gravação?");
+const QString kIncompleta = QStringLiteral("Informe a data, o convênio e o exame / consulta antes de gravar a marcação.");
+const QString kServicoAusente = QStringLiteral(
+    "O exame / consulta escolhido não está mais cadastrado neste convênio. Escolha-o novamente antes de gravar.");
+
+QString repeticao(int dias)
+{
+    return QStringLiteral("Este exame já foi marcado num prazo menor ou igual há %1 dia(s). Prosseguir com a gravação?")
+        .arg(dias);
+}
+
+// Records the jobs sent to the printer, or refuses them as a printer that
+// is not there.
+struct Impressora : report::PrinterSeam {
+    Impressora() { report::setPrinterSeam(this); }
+    ~Impressora() override { report::setPrinterSeam(nullptr); }
+    void print(const report::Document& doc) override
+    {
+        if (ausente) throw report::PrintError(QStringLiteral("Nenhuma impressora instalada."));
+        trabalhos << doc.title;
+        linhas.clear();
+        for (const report::Page& p : doc.pages)
+            for (QString t : p.texts()) linhas << t.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).split(QLatin1Char('\n'));
+        if (!doc.pages.empty() && !doc.pages.front().items.empty() && doc.pages.front().items.front().document)
+            pontos = doc.pages.front().items.front().document->defaultFont().pointSizeF();
+    }
+    bool ausente = false;
+    QStringList trabalhos;
+    QStringList linhas;
+    double pontos = 0;
+};
+
+}  // namespace
+
+class TstCuidados : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::unique_ptr<appserver::ServerThread> m_server;
+    std::unique_ptr<core::TDatacliente> m_dm;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+    TCadAss* w = nullptr;
+
+    PaginaEncaminhamentos* enc() { return static_cast<PaginaEncaminhamentos*>(w->paginas()->page(TCadAss::Encaminhamentos)); }
+    PaginaProcEnfermagem* pe() { return static_cast<PaginaProcEnfermagem*>(w->paginas()->page(TCadAss::ProcEnfermagem)); }
+    PaginaConvenio* conv() { return static_cast<PaginaConvenio*>(w->paginas()->page(TCadAss::Convenio)); }
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        test::ledger::exec(*att, sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
+        return r.isEmpty() ? QVariant() : r.first().value(0);
+    }
+    QVector<QVariant> row(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
+        return r.isEmpty() ? QVector<QVariant>() : r.first();
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    QDate hojeNoServidor() { return scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate(); }
+
+    void ini(const QString& extra = {})
+    {
+        QFile f(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((QStringLiteral("[Vitaro]\nUnidade=1\n") + extra).toUtf8());
+        f.close();
+        sys::setConfigFilePath(f.fileName());
+    }
+
+    // The workstation: the data module connected locally or through the
+    // application server, the site row and the logged-in user current, the
+    // window created hidden as at start-up and shown as the register on the
+    // page, with the patient current.
+    void workstation(bool remoto, int pagina, const QString& paciente = QStringLiteral("1"))
+    {
+        delete w;
+        w = nullptr;
+        core::Datacliente = nullptr;
+        m_dm.reset();
+        m_server.reset();
+        m_db->detach();
+        if (remoto) {
+            // The server as it is installed: its own database user.
+            QProcess admin;
+            admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("appserver-user"), m_db->path()});
+            QVERIFY(admin.waitForFinished(120000));
+            QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+            appserver::Settings s;
+            s.database = m_db->path();
+            s.port = 0;
+            s.key = appserver::generateKey();
+            m_server = std::make_unique<appserver::ServerThread>(s);
+            QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+            m_dm = std::make_unique<core::TDatacliente>(QStringLiteral("remoto"));
+            m_dm->conectaRemoto(m_server->url(), s.key);
+        } else {
+            m_dm = std::make_unique<core::TDatacliente>();
+            m_dm->ConnVitaro.setParams(m_db->params());
+            m_dm->conectar();
+        }
+        core::Datacliente = m_dm.get();
+        m_dm->TBPadrao->open();
+        QVERIFY(m_dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        m_dm->TBFuncionarios->open();
+        QVERIFY(m_dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        w = new TCadAss;
+        w->dadosPessoais()->BitBtn14->hide();
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        paciente_(paciente);
+        w->paginas()->setActivePage(pagina);
+        w->paginas()->loadCurrent();
+    }
+    void paciente_(const QString& codigo)
+    {
+        DataSet* p = m_dm->TBPacientes;
+        if (!p->isActive()) p->open();
+        QVERIFY(p->locate(QStringLiteral("CODIGO"), codigo));
+    }
+
+    QStringList coluna(DataSet* ds, const char* campo)
+    {
+        QStringList out;
+        if (!ds->isActive()) return out;
+        const int c = ds->fieldByName(QString::fromLatin1(campo))->index();
+        for (int i = 0; i < ds->recordCount(); ++i) out << ds->displayTextAt(i, c);
+        return out;
+    }
+
+    // A booking typed on the page: date, time, agreement and service.
+    void marca(const QString& data, const QString& convenio, const QString& servico)
+    {
+        test::click(conv()->botaoNovo());
+        test::typeText(conv()->DBEdit27, data);
+        test::typeText(conv()->DBEdit44, QStringLiteral("0930"));
+        if (!convenio.isEmpty()) test::pick(w, QStringLiteral("DBLookupComboBox6"), convenio);
+        if (!servico.isEmpty()) test::pick(w, QStringLiteral("DBLookupComboBox7"), servico);
+        test::click(conv()->botaoGrava());
+    }
+    // Bookings stored by others: agreement, service, patient, appointment,
+    // the date it was made, the site.
+    void reserva(int convenio, int servico, const QString& paciente, const QDate& data, const QVariant& marcadoEm,
+                 int unidade = 1)
+    {
+        exec(QStringLiteral("INSERT INTO PACIENTESCONVENIO (PACIENTE, DATA, HORA, CODIGOCONVENIO, NOMECONVENIO, "
+                            "CODIGOEXAMECONSULTA, EXAMECONSULTA, CODIGOUNIDADE, MARCADOEM) "
+                            "VALUES (?, ?, '08:00', ?, 'X', ?, 'Y', ?, ?)"),
+             {paciente, data, convenio, servico, unidade, marcadoEm});
+    }
+    int reservas() { return count(QStringLiteral("SELECT COUNT(*) FROM PACIENTESCONVENIO")); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
+                            "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, "
+                            "CIDADERESIDENCIAL, TELEFONERESIDENCIAL) VALUES ('1', 'MARIA', 'RUA A, 1', NULL, "
+                            "'CURITIBA', '(41)3333-4444')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('F01M02P03', 'JOSE')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('2', 'PEDRO')"));
+        exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (1, 'HOSPITAL A')"));
+        exec(QStringLiteral("INSERT INTO CONVENIOS (CODIGO, NOME) VALUES (1, 'CLINICA BOA')"));
+        exec(QStringLiteral("INSERT INTO CONVENIOS (CODIGO, NOME) VALUES (2, 'LABORATORIO')"));
+        exec(QStringLiteral("INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO, "
+                            "LIMITEMENSAL, VALOR) VALUES (1, 7, 'RAIO X', 5, 25.50)"));
+        exec(QStringLiteral("INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO, "
+                            "LIMITEMENSAL, VALOR) VALUES (1, 8, 'CONSULTA CARDIOLOGICA', NULL, 80)"));
+        exec(QStringLiteral("INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO, "
+                            "LIMITEMENSAL) VALUES (2, 9, 'HEMOGRAMA', 0)"));
+        ini();
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+    }
+
+    void cleanup()
+    {
+        test::CoreFixture::closeAllWindows();  // questions and errors of a failed test stay scripted
+        m_msgs.reset();
+        w = nullptr;
+        core::Datacliente = nullptr;
+        m_dm.reset();
+        m_server.reset();
+        m_db.reset();
+        sys::setFixedNow({});
+    }
+
+    // ----- referrals
+
+    // "&Novo" to "&Grava": the referral takes the patient, the user and the
+    // site, shows with its key; the buttons follow the editing state and
+    // the protocol waits for a referral to print.
+    void referralSaved()
+    {
+        workstation(false, TCadAss::Encaminhamentos);
+        PaginaEncaminhamentos* p = enc();
+        QVERIFY(p->botaoNovo()->isEnabled() && p->botaoTodos()->isEnabled());
+        QVERIFY(!p->botaoGrava()->isEnabled() && !p->botaoCancela()->isEnabled());
+        QVERIFY(!p->BitBtn13->isEnabled());  // nothing to print yet
+
+        test::click(p->botaoNovo());
+        QCOMPARE(QApplication::focusWidget(), p->DBEdit29);
+        QVERIFY(p->botaoGrava()->isEnabled() && p->botaoCancela()->isEnabled());
+        QVERIFY(!p->botaoNovo()->isEnabled() && !p->botaoExclui()->isEnabled());
+        QVERIFY(!p->BitBtn13->isEnabled() && !p->botaoTodos()->isEnabled());
+        test::typeText(p->DBEdit29, QStringLiteral("01032024"));
+        test::typeText(p->DBEdit26, QStringLiteral("20032024"));
+        test::typeText(p->DBEdit22, QStringLiteral("05032024"));
+        test::typeText(p->DBEdit23, QStringLiteral("0915"));
+        test::typeText(p->DBEdit24, QStringLiteral("ULTRASSOM"));
+        test::pick(w, QStringLiteral("DBLookupComboBox4"), QStringLiteral("HOSPITAL A"));
+        test::typeText(p->DBEdit25, QStringLiteral("URGENTE"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+
+        const auto r = row(QStringLiteral("SELECT SEQUENCIAL, PACIENTE, RESPONSAVEL, CODIGOUNIDADE, UNIDADE, LOCAL, "
+                                          "ENTRADAGUIA, DATAGUIA, EXAME FROM ENCAMINHAMENTOS"));
+        QCOMPARE(r.size(), 9);
+        QCOMPARE(r[1].toString(), QStringLiteral("1"));
+        QCOMPARE(r[2].toString(), QStringLiteral("ANA OPERADORA"));
+        QCOMPARE(r[3].toInt(), 1);
+        QCOMPARE(r[4].toString(), QStringLiteral("Posto Central"));
+        QCOMPARE(r[5].toInt(), 1);
+        QCOMPARE(r[6].toDate(), QDate(2024, 3, 1));
+        QCOMPARE(r[7].toDate(), QDate(2024, 3, 20));
+        QCOMPARE(r[8].toString(), QStringLiteral("ULTRASSOM"));
+        DataSet* ds = m_dm->TBEncaminhamentos;
+        QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
+        QVERIFY(p->BitBtn13->isEnabled() && p->botaoNovo()->isEnabled() && !p->botaoGrava()->isEnabled());
+
+        // Deleting asks; No keeps it, Yes deletes it.
+        m_msgs->answer(ui::MbNo);
+        test::click(p->botaoExclui());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ENCAMINHAMENTOS")), 1);
+        m_msgs->answer(ui::MbYes);
+        test::click(p->botaoExclui());
+        QCOMPARE(m_msgs->texts(), (QStringList{kExclusao, kExclusao}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ENCAMINHAMENTOS")), 0);
+        QVERIFY(!p->BitBtn13->isEnabled());
+    }
+
+    // The list holds the ten newest; "Visualizar todos" all of them, newest
+    // first, a new one among them.
+    void tenNewestThenAll()
+    {
+        for (int i = 1; i <= 12; ++i)
+            exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (PACIENTE, DATA, HORA, EXAME) VALUES ('1', ?, '08:00', ?)"),
+                 {QDate(2024, 1, i), QStringLiteral("E%1").arg(i)});
+        exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (PACIENTE, DATA, HORA, EXAME) VALUES ('2', '2024-02-01', "
+                            "'08:00', 'OUTRO')"));
+        workstation(false, TCadAss::Encaminhamentos);
+        DataSet* ds = m_dm->TBEncaminhamentos;
+        QCOMPARE(ds->recordCount(), 10);
+        QCOMPARE(coluna(ds, "EXAME").first(), QStringLiteral("E12"));
+        test::click(enc()->botaoNovo());
+        test::typeText(enc()->DBEdit22, QStringLiteral("01022024"));
+        test::typeText(enc()->DBEdit24, QStringLiteral("NOVO"));
+        test::click(enc()->botaoGrava());
+        test::click(enc()->botaoTodos());
+        QStringList esperado{QStringLiteral("NOVO")};
+        for (int i = 12; i >= 1; --i) esperado << QStringLiteral("E%1").arg(i);
+        QCOMPARE(coluna(ds, "EXAME"), esperado);
+    }
+
+    // "Imprimir &Protocolo": the current referral's eleven lines on the
+    // printer as "Protocolo" in TamanhoFonte (10 when missing or no
+    // number), then the window closes; a printer that fails is told and
+    // the window closes all the same.
+    void protocolPrintedThenWindowCloses_data()
+    {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<bool>("ausente");
+        QTest::addColumn<double>("pontos");
+        QTest::newRow("no key") << QString() << false << 10.0;
+        QTest::newRow("12 points") << QStringLiteral("TamanhoFonte=12\n") << false << 12.0;
+        QTest::newRow("letters") << QStringLiteral("TamanhoFonte=doze\n") << false << 10.0;
+        QTest::newRow("no printer") << QString() << true << 0.0;
+    }
+
+    void protocolPrintedThenWindowCloses()
+    {
+        QFETCH(QString, config);
+        QFETCH(bool, ausente);
+        QFETCH(double, pontos);
+        ini(config);
+        exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (SEQUENCIAL, PACIENTE, DATA, HORA, EXAME, LOCAL, OBSERVACAO, "
+                            "ENTRADAGUIA, DATAGUIA) VALUES (41, '1', '2024-03-04', '11:12', 'TOMOGRAFIA', 1, 'OBS', "
+                            "'2024-03-01', '2024-03-22')"));
+        workstation(false, TCadAss::DadosPessoais);
+        w->hide();
+        Impressora impressora;
+        impressora.ausente = ausente;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            w->paginas()->setActivePage(TCadAss::Encaminhamentos);
+            w->paginas()->loadCurrent();
+            test::click(enc()->BitBtn13);
+        });
+        w->mostraCadastro();
+        QCOMPARE(modals.results().last(), int(ui::MrOk));
+        QVERIFY(!w->isVisible());
+        if (ausente) {
+            QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Nenhuma impressora instalada.")});
+            QVERIFY(impressora.trabalhos.isEmpty());
+            return;
+        }
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(impressora.trabalhos, QStringList{QStringLiteral("Protocolo")});
+        QCOMPARE(impressora.pontos, pontos);
+        // As printed: the page keeps no blanks at the ends of lines.
+        QStringList esperado{"                PROTOCOLO DE EXAME N° 41", " ", "Nome do Paciente: MARIA",
+                             "Endereço: RUA A, 1 - ", "Cidade: CURITIBA Tel.: (41)3333-4444",
+                             "Data da Entrada: 01/03/2024", "Tipo de Exame: TOMOGRAFIA",
+                             "Data prevista para entrega da guia: 22/03/2024", " ",
+                             "Atenção: você deverá apresentar este protocolo, para retirada de sua",
+                             "guia, onde estarão marcadas a data e a hora da consulta"};
+        for (QString& l : esperado) l.remove(QRegularExpression(QStringLiteral(" +$")));
+        QCOMPARE(impressora.linhas, esperado);
+    }
+
+    // ----- nursing procedures
+
+    void nursingRecordSaved()
+    {
+        workstation(false, TCadAss::ProcEnfermagem);
+        PaginaProcEnfermagem* p = pe();
+        test::click(p->botaoNovo());
+        QCOMPARE(QApplication::focusWidget(), p->DBEdit41);
+        QVERIFY(!p->botaoTodos()->isEnabled());
+        test::typeText(p->DBEdit41, QStringLiteral("05032024"));
+        test::typeText(w, QStringLiteral("DBEdit30"), QStringLiteral("12x8"));
+        test::typeText(w, QStringLiteral("DBEdit38"), QStringLiteral("DIPIRONA 20 GOTAS"));
+        test::typeText(w, QStringLiteral("DBEdit40"), QStringLiteral("SEM QUEIXAS"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        const auto r = row(QStringLiteral("SELECT PROCEDIMENTO, PACIENTE, RESPONSAVEL, CODIGOUNIDADE, UNIDADE, "
+                                          "PRESSAO, ADMMEDICAMENTOS, OBSERVACAO, DATA FROM PROCENFERMAGEM"));
+        QCOMPARE(r.size(), 9);
+        QCOMPARE(r[1].toString(), QStringLiteral("1"));
+        QCOMPARE(r[2].toString(), QStringLiteral("ANA OPERADORA"));
+        QCOMPARE(r[3].toInt(), 1);
+        QCOMPARE(r[4].toString(), QStringLiteral("Posto Central"));
+        QCOMPARE(r[5].toString(), QStringLiteral("12x8"));
+        QCOMPARE(r[6].toString(), QStringLiteral("DIPIRONA 20 GOTAS"));
+        QCOMPARE(r[7].toString(), QStringLiteral("SEM QUEIXAS"));
+        QCOMPARE(r[8].toDate(), QDate(2024, 3, 5));
+        QCOMPARE(m_dm->TBProcEnfermagem->fieldByName(QStringLiteral("PROCEDIMENTO"))->asInteger(), r[0].toInt());
+        QVERIFY(p->botaoTodos()->isEnabled());
+
+        // "&Cancela" drops a new record.
+        test::click(p->botaoNovo());
+        test::typeText(w, QStringLiteral("DBEdit31"), QStringLiteral("CURATIVO"));
+        test::click(p->botaoCancela());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PROCENFERMAGEM")), 1);
+        QCOMPARE(m_dm->TBProcEnfermagem->recordCount(), 1);
+    }
+
+    // ----- agreement bookings
+
+    // A new booking: the names copied when chosen, the site's code and
+    // UNIDADE, the server's date as the date it was made; an edited booking
+    // keeps that date and runs no count.
+    void bookingSavedAndEdited()
+    {
+        workstation(false, TCadAss::Convenio);
+        PaginaConvenio* p = conv();
+        QVERIFY(p->botaoTodos()->isEnabled());
+        marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("CONSULTA CARDIOLOGICA"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        auto r = row(QStringLiteral("SELECT SEQUENCIAL, PACIENTE, DATA, HORA, CODIGOCONVENIO, NOMECONVENIO, "
+                                    "CODIGOEXAMECONSULTA, EXAMECONSULTA, CODIGOUNIDADE, UNIDADE, MARCADOEM "
+                                    "FROM PACIENTESCONVENIO"));
+        QCOMPARE(r.size(), 11);
+        QCOMPARE(r[1].toString(), QStringLiteral("1"));
+        QCOMPARE(r[2].toDate(), QDate(2024, 6, 10));
+        QCOMPARE(r[3].toTime(), QTime(9, 30));
+        QCOMPARE(r[4].toInt(), 1);
+        QCOMPARE(r[5].toString(), QStringLiteral("CLINICA BOA"));
+        QCOMPARE(r[6].toInt(), 8);
+        QCOMPARE(r[7].toString(), QStringLiteral("CONSULTA CARDIOLOGICA"));
+        QCOMPARE(r[8].toInt(), 1);
+        QCOMPARE(r[9].toString(), QStringLiteral("POSTO CENTRAL"));
+        QCOMPARE(r[10].toDate(), hojeNoServidor());
+        DataSet* ds = m_dm->TBPacConv;
+        QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
+        QVERIFY(!p->botaoGrava()->isEnabled() && p->botaoNovo()->isEnabled());
+        QCOMPARE(p->DBLookupComboBox7->text(), QStringLiteral("CONSULTA CARDIOLOGICA"));
+
+        // Edited: the date it was made stays, even an old one.
+        exec(QStringLiteral("UPDATE PACIENTESCONVENIO SET MARCADOEM = '2024-01-10'"));
+        test::click(p->botaoTodos());
+        test::typeText(p->DBEdit44, QStringLiteral("1445"));
+        QVERIFY(p->botaoGrava()->isEnabled() && p->botaoTodos()->isEnabled());
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        r = row(QStringLiteral("SELECT HORA, MARCADOEM FROM PACIENTESCONVENIO"));
+        QCOMPARE(r[0].toTime(), QTime(14, 45));
+        QCOMPARE(r[1].toDate(), QDate(2024, 1, 10));
+        QCOMPARE(reservas(), 1);
+    }
+
+    // The monthly limit counts the bookings of the appointment's month for
+    // the agreement and service, of every patient and site: 4 of 5 saves at
+    // once, 5 of 5 asks; "Não" drops the booking, "Sim" saves it.
+    void monthlyLimit()
+    {
+        reserva(1, 7, QStringLiteral("2"), QDate(2024, 6, 1), QDate(2024, 5, 1));
+        reserva(1, 7, QStringLiteral("2"), QDate(2024, 6, 30), QDate(2024, 5, 1), 2);
+        reserva(1, 7, QStringLiteral("F01M02P03"), QDate(2024, 6, 15), QDate(2024, 5, 1));
+        reserva(1, 7, QStringLiteral("2"), QDate(2024, 6, 15), QDate(2024, 5, 1), 3);
+        reserva(1, 7, QStringLiteral("2"), QDate(2024, 7, 1), QDate(2024, 5, 1));  // another month
+        reserva(1, 8, QStringLiteral("2"), QDate(2024, 6, 2), QDate(2024, 5, 1));  // another service
+        exec(QStringLiteral("UPDATE PADRAO SET DIASADVERTENCIA = 0"));  // no repeat warning here
+        workstation(false, TCadAss::Convenio);
+        marca(QStringLiteral("20062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(reservas(), 7);
+
+        // The fifth of June is in: the limit is reached.
+        m_msgs->answer(ui::MbNo);
+        marca(QStringLiteral("02062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
+        QCOMPARE(m_msgs->texts(), QStringList{kLimite});
+        QCOMPARE(reservas(), 7);
+        QCOMPARE(m_dm->TBPacConv->state(), data::DataSetState::Browse);
+        QVERIFY(conv()->botaoNovo()->isEnabled() && !conv()->botaoGrava()->isEnabled());
+
+        m_msgs->clear();
+        m_msgs->answer(ui::MbYes);
+        marca(QStringLiteral("02062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
+        QCOMPARE(m_msgs->texts(), QStringList{kLimite});
+        QCOMPARE(reservas(), 8);
+
+        // A service without a limit (0) never asks.
+        m_msgs->clear();
+        for (int i = 0; i < 3; ++i) reserva(2, 9, QStringLiteral("2"), QDate(2024, 6, 1), QDate(2024, 5, 1));
+        marca(QStringLiteral("02062024"), QStringLiteral("LABORATORIO"), QStringLiteral("HEMOGRAMA"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+    }
+
+    // The repeat: the same patient, agreement and service booked (by the
+    // date the booking was made) 30 days ago asks, 31 days ago does not; a
+    // family-health code compares as text; the question speaks of the
+    // site's days.
+    void repeatWarning_data()
+    {
+        QTest::addColumn<QVariant>("dias");
+        QTest::addColumn<int>("haDias");
+        QTest::addColumn<QStringList>("perguntas");
+        QTest::newRow("30, made 30 days ago") << QVariant(30) << 30 << QStringList{repeticao(30)};
+        QTest::newRow("30, made 31 days ago") << QVariant(30) << 31 << QStringList();
+        QTest::newRow("empty, made 30 days ago") << QVariant() << 30 << QStringList{repeticao(30)};
+        QTest::newRow("10, made 10 days ago") << QVariant(10) << 10 << QStringList{repeticao(10)};
+        QTest::newRow("0, made today") << QVariant(0) << 0 << QStringList();
+    }
+
+    void repeatWarning()
+    {
+        QFETCH(QVariant, dias);
+        QFETCH(int, haDias);
+        QFETCH(QStringList, perguntas);
+        exec(QStringLiteral("UPDATE PADRAO SET DIASADVERTENCIA = ?"), {dias});
+        const QDate marcada = hojeNoServidor().addDays(-haDias);
+        reserva(1, 8, QStringLiteral("F01M02P03"), QDate(2024, 1, 5), marcada);
+        reserva(1, 8, QStringLiteral("2"), QDate(2024, 1, 5), hojeNoServidor());  // another patient
+        workstation(false, TCadAss::Convenio, QStringLiteral("F01M02P03"));
+        m_msgs->answer(ui::MbNo);
+        marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("CONSULTA CARDIOLOGICA"));
+        QCOMPARE(m_msgs->texts(), perguntas);
+        QCOMPARE(reservas(), perguntas.isEmpty() ? 3 : 2);
+    }
+
+    // Bookings that cannot be saved say why and store nothing: no service
+    // chosen, a date that does not exist, letters for the time, a service
+    // deleted (or moved) meanwhile; the booking stays to be mended.
+    void badBookings()
+    {
+        workstation(false, TCadAss::Convenio);
+        PaginaConvenio* p = conv();
+        marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QString());
+        QCOMPARE(m_msgs->texts(), QStringList{kIncompleta});
+        QCOMPARE(m_dm->TBPacConv->state(), data::DataSetState::Insert);
+        QCOMPARE(reservas(), 0);
+
+        // An impossible date: the conversion error, nothing saved.
+        m_msgs->clear();
+        test::click(p->botaoCancela());
+        test::click(p->botaoNovo());
+        test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("CLINICA BOA"));
+        test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("RAIO X"));
+        test::typeText(p->DBEdit27, QStringLiteral("31022024"));
+        test::click(p->botaoGrava());
+        QVERIFY(!m_msgs->texts().isEmpty());
+        for (const QString& t : m_msgs->texts())
+            QCOMPARE(t, QStringLiteral("'31/02/2024' não é uma data válida"));
+        QCOMPARE(reservas(), 0);
+        QVERIFY(m_dm->TBPacConv->isEditing());
+
+        // Letters do not go into the time.
+        m_msgs->clear();
+        test::typeText(p->DBEdit27, QStringLiteral("10062024"));
+        test::typeText(p->DBEdit44, QStringLiteral("ab"));
+        QCOMPARE(p->DBEdit44->text().remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))), QString());
+
+        // The service deleted by another workstation meanwhile.
+        test::typeText(p->DBEdit44, QStringLiteral("0800"));
+        exec(QStringLiteral("DELETE FROM EXAMECONSULTACONVENIOS WHERE EXAMECONSULTA = 7"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList{kServicoAusente});
+        QCOMPARE(reservas(), 0);
+        QVERIFY(m_dm->TBPacConv->isEditing());
+
+        // Chosen again among what the agreement now offers, it saves.
+        m_msgs->clear();
+        test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("LABORATORIO"));
+        test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("HEMOGRAMA"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT EXAMECONSULTA FROM PACIENTESCONVENIO")).toString(),
+                 QStringLiteral("HEMOGRAMA"));
+    }
+
+    // Through the application server: a booking with its limit question,
+    // saved with the server's date; a referral saved too.
+    void throughTheApplicationServer()
+    {
+        for (int i = 0; i < 5; ++i) reserva(1, 7, QStringLiteral("2"), QDate(2024, 6, 3), QDate(2024, 5, 1));
+        workstation(true, TCadAss::Convenio);
+        m_msgs->answer(ui::MbYes);
+        marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
+        QCOMPARE(m_msgs->texts(), QStringList{kLimite});
+        const auto r = row(QStringLiteral("SELECT SEQUENCIAL, NOMECONVENIO, EXAMECONSULTA, UNIDADE, MARCADOEM FROM "
+                                          "PACIENTESCONVENIO WHERE PACIENTE = '1'"));
+        QCOMPARE(r.size(), 5);
+        QCOMPARE(r[1].toString(), QStringLiteral("CLINICA BOA"));
+        QCOMPARE(r[2].toString(), QStringLiteral("RAIO X"));
+        QCOMPARE(r[3].toString(), QStringLiteral("POSTO CENTRAL"));
+        QCOMPARE(r[4].toDate(), hojeNoServidor());
+        QCOMPARE(m_dm->TBPacConv->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
+
+        m_msgs->clear();
+        w->paginas()->setActivePage(TCadAss::Encaminhamentos);
+        w->paginas()->loadCurrent();
+        test::click(enc()->botaoNovo());
+        test::typeText(enc()->DBEdit24, QStringLiteral("REMOTO"));
+        test::click(enc()->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT RESPONSAVEL FROM ENCAMINHAMENTOS WHERE EXAME = 'REMOTO'")).toString(),
+                 QStringLiteral("ANA OPERADORA"));
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstCuidados)
+#include "tst_cuidados.moc"
