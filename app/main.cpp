@@ -12,6 +12,7 @@
 #include "Password.h"
 #include "Registries.h"
 #include "Startup.h"
+#include "Viagens.h"
 
 int main(int argc, char* argv[])
 {
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     vitaro::registries::registraJanelas();
     vitaro::pharmacy::registraJanelas();
     vitaro::agenda::registraJanelas();
+    vitaro::trips::registraJanelas();
     vitaro::ui::FormManager::instance().registerForm(
         QStringLiteral("TCadAss"), [] { return vitaro::patients::CadAss = new vitaro::patients::TCadAss; },
         vitaro::ui::Opening::KeptHidden);

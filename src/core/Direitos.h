@@ -10,6 +10,7 @@
 // Without a current user record nothing is denied and nothing is granted.
 
 #include <QString>
+#include <QVariant>
 
 namespace vitaro::data {
 class DataSet;
@@ -20,5 +21,9 @@ namespace vitaro::core::direitos {
 // `usuario`: the user's dataset; nullptr reads Datacliente->TBFuncionarios.
 bool menuNegado(const QString& flag, const data::DataSet* usuario = nullptr);
 bool concedido(const QString& flag, const data::DataSet* usuario = nullptr);
+
+// CODIGO of the logged-in user (the current record of `usuario`, nullptr:
+// Datacliente->TBFuncionarios); an invalid value without one.
+QVariant codigoUsuario(const data::DataSet* usuario = nullptr);
 
 }  // namespace vitaro::core::direitos

@@ -386,13 +386,7 @@ QString TCadAss::codigoAtual() const
     return f ? f->asString() : QString();
 }
 
-QVariant TCadAss::usuarioCodigo() const
-{
-    DataSet* f = Datacliente->TBFuncionarios;
-    if (!f->isActive() || f->isEmpty()) return {};
-    const data::Field* codigo = f->findField(QStringLiteral("CODIGO"));
-    return codigo && !codigo->isNull() ? codigo->value() : QVariant();
-}
+QVariant TCadAss::usuarioCodigo() const { return core::direitos::codigoUsuario(); }
 
 bool TCadAss::aniversarioVisivel() const { return DBGrid1->width() == kListaEstreita; }
 

@@ -20,6 +20,7 @@
 #include "Messages.h"
 #include "Password.h"
 #include "Registries.h"
+#include "Viagens.h"
 #include "TestSupport.h"
 #include "UPassword.h"
 #include "WindowFit.h"
@@ -89,6 +90,7 @@ private slots:
         patients::registerRelPacientes();
         pharmacy::registraJanelas();
         agenda::registraJanelas();
+        trips::registraJanelas();
         ui::setAvailableAreaOverride(kScreen);
     }
 
@@ -125,7 +127,9 @@ private slots:
                               "TLocalEncaminhamento", "TConfig", "TParametros", "TAlteraSenha", "TRelPacientes",
                               "TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TPasswordDlg", "TFrmAbout",
                               "TCadMedicamentos", "TCadEntLote", "TFornecedor",
-                              "TContatos", "TRelAniversario", "TCompromissos", "TCadCompromissos"}) {
+                              "TContatos", "TRelAniversario", "TCompromissos", "TCadCompromissos",
+                              "TAgendamento", "TCadAgendamento", "TImprimeAgendamento", "TAgendamentoSemanal",
+                              "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }

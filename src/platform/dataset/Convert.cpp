@@ -69,9 +69,26 @@ std::optional<Decimal> textToMoney(const QString& text)
     return d;
 }
 
+namespace {
+
+// Every place of a masked box is filled from the first filled one on (an
+// optional leading place may stay blank); blanks are '_', spaces are not
+// places.
+bool preenchida(const QString& text)
+{
+    const QString t = QString(text).remove(QLatin1Char(' '));
+    int i = 0;
+    while (i < t.size() && t[i] == QLatin1Char('_')) ++i;
+    if (i == t.size()) return false;
+    return t.indexOf(QLatin1Char('_'), i) < 0;
+}
+
+}  // namespace
+
 QDate requiredDate(const QString& text)
 {
-    if (const std::optional<QDate> d = textToDate(text)) return *d;
+    // A partly filled box ("12/03/202_") is no date either.
+    if (const std::optional<QDate> d = preenchida(text) ? textToDate(text) : std::nullopt) return *d;
     throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(text));
 }
 
@@ -117,6 +134,13 @@ QString diadasemana(const QDate& date)
 {
     // Qt counts from Monday (1) to Sunday (7).
     return date.isValid() ? diadasemana(date.dayOfWeek() % 7 + 1) : QString();
+}
+
+QTime requiredTime(const QString& text)
+{
+    const std::optional<QTime> t = preenchida(text) ? textToTime(text) : std::nullopt;
+    if (!t) throw DataSetError(QStringLiteral("'%1' não é uma hora válida").arg(text));
+    return *t;
 }
 
 }  // namespace vitaro::data

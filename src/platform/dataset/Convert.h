@@ -48,4 +48,9 @@ QString diadasemana(int weekday);
 // The name of the date's weekday ("" for an invalid date).
 QString diadasemana(const QDate& date);
 
+// The time a box must hold (a range of times): a blank or partly filled
+// box throws the conversion error as a wrong value does ("'12:_5' não é
+// uma hora válida"); so does requiredDate for a partly filled date.
+QTime requiredTime(const QString& text);
+
 }  // namespace vitaro::data

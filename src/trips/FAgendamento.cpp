@@ -1,0 +1,255 @@
+#include "FAgendamento.h"
+
+#include "Application.h"
+#include "Calendario.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "Direitos.h"
+#include "FormManager.h"
+#include "Masks.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "MonthCalendar.h"
+#include "UDatacliente.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::trips {
+
+using core::Datacliente;
+using data::DataSet;
+
+TAgendamento* Agendamento = nullptr;
+
+namespace {
+
+const QString kVeiculos = QStringLiteral("SELECT CODIGO, MARCA FROM VEICULOS ORDER BY MARCA COLLATE PT_BR");
+
+}  // namespace
+
+TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
+{
+    setObjectName(QStringLiteral("Agendamento"));
+    setWindowTitle(QStringLiteral("Agendamento de Viagens"));
+    if (!Agendamento) Agendamento = this;
+
+    TBVeiculos = m_dados.dataset(QStringLiteral("TBVeiculos"), kVeiculos);
+    ProcAuxAgendamento = m_dados.dataset(
+        QStringLiteral("ProcAuxAgendamento"),
+        QStringLiteral("EXECUTE PROCEDURE PROC_AUXAGENDAMENTO(:USUARIO, :DATA, :DIA)"), false);
+    ProcAuxAgendamento->paramByName(QStringLiteral("USUARIO")).setDeclaredType(data::FieldType::Integer);
+    ProcAuxAgendamento->paramByName(QStringLiteral("DATA")).setDeclaredType(data::FieldType::Date);
+    ProcAuxAgendamento->paramByName(QStringLiteral("DIA")).setDeclaredType(data::FieldType::Integer);
+
+    auto* raiz = new QHBoxLayout(this);
+    auto* esquerda = new QVBoxLayout;
+    raiz->addLayout(esquerda);
+
+    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    QFont grande = MaskEdit1->font();
+    grande.setPointSize(16);
+    MaskEdit1->setFont(grande);
+    esquerda->addWidget(MaskEdit1);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont negrito = grande;
+    negrito.setBold(true);
+    Label1->setFont(negrito);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setStyleSheet(QStringLiteral("color: blue"));
+    esquerda->addWidget(Label1);
+
+    MonthCalendar1 = new ui::MonthCalendar(this);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    esquerda->addWidget(MonthCalendar1);
+
+    SpeedButton1 = ui::makeButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("CADASTROS"));
+    SpeedButton2 = ui::makeButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("IMPRIMIR LISTA"));
+    esquerda->addWidget(SpeedButton1);
+    esquerda->addWidget(SpeedButton2);
+    esquerda->addStretch(1);
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setMinimumSize(620, 420);
+    raiz->addWidget(DBGrid1, 1);
+    DBGrid1->installEventFilter(this);
+
+    connect(MaskEdit1, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { MaskEdit1Change(); }); });
+    connect(MonthCalendar1, &ui::MonthCalendar::dayClicked, this, &TAgendamento::MonthCalendar1Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TAgendamento::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TAgendamento::SpeedButton2Click);
+
+    // A car is checked against the vehicles still registered before it is
+    // stored, while the board lives.
+    DataSet* query = Datacliente->Query1;
+    m_beforePostAnterior = query->beforePost;
+    query->beforePost = [this](DataSet& ds) {
+        if (m_beforePostAnterior) m_beforePostAnterior(ds);
+        confereCarro(ds);
+    };
+
+    // Opening: the cars, today's board, the rights.
+    TBVeiculos->open();
+    preencheCarros();
+    DBGrid1->setDataSource(Datacliente->DSQuery1);
+    const QDate hoje = sys::now().date();
+    MonthCalendar1->setDateBox(MaskEdit1);
+    MaskEdit1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    Label1->setText(data::diadasemana(hoje));
+    SpeedButton1->setEnabled(core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
+    SpeedButton2->setEnabled(true);
+}
+
+TAgendamento::~TAgendamento()
+{
+    if (Datacliente) Datacliente->Query1->beforePost = m_beforePostAnterior;
+    if (Agendamento == this) Agendamento = nullptr;
+}
+
+void TAgendamento::preencheCarros()
+{
+    // The grid's columns; CARRO picks an empty entry or a make, in the
+    // order read.
+    QStringList carros{QString()};
+    const int marca = TBVeiculos->fieldByName(QStringLiteral("MARCA"))->index();
+    for (int i = 0; i < TBVeiculos->recordCount(); ++i) carros << TBVeiculos->valueAt(i, marca).toString();
+    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("SAÍDA"), 60},
+                         {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70},
+                         {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 220},
+                         {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 160},
+                         {QStringLiteral("CARRO"), QStringLiteral("CARRO"), 140, true, carros}});
+}
+
+QString TAgendamento::textoData() const { return MaskEdit1->fullText(); }
+
+void TAgendamento::MaskEdit1Change()
+{
+    if (!MaskEdit1->isComplete()) return;
+    const std::optional<QDate> dia = data::typedDate(MaskEdit1->fullText());
+    if (!dia) {
+        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A car picked on the board of the previous date is stored first.
+    postaCarro();
+    Label1->setText(data::diadasemana(*dia));
+    MonthCalendar1->setDate(*dia);
+
+    const QVariant usuario = core::direitos::codigoUsuario();
+    DataSet* proc = ProcAuxAgendamento;
+    if (!Datacliente->emTransacao(*proc, [&] {
+            proc->paramByName(QStringLiteral("USUARIO")).setValue(usuario);
+            proc->paramByName(QStringLiteral("DATA")).setValue(*dia);
+            proc->paramByName(QStringLiteral("DIA")).setValue(core::diaDaSemana(*dia));
+            proc->execute();
+        })) {
+        // The commit failed and was told; the board is read all the same.
+    }
+
+    DataSet* query = Datacliente->Query1;
+    query->close();
+    query->paramByName(QStringLiteral("DATA")).setValue(*dia);
+    query->paramByName(QStringLiteral("USUARIO")).setValue(usuario);
+    query->open();
+    m_data = *dia;
+}
+
+void TAgendamento::MonthCalendar1Click(const QDate&)
+{
+    // The calendar writes the day into the box right after this, which
+    // rebuilds the board.
+    postaCarro();
+}
+
+void TAgendamento::confereCarro(DataSet& ds)
+{
+    const data::Field* carro = ds.findField(QStringLiteral("CARRO"));
+    if (!carro || carro->isNull() || carro->asString().trimmed().isEmpty()) return;
+    if (carro->value() == carro->oldValue()) return;
+    DataSet* q = m_dados.dataset(QStringLiteral("QCarro"),
+                                 QStringLiteral("SELECT COUNT(*) AS N FROM VEICULOS WHERE MARCA = :MARCA"));
+    q->close();
+    q->paramByName(QStringLiteral("MARCA")).setValue(carro->asString());
+    q->open();
+    const bool existe = q->fieldByName(QStringLiteral("N"))->asInteger() > 0;
+    q->close();
+    if (!existe) {
+        throw data::DataSetError(
+            QStringLiteral("O veículo \"%1\" não está mais cadastrado. Escolha outro carro.").arg(carro->asString()));
+    }
+}
+
+bool TAgendamento::postaCarro()
+{
+    DataSet* query = Datacliente->Query1;
+    if (!query->isEditing()) return true;
+    const bool ok = ui::guarded([query] { query->post(); });
+    if (!ok || query->isEditing()) {
+        query->cancel();
+        // The list of cars is read again, without the vehicles gone.
+        ui::guarded([this] {
+            TBVeiculos->close();
+            TBVeiculos->open();
+            preencheCarros();
+        });
+        return false;
+    }
+    return true;
+}
+
+void TAgendamento::SpeedButton1Click()
+{
+    postaCarro();
+    ui::FormManager::instance().open(QStringLiteral("TCadAgendamento"));
+}
+
+void TAgendamento::SpeedButton2Click()
+{
+    postaCarro();
+    ui::FormManager::instance().open(QStringLiteral("TImprimeAgendamento"));
+}
+
+bool TAgendamento::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::FocusOut) {
+        // Leaving the grid (not for its own pick-list editor) stores the car.
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || !DBGrid1->isAncestorOf(foco)) postaCarro();
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+void TAgendamento::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow()) postaCarro();
+    ui::Form::changeEvent(e);
+}
+
+bool TAgendamento::canClose()
+{
+    postaCarro();
+    return ui::Form::canClose();
+}
+
+void TAgendamento::formClose()
+{
+    ui::guarded([] {
+        Datacliente->TBAgendamento->close();
+        Datacliente->Query1->close();
+    });
+    ui::Form::formClose();
+}
+
+}  // namespace vitaro::trips

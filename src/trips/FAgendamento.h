@@ -1,0 +1,78 @@
+#pragma once
+// The trip board: the logged-in user's trips of one date (one-off and
+// weekly), built by the database into the user's rows of AUXAGENDAMENTO
+// every time a complete, valid date is typed or a calendar day is clicked.
+// The only thing edited here is the car of each row, picked from the
+// vehicles' makes; a car picked is stored when the user moves to another
+// row, leaves the grid or the window, clicks a day, either button, or
+// closes the window. "CADASTROS" (administrators only) opens the one-off
+// appointments of the board's date, "IMPRIMIR LISTA" the passenger list.
+
+#include "DadosJanela.h"
+#include "Form.h"
+
+#include <QDate>
+
+class QLabel;
+class QPushButton;
+
+namespace vitaro::ui {
+class DBGrid;
+class MaskEdit;
+class MonthCalendar;
+}  // namespace vitaro::ui
+
+namespace vitaro::trips {
+
+class TAgendamento : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TAgendamento(QWidget* parent = nullptr);
+    ~TAgendamento() override;
+
+    ui::MaskEdit* MaskEdit1 = nullptr;        // the board's date
+    QLabel* Label1 = nullptr;                 // its weekday
+    ui::MonthCalendar* MonthCalendar1 = nullptr;
+    QPushButton* SpeedButton1 = nullptr;      // "CADASTROS"
+    QPushButton* SpeedButton2 = nullptr;      // "IMPRIMIR LISTA"
+    ui::DBGrid* DBGrid1 = nullptr;            // Datacliente->DSQuery1
+
+    data::DataSet* TBVeiculos = nullptr;          // CODIGO, MARCA in MARCA order
+    data::DataSet* ProcAuxAgendamento = nullptr;  // builds the user's board
+
+    // The board rebuild, run on every change of the date box: nothing
+    // until the date is complete; "Data Inválida !!!" for a date that does
+    // not exist; else the board of that date.
+    void MaskEdit1Change();
+    void MonthCalendar1Click(const QDate& day);
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    // Stores a car picked on the grid and not yet saved. A car that can no
+    // longer be stored (its vehicle was deleted meanwhile, the database
+    // refuses it) is told and dropped; returns false then.
+    bool postaCarro();
+
+    // The date the board shows (the last one built).
+    QDate data() const { return m_data; }
+    // The date box's text, as the other trip windows read it.
+    QString textoData() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* e) override;
+    bool canClose() override;
+    void formClose() override;
+
+private:
+    void preencheCarros();
+    void confereCarro(data::DataSet& ds);
+    core::DadosJanela m_dados;
+    QDate m_data;
+    std::function<void(data::DataSet&)> m_beforePostAnterior;
+};
+
+// The open board, if any.
+extern TAgendamento* Agendamento;
+
+}  // namespace vitaro::trips

@@ -1,0 +1,572 @@
+// The trip windows against a real database: the trip board of each user
+// and its cars, the one-off appointments with the patient picker, the
+// weekly appointments, the vehicles and their trip history, opened as the
+// main window opens them, with the rights that guard them and input that
+// must be refused.
+
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "FAgendamento.h"
+#include "FAgendamentoSemanal.h"
+#include "FCadAgendamento.h"
+#include "FVeiculos.h"
+#include "FormManager.h"
+#include "Gerencial.h"
+#include "Modal.h"
+#include "MonthCalendar.h"
+#include "PaginaDadosPessoais.h"
+#include "RecordButtons.h"
+#include "TestSupport.h"
+#include "TripsFixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vitaro;
+using core::Datacliente;
+using data::DataSet;
+using trips::TAgendamento;
+
+namespace {
+
+const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
+const QString kForaDoPeriodo = QStringLiteral(
+    "Seu registro de histórico será gravado, mas não poderá ser visualizado por estar fora do período de apuração. "
+    "Para visualizá-lo redefina o período de apuração!!!");
+
+// The texts of a column of a grid, row by row.
+QStringList coluna(ui::DBGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->dataModel()->rowCount(); ++r) out << grid->dataModel()->cellText(r, col);
+    return out;
+}
+
+}  // namespace
+
+class TstViagens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TripsFixture> m_t;
+    test::CoreFixture& fx() { return *m_t->fx; }
+    ui::ScriptedMessages& msgs() { return *m_t->msgs; }
+
+    void exec(const QString& sql, const QVector<QVariant>& p = {}) { fx().exec(sql, p); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& p = {}) { return fx().scalar(sql, p); }
+
+    void veiculo(int codigo, const QString& marca)
+    {
+        exec(QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (?, ?)"), {codigo, marca});
+    }
+    void viagem(int seq, const QDate& d, const QString& hora, const QString& paciente, const QString& destino,
+                const QVariant& setor = {})
+    {
+        exec(QStringLiteral("INSERT INTO AGENDAMENTO (SEQUENCIAL, DATA, HORA, PACIENTE, DESTINO, HORACONSULTA, SETOR) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {seq, d, QTime::fromString(hora, QStringLiteral("hh:mm")), paciente, destino,
+              QTime::fromString(hora, QStringLiteral("hh:mm")).addSecs(3600), setor});
+    }
+    void semanal(int seq, int dia, const QString& hora, const QString& paciente, const QString& destino,
+                 const QVariant& inicio = {}, const QVariant& fim = {}, const QVariant& setor = {})
+    {
+        exec(QStringLiteral("INSERT INTO AGENDAMENTOSEMANAL (SEQUENCIAL, DIA, HORA, PACIENTE, DESTINO, INICIO, FINAL, "
+                            "HORACONSULTA, SETOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {seq, dia, QTime::fromString(hora, QStringLiteral("hh:mm")), paciente, destino, inicio, fim,
+              QTime::fromString(hora, QStringLiteral("hh:mm")).addSecs(1800), setor});
+    }
+
+    static TAgendamento* abreQuadro()
+    {
+        auto* w = qobject_cast<TAgendamento*>(ui::FormManager::instance().open(QStringLiteral("TAgendamento")));
+        return w;
+    }
+    static QStringList pacientes(TAgendamento* w) { return coluna(w->DBGrid1, 2); }
+    static QStringList carros(TAgendamento* w) { return coluna(w->DBGrid1, 4); }
+    // Picks a car in the grid's CARRO column as the user does.
+    static void escolheCarro(TAgendamento* w, int linha, const QString& carro)
+    {
+        ui::DataSetModel* m = w->DBGrid1->dataModel();
+        QVERIFY(m->pickList(4).contains(carro));
+        QVERIFY(m->setData(m->index(linha, 4), carro));
+    }
+    static void digitaData(QWidget* box, const QString& texto) { test::typeText(box, texto); }
+
+private slots:
+    void initTestCase() { trips::registraJanelas(); }
+
+    void init()
+    {
+        m_t = std::make_unique<test::TripsFixture>();
+        QVERIFY2(m_t->fx->isValid(), qPrintable(m_t->fx->errorString()));
+        // Keys given by the database follow those the tests write.
+        exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTO TO 100"));
+        exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTOSEMANAL TO 100"));
+    }
+    void cleanup() { m_t.reset(); }
+
+    // ------------------------------------------------------------ opening
+
+    // The menu items and toolbar buttons open the windows, one each; the
+    // board's "CADASTROS" only for an administrator.
+    void menuAndToolbar()
+    {
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        struct Caso {
+            const char* acao;
+            bool botao;
+            const char* classe;
+        };
+        const Caso casos[] = {{"Agendamento1", false, "TAgendamento"},   {"BntAgendamento", true, "TAgendamento"},
+                              {"ControledeVeculos1", false, "TVeiculos"}, {"BtnVeiculos", true, "TVeiculos"},
+                              {"AgendamentoSemanal1", false, "TAgendamentoSemanal"},
+                              {"BtnAgendamentoSemanal", true, "TAgendamentoSemanal"}};
+        for (const Caso& c : casos) {
+            if (c.botao) test::click(core::F_Menu, QString::fromLatin1(c.acao));
+            else test::trigger(core::F_Menu, QString::fromLatin1(c.acao));
+            const QList<QWidget*> abertas = test::windowsOf(QString::fromLatin1(c.classe));
+            QCOMPARE(abertas.size(), 1);
+            QVERIFY2(abertas.first()->isVisible(), c.acao);
+        }
+        auto* quadro = qobject_cast<TAgendamento*>(test::windowsOf(QStringLiteral("TAgendamento")).first());
+        QCOMPARE(quadro->windowTitle(), QStringLiteral("Agendamento de Viagens"));
+        QVERIFY(quadro->SpeedButton1->isEnabled());
+        QVERIFY(quadro->SpeedButton2->isEnabled());
+        delete core::F_Menu;
+        core::F_Menu = nullptr;
+    }
+
+    void rightsOfTheBoardAndTheWeeklyList()
+    {
+        m_t->entra(2);  // ADMINISTRADOR "N"
+        TAgendamento* w = abreQuadro();
+        QVERIFY(!w->SpeedButton1->isEnabled());
+        QVERIFY(w->SpeedButton2->isEnabled());
+        auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
+            ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
+        QVERIFY(!s->GroupBox1->isEnabled());
+        QVERIFY(!s->GroupBox2->isEnabled());
+        QVERIFY(s->ComboBox1->isEnabled());
+        // Browsing another weekday still works.
+        semanal(1, 6, QStringLiteral("07:00"), QStringLiteral("ZECA"), QStringLiteral("CAPITAL"));
+        test::pick(s, QStringLiteral("ComboBox1"), QStringLiteral("Sexta-Feira"));
+        QCOMPARE(coluna(s->DBGrid1, 1), QStringList{QStringLiteral("ZECA")});
+    }
+
+    // ------------------------------------------------------------ board
+
+    // The board of a date holds the one-off trips of the date and the weekly
+    // trips of its weekday within their periods, in departure order; each
+    // user builds a board of their own.
+    void boardOfADateForTwoUsers()
+    {
+        const QDate terca(2024, 3, 5);
+        viagem(1, terca, QStringLiteral("08:00"), QStringLiteral("ANA LIMA"), QStringLiteral("HOSPITAL"));
+        viagem(2, terca.addDays(1), QStringLiteral("06:00"), QStringLiteral("OUTRO DIA"), QStringLiteral("X"));
+        semanal(1, 3, QStringLiteral("06:30"), QStringLiteral("BRUNO"), QStringLiteral("CLINICA"));
+        semanal(2, 3, QStringLiteral("09:00"), QStringLiteral("VENCIDO"), QStringLiteral("X"), QDate(2024, 1, 1),
+                QDate(2024, 3, 4));
+        semanal(3, 3, QStringLiteral("10:00"), QStringLiteral("CARLOS"), QStringLiteral("Y"), QDate(2024, 3, 5),
+                QDate(2024, 3, 5));
+        semanal(4, 4, QStringLiteral("07:00"), QStringLiteral("QUARTA"), QStringLiteral("Z"));
+        veiculo(1, QStringLiteral("KOMBI"));
+
+        TAgendamento* w = abreQuadro();
+        QCOMPARE(w->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(w->MonthCalendar1->date(), terca);
+        QCOMPARE(pacientes(w), (QStringList{"BRUNO", "ANA LIMA", "CARLOS"}));
+        QCOMPARE(coluna(w->DBGrid1, 0), (QStringList{"06:30", "08:00", "10:00"}));
+        escolheCarro(w, 1, QStringLiteral("KOMBI"));
+        QVERIFY(w->postaCarro());
+
+        // Another user, another date: the first user's rows stay as they are.
+        m_t->entra(2);
+        digitaData(w->MaskEdit1, QStringLiteral("06032024"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Quarta-Feira"));
+        QCOMPARE(pacientes(w), (QStringList{"OUTRO DIA", "QUARTA"}));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AUXAGENDAMENTO WHERE USUARIO = 1 AND DATA = ?"), {terca})
+                     .toInt(),
+                 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AUXAGENDAMENTO WHERE USUARIO = 1 AND TABELA = 1 AND "
+                                       "SEQUENCIAL = 1"))
+                     .toString(),
+                 QStringLiteral("KOMBI"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AUXAGENDAMENTO WHERE USUARIO = 2")).toInt(), 2);
+        QVERIFY(msgs().texts().isEmpty());
+    }
+
+    // A car picked is stored at the commit points and survives a change of
+    // date and back; the empty entry clears it; a calendar day rebuilds.
+    void carSurvivesDateChanges()
+    {
+        const QDate terca(2024, 3, 5);
+        viagem(1, terca, QStringLiteral("08:00"), QStringLiteral("ANA"), QStringLiteral("HOSPITAL"));
+        semanal(1, 3, QStringLiteral("09:00"), QStringLiteral("BIA"), QStringLiteral("CLINICA"));
+        veiculo(1, QStringLiteral("KOMBI"));
+        veiculo(2, QStringLiteral("AMBULÂNCIA"));
+        TAgendamento* w = abreQuadro();
+        QCOMPARE(w->DBGrid1->dataModel()->pickList(4), (QStringList{"", "AMBULÂNCIA", "KOMBI"}));
+
+        escolheCarro(w, 0, QStringLiteral("KOMBI"));
+        w->MonthCalendar1->clickDay(QDate(2024, 3, 12));  // stores the car, then rebuilds
+        QCOMPARE(w->MaskEdit1->fullText(), QStringLiteral("12/03/2024"));
+        QCOMPARE(pacientes(w), QStringList{"BIA"});
+        escolheCarro(w, 0, QStringLiteral("AMBULÂNCIA"));
+        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        QCOMPARE(carros(w), (QStringList{"KOMBI", "AMBULÂNCIA"}));
+        // Typing digit by digit does nothing until the date is complete.
+        test::typeText(w->MaskEdit1, QStringLiteral("0603202"));
+        QCOMPARE(w->MonthCalendar1->date(), terca);
+        QCOMPARE(carros(w), (QStringList{"KOMBI", "AMBULÂNCIA"}));
+        // The trips themselves keep the cars.
+        QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).toString(),
+                 QStringLiteral("KOMBI"));
+        QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTOSEMANAL WHERE SEQUENCIAL = 1")).toString(),
+                 QStringLiteral("AMBULÂNCIA"));
+
+        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        escolheCarro(w, 0, QString());
+        w->close();  // closing stores it too
+        QVERIFY(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).isNull());
+        QVERIFY(msgs().texts().isEmpty());
+    }
+
+    // A date that does not exist is refused and the board keeps its rows;
+    // a vehicle deleted while the board is open cannot be stored as a car.
+    void badInputOnTheBoard()
+    {
+        viagem(1, QDate(2024, 3, 5), QStringLiteral("08:00"), QStringLiteral("ANA"), QStringLiteral("HOSPITAL"));
+        veiculo(1, QStringLiteral("KOMBI"));
+        veiculo(2, QStringLiteral("VAN D'OURO"));
+        TAgendamento* w = abreQuadro();
+        digitaData(w->MaskEdit1, QStringLiteral("31022024"));
+        QCOMPARE(msgs().texts(), QStringList{kDataInvalida});
+        QCOMPARE(msgs().shown().first().kind, ui::MsgKind::Error);
+        QCOMPARE(pacientes(w), QStringList{"ANA"});
+        QCOMPARE(w->MonthCalendar1->date(), QDate(2024, 3, 5));
+        QCOMPARE(w->data(), QDate(2024, 3, 5));
+        msgs().clear();
+
+        exec(QStringLiteral("DELETE FROM VEICULOS WHERE CODIGO = 1"));
+        escolheCarro(w, 0, QStringLiteral("KOMBI"));
+        QVERIFY(!w->postaCarro());
+        QCOMPARE(msgs().texts(),
+                 QStringList{QStringLiteral("O veículo \"KOMBI\" não está mais cadastrado. Escolha outro carro.")});
+        QVERIFY(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).isNull());
+        QCOMPARE(carros(w), QStringList{""});
+        QCOMPARE(w->DBGrid1->dataModel()->pickList(4), (QStringList{"", "VAN D'OURO"}));
+        // A make with an apostrophe is stored as it is.
+        msgs().clear();
+        escolheCarro(w, 0, QStringLiteral("VAN D'OURO"));
+        QVERIFY(w->postaCarro());
+        QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).toString(),
+                 QStringLiteral("VAN D'OURO"));
+        QVERIFY(msgs().texts().isEmpty());
+    }
+
+    // ------------------------------------------------------------ one-off appointments
+
+    // "CADASTROS": a new appointment typed, saved with the window's date,
+    // rebuilds the board for the board's own date; a picked patient fills
+    // code and name and keeps the name read-only until saved.
+    void appointmentsFromTheBoard()
+    {
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('0123', 'MARIA DO CARMO')"));
+        exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (4, 'HOSPITAL REGIONAL')"));
+        TAgendamento* w = abreQuadro();
+        QVERIFY(pacientes(w).isEmpty());
+
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            QVERIFY(Datacliente->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("0123")));
+            test::click(patients::CadAss, QStringLiteral("BitBtn14"));
+        });
+        modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
+            auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
+            QCOMPARE(c->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
+            QCOMPARE(c->Label5->text(), QStringLiteral("Terça-Feira"));
+            QVERIFY(!c->BtnGrava->isEnabled());
+            // Typed patient.
+            test::click(c, QStringLiteral("BtnNovo"));
+            QVERIFY(!c->BitBtn2->isEnabled());
+            test::typeText(c->DBEdit1, QStringLiteral("0730"));
+            test::typeText(c->DBEdit2, QStringLiteral("JOÃO D'ÁVILA"));
+            test::typeText(c->DBEdit3, QStringLiteral("CAPITAL"));
+            c->DBLookupComboBox1->pick(0);
+            test::click(c, QStringLiteral("BtnGrava"));
+            QVERIFY(c->BitBtn2->isEnabled());
+            // The board already shows it.
+            QCOMPARE(pacientes(w), QStringList{"JOÃO D'ÁVILA"});
+            // Picked patient, booked for another date: the board stays on its own.
+            digitaData(c->MaskEdit1, QStringLiteral("07032024"));
+            QCOMPARE(c->DBGrid1->dataModel()->rowCount(), 0);
+            test::click(c, QStringLiteral("BitBtn2"));
+            QVERIFY(c->DBEdit2->isReadOnly());
+            QCOMPARE(c->DBEdit2->text(), QStringLiteral("MARIA DO CARMO"));
+            test::typeText(c->DBEdit1, QStringLiteral("0900"));
+            test::click(c, QStringLiteral("BtnGrava"));
+            QVERIFY(!c->DBEdit2->isReadOnly());
+            QCOMPARE(coluna(c->DBGrid1, 1), QStringList{"MARIA DO CARMO"});
+            test::click(c, QStringLiteral("BtnFechar"));
+        });
+        test::click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(modals.shown(), (QStringList{"TCadAgendamento", "TCadAss"}));
+        QCOMPARE(pacientes(w), QStringList{"JOÃO D'ÁVILA"});
+        QCOMPARE(scalar(QStringLiteral("SELECT SETOR FROM AGENDAMENTO WHERE PACIENTE = ?"), {QStringLiteral("JOÃO D'ÁVILA")})
+                     .toInt(),
+                 4);
+        QVERIFY(scalar(QStringLiteral("SELECT CODIGOPACIENTE FROM AGENDAMENTO WHERE PACIENTE = ?"),
+                       {QStringLiteral("JOÃO D'ÁVILA")})
+                    .isNull());
+        QCOMPARE(scalar(QStringLiteral("SELECT CODIGOPACIENTE FROM AGENDAMENTO WHERE DATA = ?"), {QDate(2024, 3, 7)})
+                     .toString(),
+                 QStringLiteral("0123"));
+        QVERIFY(msgs().texts().isEmpty());
+    }
+
+    // The appointments window: picking a patient while an appointment is
+    // selected starts a new one; deleting asks and rebuilds the board; a
+    // date box without a date saves nothing; a date that does not exist
+    // keeps the last good list; entering the list with a change asks.
+    void appointmentsRules()
+    {
+        viagem(1, QDate(2024, 3, 5), QStringLiteral("08:00"), QStringLiteral("ANA"), QStringLiteral("HOSPITAL"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'PEDRO')"));
+        TAgendamento* w = abreQuadro();
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            QVERIFY(Datacliente->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("7")));
+            test::click(patients::CadAss, QStringLiteral("BitBtn14"));
+        });
+        modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
+            auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
+            QCOMPARE(coluna(c->DBGrid1, 1), QStringList{"ANA"});
+            test::click(c, QStringLiteral("BitBtn2"));
+            QCOMPARE(Datacliente->TBAgendamento->state(), data::DataSetState::Insert);
+            test::typeText(c->DBEdit1, QStringLiteral("1000"));
+            // The date box emptied: the conversion error, nothing saved.
+            c->MaskEdit1->clear();
+            test::click(c, QStringLiteral("BtnGrava"));
+            QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'__/__/____' não é uma data válida")});
+            QVERIFY(Datacliente->TBAgendamento->isEditing());
+            QVERIFY(c->BtnGrava->isEnabled());
+            msgs().clear();
+            // Entering the date box asks; No drops the appointment.
+            QApplication::setActiveWindow(c);
+            msgs().answer(ui::MbNo);
+            QTest::mouseClick(c->MaskEdit1, Qt::LeftButton);
+            QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Salvar as alterações ?")});
+            QVERIFY(!Datacliente->TBAgendamento->isEditing());
+            QVERIFY(!c->DBEdit2->isReadOnly());
+            msgs().clear();
+            digitaData(c->MaskEdit1, QStringLiteral("05032024"));
+            test::click(c, QStringLiteral("BitBtn2"));
+            test::typeText(c->DBEdit1, QStringLiteral("1000"));
+            // Entering the list asks; Yes saves.
+            msgs().answer(ui::MbYes);
+            QTest::mouseClick(c->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Salvar as alterações ?")});
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AGENDAMENTO")).toInt(), 2);
+            msgs().clear();
+            // A date that does not exist.
+            digitaData(c->MaskEdit1, QStringLiteral("30022024"));
+            QCOMPARE(msgs().texts(), QStringList{kDataInvalida});
+            QCOMPARE(c->DBGrid1->dataModel()->rowCount(), 2);
+            msgs().clear();
+            // Deleting ANA asks, then the board follows.
+            QVERIFY(Datacliente->TBAgendamento->locate(QStringLiteral("PACIENTE"), QStringLiteral("ANA")));
+            msgs().answer(ui::MbYes);
+            test::click(c, QStringLiteral("BtnExclui"));
+            QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
+            QCOMPARE(pacientes(w), QStringList{"PEDRO"});
+            c->close();
+        });
+        test::click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE FROM AGENDAMENTO")).toString(), QStringLiteral("PEDRO"));
+    }
+
+    // Opened from a board whose date box is incomplete: today's list.
+    void appointmentsOfTodayWhenTheBoardHasNoDate()
+    {
+        TAgendamento* w = abreQuadro();
+        test::typeText(w->MaskEdit1, QStringLiteral("1203"));
+        test::ScriptedModals modals;
+        QString data, dia;
+        modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
+            auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
+            data = c->MaskEdit1->fullText();
+            dia = c->Label5->text();
+        });
+        test::click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(data, QStringLiteral("05/03/2024"));
+        QCOMPARE(dia, QStringLiteral("Terça-Feira"));
+    }
+
+    // ------------------------------------------------------------ weekly appointments
+
+    void weeklyAppointments()
+    {
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));  // a Wednesday
+        semanal(1, 4, QStringLiteral("07:00"), QStringLiteral("QUARTA"), QStringLiteral("X"));
+        TAgendamento* quadro = abreQuadro();
+        auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
+            ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
+        QCOMPARE(s->ComboBox1->currentText(), QStringLiteral("Quarta-Feira"));
+        QCOMPARE(coluna(s->DBGrid1, 1), QStringList{"QUARTA"});
+        QCOMPARE(s->ComboBox1->count(), 7);
+        QCOMPARE(s->ComboBox1->itemText(0), QStringLiteral("Domingo"));
+
+        test::pick(s, QStringLiteral("ComboBox1"), QStringLiteral("Sexta-Feira"));
+        test::click(s, QStringLiteral("BtnNovo"));
+        test::typeText(s->DBEdit1, QStringLiteral("0615"));
+        test::typeText(s->DBEdit2, QStringLiteral("SEXTA"));
+        test::typeText(s->DBEdit4, QStringLiteral("01032024"));
+        test::click(s, QStringLiteral("BtnGrava"));
+        QCOMPARE(scalar(QStringLiteral("SELECT DIA FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'SEXTA'")).toInt(), 6);
+        DataSet* ds = Datacliente->TBAgendamentoSemanal;
+        QVERIFY(ds->locate(QStringLiteral("PACIENTE"), QStringLiteral("SEXTA")));
+        QVERIFY(!ds->fieldByName(QStringLiteral("SEQUENCIAL"))->isNull());
+        QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(),
+                 scalar(QStringLiteral("SELECT SEQUENCIAL FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'SEXTA'")).toInt());
+
+        // The board of a Friday holds it.
+        digitaData(quadro->MaskEdit1, QStringLiteral("08032024"));
+        QCOMPARE(pacientes(quadro), QStringList{"SEXTA"});
+
+        // Closing with a change asks "Salvar as alterações ?"; No drops it.
+        test::typeText(s->DBEdit2, QStringLiteral("OUTRO"));
+        msgs().answer(ui::MbNo);
+        s->close();
+        QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Salvar as alterações ?")});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'OUTRO'")).toInt(), 0);
+    }
+
+    // ------------------------------------------------------------ vehicles
+
+    void vehiclesSearchAndSave()
+    {
+        veiculo(1, QStringLiteral("KOMBI"));
+        veiculo(3, QStringLiteral("GOL"));
+        veiculo(5, QStringLiteral("Ambulância"));
+        exec(QStringLiteral("SET GENERATOR GEN_VEICULOS TO 9"));
+        auto* v = qobject_cast<trips::TVeiculos*>(ui::FormManager::instance().open(QStringLiteral("TVeiculos")));
+        QCOMPARE(v->windowTitle(), QStringLiteral("Cadastro de Veículos"));
+        DataSet* ds = v->dataSet();
+        test::typeText(v->searchBox(), QStringLiteral("3"));
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
+        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("RadioButton1"))->isChecked());
+        test::typeText(v->searchBox(), QStringLiteral("am"));
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 5);
+        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("RadioButton2"))->isChecked());
+
+        // A new vehicle: the history only once it is saved; then the last
+        // and current row, and a car of the next board.
+        QVERIFY(v->BitBtn1->isEnabled());
+        test::click(v, QStringLiteral("BtnNovo"));
+        QVERIFY(!v->BitBtn1->isEnabled());
+        QVERIFY(!v->grid()->isEnabled());
+        test::typeText(v, QStringLiteral("DBEdit1"), QStringLiteral("VAN"));
+        v->DBComboBox1->setCurrentText(QStringLiteral("Em Viagem"));
+        test::click(v, QStringLiteral("BtnGrava"));
+        QCOMPARE(ds->recNo(), ds->recordCount() - 1);
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 10);
+        QCOMPARE(scalar(QStringLiteral("SELECT CONDICAO FROM VEICULOS WHERE CODIGO = 10")).toString(),
+                 QStringLiteral("Em Viagem"));
+        QVERIFY(v->BitBtn1->isEnabled());
+        QVERIFY(v->grid()->isEnabled());
+        TAgendamento* w = abreQuadro();
+        QVERIFY(w->DBGrid1->dataModel()->pickList(4).contains(QStringLiteral("VAN")));
+
+        // Deleting asks; No keeps it.
+        msgs().answer(ui::MbNo);
+        test::click(v, QStringLiteral("BtnExclui"));
+        QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS")).toInt(), 4);
+    }
+
+    // The trip history of the selected vehicle: the last seven days and
+    // today; a trip outside the period warns and is saved but not listed;
+    // the period's ends are inside it; period boxes without a date still
+    // save the trip.
+    void tripHistory()
+    {
+        veiculo(1, QStringLiteral("KOMBI"));
+        veiculo(2, QStringLiteral("GOL"));
+        auto saida = [&](int codigo, int veic, const QDate& d) {
+            exec(QStringLiteral("INSERT INTO SAIDAVEICULOS (CODIGO, VEICULO, ORIGEM, DESTINO, DATASAIDA) VALUES "
+                                "(?, ?, 'AQUI', ?, ?)"),
+                 {codigo, veic, QStringLiteral("D%1").arg(codigo), d});
+        };
+        saida(1, 1, QDate(2024, 2, 27));  // the first day of the period
+        saida(2, 1, QDate(2024, 2, 26));  // before it
+        saida(3, 1, QDate(2024, 3, 5));   // today
+        saida(4, 2, QDate(2024, 3, 1));   // another vehicle
+        exec(QStringLiteral("SET GENERATOR GEN_SAIDAVEICULOS TO 10"));
+        auto* v = qobject_cast<trips::TVeiculos*>(ui::FormManager::instance().open(QStringLiteral("TVeiculos")));
+        QVERIFY(v->dataSet()->locate(QStringLiteral("CODIGO"), 1));
+
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
+            auto* h = qobject_cast<trips::THistoricoViagem*>(&d);
+            QCOMPARE(h->MaskEdit1->fullText(), QStringLiteral("27/02/2024"));
+            QCOMPARE(h->MaskEdit2->fullText(), QStringLiteral("05/03/2024"));
+            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3"}));
+
+            // Outside the period: warned, saved, not listed.
+            test::click(h, QStringLiteral("BtnNovo"));
+            QCOMPARE(h->DBEdit2->text(), QStringLiteral("05/03/2024"));
+            test::typeText(h->DBEdit1, QStringLiteral("AQUI"));
+            test::typeText(h->DBEdit5, QStringLiteral("LONGE"));
+            test::typeText(h->DBEdit2, QStringLiteral("06032024"));
+            h->DBLookupComboBox1->pick(0);
+            test::click(h, QStringLiteral("BtnGrava"));
+            QCOMPARE(msgs().texts(), QStringList{kForaDoPeriodo});
+            QCOMPARE(msgs().shown().first().kind, ui::MsgKind::Warning);
+            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3"}));
+            msgs().clear();
+
+            // On the period's end: no warning, listed with its key.
+            test::click(h, QStringLiteral("BtnNovo"));
+            test::typeText(h->DBEdit5, QStringLiteral("PERTO"));
+            test::click(h, QStringLiteral("BtnGrava"));
+            QVERIFY(msgs().texts().isEmpty());
+            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3", "PERTO"}));
+            QVERIFY(Datacliente->TBSaidaVeiculos->locate(QStringLiteral("DESTINO"), QStringLiteral("PERTO")));
+            QVERIFY(!Datacliente->TBSaidaVeiculos->fieldByName(QStringLiteral("CODIGO"))->isNull());
+
+            // Boxes changed without "Exibir Histórico": the warning compares
+            // with them; boxes without a date warn of nothing and save.
+            test::typeText(h->MaskEdit1, QStringLiteral("0103"));
+            test::click(h, QStringLiteral("BtnNovo"));
+            test::typeText(h->DBEdit5, QStringLiteral("SEM PERIODO"));
+            test::click(h, QStringLiteral("BtnGrava"));
+            QVERIFY(msgs().texts().isEmpty());
+            QVERIFY(!Datacliente->TBSaidaVeiculos->isEditing());
+
+            // "Exibir Histórico" with a box that holds no date: the error,
+            // the list closed.
+            test::click(h, QStringLiteral("BitBtn1"));
+            QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'01/03/____' não é uma data válida")});
+            QVERIFY(!Datacliente->TBSaidaVeiculos->isActive());
+            msgs().clear();
+            test::typeText(h->MaskEdit1, QStringLiteral("01032024"));
+            test::typeText(h->MaskEdit2, QStringLiteral("06032024"));
+            test::click(h, QStringLiteral("BitBtn1"));
+            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D3", "PERTO", "SEM PERIODO", "LONGE"}));
+            h->close();
+        });
+        test::click(v, QStringLiteral("BitBtn1"));
+        QCOMPARE(modals.shown(), QStringList{"THistoricoViagem"});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS WHERE VEICULO = 1")).toInt(), 6);
+        QCOMPARE(scalar(QStringLiteral("SELECT MOTORISTA FROM SAIDAVEICULOS WHERE DESTINO = 'LONGE'")).toInt(), 1);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstViagens)
+#include "tst_viagens.moc"
