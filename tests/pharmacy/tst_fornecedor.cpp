@@ -1,10 +1,12 @@
 // The suppliers window against a real database: opened from the menu, the
 // search as typed (a number by code, else the beginning of the name), a new
 // supplier typed into the masks and kept with their literals, the e-mail
-// link, and a supplier still named by a medicine that the database keeps.
+// link, and a supplier still named by a medicine that the database keeps;
+// once through the application server.
 
 #include "CoreFixture.h"
 #include "DBGrid.h"
+#include "Estacao.h"
 #include "FFornecedor.h"
 #include "Farmacia.h"
 #include "Gerencial.h"
@@ -190,6 +192,42 @@ private slots:
         test::click(w, QStringLiteral("EndExclui"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES WHERE CODIGO = 15")).toInt(), 0);
         QCOMPARE(m_msgs->texts().size(), 2);
+    }
+
+    // The main path with Acesso=remoto: a new supplier in its masks, the
+    // search, and a refused delete, through the application server.
+    void throughTheApplicationServer()
+    {
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        // The database is the server's alone now (and vitaro-admin's, which
+        // prepares its user).
+        core::Datacliente = nullptr;
+        m_fx->dm.reset();
+        test::Estacao estacao;
+        estacao.conecta(*m_fx->db, true);
+        QVERIFY(estacao.dm);
+        estacao.dm->TBFuncionarios->open();
+        w = qobject_cast<pharmacy::TFornecedor*>(ui::FormManager::instance().open(QStringLiteral("TFornecedor")));
+        QVERIFY(w);
+        QCOMPARE(lista()->recordCount(), 4);
+        test::click(w, QStringLiteral("EndNovo"));
+        digita("DBEdit1", "DELTA FARMA");
+        digita("DBEdit7", "1133334444");
+        digita("DBEdit9", "12345678000195");
+        test::click(w, QStringLiteral("EndGrava"));
+        QCOMPARE(atual(), 20);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT TELEFONE || ' ' || CGC FROM FORNECEDORES WHERE CODIGO = 20")).toString(),
+                 QStringLiteral("(11)3333-4444 12.345.678/0001-95"));
+        w->searchBox()->setText(QStringLiteral("12"));
+        QCOMPARE(atual(), 12);
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("EndExclui"));
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(m_msgs->last()));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES")).toInt(), 5);
+        test::CoreFixture::closeAllWindows();
+        w = nullptr;
     }
 };
 

@@ -141,6 +141,48 @@ private slots:
         QCOMPARE(got.has_value(), units != -1);
         if (got) QCOMPARE(got->rescaled(4).units, units);
     }
+
+    // Boxes that must hold a value: a blank is the conversion error too;
+    // a stock quantity is above zero and fits NUMERIC(15,3) once rounded.
+    void requiredValues_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");  // as text; "" when refused
+        QTest::addColumn<QString>("error");
+        QTest::newRow("date") << "date" << "31/12/2025" << "2025-12-31" << "";
+        QTest::newRow("blank date") << "date" << "__/__/____" << "" << "'__/__/____' não é uma data válida";
+        QTest::newRow("no such date") << "date" << "31/02/2024" << "" << "'31/02/2024' não é uma data válida";
+        QTest::newRow("integer") << "integer" << " 12 " << "12" << "";
+        QTest::newRow("blank integer") << "integer" << "  " << "" << "'  ' não é um valor inteiro válido";
+        QTest::newRow("integer with sql") << "integer" << "1 OR 1=1" << "" << "'1 OR 1=1' não é um valor inteiro válido";
+        QTest::newRow("beyond 32 bits") << "integer" << "99999999999" << "" << "'99999999999' não é um valor inteiro válido";
+        QTest::newRow("quantity") << "quantity" << "1.250,5" << "1250.500" << "";
+        QTest::newRow("thousandth rounded up") << "quantity" << "0,0005" << "0.001" << "";
+        QTest::newRow("rounded to nothing") << "quantity" << "0,0004" << "" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("negative") << "quantity" << "-1" << "" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("blank quantity") << "quantity" << "" << "" << "'' não é um valor numérico válido";
+        QTest::newRow("largest") << "quantity" << "999999999999,999" << "999999999999.999" << "";
+        QTest::newRow("too large") << "quantity" << "1000000000000" << ""
+                                   << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999).";
+    }
+    void requiredValues()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QString, error);
+        QString got, thrown;
+        try {
+            if (kind == QLatin1String("date")) got = requiredDate(text).toString(Qt::ISODate);
+            else if (kind == QLatin1String("integer")) got = QString::number(requiredInteger(text));
+            else got = requiredQuantity(text).toString();
+        } catch (const DataSetError& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(got, value);
+    }
 };
 
 QTEST_MAIN(TstConvert)
