@@ -81,7 +81,7 @@ void TDatacliente::setupChains()
          {"PACIENTES", "SELECT * FROM PACIENTES", {}, {"CODIGO", "COR", "SEXO"}, {"NASCIMENTO", "DATAMUDANCA"},
           {"HORAMUDANCA"}, {{"CEPRESIDENCIAL", &kMaskCep}, {"TELEFONERESIDENCIAL", &kMaskPhone}}}},
         {&DPTabelaSRV, &TBTabelaSrv, &DSTabelaSRV, "DPTabelaSRV", "TBTabelaSrv", "DSTabelaSRV",
-         {"TABELASRV", "SELECT * FROM TABELASRV", {}, {"HEMATOCRITO"}, {}, {}, {}}},
+         {"TABELASRV", "SELECT * FROM TABELASRV ORDER BY HEMATOCRITO", {}, {"HEMATOCRITO"}, {}, {}, {}}},
         {&DPExameConsulta, &TBExameConsulta, &DSExameConsulta, "DPExameConsulta", "TBExameConsulta", "DSExameConsulta",
          {"EXAMESECONSULTAS", "SELECT * FROM EXAMESECONSULTAS WHERE SEQUENCIAL = 0", {}, {"SEQUENCIAL"}, {"DATA"},
           {"HORA"}, {}}},
@@ -367,7 +367,58 @@ void TDatacliente::TBPacientesBeforePost(DataSet& ds)
 
 void TDatacliente::aplicaAlteracoes(DataSet& ds)
 {
-    ds.applyUpdates(0);
+    m_recusas += ds.applyUpdates(0);
+}
+
+bool TDatacliente::gravaJuntos(const QVector<DataSet*>& datasets)
+{
+    if (datasets.isEmpty()) return true;
+    // The datasets reach the database on one side: the server's when they
+    // are attached to it.
+    remote::SoapConnection* servidor = nullptr;
+    if (Servconn && datasets.first()->remoteServer() == Servconn.get()) servidor = Servconn.get();
+    const int id = ++ContadorTransacao;
+    if (servidor) servidor->startTransaction(id);
+    else ConnVitaro.startTransaction(id);
+    auto desfaz = [&] {
+        try {
+            if (servidor) servidor->rollback(id);
+            else ConnVitaro.rollback(id);
+        } catch (...) {
+            // gone either way (a refusal already rolled it back)
+        }
+    };
+    for (DataSet* ds : datasets) ds->setTransactionId(id);
+    auto desata = [&] {
+        for (DataSet* ds : datasets) ds->setTransactionId(0);
+    };
+    const int recusasAntes = m_recusas;
+    try {
+        for (DataSet* ds : datasets) {
+            if (ds->isEditing()) ds->post();  // applied in the transaction (afterPost)
+            else if (ds->changeCount() > 0) aplicaAlteracoes(*ds);
+            if (m_recusas != recusasAntes) break;
+        }
+    } catch (...) {
+        desata();
+        desfaz();
+        throw;
+    }
+    desata();
+    if (m_recusas != recusasAntes) {
+        desfaz();
+        return false;
+    }
+    try {
+        if (servidor) servidor->commit(id);
+        else ConnVitaro.commit(id);
+        return true;
+    } catch (const fb::Error& e) {
+        desfaz();
+        sys::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
+                           QLatin1Char('\n') + e.message());
+        return false;
+    }
 }
 
 void TDatacliente::descartaAlteracoes(DataSet& ds)

@@ -62,11 +62,20 @@ public:
     // a commit that fails is rolled back and told as FinalizaTransacao
     // tells it, and returns false. Nothing of a failed call stays.
     bool emTransacao(DataSet& ds, const std::function<void()>& passos);
+    // Posts the pending record of each chain dataset, in order, and applies
+    // all of them in one numbered transaction: either every change is saved
+    // or none. A change the database refuses is told by the reconcile
+    // handler and undone in its cache; the rest is then rolled back (what
+    // the caches took as saved is no longer so: the caller reloads them),
+    // the datasets still editing are left so, and false is returned. A
+    // failed commit is told as FinalizaTransacao tells it and returns false.
+    // Anything else that fails rolls back and escapes to the caller.
+    bool gravaJuntos(const QVector<DataSet*>& datasets);
 
     // Shared handlers of the chains.
     data::ReconcileAction TBPacientesReconcileError(DataSet& ds, const data::UpdateError& e, data::UpdateKind kind);
     void TBPacientesBeforePost(DataSet& ds);
-    void aplicaAlteracoes(DataSet& ds);  // after post and after delete
+    void aplicaAlteracoes(DataSet& ds);  // after post and after delete; counts the refusals
     void descartaAlteracoes(DataSet& ds);  // after cancel
 
     // Data-change hooks of DSConvenios and DSVisaCad: a window registers its
@@ -135,6 +144,7 @@ private:
     void setupChains();
     std::function<void()> m_conveniosHook;
     std::function<void()> m_visaCadHook;
+    int m_recusas = 0;  // changes refused so far (aplicaAlteracoes)
     QVector<DataSet*> m_chains;
     QHash<const DataSet*, LocalProvider*> m_providers;
     std::vector<std::unique_ptr<LocalProvider>> m_ownedProviders;

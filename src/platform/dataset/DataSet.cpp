@@ -745,7 +745,7 @@ int DataSet::applyUpdates(int maxErrors)
     for (const Change& c : pending) requests.push_back(requestFor(c));
     ApplyBatchResult batch;
     try {
-        batch = p->applyChanges(requests, maxErrors);
+        batch = p->applyChanges(requests, maxErrors, m_transactionId);
     } catch (...) {
         pending.swap(m_log);  // not applied: still pending
         throw;

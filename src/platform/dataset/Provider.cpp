@@ -361,7 +361,7 @@ ApplyResult Provider::apply(const ChangeRequest& change)
     return batch.results.first();
 }
 
-ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& changes, int maxErrors)
+ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& changes, int maxErrors, int transactionId)
 {
     ApplyBatchResult batch;
     if (changes.isEmpty()) {
@@ -385,14 +385,27 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
         return r;
     };
 
-    std::unique_ptr<fb::Transaction> tra;
+    // In a numbered transaction the log's changes join it; otherwise they
+    // get a transaction of their own.
+    std::unique_ptr<fb::Transaction> own;
+    fb::Transaction* tra = nullptr;
+    const bool numbered = transactionId > 0;
     try {
-        m_conn->open();
-        tra = m_conn->attachment().startTransaction();
+        if (numbered) {
+            tra = &m_conn->statementTransaction(transactionId);
+        } else {
+            m_conn->open();
+            own = m_conn->attachment().startTransaction();
+            tra = own.get();
+        }
     } catch (const fb::Error& e) {
         batch.results.push_back(fromError(e));
         return batch;
     }
+    auto undo = [&] {
+        if (numbered) m_conn->abort(transactionId);
+        else tra->rollback();
+    };
     // Past the first refusal the accepted changes are kept only when the
     // caller allows refusals; each change then runs under a savepoint, so a
     // refused one leaves nothing of itself.
@@ -437,18 +450,19 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
             }
             batch.results.push_back(result);
             if (!result.ok && (maxErrors >= 0 && ++errors > maxErrors)) {
-                tra->rollback();
+                undo();
                 return batch;
             }
         }
         committing = true;
-        tra->commit();
+        if (!numbered) tra->commit();
         batch.committed = true;
     } catch (const fb::Error& e) {
         // The transaction itself failed (its commit, a savepoint, the
         // connection): nothing of the log was saved.
         try {
-            if (tra->isActive()) tra->rollback();
+            if (numbered) m_conn->abort(transactionId);
+            else if (tra->isActive()) tra->rollback();
         } catch (const fb::Error&) {
         }
         const ApplyResult r = fromError(e);

@@ -123,7 +123,12 @@ public:
     // more than maxErrors changes are refused (maxErrors < 0: no limit) the
     // apply stops there and the transaction is rolled back, so nothing of the
     // log is saved; otherwise it commits what was accepted.
-    virtual ApplyBatchResult applyChanges(const QVector<ChangeRequest>& changes, int maxErrors) = 0;
+    // With a transaction number the log runs in that numbered transaction
+    // instead and nothing is committed: `committed` then says the changes
+    // were made in it (its own commit decides), and a refusal past maxErrors
+    // rolls the whole numbered transaction back, as a failing statement does.
+    virtual ApplyBatchResult applyChanges(const QVector<ChangeRequest>& changes, int maxErrors,
+                                          int transactionId = 0) = 0;
     // One change alone: saved, or refused and nothing left.
     ApplyResult apply(const ChangeRequest& change);
 
@@ -143,7 +148,7 @@ public:
     QVector<FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
     void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink) override;
     void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
-    ApplyBatchResult applyChanges(const QVector<ChangeRequest>& changes, int maxErrors) override;
+    ApplyBatchResult applyChanges(const QVector<ChangeRequest>& changes, int maxErrors, int transactionId = 0) override;
 
     // The statement a change turns into, with its parameter values (empty
     // when a modification changes nothing). An UPDATE or DELETE that nothing

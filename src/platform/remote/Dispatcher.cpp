@@ -560,14 +560,20 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
     data::Provider* p = provider(s, providerName);
 
     if (name == QLatin1String("Apply")) {
-        // A change log: one or more <change> after <provider>, and at most one
-        // <maxErrors> (0 when missing; -1 for no limit).
+        // A change log: one or more <change> after <provider>, at most one
+        // <maxErrors> (0 when missing; -1 for no limit) and at most one
+        // <transaction> (the client's numbered transaction to run it in).
         QVector<data::ChangeRequest> changes;
         int maxErrors = 0;
         bool seenMax = false;
+        int seenTransaction = 0;
         for (const Node& c : op.children) {
             if (!c.ns.isEmpty()) bad(QStringLiteral("elemento inesperado em <Apply>"));
             if (c.name == QLatin1String("provider")) continue;
+            if (c.name == QLatin1String("transaction")) {
+                if (seenTransaction++) bad(QStringLiteral("elemento repetido em <Apply>"));
+                continue;
+            }
             if (c.name == QLatin1String("change")) {
                 changes.push_back(changeOf(&c));
             } else if (c.name == QLatin1String("maxErrors")) {
@@ -581,8 +587,10 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
             }
         }
         if (changes.isEmpty()) bad(QStringLiteral("<Apply> sem <change>"));
-        if (op.children.size() - changes.size() - (seenMax ? 1 : 0) != 1) bad(QStringLiteral("elemento repetido em <Apply>"));
-        const data::ApplyBatchResult batch = p->applyChanges(changes, maxErrors);
+        if (op.children.size() - changes.size() - (seenMax ? 1 : 0) - seenTransaction != 1)
+            bad(QStringLiteral("elemento repetido em <Apply>"));
+        const int tid = serverTransaction(s, number(op, "transaction", false));
+        const data::ApplyBatchResult batch = p->applyChanges(changes, maxErrors, tid);
         wire::EnvelopeWriter env(&out);
         env.beginOperation(QStringLiteral("ApplyResponse"));
         writeBool(env, QStringLiteral("committed"), batch.committed);

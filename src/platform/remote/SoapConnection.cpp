@@ -318,7 +318,8 @@ void RemoteProvider::execute(const QString& sql, const QVector<QVariant>& params
     m_conn->call(QStringLiteral("Execute"), [&](QXmlStreamWriter& w) { writeStatement(w, sql, params, transactionId); });
 }
 
-data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors)
+data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors,
+                                                   int transactionId)
 {
     data::ApplyBatchResult batch;
     if (changes.isEmpty()) {
@@ -330,6 +331,7 @@ data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRe
         [&](QXmlStreamWriter& w) {
             w.writeTextElement(QStringLiteral("provider"), wire::escape(name()));
             w.writeTextElement(QStringLiteral("maxErrors"), QString::number(std::max(-1, maxErrors)));
+            if (transactionId > 0) w.writeTextElement(QStringLiteral("transaction"), QString::number(transactionId));
             for (const data::ChangeRequest& change : changes) {
                 w.writeStartElement(QStringLiteral("change"));
                 w.writeAttribute(QStringLiteral("kind"), change.kind == data::ChangeRequest::Insert   ? QStringLiteral("Insert")

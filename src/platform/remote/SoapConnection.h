@@ -89,7 +89,8 @@ public:
     QVector<data::FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
     void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, data::FetchSink& sink) override;
     void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
-    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors) override;
+    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors,
+                                        int transactionId = 0) override;
 
 private:
     void writeStatement(QXmlStreamWriter& w, const QString& sql, const QVector<QVariant>& params, int transactionId) const;

@@ -19,9 +19,10 @@
 //   Fetch     provider transaction sql params  -> <columns> (when the statement
 //             reported any) and <rows>, one <r> per row
 //   Execute   provider transaction sql params  -> nothing
-//   Apply     provider [maxErrors] and one or more <change kind=Insert|Modify|Delete>,
-//             each with one <f n= t= w= c=><old/><new/></f> per field, applied
-//             in one transaction -> committed, and one <result> per change
+//   Apply     provider [maxErrors] [transaction] and one or more <change
+//             kind=Insert|Modify|Delete>, each with one <f n= t= w= c=><old/><new/></f>
+//             per field, applied in one transaction (or in the numbered
+//             transaction named) -> committed, and one <result> per change
 //             tried: ok, message, database, gds, <returned> values
 //   StartTransaction / Commit / Rollback  transaction -> nothing
 //

@@ -155,7 +155,10 @@ void DBEdit::focusInEvent(QFocusEvent* e)
 void DBEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (m_link->commitOrReport() && !m_link->modified() && !hasFocus()) load();
+    if (!m_link->commitOrReport()) return;
+    if (!m_link->modified() && !hasFocus()) load();
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && !hasFocus())
+        emit exited();
 }
 
 // ===================================================================== DBMemo

@@ -49,6 +49,12 @@ public:
     // Full text with blanks in unfilled places (masked), else text().
     QString fullText() const;
 
+signals:
+    // The focus went to another control of the window and what the box
+    // held was written into the field (not when the conversion failed, nor
+    // when only the window lost the focus or a popup opened).
+    void exited();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;

@@ -85,9 +85,10 @@ public:
     {
         remote()->execute(sql, params, tid);
     }
-    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors) override
+    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors,
+                                        int transactionId = 0) override
     {
-        return remote()->applyChanges(changes, maxErrors);
+        return remote()->applyChanges(changes, maxErrors, transactionId);
     }
 
 private:
