@@ -9,6 +9,7 @@
 #include "Farmacia.h"
 #include "FormManager.h"
 #include "Gerencial.h"
+#include "Laboratorio.h"
 #include "Password.h"
 #include "Registries.h"
 #include "Startup.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     vitaro::pharmacy::registraJanelas();
     vitaro::agenda::registraJanelas();
     vitaro::trips::registraJanelas();
+    vitaro::laboratory::registraJanelas();
     vitaro::ui::FormManager::instance().registerForm(
         QStringLiteral("TCadAss"), [] { return vitaro::patients::CadAss = new vitaro::patients::TCadAss; },
         vitaro::ui::Opening::KeptHidden);

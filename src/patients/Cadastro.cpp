@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include <map>
 #include <optional>
 
 namespace vitaro::patients {
@@ -209,6 +210,25 @@ void TCadAss::montaTela()
 
 // ----- the pages ---------------------------------------------------------------
 
+namespace {
+std::map<int, TCadAss::FabricaPagina>& paginasFornecidas()
+{
+    static std::map<int, TCadAss::FabricaPagina> fabricas;
+    return fabricas;
+}
+}  // namespace
+
+void TCadAss::registraPagina(Pagina_ pagina, FabricaPagina fabrica) { paginasFornecidas()[pagina] = std::move(fabrica); }
+
+ui::Page* TCadAss::paginaFornecida(Pagina_ pagina, const QString& titulo)
+{
+    const auto it = paginasFornecidas().find(pagina);
+    if (it != paginasFornecidas().end() && it->second) return it->second(*this);
+    auto* vazia = new ui::Page(titulo);
+    vazia->setObjectName(QStringLiteral("TabPage%1").arg(int(pagina)));
+    return vazia;
+}
+
 // One line per page, in the order of Pagina_.
 void TCadAss::montaPaginas()
 {
@@ -217,7 +237,7 @@ void TCadAss::montaPaginas()
     m_dadosPessoais = m_paginas->add(new PaginaDadosPessoais(*this, DBGrid1));
     m_paginas->add(new PaginaHistorico(*this));
     m_paginas->add(new PaginaSaidaMedicamentos(*this));
-    m_paginas->add(new PaginaExames(*this));
+    m_paginas->add(paginaFornecida(Exames, QStringLiteral("Exames")));
     m_paginas->add(new PaginaConsultas(*this));
     m_paginas->add(new PaginaEncaminhamentos(*this));
     m_paginas->add(new PaginaProcEnfermagem(*this));

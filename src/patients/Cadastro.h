@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -33,6 +34,7 @@ class LocalProvider;
 }  // namespace vitaro::data
 
 namespace vitaro::ui {
+class Page;
 class DBEdit;
 class DBGrid;
 class MaskEdit;
@@ -62,6 +64,12 @@ public:
 
     explicit TCadAss(QWidget* parent = nullptr);
     ~TCadAss() override;
+
+    // Pages that another subsystem builds (the laboratory's "Exames"):
+    // registered before the window is created, they take their place in
+    // the notebook; without one the tab stays empty.
+    using FabricaPagina = std::function<ui::Page*(TCadAss&)>;
+    static void registraPagina(Pagina_ pagina, FabricaPagina fabrica);
 
     // Shows the window as the register ("Agendar" hidden) and as the
     // patient picker ("Agendar" visible); the picker returns whether a
@@ -136,6 +144,7 @@ protected:
 private:
     void montaTela();
     void montaPaginas();
+    ui::Page* paginaFornecida(Pagina_ pagina, const QString& titulo);
 
     std::unique_ptr<data::LocalProvider> DPSelect;
     ui::PageHost* m_paginas = nullptr;

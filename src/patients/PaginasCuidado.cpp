@@ -24,8 +24,6 @@ using data::DataSet;
 namespace {
 
 // The texts of the pages' lists for the current patient (:PACIENTE).
-const char* const kExames =
-    "SELECT * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND (Categoria = 'E') ORDER BY Data DESC, Hora DESC";
 const char* const kConsultas = "SELECT FIRST 10 * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND "
                                "(Categoria = 'C') ORDER BY Data DESC, Hora DESC";
 
@@ -64,42 +62,7 @@ void abreSeFechado(DataSet* ds)
 
 }  // namespace
 
-// ----- "Exames" and "Consultas": one dataset; the page left is asked about
-
-PaginaExames::PaginaExames(TCadAss& janela)
-    : ui::Page(QStringLiteral("Exames"), Datacliente->TBExameConsulta), m_janela(janela)
-{
-    setObjectName(QStringLiteral("TabPage3"));
-    askOnLeave = askOnClose = ui::PageAsk::WhenShown;
-    askOnSearch = ui::PageAsk::Always;
-    closeOnMasterChange = closeOnClose = true;
-    auto* v = new QVBoxLayout(this);
-    DBGrid4 = lista(this, "DBGrid4", Datacliente->DSExameConsulta,
-                    {{QStringLiteral("DATA"), QStringLiteral("Data")},
-                     {QStringLiteral("HORA"), QStringLiteral("Hora")},
-                     {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
-                     {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável")},
-                     {QStringLiteral("UNIDADE"), QStringLiteral("Unidade")}});
-    DBGrid4->setBoldBlueTitles(true);
-    v->addWidget(DBGrid4);
-    BitBtn6 = botao(this, "BitBtn6", QStringLiteral("&Cadastrar / Pesquisar"), ui::MrOk);
-    BitBtn10 = botao(this, "BitBtn10", QStringLiteral("&Alterar"));
-    linhaDeBotoes(v, {BitBtn6, BitBtn10});
-}
-
-void PaginaExames::load()
-{
-    if (listaVazia()) return;
-    abreSeFechado(m_janela.ZCorpoClinico);
-    m_janela.carregaDoPaciente(dataSet(), u8(kExames));
-}
-
-void PaginaExames::windowShown()
-{
-    const bool pode = direito("EXAMES");
-    BitBtn6->setEnabled(pode);
-    BitBtn10->setEnabled(pode);
-}
+// ----- "Consultas": its dataset is shared with "Exames"; the page left is asked about
 
 PaginaConsultas::PaginaConsultas(TCadAss& janela)
     : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)

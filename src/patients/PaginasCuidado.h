@@ -19,21 +19,6 @@ namespace vitaro::patients {
 
 class TCadAss;
 
-// "Exames": every exam request of the patient.
-class PaginaExames : public ui::Page {
-    Q_OBJECT
-public:
-    explicit PaginaExames(TCadAss& janela);
-    ui::DBGrid* DBGrid4 = nullptr;
-    QPushButton* BitBtn6 = nullptr;   // "&Cadastrar / Pesquisar" (modal result OK)
-    QPushButton* BitBtn10 = nullptr;  // "&Alterar"
-    void load() override;
-    void windowShown() override;  // the user's right EXAMES
-
-private:
-    TCadAss& m_janela;
-};
-
 // "Consultas": the patient's ten newest consultations.
 class PaginaConsultas : public ui::Page {
     Q_OBJECT

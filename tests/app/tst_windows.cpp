@@ -17,6 +17,7 @@
 #include "FormManager.h"
 #include "FCadLote.h"
 #include "Gerencial.h"
+#include "Laboratorio.h"
 #include "Messages.h"
 #include "Password.h"
 #include "Registries.h"
@@ -91,6 +92,7 @@ private slots:
         pharmacy::registraJanelas();
         agenda::registraJanelas();
         trips::registraJanelas();
+        laboratory::registraJanelas();
         ui::setAvailableAreaOverride(kScreen);
     }
 
@@ -129,7 +131,9 @@ private slots:
                               "TCadMedicamentos", "TCadEntLote", "TFornecedor",
                               "TContatos", "TRelAniversario", "TCompromissos", "TCadCompromissos",
                               "TAgendamento", "TCadAgendamento", "TImprimeAgendamento", "TAgendamentoSemanal",
-                              "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento"}) {
+                              "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento",
+                              "TTabelaRSV", "THemograma", "TExameUrina", "TBioquimica", "TMicrobiologia",
+                              "TParasitologico"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }

@@ -15,6 +15,7 @@
 #include "DataControls.h"
 #include "FCapFotos.h"
 #include "Gerencial.h"
+#include "Laboratorio.h"
 #include "Launcher.h"
 #include "Messages.h"
 #include "PageControl.h"
@@ -168,6 +169,9 @@ class TstCadAss : public QObject {
     }
 
 private slots:
+    // The exam page is the laboratory's.
+    void initTestCase() { laboratory::registraJanelas(); }
+
     void init()
     {
         m_fx = std::make_unique<test::CoreFixture>();

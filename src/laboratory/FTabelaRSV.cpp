@@ -1,0 +1,83 @@
+#include "FTabelaRSV.h"
+
+#include "Application.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Modal.h"
+#include "RecordButtons.h"
+#include "UDatacliente.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::laboratory {
+
+using core::Datacliente;
+
+TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("TabelaRSV"));
+    setWindowTitle(QStringLiteral("Tabela Relação Série Vermelha"));
+    setFixedFrame();
+    data::DataSource* fonte = Datacliente->DSTabelaSRV;
+
+    auto* v = new QVBoxLayout(this);
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(fonte);
+    DBGrid1->setColumns({{QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"), 110},
+                         {QStringLiteral("ERITROCITOS"), QStringLiteral("Eritrócitos"), 110},
+                         {QStringLiteral("HEMOGLOBINA"), QStringLiteral("Hemoglobina"), 110}});
+    DBGrid1->setBoldBlueTitles(true);
+    DBGrid1->setMinimumSize(380, 220);
+    v->addWidget(DBGrid1);
+
+    auto* campos = new QGridLayout;
+    DBEdit1 = ui::addCaptionedEdit(campos, this, 0, 0, 1, QStringLiteral("DBEdit1"), fonte,
+                                   QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"));
+    DBEdit2 = ui::addCaptionedEdit(campos, this, 0, 1, 1, QStringLiteral("DBEdit2"), fonte,
+                                   QStringLiteral("ERITROCITOS"), QStringLiteral("Eritrócitos"));
+    DBEdit3 = ui::addCaptionedEdit(campos, this, 0, 2, 1, QStringLiteral("DBEdit3"), fonte,
+                                   QStringLiteral("HEMOGLOBINA"), QStringLiteral("Hemoglobina"));
+    v->addLayout(campos);
+
+    auto* linha = new QHBoxLayout;
+    Novo = ui::makeButton(this, QStringLiteral("Novo"), QStringLiteral("&Novo"));
+    Grava = ui::makeButton(this, QStringLiteral("Grava"), QStringLiteral("&Grava"));
+    Cancela = ui::makeButton(this, QStringLiteral("Cancela"), QStringLiteral("&Cancela"));
+    Exclui = ui::makeButton(this, QStringLiteral("Exclui"), QStringLiteral("E&xclui"));
+    for (QPushButton* b : {Novo, Grava, Cancela, Exclui}) linha->addWidget(b);
+    v->addLayout(linha);
+
+    // The key is typed: a new row stays where it is, nothing reopens.
+    m_botoes = new ui::RecordButtons(fonte, Novo, Grava, Cancela, Exclui, this);
+    m_botoes->setFirstControl(DBEdit1);
+
+    if (!Datacliente->TBTabelaSrv->isActive()) Datacliente->TBTabelaSrv->open();
+    m_botoes->update();
+    adjustSize();
+    setFixedSize(sizeHint());
+    ui::centerOnScreen(this);
+}
+
+bool TTabelaRSV::canClose()
+{
+    try {
+        m_botoes->askSave();
+    } catch (...) {
+        ui::showCurrentException();
+        return false;
+    }
+    return true;
+}
+
+void TTabelaRSV::formClose()
+{
+    ui::Form::formClose();
+    Datacliente->TBTabelaSrv->close();
+}
+
+}  // namespace vitaro::laboratory

@@ -1,0 +1,96 @@
+#pragma once
+// "Exames", the page of the patients window where exams are requested and
+// their results entered. A request is a row of EXAMESECONSULTAS with
+// CATEGORIA "E": the exam's description (its kind), the delivery date and
+// time, the clinician who asked for it and the one who receives the result.
+// The list holds every exam request of the current patient, newest first.
+//
+// "&Cadastrar / Pesquisar" and "&Alterar" act on the current request after
+// the user typed the password again, and only for users whose right EXAMES
+// is exactly "Y" (also after saving or cancelling a request):
+//   - "&Cadastrar / Pesquisar" on a request without result opens the entry
+//     window of its kind (from the description shown) on a new result row
+//     (on the stored one when the table already holds a row for the
+//     request); on a request with a result it previews the result. Either
+//     way the patients window then closes with OK;
+//   - "&Alterar" opens the entry window on the stored result.
+
+#include "Pages.h"
+
+class QPushButton;
+
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}  // namespace vitaro::data
+
+namespace vitaro::ui {
+class DBComboBox;
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBText;
+class RecordButtons;
+}  // namespace vitaro::ui
+
+namespace vitaro::patients {
+class TCadAss;
+}
+
+namespace vitaro::laboratory {
+
+struct TipoExame;
+
+class PaginaExames : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaExames(patients::TCadAss& janela);
+
+    ui::DBGrid* DBGrid4 = nullptr;
+    ui::DBText* DBText2 = nullptr;  // "N° do Exame:"
+    QPushButton* NovoExame = nullptr;
+    QPushButton* GravaExame = nullptr;
+    QPushButton* CancelaExame = nullptr;
+    QPushButton* ExcluiExame = nullptr;
+    QPushButton* BitBtn6 = nullptr;   // "&Cadastrar / Pesquisar" (modal result OK)
+    QPushButton* BitBtn10 = nullptr;  // "&Alterar"
+    ui::DBEdit* DBEdit9 = nullptr;    // DATA "Data (Entrega)"
+    ui::DBEdit* DBEdit13 = nullptr;   // HORA "Hora (Entrega)"
+    ui::DBComboBox* DBComboBox2 = nullptr;              // DESCRICAO
+    ui::DBLookupComboBox* DBLookupComboBox2 = nullptr;  // MEDICO: a clinician's code
+    ui::DBLookupComboBox* DBLookupComboBox5 = nullptr;  // REQUERIDOPOR: a clinician's name
+    data::DataSource* DSCorpoClinico = nullptr;
+
+    void load() override;
+    void windowShown() override;
+    void save() override { GravaExameClick(); }
+    void cancel() override { CancelaExameClick(); }
+    bool canSaveNow() const override;
+
+    void NovoExameClick();
+    void GravaExameClick();
+    void CancelaExameClick();
+    void ExcluiExameClick();
+    void DBGrid4DblClick();
+    void BitBtn6Click();
+    void BitBtn10Click();
+
+    // The request list's text for the patient in :PACIENTE.
+    static QString textoExames();
+
+private:
+    // Enables the result buttons as the user's right and the request's
+    // state allow.
+    void botoesResultado();
+    // Opens the kind's dataset on the request's result row; false when
+    // there is none.
+    bool abreResultado(const TipoExame& tipo, int exame);
+    // Shows the kind's entry window on the pending result row; drops the
+    // row's change when no window took it.
+    void mostraJanela(const TipoExame& tipo);
+
+    patients::TCadAss& m_janela;
+    ui::RecordButtons* m_botoes = nullptr;
+};
+
+}  // namespace vitaro::laboratory

@@ -1,0 +1,499 @@
+// Exam requests on the patients window's page "Exames" and the entry of
+// their results, against a real database: the request saved and stamped
+// with the user and site, "&Cadastrar / Pesquisar" and "&Alterar" behind the
+// password and the right EXAMES, the blood count's lookups and computations
+// typed as a user types them, the messages of a request without result, and
+// the result row and the request's TIPO saved together or not at all.
+
+#include "Beep.h"
+#include "Cadastro.h"
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "FHemograma.h"
+#include "FTabelaRSV.h"
+#include "FormManager.h"
+#include "Gerencial.h"
+#include "Laboratorio.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "PageControl.h"
+#include "PaginaExames.h"
+#include "Pages.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using laboratory::PaginaExames;
+using laboratory::THemograma;
+using patients::TCadAss;
+
+namespace {
+const QString kSemResultado = QStringLiteral("Não consta o resultado do item selecionado !!!");
+const QString kResultadoAusente = QStringLiteral("Não consta este resultado !!!");
+const QString kSemGlobal = QStringLiteral("Entre com o valor da Contagem Global...");
+}  // namespace
+
+class TstExames : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    TCadAss* w = nullptr;
+
+    core::TDatacliente* dm() { return m_fx->dm.get(); }
+    PaginaExames* pagina() { return qobject_cast<PaginaExames*>(w->paginas()->page(TCadAss::Exames)); }
+
+    void login(const QVariant& exames)
+    {
+        m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET EXAMES = ? WHERE CODIGO = 1"), {exames});
+        DataSet* f = dm()->TBFuncionarios;
+        f->close();
+        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+        f->open();
+        f->locate(QStringLiteral("CODIGO"), 1);
+    }
+
+    // The patients window on patient 7, its exam page shown.
+    void mostraExames()
+    {
+        DataSet* p = dm()->TBPacientes;
+        p->close();
+        p->setCommandText(QStringLiteral("SELECT * FROM PACIENTES"));
+        p->open();
+        p->locate(QStringLiteral("CODIGO"), QStringLiteral("7"));
+        w->show();
+        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Exames).center());
+        QCOMPARE(w->TabbedNotebook1->currentIndex(), int(TCadAss::Exames));
+    }
+
+    int addPedido(const QString& descricao, const QVariant& tipo = {}, const QDate& data = QDate(2024, 3, 1))
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO EXAMESECONSULTAS (DATA, HORA, DESCRICAO, PACIENTE, CATEGORIA, TIPO, "
+                                  "MEDICO, REQUERIDOPOR) VALUES (?, '08:00', ?, '7', 'E', ?, 2, 'DRA. BIA')"),
+                   {data, descricao, tipo});
+        return m_fx->scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM EXAMESECONSULTAS")).toInt();
+    }
+
+    QVariant coluna(const QString& sql, const QVector<QVariant>& params = {}) { return m_fx->scalar(sql, params); }
+    QString decimal(const QString& sql, int exame)
+    {
+        const QVariant v = coluna(sql, {exame});
+        return v.isNull() ? QStringLiteral("NULL") : v.value<Decimal>().toString();
+    }
+
+    // Scripts the password dialog: the right password or a wrong one
+    // (typed, then cancelled).
+    void senha(test::ScriptedModals& modals, bool certa = true)
+    {
+        modals.on(QStringLiteral("TFrmPassword"), [certa](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), certa ? QStringLiteral("x") : QStringLiteral("errada"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+            if (!certa) test::click(&d, QStringLiteral("BitBtn2"));
+        });
+    }
+
+    // Types a value into a box and leaves it, as the user does with Tab.
+    static void digita(QWidget* janela, const char* caixa, const char* valor)
+    {
+        auto* e = test::find<ui::DBEdit>(janela, QString::fromLatin1(caixa));
+        test::typeText(e, QString::fromUtf8(valor));
+        test::leave(e);
+    }
+
+private slots:
+    void initTestCase() { laboratory::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        m_fx->exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'MARIA DAS DORES')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'DR. ALVES')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (2, 'DRA. BIA')"));
+        login(QStringLiteral("Y"));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        w = new TCadAss;
+        core::F_Menu = new core::TF_Menu;  // the site's code and name
+        core::F_Menu->show();
+        QCOMPARE(core::F_Menu->NomeUnidadeAtual, QStringLiteral("Posto Central"));
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        m_fx.reset();
+        core::F_Menu = nullptr;
+        w = nullptr;
+    }
+
+    // A new request is saved as typed and stamped with the patient, the user
+    // and the site; its TIPO stays empty. The list then shows the newest
+    // request first.
+    void newRequest()
+    {
+        addPedido(QStringLiteral("Bioquímica"), {}, QDate(2024, 4, 1));
+        mostraExames();
+        PaginaExames* p = pagina();
+        QVERIFY(p);
+        test::click(p->NovoExame);
+        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled() && p->GravaExame->isEnabled());
+        test::typeText(p->DBEdit9, QStringLiteral("02032024"));
+        test::typeText(p->DBEdit13, QStringLiteral("0930"));
+        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Hematologia"));
+        p->DBLookupComboBox2->pick(0);  // DR. ALVES
+        p->DBLookupComboBox5->pick(1);  // DRA. BIA
+        test::click(p->GravaExame);
+        QVERIFY(m_msgs->texts().isEmpty());
+        QVERIFY(p->BitBtn6->isEnabled() && p->BitBtn10->isEnabled());
+
+        const QVariant seq = coluna(QStringLiteral("SELECT SEQUENCIAL FROM EXAMESECONSULTAS WHERE DESCRICAO = 'Hematologia'"));
+        QVERIFY(!seq.isNull());
+        QCOMPARE(coluna(QStringLiteral("SELECT PACIENTE || '|' || RESPONSAVEL || '|' || CATEGORIA || '|' || "
+                                       "CODIGOUNIDADE || '|' || UNIDADE || '|' || MEDICO || '|' || REQUERIDOPOR "
+                                       "FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"),
+                        {seq})
+                     .toString(),
+                 QStringLiteral("7|ANA OPERADORA|E|1|Posto Central|1|DRA. BIA"));
+        QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {seq}).isNull());
+        // The newest by date first: the older new request is the second row.
+        DataSet* pedidos = dm()->TBExameConsulta;
+        QCOMPARE(pedidos->recNo(), 0);
+        QCOMPARE(pedidos->fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("Bioquímica"));
+        QCOMPARE(pedidos->recordCount(), 2);
+    }
+
+    // The whole road of a blood count: the request, the password, the
+    // entry window on a new row, the red-series indices and the absolute
+    // counts as typed, then the result and the request's TIPO saved; the
+    // patients window closes with OK. "&Alterar" then reopens the stored row.
+    void bloodCountRoad()
+    {
+        const int exame = addPedido(QStringLiteral("Hematologia"));
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+            auto* h = static_cast<THemograma*>(&d);
+            QCOMPARE(h->EditMedico->text(), QStringLiteral("DRA. BIA"));
+            QCOMPARE(h->DBTextPaciente->text(), QStringLiteral("MARIA DAS DORES"));
+            digita(h, "DBEdit9", "45 anos");
+            digita(h, "DBEdit1", "4,50");
+            digita(h, "DBEdit3", "13,50");
+            digita(h, "DBEdit4", "40");
+            QCOMPARE(h->DBEdit5->text(), QStringLiteral("88,89"));
+            // The global count comes first.
+            h->percentuais[5]->setFocus(Qt::TabFocusReason);
+            QCOMPARE(m_msgs->texts(), QStringList{kSemGlobal});
+            QVERIFY(h->DBEdit8->hasFocus());
+            m_msgs->clear();
+            digita(h, "DBEdit8", "8000");
+            digita(h, "DBEdit16", "60");
+            h->percentuais[0]->setFocus(Qt::TabFocusReason);
+            test::leave(h->percentuais[0]);  // left empty: 0
+            digita(h, "DBEdit18", "33,33");
+            test::click(h->Grava);
+        });
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"),
+                                              QStringLiteral("THemograma")}));
+        QCOMPARE(modals.results().last(), int(ui::MrOk));  // the patients window
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('\n'))));
+
+        QCOMPARE(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).toInt(), 2);
+        const QString sql = QStringLiteral("SELECT %1 FROM HEMOGRAMA WHERE EXAMENUM = ?");
+        QCOMPARE(decimal(sql.arg(QLatin1String("VCM")), exame), QStringLiteral("88.89"));
+        QCOMPARE(decimal(sql.arg(QLatin1String("HCM")), exame), QStringLiteral("30.00"));
+        QCOMPARE(decimal(sql.arg(QLatin1String("CHCM")), exame), QStringLiteral("33.75"));
+        QCOMPARE(decimal(sql.arg(QLatin1String("SEGMENTADOS")), exame), QStringLiteral("4800.00"));
+        QCOMPARE(decimal(sql.arg(QLatin1String("BASOFILOS")), exame), QStringLiteral("0.00"));
+        QCOMPARE(decimal(sql.arg(QLatin1String("MONOCITOS")), exame), QStringLiteral("2666.40"));
+        QCOMPARE(coluna(QStringLiteral("SELECT PACIENTE || '|' || MEDICO || '|' || TIPOEXAME || '|' || IDADE FROM "
+                                       "HEMOGRAMA WHERE EXAMENUM = ?"),
+                        {exame})
+                     .toString(),
+                 QStringLiteral("MARIA DAS DORES|DRA. BIA|2|45 anos"));
+
+        // "&Alterar": the stored row, edited and saved again.
+        test::ScriptedModals de_novo;
+        senha(de_novo);
+        de_novo.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+            auto* h = static_cast<THemograma*>(&d);
+            QCOMPARE(h->DBEdit5->text(), QStringLiteral("88,89"));
+            digita(h, "DBEdit23", "O+");
+            test::click(h->Grava);
+        });
+        de_novo.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn10);
+            w->close();
+        });
+        w->mostraCadastro();
+        QCOMPARE(coluna(QStringLiteral("SELECT GRUPOSANGRHDU FROM HEMOGRAMA WHERE EXAMENUM = ?"), {exame}).toString(),
+                 QStringLiteral("O+"));
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 1);
+    }
+
+    // The red-series table fills the other two values from the first row
+    // (haematocrit order) that holds the one left; then the indices.
+    void redSeriesLookup()
+    {
+        for (const char* linha : {"(45, 5, 15)", "(43, 4.8, 14)", "(42, 4.8, 14)"})
+            m_fx->exec(QStringLiteral("INSERT INTO TABELASRV (HEMATOCRITO, ERITROCITOS, HEMOGLOBINA) VALUES %1")
+                           .arg(QLatin1String(linha)));
+        const int exame = addPedido(QStringLiteral("Hematologia"));
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+            auto* h = static_cast<THemograma*>(&d);
+            digita(h, "DBEdit3", "99");
+            digita(h, "DBEdit4", "30");
+            digita(h, "DBEdit1", "5");  // (45; 5; 15) replaces what was typed
+            QCOMPARE(h->DBEdit3->text(), QStringLiteral("15"));
+            QCOMPARE(h->DBEdit4->text(), QStringLiteral("45"));
+            QCOMPARE(h->DBEdit7->text(), QStringLiteral("33,33"));
+            digita(h, "DBEdit3", "14");  // two rows: haematocrit 42 first
+            QCOMPARE(h->DBEdit4->text(), QStringLiteral("42"));
+            QCOMPARE(h->DBEdit1->text(), QStringLiteral("4,8"));
+            digita(h, "DBEdit5", "1");  // overtyped, then computed again
+            digita(h, "DBEdit1", "4,8");
+            QCOMPARE(h->DBEdit5->text(), QStringLiteral("87,5"));
+            // Letters are refused: the box keeps the focus and nothing is looked up.
+            test::typeText(h->DBEdit1, QStringLiteral("4,8x"));
+            test::leave(h->DBEdit1);
+            QCOMPARE(m_msgs->shown().size(), 1);
+            QVERIFY(h->DBEdit1->hasFocus());
+            digita(h, "DBEdit1", "4,8");
+            QCoreApplication::processEvents();  // the click that took the focus is over
+            test::click(h->Grava);
+        });
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QVERIFY2(m_msgs->shown().size() == 1, qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+        QCOMPARE(decimal(QStringLiteral("SELECT VCM FROM HEMOGRAMA WHERE EXAMENUM = ?"), exame), QStringLiteral("87.50"));
+        QCOMPARE(decimal(QStringLiteral("SELECT HCM FROM HEMOGRAMA WHERE EXAMENUM = ?"), exame), QStringLiteral("29.17"));
+    }
+
+    // Without a result: "&Alterar" beeps and says so; a stored TIPO whose
+    // row is missing says the other message. A wrong password, or no
+    // description, does nothing.
+    void requestsWithoutResult()
+    {
+        const int semResultado = addPedido(QStringLiteral("Hematologia"), {}, QDate(2024, 3, 3));
+        addPedido(QStringLiteral("Hematologia"), 2, QDate(2024, 3, 2));
+        const int semDescricao = addPedido(QString(), {}, QDate(2024, 3, 1));
+        ui::BeepCounter beeps;
+        auto alterar = [&](int linha, bool certa) {
+            test::ScriptedModals modals;
+            senha(modals, certa);
+            modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+                mostraExames();
+                pagina()->DBGrid4->selectRow(linha);
+                test::click(pagina()->BitBtn10);
+                w->close();
+            });
+            w->mostraCadastro();
+            return modals.shown();
+        };
+        alterar(0, true);
+        QCOMPARE(m_msgs->texts(), QStringList{kSemResultado});
+        QCOMPARE(beeps.count(), 1);
+        m_msgs->clear();
+        alterar(1, true);
+        QCOMPARE(m_msgs->texts(), QStringList{kResultadoAusente});
+        QCOMPARE(beeps.count(), 2);
+        m_msgs->clear();
+        // A wrong password is told there; cancelled, nothing further.
+        const QStringList janelas = alterar(1, false);
+        QCOMPARE(janelas, (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword")}));
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY(!m_msgs->texts().contains(kResultadoAusente));
+        m_msgs->clear();
+
+        // "&Cadastrar / Pesquisar" on the request without description: no window.
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            pagina()->DBGrid4->selectRow(2);
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword")}));
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 0);
+        QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {semDescricao}).isNull());
+        QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {semResultado}).isNull());
+    }
+
+    // Leaving without saving stores nothing; the next opening starts a new
+    // row again. Closing with the title bar asks.
+    void leavingWithoutSaving()
+    {
+        const int exame = addPedido(QStringLiteral("Hematologia"));
+        auto abre = [&](const std::function<void(THemograma&)>& script) {
+            test::ScriptedModals modals;
+            senha(modals);
+            modals.on(QStringLiteral("THemograma"), [&](QDialog& d) { script(static_cast<THemograma&>(d)); });
+            modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+                mostraExames();
+                test::click(pagina()->BitBtn6);
+            });
+            w->mostraCadastro();
+        };
+        abre([&](THemograma& h) {
+            digita(&h, "DBEdit1", "4");
+            test::click(h.Cancela);
+        });
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 0);
+        QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).isNull());
+        abre([&](THemograma& h) {
+            QVERIFY(h.DBEdit1->text().isEmpty());
+            digita(&h, "DBEdit1", "4");
+            m_msgs->answer(ui::MbNo);
+            h.close();
+        });
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Gravar os dados do exame ???")});
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 0);
+        m_msgs->clear();
+        abre([&](THemograma& h) {
+            digita(&h, "DBEdit1", "4");
+            m_msgs->answer(ui::MbYes);
+            h.close();
+        });
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 1);
+        QCOMPARE(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).toInt(), 2);
+    }
+
+    // Two workstations on one request: the second result row is refused
+    // and the request keeps no TIPO of it; a request deleted meanwhile
+    // gets no result row. A row already there for a request without TIPO
+    // is edited, never inserted twice.
+    void resultAndTipoTogether()
+    {
+        const int exame = addPedido(QStringLiteral("Hematologia"));
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+            auto* h = static_cast<THemograma*>(&d);
+            digita(h, "DBEdit1", "4");
+            // Another workstation stores its row for the request meanwhile.
+            m_fx->exec(QStringLiteral("INSERT INTO HEMOGRAMA (EXAMENUM, ERITROCITOS) VALUES (?, 6)"), {exame});
+            test::click(h->Grava);
+        });
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
+        QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).isNull());
+        QCOMPARE(decimal(QStringLiteral("SELECT ERITROCITOS FROM HEMOGRAMA WHERE EXAMENUM = ?"), exame),
+                 QStringLiteral("6.00"));
+        m_msgs->clear();
+
+        // The row is there and the request has no TIPO: it is edited.
+        test::ScriptedModals again;
+        senha(again);
+        again.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+            auto* h = static_cast<THemograma*>(&d);
+            QCOMPARE(h->DBEdit1->text(), QStringLiteral("6"));
+            digita(h, "DBEdit1", "5");
+            test::click(h->Grava);
+        });
+        again.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QVERIFY(m_msgs->texts().isEmpty());
+        QCOMPARE(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).toInt(), 2);
+        QCOMPARE(decimal(QStringLiteral("SELECT ERITROCITOS FROM HEMOGRAMA WHERE EXAMENUM = ?"), exame),
+                 QStringLiteral("5.00"));
+
+        // The request deleted by another workstation while its result is typed.
+        const int outro = addPedido(QStringLiteral("Hematologia"), {}, QDate(2024, 3, 9));
+        test::ScriptedModals gone;
+        senha(gone);
+        gone.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+            auto* h = static_cast<THemograma*>(&d);
+            digita(h, "DBEdit1", "4");
+            m_fx->exec(QStringLiteral("DELETE FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {outro});
+            test::click(h->Grava);
+        });
+        gone.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")));
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA WHERE EXAMENUM = ?"), {outro}).toInt(), 0);
+    }
+
+    // Only an exact "Y" enables the result buttons, also after a request
+    // was saved or cancelled; without them a double click does nothing.
+    void rightHoldsAfterSaving()
+    {
+        login(QStringLiteral("N"));
+        addPedido(QStringLiteral("Hematologia"));
+        mostraExames();
+        PaginaExames* p = pagina();
+        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
+        test::click(p->NovoExame);
+        test::click(p->CancelaExame);
+        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
+        test::click(p->NovoExame);
+        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Microbiologia"));
+        test::click(p->GravaExame);
+        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
+        test::ScriptedModals modals;
+        p->DBGrid4DblClick();
+        QVERIFY(modals.shown().isEmpty());
+        w->close();
+    }
+
+    // The red-series table: rows typed and saved, a key typed twice refused.
+    void redSeriesTable()
+    {
+        auto* t = qobject_cast<laboratory::TTabelaRSV*>(ui::FormManager::instance().open(QStringLiteral("TTabelaRSV")));
+        QVERIFY(t);
+        QCOMPARE(t->windowTitle(), QStringLiteral("Tabela Relação Série Vermelha"));
+        for (const char* h : {"45", "45"}) {
+            test::click(t->Novo);
+            test::typeText(t->DBEdit1, QString::fromLatin1(h));
+            test::typeText(t->DBEdit2, QStringLiteral("5"));
+            test::typeText(t->DBEdit3, QStringLiteral("15"));
+            test::click(t->Grava);
+        }
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM TABELASRV")).toInt(), 1);
+        test::click(t->Novo);
+        test::typeText(t->DBEdit1, QStringLiteral("40"));
+        m_msgs->answer(ui::MbYes);
+        t->close();
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM TABELASRV")).toInt(), 2);
+        QVERIFY(!dm()->TBTabelaSrv->isActive());
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstExames)
+#include "tst_exames.moc"
