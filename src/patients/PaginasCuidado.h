@@ -1,5 +1,5 @@
 #pragma once
-// The pages "Exames" and "Consultas" of the patients window: each shows the
+// The page "Consultas" of the patients window ("Exames" is the laboratory's): it shows the
 // current patient's list and loads it when it is brought up. They hold what
 // is built of them so far; a page's own actions come with its class (one
 // class per page, registered in TCadAss::montaPaginas).
