@@ -58,7 +58,8 @@ void gravaPlanilha(DataSet& ds, const Planilha& p, const QString& arquivo)
     // A temporary file beside the target, so the move onto it is a rename.
     const QFileInfo alvo(arquivo);
     QTemporaryFile temporario(alvo.absolutePath() + QStringLiteral("/.planilha-XXXXXX.xlsx"));
-    if (!temporario.open()) throw DataSetError(falha(arquivo, temporario.errorString()));
+    if (!temporario.open())
+        throw DataSetError(falha(arquivo, QStringLiteral("a pasta não existe ou não permite gravar")));
     const QByteArray nome = QFile::encodeName(temporario.fileName());
     temporario.close();
 
@@ -134,7 +135,7 @@ void gravaPlanilha(DataSet& ds, const Planilha& p, const QString& arquivo)
     const lxw_error erro = workbook_close(wb);
     if (erro != LXW_NO_ERROR) {
         QFile::remove(temporario.fileName());
-        throw DataSetError(falha(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+        throw DataSetError(falha(arquivo, QStringLiteral("erro ao gravar (%1)").arg(QString::fromUtf8(lxw_strerror(erro)))));
     }
     // Complete: it takes the target's place.
     if (QFile::exists(arquivo) && !QFile::remove(arquivo)) {

@@ -1,0 +1,390 @@
+// The trip reports against a real database: the passenger list of the
+// board's date (all passengers, or one car's within departure times), the
+// trip balance of a period and the monthly schedule spreadsheet, read back
+// from the file written.
+
+#include "FAgendamento.h"
+#include "FBalanceteViagens.h"
+#include "FImprimeAgendamento.h"
+#include "FPlanilhaAgendamento.h"
+#include "FileDialogs.h"
+#include "FormManager.h"
+#include "Gerencial.h"
+#include "Modal.h"
+#include "Preview.h"
+#include "TestSupport.h"
+#include "TripsFixture.h"
+#include "XlsxLeitura.h"
+#include "DataControls.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vitaro;
+using core::Datacliente;
+using report::Document;
+using report::Page;
+using report::PageItem;
+using test::XlsxLeitura;
+
+namespace {
+
+QStringList textos(const Document& doc, const QString& elemento)
+{
+    QStringList out;
+    for (const Page& p : doc.pages)
+        for (const PageItem* it : p.itemsOf(elemento)) out << it->text;
+    return out;
+}
+
+}  // namespace
+
+class TstRelViagens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TripsFixture> m_t;
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    test::CoreFixture& fx() { return *m_t->fx; }
+    ui::ScriptedMessages& msgs() { return *m_t->msgs; }
+    void exec(const QString& sql, const QVector<QVariant>& p = {}) { fx().exec(sql, p); }
+
+    void viagem(int seq, const QDate& d, const QString& hora, const QString& paciente, const QVariant& carro = {},
+                const QVariant& setor = {}, const QVariant& codigoPaciente = {})
+    {
+        const QTime h = QTime::fromString(hora, QStringLiteral("hh:mm"));
+        exec(QStringLiteral("INSERT INTO AGENDAMENTO (SEQUENCIAL, DATA, HORA, PACIENTE, DESTINO, CARRO, HORACONSULTA, "
+                            "SETOR, CODIGOPACIENTE, QUILOMETRAGEM, ACOMPANHANTE, LOCALESPERA) "
+                            "VALUES (?, ?, ?, ?, 'CAPITAL', ?, ?, ?, ?, 120, 'MÃE', 'PRAÇA')"),
+             {seq, d, h, paciente, carro, h.addSecs(3600), setor, codigoPaciente});
+    }
+
+    // Opens the passenger list from the board and runs `script` in it;
+    // the document previewed, if any.
+    Document passageiros(const std::function<void(trips::TImprimeAgendamento*)>& script, bool* previsto = nullptr)
+    {
+        auto* quadro = qobject_cast<trips::TAgendamento*>(ui::FormManager::instance().open(QStringLiteral("TAgendamento")));
+        Document doc;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("PreviewWindow"),
+                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        modals.on(QStringLiteral("TImprimeAgendamento"),
+                  [&](QDialog& d) { script(qobject_cast<trips::TImprimeAgendamento*>(&d)); });
+        test::click(quadro, QStringLiteral("SpeedButton2"));
+        if (previsto) *previsto = modals.shown().contains(QStringLiteral("PreviewWindow"));
+        // "Imprimir" closes the window, whatever it did.
+        if (modals.shown().size() > 1) {
+            [&] { QCOMPARE(modals.results().last(), int(ui::MrOk)); }();
+        }
+        return doc;
+    }
+
+private slots:
+    void initTestCase() { trips::registraJanelas(); }
+    void init()
+    {
+        m_t = std::make_unique<test::TripsFixture>();
+        QVERIFY2(m_t->fx->isValid(), qPrintable(m_t->fx->errorString()));
+        m_pasta = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        m_t.reset();
+        m_pasta.reset();
+    }
+
+    // ------------------------------------------------------------ passenger list
+
+    void passengerListOfAllAndOfOneCar()
+    {
+        const QDate dia(2024, 3, 5);
+        exec(QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (1, 'VAN D''OURO')"));
+        exec(QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (2, 'AMBULÂNCIA')"));
+        viagem(1, dia, QStringLiteral("07:00"), QStringLiteral("ANA"), QStringLiteral("AMBULÂNCIA"));
+        viagem(2, dia, QStringLiteral("08:30"), QStringLiteral("BIA"), QStringLiteral("AMBULÂNCIA"));
+        viagem(3, dia, QStringLiteral("09:30"), QStringLiteral("CAIO"), QStringLiteral("AMBULÂNCIA"));
+        viagem(4, dia, QStringLiteral("08:00"), QStringLiteral("DANI"), QStringLiteral("VAN D'OURO"));
+        viagem(5, dia.addDays(1), QStringLiteral("08:00"), QStringLiteral("OUTRO DIA"));
+
+        // Every passenger of the board's date.
+        Document doc = passageiros([](trips::TImprimeAgendamento* w) {
+            QVERIFY(w->RadioButton1->isChecked());
+            QVERIFY(!w->DBLookupComboBox1->isEnabled());
+            QCOMPARE(w->MaskEdit1->fullText(), QStringLiteral("10:00"));
+            test::click(w, QStringLiteral("BitBtn1"));
+        });
+        QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
+        QCOMPARE(textos(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "DANI", "BIA", "CAIO"}));
+        QCOMPARE(textos(doc, QStringLiteral("HORA")).first(), QStringLiteral("07:00"));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
+        QCOMPARE(textos(doc, QStringLiteral("QRLabelDataViagens")), QStringList{"Data das viagens: 05/03/2024"});
+        QVERIFY(textos(doc, QStringLiteral("QRLabelCarro")).isEmpty());
+        QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Pacientes para Viagens"});
+        QCOMPARE(textos(doc, QStringLiteral("TituloHORA")), QStringList{"Hora Saída"});
+
+        // One car without choosing it: the first in make order; between two times.
+        doc = passageiros([](trips::TImprimeAgendamento* w) {
+            test::click(w, QStringLiteral("RadioButton2"));
+            QVERIFY(w->DBLookupComboBox1->isEnabled());
+            test::typeText(w->MaskEdit1, QStringLiteral("0700"));
+            test::typeText(w->MaskEdit2, QStringLiteral("0830"));
+            test::click(w, QStringLiteral("BitBtn1"));
+        });
+        QCOMPARE(textos(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "BIA"}));
+        QCOMPARE(textos(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: AMBULÂNCIA"});
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+
+        // A make with an apostrophe is a value like any other.
+        doc = passageiros([](trips::TImprimeAgendamento* w) {
+            test::click(w, QStringLiteral("RadioButton2"));
+            test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("VAN D'OURO"));
+            test::typeText(w->MaskEdit1, QStringLiteral("0000"));
+            test::typeText(w->MaskEdit2, QStringLiteral("2359"));
+            test::click(w, QStringLiteral("BitBtn1"));
+        });
+        QCOMPARE(textos(doc, QStringLiteral("PACIENTE")), QStringList{"DANI"});
+        QCOMPARE(textos(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: VAN D'OURO"});
+        QVERIFY(msgs().texts().isEmpty());
+    }
+
+    // An incomplete time is refused before the query; a date without trips
+    // prints the headings and a total of 0.
+    void passengerListBadTimeAndEmptyDate()
+    {
+        exec(QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (1, 'KOMBI')"));
+        bool previsto = true;
+        passageiros(
+            [](trips::TImprimeAgendamento* w) {
+                test::click(w, QStringLiteral("RadioButton2"));
+                test::typeText(w->MaskEdit2, QStringLiteral("1"));
+                test::click(w, QStringLiteral("BitBtn1"));
+            },
+            &previsto);
+        QVERIFY(!previsto);
+        QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'1_:__' não é uma hora válida")});
+        msgs().clear();
+
+        const Document doc = passageiros([](trips::TImprimeAgendamento* w) { test::click(w, QStringLiteral("BitBtn1")); });
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(textos(doc, QStringLiteral("PACIENTE")).isEmpty());
+        QCOMPARE(textos(doc, QStringLiteral("TituloPACIENTE")), QStringList{"Paciente"});
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+    }
+
+    // ------------------------------------------------------------ balance
+
+    void balanceProposesThePreviousMonth_data()
+    {
+        QTest::addColumn<QDate>("hoje");
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::newRow("leap February") << QDate(2024, 3, 15) << "01/02/2024" << "29/02/2024";
+        QTest::newRow("February") << QDate(2023, 3, 31) << "01/02/2023" << "28/02/2023";
+        QTest::newRow("January") << QDate(2024, 1, 1) << "01/12/2023" << "31/12/2023";
+        QTest::newRow("30 days") << QDate(2024, 7, 31) << "01/06/2024" << "30/06/2024";
+    }
+    void balanceProposesThePreviousMonth()
+    {
+        QFETCH(QDate, hoje);
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        sys::setFixedNow(QDateTime(hoje, QTime(8, 0)));
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        test::trigger(core::F_Menu, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"));
+        auto* w = qobject_cast<trips::TBalanceteViagens*>(test::windowsOf(QStringLiteral("TBalanceteViagens")).value(0));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->MaskEdit1->fullText(), de);
+        QCOMPARE(w->MaskEdit2->fullText(), ate);
+        delete core::F_Menu;
+        core::F_Menu = nullptr;
+    }
+
+    void balanceReport()
+    {
+        exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (1, 'HOSPITAL', 'CAPITAL')"));
+        exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (2, 'CLÍNICA', 'SERRA')"));
+        const QDate d1(2024, 2, 6), d2(2024, 2, 20);
+        for (int i = 1; i <= 3; ++i) viagem(i, d1, QStringLiteral("07:00"), QStringLiteral("P%1").arg(i), {}, 1);
+        viagem(4, d1, QStringLiteral("09:00"), QStringLiteral("P4"), {}, 99);  // a place that does not exist
+        viagem(5, d2, QStringLiteral("06:00"), QStringLiteral("P5"), {}, 2);
+        viagem(6, QDate(2024, 3, 1), QStringLiteral("06:00"), QStringLiteral("FORA"), {}, 2);
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+        auto* w = qobject_cast<trips::TBalanceteViagens*>(ui::FormManager::instance().open(QStringLiteral("TBalanceteViagens")));
+        Document doc;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("PreviewWindow"),
+                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(textos(doc, QStringLiteral("DATA")), (QStringList{"06/02/2024", "06/02/2024", "20/02/2024"}));
+        // The unknown place prints with empty place and town.
+        QCOMPARE(textos(doc, QStringLiteral("NOME")), (QStringList{"HOSPITAL", "CLÍNICA"}));
+        QCOMPARE(textos(doc, QStringLiteral("CIDADE")), (QStringList{"CAPITAL", "SERRA"}));
+        QCOMPARE(textos(doc, QStringLiteral("HORA")), (QStringList{"07:00", "09:00", "06:00"}));
+        QCOMPARE(textos(doc, QStringLiteral("PESSOAS")), (QStringList{"3", "1", "1"}));
+        // Every new date starts with the headings.
+        QCOMPARE(textos(doc, QStringLiteral("TituloDATA")), (QStringList{"Data:", "Data:"}));
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/02/2024 até 29/02/2024"});
+        QCOMPARE(textos(doc, QStringLiteral("TotalPESSOAS")), QStringList{"5"});
+        QCOMPARE(textos(doc, QStringLiteral("TotalVIAGENS")), QStringList{"3"});
+        QCOMPARE(textos(doc, QStringLiteral("TotalLOCAIS")), QStringList{"2"});
+        QCOMPARE(textos(doc, QStringLiteral("TotalCIDADES")), QStringList{"2"});
+
+        // A period without trips: headings of nothing, the summary.
+        test::typeText(w->MaskEdit1, QStringLiteral("01012020"));
+        test::typeText(w->MaskEdit2, QStringLiteral("31012020"));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QVERIFY(textos(doc, QStringLiteral("DATA")).isEmpty());
+        QCOMPARE(textos(doc, QStringLiteral("TotalPESSOAS")), QStringList{"0"});
+
+        // A box without a date: the conversion error, nothing previewed.
+        test::typeText(w->MaskEdit2, QStringLiteral("3102"));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'31/02/____' não é uma data válida")});
+        QCOMPARE(modals.shown().size(), 2);
+    }
+
+    // ------------------------------------------------------------ spreadsheet
+
+    // The spreadsheet of a month read back: the title merged over A1:N1,
+    // the headers, a card number with a leading zero kept as text, dates as
+    // dates, an appointment without a registered patient, both ends of the
+    // month and nothing outside it; and a picture of it.
+    void spreadsheetOfAMonth()
+    {
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME, SEXO, NASCIMENTO, COR, ENDERECORESIDENCIAL, "
+                            "BAIRRORESIDENCIAL, TELEFONERESIDENCIAL) VALUES ('0012345', 'MARIA', 'F', ?, 'PARDA', "
+                            "'RUA A, 10', 'CENTRO', '(35)3333-4444')"),
+             {QDate(1950, 7, 20)});
+        viagem(1, QDate(2024, 2, 1), QStringLiteral("07:00"), QStringLiteral("MARIA"), {}, {}, QStringLiteral("0012345"));
+        viagem(2, QDate(2024, 2, 29), QStringLiteral("07:00"), QStringLiteral("JOSÉ DIGITADO"));
+        viagem(3, QDate(2024, 3, 1), QStringLiteral("07:00"), QStringLiteral("MARÇO"));
+        viagem(4, QDate(2024, 1, 31), QStringLiteral("07:00"), QStringLiteral("JANEIRO"));
+
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
+        auto* w = qobject_cast<trips::TPlanilhaAgendamento*>(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).value(0));
+        QVERIFY(w);
+        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("MARÇO"));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("2024"));
+        test::pick(w, QStringLiteral("ComboBox1"), QStringLiteral("FEVEREIRO"));
+
+        ui::ScriptedFileDialogs dialogos;
+        const QString arquivo = m_pasta->filePath(QStringLiteral("fevereiro.xlsx"));
+        dialogos.answer(arquivo);
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Planilha gerada com sucesso!!!")});
+        QCOMPARE(dialogos.asked().size(), 1);
+        QCOMPARE(dialogos.asked().first().caption, QStringLiteral("Planilha do Excell"));
+        QCOMPARE(dialogos.asked().first().filter, QStringLiteral("Arquivo Excell (*.xlsx)"));
+        QCOMPARE(dialogos.asked().first().defaultExtension, QStringLiteral("xlsx"));
+
+        const XlsxLeitura x(arquivo);
+        QVERIFY2(x.valida(), qPrintable(x.erro()));
+        QCOMPARE(x.mesclas(), QStringList{"A1:N1"});
+        QCOMPARE(x.celula(QStringLiteral("A1")).texto,
+                 QStringLiteral("MUNICÍPIO: VALDORINA   >>>   MÊS: FEVEREIRO   >>>   ANO: 2024"));
+        QCOMPARE(x.celula(QStringLiteral("A1")).fonte, 18.0);
+        QVERIFY(x.celula(QStringLiteral("A1")).negrito);
+        QCOMPARE(x.linha(2, 13), trips::cabecalhosPlanilha());
+        QVERIFY(x.celula(QStringLiteral("B2")).negrito);
+        QCOMPARE(x.celula(QStringLiteral("B2")).fonte, 10.0);
+        QCOMPARE(x.ultimaLinha(), 4);
+        // The order of the rows is the database's: find MARIA's.
+        const int maria = x.celula(QStringLiteral("B3")).texto == QLatin1String("MARIA") ? 3 : 4;
+        const int jose = 7 - maria;
+        QCOMPARE(x.linha(maria, 13),
+                 (QStringList{"0012345", "MARIA", "F", "20/07/1950", "PARDA", "RUA A, 10", "CENTRO", "01/02/2024", "120",
+                              "CAPITAL", "MÃE", "(35)3333-4444", "PRAÇA"}));
+        QVERIFY(x.celula(XlsxLeitura::referencia(maria, 0)).ehTexto);
+        QVERIFY(x.celula(XlsxLeitura::referencia(maria, 7)).ehNumero);
+        QCOMPARE(x.celula(XlsxLeitura::referencia(maria, 7)).formato, QStringLiteral("dd/mm/yyyy"));
+        QVERIFY(x.celula(XlsxLeitura::referencia(maria, 8)).ehNumero);
+        QCOMPARE(x.linha(jose, 13),
+                 (QStringList{"", "JOSÉ DIGITADO", "", "", "", "", "", "29/02/2024", "120", "CAPITAL", "MÃE", "",
+                              "PRAÇA"}));
+
+        // The picture of the sheet as a spreadsheet shows it.
+        const QString imagem = qEnvironmentVariable("VITARO_PLANILHA_PNG",
+                                                    QDir::temp().filePath(QStringLiteral("planilha-agendamentos.png")));
+        QVERIFY(x.desenho(4, 13).save(imagem));
+        qInfo("picture of the spreadsheet: %s", qPrintable(imagem));
+
+        // Closing hides the window, which keeps the month for the next time.
+        w->close();
+        test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
+        QCOMPARE(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).size(), 1);
+        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("FEVEREIRO"));
+
+        // Every export is a fresh workbook with its own title: March.
+        msgs().clear();
+        test::pick(w, QStringLiteral("ComboBox1"), QStringLiteral("MARÇO"));
+        const QString marco = m_pasta->filePath(QStringLiteral("marco.xlsx"));
+        dialogos.answer(marco);
+        test::click(w, QStringLiteral("BitBtn1"));
+        const XlsxLeitura y(marco);
+        QVERIFY2(y.valida(), qPrintable(y.erro()));
+        QCOMPARE(y.ultimaLinha(), 3);
+        QCOMPARE(y.celula(QStringLiteral("B3")).texto, QStringLiteral("MARÇO"));
+        QCOMPARE(y.celula(QStringLiteral("A1")).texto,
+                 QStringLiteral("MUNICÍPIO: VALDORINA   >>>   MÊS: MARÇO   >>>   ANO: 2024"));
+        delete core::F_Menu;
+        core::F_Menu = nullptr;
+    }
+
+    // Cancelling writes and shows nothing; a year that is no number stops
+    // before the dialog; a month without appointments still writes the
+    // title and the headers; a file that cannot be written shows why and
+    // never the success, and leaves what was there.
+    void spreadsheetBadInput()
+    {
+        auto* w = qobject_cast<trips::TPlanilhaAgendamento*>(
+            ui::FormManager::instance().open(QStringLiteral("TPlanilhaAgendamento")));
+        ui::ScriptedFileDialogs dialogos;
+        dialogos.cancel();
+        test::click(w, QStringLiteral("BitBtn1"));
+        QVERIFY(msgs().texts().isEmpty());
+        QVERIFY(QDir(m_pasta->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        for (const char* ano : {"dois mil", "", "0", "10000"}) {
+            w->Edit1->setText(QString::fromUtf8(ano));
+            test::click(w, QStringLiteral("BitBtn1"));
+        }
+        QCOMPARE(msgs().texts(), (QStringList{"'dois mil' não é um valor inteiro válido", "'' não é um valor inteiro válido",
+                                              "'01/03/0' não é uma data válida", "'01/03/10000' não é uma data válida"}));
+        QCOMPARE(dialogos.asked().size(), 1);
+        msgs().clear();
+
+        w->Edit1->setText(QStringLiteral("2020"));
+        const QString vazio = m_pasta->filePath(QStringLiteral("vazio"));
+        dialogos.answer(vazio);  // the extension is the dialog's to add
+        test::click(w, QStringLiteral("BitBtn1"));
+        const XlsxLeitura x(vazio + QStringLiteral(".xlsx"));
+        QVERIFY2(x.valida(), qPrintable(x.erro()));
+        QCOMPARE(x.ultimaLinha(), 2);
+        QCOMPARE(x.linha(2, 1), QStringList{"CARTAO SUS"});
+        msgs().clear();
+
+        // A folder that does not exist; a target that is a folder.
+        dialogos.answer(m_pasta->filePath(QStringLiteral("nao/existe.xlsx")));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QDir(m_pasta->path()).mkdir(QStringLiteral("pasta.xlsx"));
+        dialogos.answer(m_pasta->filePath(QStringLiteral("pasta.xlsx")));
+        test::click(w, QStringLiteral("BitBtn1"));
+        const QStringList t = msgs().texts();
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(t.first(), QStringLiteral("Não foi possível gravar a planilha \"%1\": a pasta não existe ou não permite gravar")
+                                .arg(m_pasta->filePath(QStringLiteral("nao/existe.xlsx"))));
+        for (const QString& m : t) QVERIFY2(m.startsWith(QStringLiteral("Não foi possível gravar a planilha")), qPrintable(m));
+        QVERIFY(!t.contains(QStringLiteral("Planilha gerada com sucesso!!!")));
+        QVERIFY(QFileInfo(m_pasta->filePath(QStringLiteral("pasta.xlsx"))).isDir());
+        // No temporary file left behind.
+        QCOMPARE(QDir(m_pasta->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vazio.xlsx"});
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstRelViagens)
+#include "tst_relviagens.moc"
