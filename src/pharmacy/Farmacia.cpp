@@ -1,7 +1,14 @@
 #include "Farmacia.h"
 
 #include "FCadMedicamentos.h"
+#include "FFluxo.h"
 #include "FFornecedor.h"
+#include "FListaMedicamentos.h"
+#include "FListadeCompras.h"
+#include "FMatConsumo.h"
+#include "FRelEstoque.h"
+#include "FRelFluxoMC.h"
+#include "FVencLotes.h"
 #include "FormManager.h"
 
 namespace vitaro::pharmacy {
@@ -12,6 +19,18 @@ void registraJanelas()
     fm.registerForm(QStringLiteral("TCadMedicamentos"), [] { return ui::createKeptIn(CadMedicamentos); },
                     ui::Opening::OneInstance);
     fm.registerForm(QStringLiteral("TFornecedor"), [] { return ui::createKeptIn(Fornecedor); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TFluxo"), [] { return ui::createKeptIn(Fluxo); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TRelEstoque"), [] { return ui::createKeptIn(RelEstoque); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TVencLotes"), [] { return ui::createKeptIn(VencLotes); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TListaMedicamentos"), [] { return ui::createKeptIn(ListaMedicamentos); },
+                    ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TListadeCompras"), [] { return ui::createKeptIn(ListadeCompras); },
+                    ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TAjustaEstoque"), [] { return ui::createKeptIn(AjustaEstoque); },
+                    ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TMatConsumo"), [] { return ui::createKeptIn(MatConsumo); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TRequisicao"), [] { return ui::createKeptIn(Requisicao); }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TRelFluxoMC"), [] { return ui::createKeptIn(RelFluxoMC); }, ui::Opening::OneInstance);
 }
 
 }  // namespace vitaro::pharmacy

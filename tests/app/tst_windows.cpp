@@ -16,6 +16,7 @@
 #include "Farmacia.h"
 #include "FormManager.h"
 #include "FCadLote.h"
+#include "FMatConsumo.h"
 #include "Gerencial.h"
 #include "Laboratorio.h"
 #include "Messages.h"
@@ -128,7 +129,9 @@ private slots:
         for (const char* c : {"TCadAss", "TFuncionarios", "TConvenios", "TSecao", "TCorpoClinico", "TTipoConsultas",
                               "TLocalEncaminhamento", "TConfig", "TParametros", "TAlteraSenha", "TRelPacientes",
                               "TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TPasswordDlg", "TFrmAbout",
-                              "TCadMedicamentos", "TCadEntLote", "TFornecedor",
+                              "TCadMedicamentos", "TCadEntLote", "TFornecedor", "TFluxo", "TRelEstoque", "TVencLotes",
+                              "TListaMedicamentos", "TListadeCompras", "TAjustaEstoque", "TMatConsumo", "TEntMatConsumo",
+                              "TRequisicao", "TRelFluxoMC",
                               "TContatos", "TRelAniversario", "TCompromissos", "TCadCompromissos",
                               "TAgendamento", "TCadAgendamento", "TImprimeAgendamento", "TAgendamentoSemanal",
                               "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento",
@@ -150,6 +153,7 @@ private slots:
         else if (janela == QLatin1String("TPasswordDlg")) w = new core::TPasswordDlg;
         else if (janela == QLatin1String("TCadEntLote")) w = new pharmacy::TCadEntLote(1);
         else if (janela == QLatin1String("TCadCompromissos")) w = new agenda::TCadCompromissos(nullptr);
+        else if (janela == QLatin1String("TEntMatConsumo")) w = new pharmacy::TEntMatConsumo(1);
         else w = ui::FormManager::instance().create(janela);
         QVERIFY(w);
         const bool placed = w->testAttribute(Qt::WA_Moved);  // by the program, else by the window manager

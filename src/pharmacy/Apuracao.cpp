@@ -1,0 +1,143 @@
+#include "Apuracao.h"
+
+#include "Convert.h"
+#include "DadosJanela.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Masks.h"
+#include "Relatorios.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vitaro::pharmacy {
+
+namespace {
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+const QString kSemUnidade = QStringLiteral("Nenhuma unidade cadastrada!!!");
+}
+
+Periodo::Periodo(const QString& titulo, const QString& ate, QWidget* parent) : QGroupBox(titulo, parent)
+{
+    auto* grade = new QGridLayout(this);
+    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit2 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    auto* l1 = new QLabel(QStringLiteral("De"), this);
+    l1->setBuddy(MaskEdit1);
+    auto* l2 = new QLabel(ate, this);
+    l2->setBuddy(MaskEdit2);
+    grade->addWidget(l1, 0, 0);
+    grade->addWidget(MaskEdit1, 0, 1);
+    grade->addWidget(l2, 0, 2);
+    grade->addWidget(MaskEdit2, 0, 3);
+}
+
+void Periodo::preenche(const QDate& de, const QDate& ate)
+{
+    MaskEdit1->setValue(de.toString(kFormatoData));
+    MaskEdit2->setValue(ate.toString(kFormatoData));
+}
+
+QString Periodo::textoDe() const { return MaskEdit1->fullText(); }
+QString Periodo::textoAte() const { return MaskEdit2->fullText(); }
+
+std::pair<QDate, QDate> Periodo::datas() const
+{
+    const QDate de = data::requiredDate(textoDe());
+    const QDate ate = data::requiredDate(textoAte());
+    if (ate < de) throw data::DataSetError(kPeriodoInvertido);
+    return {de, ate};
+}
+
+LocalApuracao::LocalApuracao(core::DadosJanela& dados, const QString& sql, const QString& lookup, QWidget* parent)
+    : QGroupBox(QStringLiteral("Local de Apuração"), parent)
+{
+    setObjectName(QStringLiteral("GroupBoxLocal"));
+    TBUnidades = dados.dataset(QStringLiteral("TBUnidades"), sql);
+    m_fonte = new data::DataSource(TBUnidades, this);
+    auto* caixa = new QVBoxLayout(this);
+    RadioButton5 = new QRadioButton(QStringLiteral("Todas as unidades"), this);
+    RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
+    RadioButton5->setChecked(true);
+    RadioButton6 = new QRadioButton(QStringLiteral("Somente a unidade"), this);
+    RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
+    Lookup = new ui::DBLookupComboBox(this);
+    Lookup->setObjectName(lookup);
+    Lookup->setKeyField(QStringLiteral("CODIGO"));
+    Lookup->setListField(QStringLiteral("NOME"));
+    Lookup->setListSource(m_fonte);
+    Lookup->setEnabled(false);
+    Lookup->setMinimumWidth(220);
+    caixa->addWidget(RadioButton5);
+    caixa->addWidget(RadioButton6);
+    caixa->addWidget(Lookup);
+    connect(RadioButton5, &QRadioButton::clicked, this, &LocalApuracao::RadioButton6Click);
+    connect(RadioButton6, &QRadioButton::clicked, this, &LocalApuracao::RadioButton6Click);
+}
+
+void LocalApuracao::RadioButton6Click() { Lookup->setEnabled(RadioButton6->isChecked()); }
+
+std::optional<int> LocalApuracao::unidade() const
+{
+    if (!RadioButton6->isChecked()) return std::nullopt;
+    // The list's current row: the site chosen, else the first by name.
+    if (!TBUnidades->isActive() || TBUnidades->isEmpty()) throw data::DataSetError(kSemUnidade);
+    return TBUnidades->fieldByName(QStringLiteral("CODIGO"))->asInteger();
+}
+
+std::unique_ptr<report::Report> relatorio(const QString& nome, data::DataSet* ds, const report::PageHeader& cabecalho)
+{
+    auto r = std::make_unique<report::Report>(nome);
+    r->title = cabecalho.title;
+    r->dataSet = ds;
+    r->pageSetup.paper = QPageSize::A4;
+    r->pageSetup.orientation = QPageLayout::Portrait;
+    report::Band* cab = core::relatorios::cabecalho(*r, cabecalho);
+    if (cabecalho.kind == report::PageHeader::Unit && !cabecalho.titleCentred) {
+        // The title at the left takes what the period line beside it leaves.
+        auto* titulo = cab->elementAs<report::Label>(QStringLiteral("Titulo"));
+        auto* periodo = cab->elementAs<report::Label>(QStringLiteral("Subtitulo"));
+        const double largura = titulo->rect.width() + periodo->rect.width();
+        titulo->rect.setWidth(largura * 0.62);
+        periodo->rect.setLeft(titulo->rect.right());
+    }
+    return r;
+}
+
+report::PageHeader cabecalhoFluxo(const QString& titulo)
+{
+    report::PageHeader h;
+    h.kind = report::PageHeader::Unit;
+    h.title = titulo;
+    h.dateCaptions = false;
+    h.titleCentred = false;
+    return h;
+}
+
+report::PageHeader cabecalhoLista(const QString& titulo)
+{
+    report::PageHeader h;
+    h.kind = report::PageHeader::Unit;
+    h.title = titulo;
+    return h;
+}
+
+report::Band* resumoContagem(report::Report& r, const QString& rotulo, double largura)
+{
+    report::Band* resumo = r.addBand(report::BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    resumo->addLabel({0, 3, largura, 5}, rotulo, report::arial(10, true), esquerda, QStringLiteral("QRLabelTotal"));
+    resumo->addCount({largura, 3, 30, 5}, report::arial(10), esquerda, QStringLiteral("QRExprTotal"));
+    return resumo;
+}
+
+void subtitulo(report::Report& r, const QString& texto)
+{
+    if (auto* l = r.elementAs<report::Label>(QStringLiteral("Subtitulo"))) l->text = texto;
+}
+
+}  // namespace vitaro::pharmacy

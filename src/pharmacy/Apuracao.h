@@ -1,0 +1,88 @@
+#pragma once
+// Pieces the pharmacy and consumables report windows share: the period
+// boxes ("De" and "a"/"até"), the "Local de Apuração" group (every site or
+// the site chosen in its list), the period as the reports print it and the
+// report with the common page header of these reports.
+
+#include "PageHeader.h"
+#include "Report.h"
+
+#include <QDate>
+#include <QGroupBox>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QRadioButton;
+
+namespace vitaro::core {
+class DadosJanela;
+}
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}
+namespace vitaro::ui {
+class DBLookupComboBox;
+class MaskEdit;
+}
+
+namespace vitaro::pharmacy {
+
+// A period typed as two dates (dd/mm/yyyy).
+class Periodo : public QGroupBox {
+    Q_OBJECT
+public:
+    // `ate`: the caption of the end box ("a" or "até").
+    Periodo(const QString& titulo, const QString& ate, QWidget* parent);
+    ui::MaskEdit* MaskEdit1 = nullptr;  // "De"
+    ui::MaskEdit* MaskEdit2 = nullptr;  // the end
+
+    void preenche(const QDate& de, const QDate& ate);
+    QString textoDe() const;
+    QString textoAte() const;
+    // Both dates; throws data::DataSetError with the conversion message of
+    // the first that is no date, or kPeriodoInvertido.
+    std::pair<QDate, QDate> datas() const;
+};
+
+inline const QString kPeriodoInvertido = QStringLiteral("A data final do período é anterior à data inicial!!!");
+
+// "Local de Apuração": "Todas as unidades" (checked at start) or "Somente
+// a unidade" with a site chosen in the list of sites by name; the list is
+// enabled only while "Somente a unidade" is checked. While nothing was
+// chosen the list's first site counts.
+class LocalApuracao : public QGroupBox {
+    Q_OBJECT
+public:
+    // `sql`: the site list's SELECT (CODIGO, NOME); `lookup`: its objectName.
+    LocalApuracao(core::DadosJanela& dados, const QString& sql, const QString& lookup, QWidget* parent);
+    QRadioButton* RadioButton5 = nullptr;  // "Todas as unidades"
+    QRadioButton* RadioButton6 = nullptr;  // "Somente a unidade"
+    ui::DBLookupComboBox* Lookup = nullptr;
+    data::DataSet* TBUnidades = nullptr;
+
+    void RadioButton6Click();
+    // The site chosen; nothing with "Todas as unidades".
+    std::optional<int> unidade() const;
+
+private:
+    data::DataSource* m_fonte = nullptr;
+};
+
+// The report of a pharmacy window: A4 portrait on the dataset, with the
+// common page header (the site's UNIDADE and CODIGOSUS) of its kind.
+std::unique_ptr<report::Report> relatorio(const QString& nome, data::DataSet* ds, const report::PageHeader& cabecalho);
+// The header of the flow reports: date and time without captions, the
+// title at the left and the period right-aligned beside it.
+report::PageHeader cabecalhoFluxo(const QString& titulo);
+// The header of the list reports: "Data:"/"Hora:", the title centred.
+report::PageHeader cabecalhoLista(const QString& titulo);
+// A summary with a caption and the number of detail lines after it.
+report::Band* resumoContagem(report::Report& r, const QString& rotulo, double largura = 50);
+// Sets the period line of the report (element Subtitulo).
+void subtitulo(report::Report& r, const QString& texto);
+
+}  // namespace vitaro::pharmacy

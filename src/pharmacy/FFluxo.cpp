@@ -1,0 +1,426 @@
+#include "FFluxo.h"
+
+#include "Apuracao.h"
+#include "Application.h"
+#include "Clock.h"
+#include "Columns.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "FProgresso.h"
+#include "Format.h"
+#include "Preview.h"
+#include "Report.h"
+#include "UDatacliente.h"
+#include "WaitCursor.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace vitaro::pharmacy {
+
+TFluxo* Fluxo = nullptr;
+
+using core::Datacliente;
+using data::DataSet;
+using data::FieldType;
+using report::Band;
+using report::BandType;
+
+namespace {
+
+// Entries and exits of the period with their value at the medicine's cost;
+// reversed exits are not in SAIDAMEDICAMENTOS.
+const char* const kEntradas =
+    "SELECT CODIGO, NOME, COALESCE(CUSTO, 0) CUSTO, SUM(QUANTIDADE) QUANTIDADE, "
+    "SUM(QUANTIDADE) * COALESCE(CUSTO, 0) AS TOTAL FROM ENTMEDICAMENTOS WHERE (DATA BETWEEN :DE AND :ATE)";
+const char* const kSaidas =
+    "SELECT CODIGO, NOME, COALESCE(CUSTO, 0) CUSTO, SUM(QUANTIDADE) QUANTIDADE, "
+    "SUM(QUANTIDADE) * COALESCE(CUSTO, 0) AS TOTAL FROM SAIDAMEDICAMENTOS WHERE (DATA BETWEEN :DE AND :ATE)";
+const char* const kPorPaciente = "SELECT * FROM SAIDAMEDICAMENTOSPORPACIENTE WHERE (DATA BETWEEN :DE AND :ATE)";
+const char* const kTotalEntrada =
+    "SELECT M.CODIGO, M.NOME, SUM(E.QUANTIDADE) TOTAL FROM ENTRADADEMEDICAMENTOS E "
+    "JOIN MEDICAMENTOS M ON (E.MEDICAMENTO = M.CODIGO) WHERE (E.DATA BETWEEN :DE AND :ATE)";
+const char* const kTotalSaida =
+    "SELECT M.CODIGO, M.NOME, SUM(S.QUANTIDADE) TOTAL FROM SAIDADEMEDICAMENTOS S "
+    "JOIN MEDICAMENTOS M ON (M.CODIGO = S.MEDICAMENTO) WHERE (S.DATA BETWEEN :DE AND :ATE) "
+    "AND COALESCE(S.CANCELADA, 'N') <> 'Y'";
+const char* const kGrupoTotal = " GROUP BY M.CODIGO, M.NOME";
+
+const report::Column kColunasValor[] = {
+    {"CODIGO", "Código", 0, 18},
+    {"NOME", "Medicamento", 18, 90},
+    {"QUANTIDADE", "Quantidade", 108, 26, "", Qt::AlignRight},
+    {"CUSTO", "Valor Unitário", 134, 28, "0.00", Qt::AlignRight},
+    {"TOTAL", "Valor Total", 162, 28, "0.00", Qt::AlignRight},
+};
+const report::Column kColunasPaciente[] = {
+    {"DATA", "", 4, 22, "dd/mm/yyyy"},
+    {"HORA", "", 26, 14, "hh:mm"},
+    {"MEDICAMENTO", "", 40, 68},
+    {"QUANTIDADE", "", 108, 20, "", Qt::AlignHCenter},
+    {"UNIDADE", "", 128, 32},
+    {"OPERADOR", "", 160, 30},
+};
+const report::Column kColunasFluxo[] = {
+    {"Codigo", "Código", 0, 18},
+    {"Nome", "Medicamento", 18, 97},
+    {"Entrada", "Entradas", 115, 25, "", Qt::AlignHCenter},
+    {"Saida", "Saídas", 140, 25, "", Qt::AlignHCenter},
+    {"Estoque", "Estoque Atual", 165, 25, "", Qt::AlignHCenter},
+};
+
+const int kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
+const int kDireita = Qt::AlignRight | Qt::AlignVCenter;
+
+QVariant valor(DataSet* ds, const char* campo) { return ds->fieldByName(QString::fromLatin1(campo))->value(); }
+
+}  // namespace
+
+struct TFluxo::Filtro {
+    QDate de, ate;
+    std::optional<int> medicamento, unidade;
+};
+
+TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("Fluxo"));
+    setWindowTitle(QStringLiteral("Fluxo de Medicamentos"));
+    setFixedFrame();
+    if (!Fluxo) Fluxo = this;
+
+    auto consulta = [this](const char* nome, const char* sql) {
+        DataSet* ds = m_dados.dataset(QString::fromLatin1(nome), QString::fromLatin1(sql));
+        ds->params().declare(QStringLiteral("DE"), FieldType::Date);
+        ds->params().declare(QStringLiteral("ATE"), FieldType::Date);
+        ds->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
+        ds->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
+        return ds;
+    };
+    QEntrada = consulta("QEntrada", kEntradas);
+    QSaida = consulta("QSaida", kSaidas);
+    QSaidaPaciente = consulta("QSaidaPaciente", kPorPaciente);
+    QTotalEntrada = consulta("QTotalEntrada", kTotalEntrada);
+    QTotalSaida = consulta("QTotalSaida", kTotalSaida);
+    QTotalEstoque = consulta("QTotalEstoque", "SELECT M.CODIGO, M.NOME, SUM(L.QUANTIDADE) TOTAL FROM MEDICAMENTOS M "
+                                              "LEFT JOIN LOTES L ON (L.MEDICAMENTO = M.CODIGO)");
+    TBMedicamentos = m_dados.lista(QStringLiteral("TBMedicamentos"), core::Lista::Medicamentos);
+
+    auto* raiz = new QVBoxLayout(this);
+    auto grupo = [this](const char* nome, const char* titulo) {
+        auto* g = new QGroupBox(QString::fromUtf8(titulo), this);
+        g->setObjectName(QString::fromLatin1(nome));
+        new QVBoxLayout(g);
+        return g;
+    };
+    auto radio = [](QGroupBox* g, const char* nome, const char* texto) {
+        auto* r = new QRadioButton(QString::fromUtf8(texto), g);
+        r->setObjectName(QString::fromLatin1(nome));
+        g->layout()->addWidget(r);
+        return r;
+    };
+    QGroupBox* tipo = grupo("GroupBox1", "Tipo de Relatório");
+    RadioButton1 = radio(tipo, "RadioButton1", "Entrada de Medicamentos");
+    RadioButton1->setChecked(true);
+    RadioButton2 = radio(tipo, "RadioButton2", "Saída de Medicamentos");
+    CheckBox1 = new QCheckBox(QStringLiteral("Agrupar por paciente"), tipo);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setEnabled(false);
+    tipo->layout()->addWidget(CheckBox1);
+    RadioButton3 = radio(tipo, "RadioButton3", "Entrada e Saida de Medicamentos com estoque atual");
+    connect(RadioButton1, &QRadioButton::clicked, this, &TFluxo::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TFluxo::RadioButton1Click);
+
+    GroupBox2 = new Periodo(QStringLiteral("Período do Relatório"), QStringLiteral("até"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    QGroupBox* ordem = grupo("GroupBox3", "Ordem do Relatório");
+    RadioButton7 = radio(ordem, "RadioButton7", "Código");
+    RadioButton8 = radio(ordem, "RadioButton8", "Nome");
+    RadioButton8->setChecked(true);
+
+    QGroupBox* selecao = grupo("GroupBox4", "Seleção de Medicamentos");
+    CheckBox2 = new QCheckBox(QStringLiteral("Constar no relatório somente o medicamento selecionado"), selecao);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    DBLookupComboBox1 = new ui::DBLookupComboBox(selecao);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
+    DBLookupComboBox1->setListField(QStringLiteral("NOME"));
+    DBLookupComboBox1->setListSource(new data::DataSource(TBMedicamentos, this));
+    DBLookupComboBox1->setEnabled(false);
+    selecao->layout()->addWidget(CheckBox2);
+    selecao->layout()->addWidget(DBLookupComboBox1);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TFluxo::CheckBox2Click);
+
+    GroupBox5 = new LocalApuracao(m_dados, core::listaSql(core::Lista::Unidades), QStringLiteral("DBLookupComboBox2"),
+                                  this);
+
+    auto* grade = new QGridLayout;
+    grade->addWidget(tipo, 0, 0, 2, 1);
+    grade->addWidget(GroupBox2, 0, 1);
+    grade->addWidget(ordem, 1, 1);
+    grade->addWidget(selecao, 2, 0, 1, 2);
+    grade->addWidget(GroupBox5, 3, 0, 1, 2);
+    raiz->addLayout(grade);
+    auto* linha = new QHBoxLayout;
+    linha->addStretch(1);
+    BitBtn1 = new QPushButton(QStringLiteral("&Imprimir"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("&Fechar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    linha->addWidget(BitBtn1);
+    linha->addWidget(BitBtn2);
+    raiz->addLayout(linha);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFluxo::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+
+    montaRelatorios();
+
+    GroupBox5->TBUnidades->open();
+    const QDate hoje = sys::today();
+    GroupBox2->preenche(QDate(hoje.year(), hoje.month(), 1), hoje);
+
+    setFixedSize(sizeHint());
+    ui::centerOnScreen(this);
+    onClose = [this] {
+        for (DataSet* ds : {GroupBox5->TBUnidades, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalEstoque, QEntrada,
+                            QSaida, QSaidaPaciente})
+            ds->close();
+    };
+}
+
+TFluxo::~TFluxo()
+{
+    if (Fluxo == this) Fluxo = nullptr;
+}
+
+void TFluxo::montaRelatorios()
+{
+    const QFont legenda = report::arial(10, true);
+    const QFont texto = report::arial(10);
+
+    // Entries and exits with their value: the total is the sum of the
+    // amounts as printed (two decimals), exact, built afresh at every layout.
+    auto valorizado = [&](int i, const char* nome, DataSet* ds, const char* titulo, const char* rotulo) {
+        report::PageHeader cab = cabecalhoFluxo(QString::fromUtf8(titulo));
+        if (i == 0) cab.susLine = QStringLiteral("Sistema Único de Saúde - Atendimento Ambulatorial");
+        m_rep[i] = relatorio(QString::fromLatin1(nome), ds, cab);
+        report::Report* r = m_rep[i].get();
+        Band* titulos = r->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
+        Band* detalhe = r->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+        report::addColumns(titulos, detalhe, ds, kColunasValor);
+        Band* resumo = r->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+        resumo->addLabel({100, 3, 60, 5}, QString::fromUtf8(rotulo), legenda, kDireita, QStringLiteral("QRLabelTotal"));
+        report::Aggregate* soma = resumo->add<report::Aggregate>({160, 3, 30, 5}, QStringLiteral("TotalGeral"));
+        soma->kind = report::Aggregate::Sum;
+        soma->font = texto;
+        soma->alignment = kDireita;
+        soma->format = QStringLiteral("0.00");
+        // Each line's amount as printed, with two decimals.
+        soma->value = [ds] {
+            return QVariant(data::formatNumber(ds->fieldByName(QStringLiteral("TOTAL"))->asDecimal(), QStringLiteral("0.00")));
+        };
+        return r;
+    };
+    QuickRep1 = valorizado(0, "QuickRep1", QEntrada, "Relatório de Entrada de Medicamentos", "Valor Total das Entradas:");
+    QuickRep2 = valorizado(1, "QuickRep2", QSaida, "Relatório de Saída de Medicamentos", "Valor Total das Saídas:");
+
+    // Exits per patient: a group per patient (code or name), its total, and
+    // the grand total.
+    report::PageHeader cabPaciente = cabecalhoFluxo(QStringLiteral("Relatório detalhado de saída de medicamentos"));
+    cabPaciente.titleFont = report::arial(12, true);
+    m_rep[2] = relatorio(QStringLiteral("QuickRep3"), QSaidaPaciente, cabPaciente);
+    QuickRep3 = m_rep[2].get();
+    report::Group* paciente = QuickRep3->addGroup(QStringLiteral("QRGroup1"));
+    paciente->setExpression(QSaidaPaciente, QStringLiteral("CODIGO"));
+    Band* grupo = paciente->addHeader(7, QStringLiteral("GroupHeaderBand1"));
+    grupo->addField({0, 1, 40, 5}, QSaidaPaciente, QStringLiteral("CODIGO"), legenda, kEsquerda,
+                          QStringLiteral("PacienteCodigo"));
+    grupo->addField({40, 1, 150, 5}, QSaidaPaciente, QStringLiteral("NOME"), legenda, kEsquerda,
+                          QStringLiteral("PacienteNome"));
+    Band* detalhe = QuickRep3->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    report::addColumns(nullptr, detalhe, QSaidaPaciente, kColunasPaciente);
+    Band* rodape = paciente->addFooter(8, QStringLiteral("GroupFooterBand1"));
+    rodape->addLabel({40, 1, 68, 5}, QStringLiteral("Total de Medicamentos do Paciente:"), legenda, kDireita,
+                     QStringLiteral("QRLabelTotalPaciente"));
+    rodape->addSum({108, 1, 20, 5}, QSaidaPaciente, QStringLiteral("QUANTIDADE"), {}, texto, Qt::AlignHCenter,
+                   QStringLiteral("TotalPaciente"));
+    Band* resumo = QuickRep3->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    resumo->addLabel({40, 3, 68, 5}, QStringLiteral("Total de Medicamentos:"), legenda, kDireita,
+                     QStringLiteral("QRLabelTotal"));
+    resumo->addSum({108, 3, 20, 5}, QSaidaPaciente, QStringLiteral("QUANTIDADE"), {}, texto, Qt::AlignHCenter,
+                   QStringLiteral("TotalGeral"));
+
+    // Entries, exits and current stock per medicine.
+    DataSet* aux = Datacliente->TBAuxFluxo;
+    m_rep[3] = relatorio(QStringLiteral("QuickRep4"), aux, cabecalhoFluxo(QStringLiteral("Relatório de Medicamentos")));
+    QuickRep4 = m_rep[3].get();
+    Band* titulos = QuickRep4->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
+    Band* linhas = QuickRep4->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    report::addColumns(titulos, linhas, aux, kColunasFluxo);
+    resumoContagem(*QuickRep4, QStringLiteral("Total de Medicamentos:"));
+}
+
+void TFluxo::RadioButton1Click() { CheckBox1->setEnabled(RadioButton2->isChecked()); }
+
+void TFluxo::CheckBox2Click()
+{
+    if (CheckBox2->isChecked() && !TBMedicamentos->isActive()) TBMedicamentos->open();
+    DBLookupComboBox1->setEnabled(CheckBox2->isChecked());
+}
+
+QString TFluxo::linhaPeriodo() const
+{
+    return QStringLiteral("Período de ") + GroupBox2->textoDe() + QStringLiteral(" até ") + GroupBox2->textoAte();
+}
+
+TFluxo::Filtro TFluxo::filtro() const
+{
+    Filtro f;
+    std::tie(f.de, f.ate) = GroupBox2->datas();
+    if (CheckBox2->isChecked()) {
+        // The medicine chosen, else the first of the list by name.
+        if (!TBMedicamentos->isActive()) TBMedicamentos->open();
+        if (TBMedicamentos->isEmpty()) throw data::DataSetError(kSemMedicamento);
+        f.medicamento = TBMedicamentos->fieldByName(QStringLiteral("CODIGO"))->asInteger();
+    }
+    f.unidade = GroupBox5->unidade();
+    return f;
+}
+
+void TFluxo::abre(DataSet* ds, QString sql, const Filtro& f, const char* campoMedicamento, const char* campoUnidade,
+                  const QString& cauda)
+{
+    if (f.medicamento) sql += QStringLiteral(" AND (%1 = :MEDICAMENTO)").arg(QString::fromLatin1(campoMedicamento));
+    if (f.unidade) sql += QStringLiteral(" AND (%1 = :UNIDADE)").arg(QString::fromLatin1(campoUnidade));
+    ds->close();
+    ds->setCommandText(sql + cauda);
+    ds->paramByName(QStringLiteral("DE")).setValue(f.de);
+    ds->paramByName(QStringLiteral("ATE")).setValue(f.ate);
+    if (f.medicamento) ds->paramByName(QStringLiteral("MEDICAMENTO")).setValue(*f.medicamento);
+    if (f.unidade) ds->paramByName(QStringLiteral("UNIDADE")).setValue(*f.unidade);
+    ds->open();
+}
+
+report::Report* TFluxo::consulta()
+{
+    const bool porCodigo = RadioButton7->isChecked();
+    if (RadioButton3->isChecked()) {
+        ui::WaitCursor espera(Qt::BusyCursor);
+        const Filtro f = filtro();
+        mescla(f);
+        Datacliente->TBAuxFluxo->setIndexName(porCodigo ? QStringLiteral("Codigo") : QStringLiteral("Nome"));
+        subtitulo(*QuickRep4, linhaPeriodo());
+        return QuickRep4;
+    }
+    const Filtro f = filtro();
+    ui::WaitCursor espera;
+    const QString grupo = porCodigo ? QStringLiteral(" GROUP BY 1, 2, 3 ORDER BY 1")
+                                    : QStringLiteral(" GROUP BY 2, 1, 3 ORDER BY NOME COLLATE PT_BR, CODIGO");
+    report::Report* r = nullptr;
+    if (RadioButton1->isChecked()) {
+        abre(QEntrada, QString::fromLatin1(kEntradas), f, "CODIGO", "CODIGOUNIDADE", grupo);
+        r = QuickRep1;
+    } else if (!CheckBox1->isChecked()) {
+        abre(QSaida, QString::fromLatin1(kSaidas), f, "CODIGO", "CODIGOUNIDADE", grupo);
+        r = QuickRep2;
+    } else {
+        abre(QSaidaPaciente, QString::fromLatin1(kPorPaciente), f, "CODMED", "CODIGOUNIDADE",
+             porCodigo ? QStringLiteral(" ORDER BY CODIGO, DATA, HORA")
+                       : QStringLiteral(" ORDER BY NOME COLLATE PT_BR, DATA, HORA"));
+        QuickRep3->groups().front()->setExpression(QSaidaPaciente,
+                                                   porCodigo ? QStringLiteral("CODIGO") : QStringLiteral("NOME"));
+        r = QuickRep3;
+    }
+    subtitulo(*r, linhaPeriodo());
+    return r;
+}
+
+void TFluxo::mescla(const Filtro& f)
+{
+    abre(QTotalEntrada, QString::fromLatin1(kTotalEntrada), f, "M.CODIGO", "E.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoTotal));
+    abre(QTotalSaida, QString::fromLatin1(kTotalSaida), f, "M.CODIGO", "S.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoTotal));
+    // The current stock (no period): with one site only its lots are summed,
+    // every medicine staying.
+    QString estoque = QStringLiteral("SELECT M.CODIGO, M.NOME, SUM(L.QUANTIDADE) TOTAL FROM MEDICAMENTOS M "
+                                     "LEFT JOIN LOTES L ON (L.MEDICAMENTO = M.CODIGO");
+    if (f.unidade) estoque += QStringLiteral(" AND L.CODIGOUNIDADE = :UNIDADE");
+    estoque += QStringLiteral(")");
+    if (f.medicamento) estoque += QStringLiteral(" WHERE (M.CODIGO = :MEDICAMENTO)");
+    QTotalEstoque->close();
+    QTotalEstoque->setCommandText(estoque + QString::fromLatin1(kGrupoTotal));
+    if (f.medicamento) QTotalEstoque->paramByName(QStringLiteral("MEDICAMENTO")).setValue(*f.medicamento);
+    if (f.unidade) QTotalEstoque->paramByName(QStringLiteral("UNIDADE")).setValue(*f.unidade);
+    QTotalEstoque->open();
+
+    DataSet* aux = Datacliente->TBAuxFluxo;
+    aux->emptyDataSet();
+    aux->setIndexName({});
+
+    QPointer<core::TProgresso> progresso = new core::TProgresso;
+    progresso->show();
+    progresso->setMaxValue(QTotalEntrada->recordCount() + QTotalSaida->recordCount() + QTotalEstoque->recordCount());
+    auto passo = [&] {
+        if (progresso) progresso->passo();
+    };
+    const QString kCodigo = QStringLiteral("Codigo");
+    auto grava = [&](DataSet* q, double entrada, double saida) {
+        aux->append();
+        aux->fieldByName(kCodigo)->setValue(valor(q, "CODIGO"));
+        aux->fieldByName(QStringLiteral("Nome"))->setValue(valor(q, "NOME"));
+        aux->fieldByName(QStringLiteral("Entrada"))->setValue(entrada);
+        aux->fieldByName(QStringLiteral("Saida"))->setValue(saida);
+        aux->fieldByName(QStringLiteral("Estoque"))->setValue(0.0);
+        aux->post();
+    };
+    auto total = [](DataSet* q) { return q->fieldByName(QStringLiteral("TOTAL"))->asFloat(); };
+
+    QTotalEntrada->disableControls();
+    for (QTotalEntrada->first(); !QTotalEntrada->eof(); QTotalEntrada->next()) {
+        if (total(QTotalEntrada) != 0) grava(QTotalEntrada, total(QTotalEntrada), 0);
+        passo();
+    }
+    QTotalEntrada->enableControls();
+    QTotalSaida->disableControls();
+    for (QTotalSaida->first(); !QTotalSaida->eof(); QTotalSaida->next()) {
+        if (aux->locate(kCodigo, valor(QTotalSaida, "CODIGO"))) {
+            aux->edit();
+            aux->fieldByName(QStringLiteral("Saida"))->setValue(total(QTotalSaida));
+            aux->post();
+        } else {
+            grava(QTotalSaida, 0, total(QTotalSaida));
+        }
+        passo();
+    }
+    QTotalSaida->enableControls();
+    QTotalEstoque->disableControls();
+    for (QTotalEstoque->first(); !QTotalEstoque->eof(); QTotalEstoque->next()) {
+        if (aux->locate(kCodigo, valor(QTotalEstoque, "CODIGO"))) {
+            aux->edit();
+            aux->fieldByName(QStringLiteral("Estoque"))->setValue(total(QTotalEstoque));
+            aux->post();
+        }
+        passo();
+    }
+    QTotalEstoque->enableControls();
+    delete progresso.data();
+}
+
+void TFluxo::BitBtn1Click()
+{
+    ui::guarded([this] {
+        report::Report* r = consulta();
+        report::preview(*r);
+    });
+}
+
+}  // namespace vitaro::pharmacy

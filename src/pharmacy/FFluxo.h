@@ -1,0 +1,84 @@
+#pragma once
+// The medicine flow of a period, as one of four reports: the entries with
+// their value, the exits with their value, the exits grouped by patient, and
+// the entries, exits and current stock of each medicine merged into the
+// data module's TBAuxFluxo while the progress window shows the work. Every
+// site or one, every medicine or one, by code or by name. Reversed exits
+// count nowhere. The window only reads.
+
+#include "DadosJanela.h"
+#include "Form.h"
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+
+namespace vitaro::report {
+class Report;
+}
+namespace vitaro::ui {
+class DBLookupComboBox;
+}
+
+namespace vitaro::pharmacy {
+
+class LocalApuracao;
+class Periodo;
+
+class TFluxo : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TFluxo(QWidget* parent = nullptr);
+    ~TFluxo() override;
+
+    QRadioButton* RadioButton1 = nullptr;  // "Entrada de Medicamentos"
+    QRadioButton* RadioButton2 = nullptr;  // "Saída de Medicamentos"
+    QCheckBox* CheckBox1 = nullptr;        // "Agrupar por paciente"
+    QRadioButton* RadioButton3 = nullptr;  // "Entrada e Saida de Medicamentos com estoque atual"
+    Periodo* GroupBox2 = nullptr;          // "Período do Relatório": "De", "até"
+    QRadioButton* RadioButton7 = nullptr;  // order "Código"
+    QRadioButton* RadioButton8 = nullptr;  // order "Nome"
+    QCheckBox* CheckBox2 = nullptr;        // "Constar no relatório somente o medicamento selecionado"
+    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // the medicine
+    LocalApuracao* GroupBox5 = nullptr;    // "Local de Apuração" (DBLookupComboBox2)
+    QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
+    QPushButton* BitBtn2 = nullptr;        // "&Fechar"
+
+    data::DataSet *QEntrada = nullptr, *QSaida = nullptr, *QSaidaPaciente = nullptr;
+    data::DataSet *QTotalEntrada = nullptr, *QTotalSaida = nullptr, *QTotalEstoque = nullptr;
+    data::DataSet* TBMedicamentos = nullptr;
+
+    report::Report* QuickRep1 = nullptr;  // entries
+    report::Report* QuickRep2 = nullptr;  // exits
+    report::Report* QuickRep3 = nullptr;  // exits per patient
+    report::Report* QuickRep4 = nullptr;  // merged, on Datacliente->TBAuxFluxo
+
+    void RadioButton1Click();
+    void CheckBox2Click();
+    // "&Imprimir": the report of the checked type, previewed.
+    void BitBtn1Click();
+    // Reads (and for the merged report, merges) the checked report's rows;
+    // returns the report to preview (no preview).
+    report::Report* consulta();
+
+private:
+    struct Filtro;
+    Filtro filtro() const;
+    void abre(data::DataSet* ds, QString sql, const Filtro& f, const char* campoMedicamento,
+              const char* campoUnidade, const QString& cauda);
+    void mescla(const Filtro& f);
+    QString linhaPeriodo() const;
+    void montaRelatorios();
+
+    core::DadosJanela m_dados{this};
+    std::unique_ptr<report::Report> m_rep[4];
+};
+
+// The message of a medicine filter when there is no medicine to choose.
+inline const QString kSemMedicamento = QStringLiteral("Nenhum medicamento cadastrado para a seleção!!!");
+
+extern TFluxo* Fluxo;
+
+}  // namespace vitaro::pharmacy

@@ -1,0 +1,526 @@
+// The medicine reports against a real database of two sites: the stock of a
+// period (one site, every site; reversed exits and removals), the four flow
+// reports (values, exits per patient with their group totals, the merged
+// list with the progress window), lots expiring in a period and the
+// medicine lists; wrong periods, impossible dates and an empty medicine
+// filter; and each report printed to PDF.
+
+#include "Apuracao.h"
+#include "CoreFixture.h"
+#include "DataControls.h"
+#include "Estacao.h"
+#include "FFluxo.h"
+#include "FListaMedicamentos.h"
+#include "FRelEstoque.h"
+#include "FVencLotes.h"
+#include "Farmacia.h"
+#include "Gerencial.h"
+#include "LedgerSupport.h"
+#include "Messages.h"
+#include "Preview.h"
+#include "Report.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using report::Document;
+
+namespace {
+
+// The texts of one element over all pages, in printing order.
+QStringList textos(const Document& doc, const QString& elemento)
+{
+    QStringList out;
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
+    return out;
+}
+
+// Each detail line as "field|field|...".
+QStringList linhas(const Document& doc, const QStringList& campos)
+{
+    QList<QStringList> colunas;
+    for (const QString& c : campos) colunas << textos(doc, c);
+    QStringList out;
+    for (int i = 0; i < colunas.first().size(); ++i) {
+        QStringList l;
+        for (const QStringList& c : colunas) l << c.value(i);
+        out << l.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QString pdfTexto(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class TstRelFarmacia : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    test::Estacao m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        test::ledger::exec(*att, sql, params);
+    }
+    void entrada(int med, double qtd, const QDate& data, int unidade, const QString& lote = QStringLiteral("L"))
+    {
+        exec(QStringLiteral("INSERT INTO ENTRADADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE, LOTE, "
+                            "VALIDADE) VALUES (?, ?, ?, ?, ?, ?)"),
+             {med, qtd, data, unidade, lote, QDate(2025, 1, 1)});
+    }
+    void saida(int med, double qtd, const QDate& data, int unidade, const QString& paciente, bool extornada = false,
+               const QTime& hora = QTime(9, 30))
+    {
+        exec(QStringLiteral("INSERT INTO SAIDADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, HORA, CODIGOUNIDADE, "
+                            "UNIDADE, PACIENTE, OPERADOR, CANCELADA) VALUES (?, ?, ?, ?, ?, ?, ?, 'ANA', ?)"),
+             {med, qtd, data, hora, unidade, unidade == 1 ? QStringLiteral("Posto Central") : QStringLiteral("Posto Norte"),
+              paciente, extornada ? QStringLiteral("Y") : QStringLiteral("N")});
+    }
+    void lote(int med, double qtd, int unidade, const QString& codigo, const QDate& validade)
+    {
+        exec(QStringLiteral("INSERT INTO LOTES (MEDICAMENTO, QUANTIDADE, CODIGOUNIDADE, LOTE, VALIDADE) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {med, qtd, unidade, codigo, validade});
+    }
+
+    void workstation(bool remoto)
+    {
+        test::CoreFixture::closeAllWindows();
+        m_estacao.conecta(*m_db, remoto);
+        QVERIFY(m_estacao.dm);
+        core::TDatacliente* dm = m_estacao.dm.get();
+        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Vitaro]\nUnidade=1\n");
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        dm->TBPadrao->open();
+        QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        dm->TBFuncionarios->open();
+        QVERIFY(dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+    }
+
+    // Opens a window from its menu item, as the user does.
+    template <class T> T* abre(const char* item, const char* classe)
+    {
+        if (!core::F_Menu) {
+            core::F_Menu = new core::TF_Menu;
+            core::F_Menu->show();
+        }
+        test::trigger(core::F_Menu, QString::fromLatin1(item));
+        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
+        return ws.size() == 1 ? qobject_cast<T*>(ws.first()) : nullptr;
+    }
+
+    // "&Imprimir": the pages the preview showed (printed first when asked).
+    Document imprime(QWidget* w, bool imprimir = false)
+    {
+        Document mostrado;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
+            mostrado = qobject_cast<report::PreviewWindow*>(&d)->document();
+            if (imprimir) test::click(&d, QStringLiteral("Imprimir"));
+            test::click(&d, QStringLiteral("Fechar"));
+        });
+        test::click(w, QStringLiteral("BitBtn1"));
+        return mostrado;
+    }
+    void periodo(QWidget* w, const char* de, const char* ate)
+    {
+        test::typeText(w, QStringLiteral("MaskEdit1"), QString::fromLatin1(de));
+        test::typeText(w, QStringLiteral("MaskEdit2"), QString::fromLatin1(ate));
+    }
+    // "Somente a unidade" with the site of that name.
+    void soUnidade(QWidget* w, const char* lookup, const char* nome)
+    {
+        test::click(w, QStringLiteral("RadioButton6"));
+        test::pick(w, QString::fromLatin1(lookup), QString::fromUtf8(nome));
+    }
+
+private slots:
+    void initTestCase() { pharmacy::registraJanelas(); }
+
+    void init()
+    {
+        qunsetenv("VITARO_PRINT_PDF_DIR");
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
+                            "'UBS CENTRAL', '2077485')"));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'UBS NORTE')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR) VALUES (1, 'ANA', 'x', 'Y')"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, UNIDADE, CUSTO) VALUES (10, 'DIPIRONA', 'CP', 0.35)"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, UNIDADE, CUSTO) VALUES (11, 'AMOXICILINA', 'CP', 1.10)"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, UNIDADE, CUSTO) VALUES (12, 'PARACETAMOL', 'FR', 2.01)"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, UNIDADE) VALUES (13, 'ÁCIDO FÓLICO', 'CP')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P1', 'MARIA SILVA')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P2', 'JOÃO SOUZA')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P3', 'MARIA SILVA')"));
+        // Entries: DIPIRONA 100 before March at site 1; in March 50 here and
+        // 30 at site 2; AMOXICILINA 20 in January at site 2; PARACETAMOL
+        // 0,2 + 0,3 here in March (0,5 at 2,01 is 1,005: 1,01 printed).
+        entrada(10, 100, QDate(2024, 2, 10), 1);
+        entrada(10, 50, QDate(2024, 3, 2), 1);
+        entrada(10, 30, QDate(2024, 3, 3), 2);
+        entrada(11, 20, QDate(2024, 1, 5), 2);
+        entrada(12, 0.2, QDate(2024, 3, 1), 1);
+        entrada(12, 0.3, QDate(2024, 3, 2), 1);
+        // Exits: DIPIRONA 10 in February; in March 5 (P1), 3 (P2), 1 (P3)
+        // here and 2 (P1) at site 2, and 4 reversed; AMOXICILINA 1,5 (P1)
+        // at site 2, where 2 were also removed.
+        saida(10, 10, QDate(2024, 2, 15), 1, QStringLiteral("P1"));
+        saida(10, 5, QDate(2024, 3, 5), 1, QStringLiteral("P1"));
+        saida(10, 3, QDate(2024, 3, 6), 1, QStringLiteral("P2"));
+        saida(10, 2, QDate(2024, 3, 7), 2, QStringLiteral("P1"));
+        saida(10, 4, QDate(2024, 3, 8), 1, QStringLiteral("P2"), true);
+        saida(10, 1, QDate(2024, 3, 9), 1, QStringLiteral("P3"));
+        saida(11, 1.5, QDate(2024, 3, 10), 2, QStringLiteral("P1"));
+        exec(QStringLiteral("INSERT INTO LOTESEXCLUIDOS (MEDICAMENTO, QUANTIDADE, CODIGOUNIDADE, DATA, LOTE) "
+                            "VALUES (11, 2, 2, '2024-03-12', 'A1')"));
+        // What the lots hold now.
+        lote(10, 131, 1, QStringLiteral("D1"), QDate(2024, 4, 10));
+        lote(10, 28, 2, QStringLiteral("D2"), QDate(2024, 3, 25));
+        lote(11, 16.5, 2, QStringLiteral("A1"), QDate(2024, 2, 1));
+        lote(12, 0.5, 1, QStringLiteral("P1"), QDate(2024, 4, 30));
+        lote(12, 0, 1, QStringLiteral("P0"), QDate(2024, 3, 21));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        workstation(false);
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        m_estacao.desliga();
+        m_db.reset();
+        sys::setFixedNow({});
+        qunsetenv("VITARO_PRINT_PDF_DIR");
+    }
+
+    // The stock of March per medicine: opening stock, entries, exits
+    // (reversed ones left out, removals in) and closing stock, at every
+    // site and at each site; medicines with four zeros are not listed.
+    void stockReportPerSite_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<QStringList>("esperado");
+        const QStringList campos;
+        QTest::newRow("todas") << false << QString()
+                               << QStringList{"11|AMOXICILINA|20|0|3,5|16,5", "10|DIPIRONA|90|80|11|159",
+                                              "12|PARACETAMOL|0|0,5|0|0,5"};
+        QTest::newRow("central") << false << QStringLiteral("Posto Central")
+                                 << QStringList{"10|DIPIRONA|90|50|9|131", "12|PARACETAMOL|0|0,5|0|0,5"};
+        QTest::newRow("norte") << false << QStringLiteral("Posto Norte")
+                               << QStringList{"11|AMOXICILINA|20|0|3,5|16,5", "10|DIPIRONA|0|30|2|28"};
+        QTest::newRow("todas, pelo servidor") << true << QString()
+                                              << QStringList{"11|AMOXICILINA|20|0|3,5|16,5", "10|DIPIRONA|90|80|11|159",
+                                                             "12|PARACETAMOL|0|0,5|0|0,5"};
+    }
+    void stockReportPerSite()
+    {
+        QFETCH(bool, remoto);
+        QFETCH(QString, unidade);
+        QFETCH(QStringList, esperado);
+        if (remoto) workstation(true);
+        auto* w = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Estoque de Medicamentos"));
+        // The period opens on the month so far, every site.
+        QCOMPARE(w->GroupBox1->textoDe(), QStringLiteral("01/03/2024"));
+        QCOMPARE(w->GroupBox1->textoAte(), QStringLiteral("20/03/2024"));
+        QVERIFY(!test::find<QWidget>(w, QStringLiteral("DBLookupComboBox1"))->isEnabled());
+        periodo(w, "01/03/2024", "31/03/2024");
+        if (!unidade.isEmpty()) soUnidade(w, "DBLookupComboBox1", unidade.toUtf8().constData());
+        const Document doc = imprime(w);
+        QCOMPARE(linhas(doc, {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "ESTOQUEFINAL"}), esperado);
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{QString::number(esperado.size())});
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 31/03/2024"});
+        QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Estoque de Medicamentos"});
+        QCOMPARE(m_msgs->texts(), QStringList());
+        // Nothing of the call stays open: a second print gives the same.
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "ESTOQUEFINAL"}),
+                 esperado);
+    }
+
+    // Periods that are no period stop before anything is read, with a
+    // clear message; an empty result still prints header and count 0.
+    void wrongPeriods_data()
+    {
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("invertido") << "31/03/2024" << "01/03/2024" << pharmacy::kPeriodoInvertido;
+        QTest::newRow("31 de fevereiro") << "31/02/2024" << "01/03/2024" << "'31/02/2024' não é uma data válida";
+        QTest::newRow("em branco") << "" << "01/03/2024" << "'__/__/____' não é uma data válida";
+    }
+    void wrongPeriods()
+    {
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, mensagem);
+        for (const char* item : {"EstoquedeMedicamentos1", "SadadeMedicamentos1", "VencimentodeLotesdeMedicamentos1"}) {
+            test::CoreFixture::closeAllWindows();
+            core::F_Menu = nullptr;
+            QWidget* w = abre<QWidget>(item, item[0] == 'E' ? "TRelEstoque" : item[0] == 'S' ? "TFluxo" : "TVencLotes");
+            QVERIFY(w);
+            test::typeText(w, QStringLiteral("MaskEdit1"), de);
+            test::typeText(w, QStringLiteral("MaskEdit2"), ate);
+            test::ScriptedModals modals;
+            test::click(w, QStringLiteral("BitBtn1"));
+            QCOMPARE(modals.shown(), QStringList());
+            QCOMPARE(m_msgs->texts().size(), 1);
+            QVERIFY2(m_msgs->texts().first().contains(mensagem), qPrintable(m_msgs->texts().first()));
+            m_msgs->clear();
+        }
+        // A period without movement lists nothing: header and a count of 0.
+        auto* w = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        exec(QStringLiteral("DELETE FROM LOTES"));
+        periodo(w, "01/01/2020", "31/01/2020");
+        const Document doc = imprime(w);
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(textos(doc, QStringLiteral("CODIGO")), QStringList());
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+    }
+
+    // Entries and exits with their value: the total is the sum of the
+    // amounts printed, exact to the cent, and the same on every print.
+    void flowReportsWithValues()
+    {
+        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Medicamentos"));
+        QVERIFY(w->RadioButton1->isChecked());
+        QVERIFY(w->RadioButton8->isChecked());
+        QVERIFY(!w->CheckBox1->isEnabled());
+        QVERIFY(!w->DBLookupComboBox1->isEnabled());
+        periodo(w, "01/03/2024", "31/03/2024");
+        const QStringList campos{"CODIGO", "NOME", "QUANTIDADE", "CUSTO", "TOTAL"};
+        Document doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|80|0,35|28,00", "12|PARACETAMOL|0,5|2,01|1,01"}));
+        QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"29,01"});
+        QCOMPARE(textos(doc, QStringLiteral("LinhaSus")),
+                 QStringList{"Sistema Único de Saúde - Atendimento Ambulatorial"});
+        QCOMPARE(textos(doc, QStringLiteral("Unidade")), QStringList{"UBS CENTRAL"});
+        QCOMPARE(textos(doc, QStringLiteral("CodigoSus")), QStringList{"2077485"});
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período de 01/03/2024 até 31/03/2024"});
+        QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"29,01"});
+        // One site, by code.
+        test::click(w, QStringLiteral("RadioButton7"));
+        soUnidade(w, "DBLookupComboBox2", "Posto Central");
+        doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|50|0,35|17,50", "12|PARACETAMOL|0,5|2,01|1,01"}));
+        QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"18,51"});
+        // Exits: the reversed one is not counted.
+        test::click(w, QStringLiteral("RadioButton5"));
+        test::click(w, QStringLiteral("RadioButton2"));
+        QVERIFY(w->CheckBox1->isEnabled());
+        doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|11|0,35|3,85", "11|AMOXICILINA|1,5|1,10|1,65"}));
+        QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"5,50"});
+        QCOMPARE(textos(doc, QStringLiteral("LinhaSus")),
+                 QStringList{"Sistema Único de Saúde - Atendimento Abulatorial"});
+        // An entries report without rows prints its total 0,00.
+        test::click(w, QStringLiteral("RadioButton1"));
+        QVERIFY(!w->CheckBox1->isEnabled());
+        periodo(w, "01/01/2020", "31/01/2020");
+        doc = imprime(w);
+        QCOMPARE(textos(doc, QStringLiteral("CODIGO")), QStringList());
+        QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"0,00"});
+    }
+
+    // Exits grouped by patient: by name the two MARIA SILVA are one group;
+    // by code each patient is one; printing twice gives the same totals.
+    void exitsPerPatient_data()
+    {
+        QTest::addColumn<QString>("ordem");
+        QTest::addColumn<QStringList>("grupos");
+        QTest::addColumn<QStringList>("totais");
+        QTest::newRow("nome") << "RadioButton8" << QStringList{"JOÃO SOUZA", "MARIA SILVA"}
+                              << QStringList{"3", "9,5"};
+        QTest::newRow("código") << "RadioButton7" << QStringList{"MARIA SILVA", "JOÃO SOUZA", "MARIA SILVA"}
+                                << QStringList{"8,5", "3", "1"};
+    }
+    void exitsPerPatient()
+    {
+        QFETCH(QString, ordem);
+        QFETCH(QStringList, grupos);
+        QFETCH(QStringList, totais);
+        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        periodo(w, "01/03/2024", "31/03/2024");
+        test::click(w, ordem);
+        test::click(w, QStringLiteral("RadioButton2"));
+        test::click(w, QStringLiteral("CheckBox1"));
+        for (int vez = 0; vez < 2; ++vez) {
+            const Document doc = imprime(w);
+            QCOMPARE(textos(doc, QStringLiteral("PacienteNome")), grupos);
+            QCOMPARE(textos(doc, QStringLiteral("TotalPaciente")), totais);
+            QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"12,5"});
+            QCOMPARE(textos(doc, QStringLiteral("QUANTIDADE")).size(), 5);
+            QVERIFY(textos(doc, QStringLiteral("HORA")).contains(QStringLiteral("09:30")));
+        }
+        // One medicine only: the first by name (ÁCIDO FÓLICO, no exits)
+        // until one is chosen.
+        test::click(w, QStringLiteral("CheckBox2"));
+        QVERIFY(w->DBLookupComboBox1->isEnabled());
+        QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"0"});
+        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("AMOXICILINA"));
+        QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"1,5"});
+        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("DIPIRONA"));
+        QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"11"});
+    }
+
+    // The merged list: entries, exits and the current stock per medicine,
+    // with the progress window over the work; a medicine with stock but no
+    // movement in the period is not listed.
+    void mergedFlowReport()
+    {
+        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        periodo(w, "01/03/2024", "31/03/2024");
+        test::click(w, QStringLiteral("RadioButton3"));
+        const QStringList campos{"Codigo", "Nome", "Entrada", "Saida", "Estoque"};
+        Document doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|0|1,5|16,5", "10|DIPIRONA|80|11|159",
+                                                   "12|PARACETAMOL|0,5|0|0,5"}));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
+        QCOMPARE(test::windowsOf(QStringLiteral("vitaro::core::TProgresso")).size() +
+                     test::windowsOf(QStringLiteral("TProgresso")).size(),
+                 0);
+        // At the other site, by code.
+        test::click(w, QStringLiteral("RadioButton7"));
+        soUnidade(w, "DBLookupComboBox2", "Posto Norte");
+        doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|30|2|28", "11|AMOXICILINA|0|1,5|16,5"}));
+        // The rows stay in the data module after the window closed.
+        w->close();
+        QCOMPARE(core::Datacliente->TBAuxFluxo->recordCount(), 2);
+    }
+
+    // A medicine filter with no medicine to choose tells so instead of
+    // running a query without its code.
+    void emptyMedicineFilter()
+    {
+        exec(QStringLiteral("DELETE FROM LOTES"));
+        exec(QStringLiteral("DELETE FROM LOTESEXCLUIDOS"));
+        exec(QStringLiteral("DELETE FROM SAIDADEMEDICAMENTOS"));
+        exec(QStringLiteral("DELETE FROM ENTRADADEMEDICAMENTOS"));
+        exec(QStringLiteral("DELETE FROM MEDICAMENTOS"));
+        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        test::click(w, QStringLiteral("CheckBox2"));
+        for (const char* tipo : {"RadioButton1", "RadioButton3"}) {
+            test::click(w, QString::fromLatin1(tipo));
+            test::ScriptedModals modals;
+            test::click(w, QStringLiteral("BitBtn1"));
+            QCOMPARE(modals.shown(), QStringList());
+            QCOMPARE(m_msgs->texts(), QStringList{pharmacy::kSemMedicamento});
+            m_msgs->clear();
+        }
+    }
+
+    // Lots expiring in the period, in the three orders, at one site; the
+    // quantities summed at the end.
+    void expiringLots()
+    {
+        auto* w = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Vencimento de Lotes"));
+        QCOMPARE(w->GroupBox1->textoDe(), QStringLiteral("20/03/2024"));
+        QCOMPARE(w->GroupBox1->textoAte(), QStringLiteral("19/04/2024"));
+        const QStringList campos{"CODIGO", "LOTE", "QUANTIDADE"};
+        Document doc = imprime(w);
+        // By expiry: the lot already expired is left out; an empty lot is in.
+        QCOMPARE(linhas(doc, campos), (QStringList{"12|P0|0", "10|D2|28", "10|D1|131"}));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
+        QCOMPARE(textos(doc, QStringLiteral("TotalQuantidade")), QStringList{"159"});
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Periodo: De 20/03/2024 até 19/04/2024"});
+        QCOMPARE(textos(doc, QStringLiteral("RotuloData")), QStringList{"Data:"});
+        periodo(w, "01/01/2024", "30/04/2024");
+        test::click(w, QStringLiteral("RadioButton2"));
+        QCOMPARE(linhas(imprime(w), campos), (QStringList{"11|A1|16,5", "10|D2|28", "10|D1|131", "12|P0|0", "12|P1|0,5"}));
+        test::click(w, QStringLiteral("RadioButton1"));
+        soUnidade(w, "DBLookupComboBox1", "Posto Central");
+        doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|D1|131", "12|P0|0", "12|P1|0,5"}));
+        QCOMPARE(textos(doc, QStringLiteral("TotalQuantidade")), QStringList{"131,5"});
+    }
+
+    // The simple list ignores the site; the stock list sums the lots of
+    // the site (or of every site) of the medicines that have lots.
+    void medicineLists()
+    {
+        auto* w = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Listagem de Medicamentos"));
+        soUnidade(w, "DBLookupComboBox1", "Posto Norte");
+        Document doc = imprime(w);
+        QCOMPARE(linhas(doc, {"CODIGO", "NOME"}),
+                 (QStringList{"13|ÁCIDO FÓLICO", "11|AMOXICILINA", "10|DIPIRONA", "12|PARACETAMOL"}));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
+        test::click(w, QStringLiteral("RadioButton4"));
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "UNIDADE", "QUANTIDADE"}), (QStringList{"11|CP|16,5", "10|CP|28"}));
+        test::click(w, QStringLiteral("RadioButton5"));
+        test::click(w, QStringLiteral("RadioButton1"));
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
+    }
+
+    // Each report printed to PDF: one file per print, with its title and
+    // its lines (VITARO_PDF_KEEP_DIR keeps the files in that folder, to be
+    // looked at).
+    void printedToPdf()
+    {
+        QTemporaryDir pdfs;
+        const QByteArray destino = qgetenv("VITARO_PDF_KEEP_DIR");
+        qputenv("VITARO_PRINT_PDF_DIR", destino.isEmpty() ? QFile::encodeName(pdfs.path()) : destino);
+        const QString pasta = QString::fromLocal8Bit(qgetenv("VITARO_PRINT_PDF_DIR"));
+        const int antes = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+        auto* e = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        periodo(e, "01/03/2024", "31/03/2024");
+        imprime(e, true);
+        auto* f = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        periodo(f, "01/03/2024", "31/03/2024");
+        imprime(f, true);
+        test::click(f, QStringLiteral("RadioButton2"));
+        test::click(f, QStringLiteral("CheckBox1"));
+        imprime(f, true);
+        test::click(f, QStringLiteral("RadioButton3"));
+        imprime(f, true);
+        auto* v = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
+        imprime(v, true);
+        auto* l = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+        test::click(l, QStringLiteral("RadioButton4"));
+        imprime(l, true);
+        QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+        QCOMPARE(arquivos.size() - antes, 6);
+        QString tudo;
+        for (const QString& a : arquivos) tudo += pdfTexto(QDir(pasta).filePath(a));
+        for (const char* t : {"Relatório de Estoque de Medicamentos", "Relatório de Entrada de Medicamentos",
+                              "Relatório detalhado de saída de medicamentos", "Relatório de Medicamentos",
+                              "Relatório de Vencimento de Lotes de Medicamentos", "Valor Total das Entradas:",
+                              "Total de Medicamentos do Paciente:", "JOÃO SOUZA", "PARACETAMOL", "UBS CENTRAL"})
+            QVERIFY2(tudo.contains(QString::fromUtf8(t)), t);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstRelFarmacia)
+#include "tst_relfarmacia.moc"
