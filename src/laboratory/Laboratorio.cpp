@@ -7,6 +7,7 @@
 #include "FMicrobiologia.h"
 #include "FParasitologico.h"
 #include "FTabelaRSV.h"
+#include "Laudos.h"
 #include "FormManager.h"
 #include "PaginaExames.h"
 #include "UDatacliente.h"
@@ -78,6 +79,7 @@ void registraJanelas()
     fm.registerForm(QStringLiteral("TBioquimica"), [] { return new TBioquimica; }, ui::Opening::NewModal);
     fm.registerForm(QStringLiteral("TMicrobiologia"), [] { return new TMicrobiologia; }, ui::Opening::NewModal);
     fm.registerForm(QStringLiteral("TParasitologico"), [] { return new TParasitologico; }, ui::Opening::NewModal);
+    registraLaudos();
 }
 
 }  // namespace vitaro::laboratory

@@ -136,7 +136,7 @@ private slots:
                               "TAgendamento", "TCadAgendamento", "TImprimeAgendamento", "TAgendamentoSemanal",
                               "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento",
                               "TTabelaRSV", "THemograma", "TExameUrina", "TBioquimica", "TMicrobiologia",
-                              "TParasitologico"}) {
+                              "TParasitologico", "TLaudoMicrobiologia", "TLaudoParasitologico"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }

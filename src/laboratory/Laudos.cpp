@@ -1,0 +1,122 @@
+#include "Laudos.h"
+
+#include "Fotos.h"
+#include "FormManager.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "Rtf.h"
+#include "UDatacliente.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace vitaro::laboratory {
+
+QString pastaRelatorios()
+{
+    if (!core::Datacliente) return {};
+    data::DataSet* padrao = core::Datacliente->TBPadrao;
+    if (!padrao || !padrao->isActive() || padrao->isEmpty()) return {};
+    const data::Field* f = padrao->findField(QStringLiteral("DIRETORIORELATORIOS"));
+    return f ? f->asString().trimmed() : QString();
+}
+
+namespace {
+
+// The file of that name in the folder, the exact name first, else one that
+// differs in letter case only; empty when none.
+QString naPasta(const QString& pasta, const QString& nome)
+{
+    if (pasta.isEmpty()) return {};
+    const QString exato = core::fotos::caminho(pasta, nome);
+    if (QFileInfo(exato).isFile()) return exato;
+    const QStringList achados = QDir(pasta).entryList({nome}, QDir::Files, QDir::Name);
+    return achados.isEmpty() ? QString() : core::fotos::caminho(pasta, achados.first());
+}
+
+}  // namespace
+
+QString arquivoLaudos(const QString& nome)
+{
+    for (const QString& pasta : {pastaRelatorios(), sys::executableDir()}) {
+        const QString achado = naPasta(pasta, nome);
+        if (!achado.isEmpty()) return achado;
+    }
+    return {};
+}
+
+void leLaudos(const QString& nome, QTextDocument& documento)
+{
+    const QString arquivo = arquivoLaudos(nome);
+    if (arquivo.isEmpty()) {
+        documento.clear();
+        const QString pasta = pastaRelatorios();
+        const QString programa = QDir::toNativeSeparators(sys::executableDir());
+        throw rtf::Error(
+            pasta.isEmpty()
+                ? QStringLiteral("A lista de laudos \"%1\" não foi encontrada na pasta do programa (%2); a pasta de "
+                                 "relatórios da unidade não está configurada.")
+                      .arg(nome, programa)
+                : QStringLiteral("A lista de laudos \"%1\" não foi encontrada na pasta de relatórios da unidade (%2) "
+                                 "nem na pasta do programa (%3).")
+                      .arg(nome, pasta, programa));
+    }
+    rtf::readFile(arquivo, documento);
+}
+
+JanelaLaudos::JanelaLaudos(const QString& objectName, const QString& caption, const QString& lista,
+                           bool barraVertical, QWidget* parent)
+    : ui::Form(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    auto* raiz = new QVBoxLayout(this);
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAcceptRichText(true);
+    RichEdit1->setVerticalScrollBarPolicy(barraVertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    RichEdit1->setMinimumSize(560, 420);
+    raiz->addWidget(RichEdit1);
+    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Fechar"));
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    raiz->addWidget(BitBtn1, 0, Qt::AlignRight);
+    setFixedFrame();
+    adjustSize();
+    setFixedSize(size());
+    ui::centerOnScreen(this);
+
+    // FormCreate: the box emptied, then the list loaded with its formatting.
+    try {
+        leLaudos(lista, *RichEdit1->document());
+    } catch (const rtf::Error& e) {
+        RichEdit1->clear();
+        ui::messageDlg(e.message(), ui::MsgKind::Error);
+    }
+    RichEdit1->moveCursor(QTextCursor::Start);
+}
+
+TLaudoMicrobiologia::TLaudoMicrobiologia(QWidget* parent)
+    : JanelaLaudos(QStringLiteral("LaudoMicrobiologia"), QStringLiteral("Laudos de Microbiologia"),
+                   kLaudosMicrobiologia, false, parent)
+{
+}
+
+TLaudoParasitologico::TLaudoParasitologico(QWidget* parent)
+    : JanelaLaudos(QStringLiteral("LaudoParasitologico"), QStringLiteral("Laudos Parasitológicos"),
+                   kLaudosParasitologico, true, parent)
+{
+}
+
+void registraLaudos()
+{
+    auto& fm = ui::FormManager::instance();
+    fm.registerForm(QStringLiteral("TLaudoMicrobiologia"), [] { return new TLaudoMicrobiologia; },
+                    ui::Opening::NewModal);
+    fm.registerForm(QStringLiteral("TLaudoParasitologico"), [] { return new TLaudoParasitologico; },
+                    ui::Opening::NewModal);
+}
+
+}  // namespace vitaro::laboratory
