@@ -184,6 +184,44 @@ private slots:
         QCOMPARE(abre(QStringLiteral("TLaudoParasitologico")), QStringList{QStringLiteral("programa")});
     }
 
+    // The links of the microbiology and parasitology entry windows open the lists.
+    void openedFromTheEntryWindowsLinks()
+    {
+        site(m_relatorios->path() + QLatin1Char('/'));
+        write(relatorios(QStringLiteral("microbiologia.rtf")), listaDe("Pediculus"));
+        write(relatorios(QStringLiteral("Parasitológico.rtf")), listaDe("Ascaris"));
+        const struct {
+            const char* janela;
+            QStringList links;
+            const char* lista;
+            const char* linha;
+        } casos[] = {
+            {"TMicrobiologia", {QStringLiteral("Label20")}, "TLaudoMicrobiologia", "Pediculus"},
+            {"TParasitologico", {QStringLiteral("Label20"), QStringLiteral("Label21"), QStringLiteral("Label22")},
+             "TLaudoParasitologico", "Ascaris"},
+        };
+        for (const auto& caso : casos) {
+            QWidget* entrada = ui::FormManager::instance().create(QString::fromLatin1(caso.janela));
+            QVERIFY(entrada);
+            entrada->show();
+            for (const QString& link : caso.links) {
+                ui::ScriptedMessages msgs;
+                test::ScriptedModals modals;
+                QStringList lista;
+                modals.on(QString::fromLatin1(caso.lista), [&](QDialog& d) {
+                    lista = paragraphs(test::find<QTextEdit>(&d, QStringLiteral("RichEdit1"))->document());
+                    test::click(&d, QStringLiteral("BitBtn1"));
+                });
+                test::click(entrada, link);
+                test::CoreFixture::flushDeletes();
+                QCOMPARE(modals.shown(), QStringList{QString::fromLatin1(caso.lista)});
+                QCOMPARE(lista, QStringList{QString::fromLatin1(caso.linha)});
+                QCOMPARE(msgs.texts(), QStringList());
+            }
+            delete entrada;
+        }
+    }
+
     void missingOrDamagedListIsToldAndTheBoxStaysEmpty()
     {
         site(m_relatorios->path() + QLatin1Char('/'));
