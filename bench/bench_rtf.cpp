@@ -1,8 +1,9 @@
 // Reading a large findings list (an RTF file as a word processor writes it:
 // font and colour tables, style sheet, one finding per paragraph with bold,
 // italic and coloured words, accents as \'hh and \uN) into a text document,
-// as the findings windows do when they open. Beside it: reading the file's
-// bytes alone, and a plain-text document of the same text.
+// and into a text box shown from its top, as the findings windows do when
+// they open. Beside it: reading the file's bytes alone, and a plain-text
+// document of the same text.
 //
 //   bench_rtf [KILOBYTES]     (default 1024)
 //
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace vitaro;
 using bench::Clock;
@@ -107,19 +110,31 @@ int main(int argc, char** argv)
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly) || f.readAll().size() != rtf.size()) std::abort();
     });
-    // As the findings window does: into a text box, then laid out whole.
-    QTextEdit caixa;
-    caixa.resize(600, 450);
-    const double naCaixa = best([&] {
-        rtf::readFile(path, *caixa.document());
-        caixa.document()->documentLayout()->documentSize();
-    });
+    // As a findings window opens: a new text box reads the list, shows and
+    // paints its first page (Qt lays out the rest afterwards, a part at a
+    // time); and the layout of the whole list, which is Qt's layout, not
+    // the reading.
+    std::vector<std::unique_ptr<QTextEdit>> caixas;  // freed outside the timing
+    auto abre = [&](bool inteira) {
+        auto caixa = std::make_unique<QTextEdit>();
+        caixa->resize(600, 450);
+        rtf::readFile(path, *caixa->document());
+        caixa->moveCursor(QTextCursor::Start);  // as the window does: the list shown from its top
+        caixa->show();
+        caixa->repaint();
+        if (inteira) caixa->document()->documentLayout()->documentSize();
+        caixas.push_back(std::move(caixa));
+    };
+    const double naCaixa = best([&] { abre(false); });
+    const double inteira = best([&] { abre(true); });
+    caixas.clear();
     QTextDocument plano;
     const double textoPlano = best([&] { plano.setPlainText(texto); });
 
-    std::printf("read into a document: %8.1f ms (target 200 ms)\n", leitura);
-    std::printf("into a text box, laid out: %8.1f ms\n", naCaixa);
-    std::printf("file bytes only:      %8.1f ms\n", bruto);
-    std::printf("same text, plain:     %8.1f ms\n", textoPlano);
+    std::printf("read into a document:           %8.1f ms (target 200 ms)\n", leitura);
+    std::printf("into a shown text box, painted: %8.1f ms\n", naCaixa);
+    std::printf("the same, laid out whole:       %8.1f ms\n", inteira);
+    std::printf("file bytes only:                %8.1f ms\n", bruto);
+    std::printf("same text, plain:               %8.1f ms\n", textoPlano);
     return leitura < 200 ? 0 : 2;
 }
