@@ -35,6 +35,9 @@ CREATE GLOBAL TEMPORARY TABLE TMP_SAIDAS (
 -- patient.
 CREATE INDEX IX_SAIDADEMEDICAMENTOS_PAC ON SAIDADEMEDICAMENTOS (PACIENTE, MEDICAMENTO);
 
+-- The exam and consultation pages list a patient's requests.
+CREATE INDEX IX_EXAMESECONSULTAS_PAC ON EXAMESECONSULTAS (PACIENTE, CATEGORIA);
+
 SET TERM ^ ;
 
 /* Stages a medicine for the user's next dispensing. One row always:

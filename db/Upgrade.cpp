@@ -34,6 +34,24 @@ constexpr Widening kWidenings[] = {
 
 constexpr int kVarchar = 37;  // RDB$FIELD_TYPE of VARCHAR
 
+// Indices added since the first databases were made.
+struct Indice {
+    const char* name;
+    const char* definition;
+};
+
+constexpr Indice kIndices[] = {
+    {"IX_EXAMESECONSULTAS_PAC", "EXAMESECONSULTAS (PACIENTE, CATEGORIA)"},
+};
+
+bool indexExists(fb::Attachment& att, fb::Transaction& tra, const QString& name)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+    st->setParam(0, name);
+    auto rs = st->open(tra);
+    return rs->next() && rs->int64At(0) > 0;
+}
+
 }  // namespace
 
 int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& table, const QString& column)
@@ -67,6 +85,13 @@ QStringList upgradeDatabase(fb::Attachment& att)
                                            .arg(table, column)
                                            .arg(w.length));
             applied << QStringLiteral("%1.%2: VARCHAR(%3) -> VARCHAR(%4)").arg(table, column).arg(length).arg(w.length);
+        }
+        for (const Indice& i : kIndices) {
+            const QString name = QString::fromLatin1(i.name);
+            if (indexExists(att, *tra, name)) continue;
+            // Names and columns come from the list above.
+            att.executeImmediate(*tra, QStringLiteral("CREATE INDEX %1 ON %2").arg(name, QLatin1String(i.definition)));
+            applied << QStringLiteral("%1: %2").arg(name, QLatin1String(i.definition));
         }
         tra->commit();
     } catch (...) {

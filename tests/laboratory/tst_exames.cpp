@@ -3,14 +3,19 @@
 // with the user and site, "&Cadastrar / Pesquisar" and "&Alterar" behind the
 // password and the right EXAMES, the blood count's lookups and computations
 // typed as a user types them, the messages of a request without result, and
-// the result row and the request's TIPO saved together or not at all.
+// the result row and the request's TIPO saved together or not at all,
+// locally and through the application server.
 
 #include "Beep.h"
 #include "Cadastro.h"
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
+#include "Estacao.h"
+#include "FBioquimica.h"
 #include "FHemograma.h"
+#include "FMicrobiologia.h"
+#include "FParasitologico.h"
 #include "FTabelaRSV.h"
 #include "FormManager.h"
 #include "Gerencial.h"
@@ -46,7 +51,7 @@ class TstExames : public QObject {
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     TCadAss* w = nullptr;
 
-    core::TDatacliente* dm() { return m_fx->dm.get(); }
+    core::TDatacliente* dm() { return core::Datacliente; }  // local, or the remote workstation's
     PaginaExames* pagina() { return qobject_cast<PaginaExames*>(w->paginas()->page(TCadAss::Exames)); }
 
     void login(const QVariant& exames)
@@ -446,6 +451,173 @@ private slots:
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")));
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA WHERE EXAMENUM = ?"), {outro}).toInt(), 0);
+    }
+
+    // The entry window of the request's kind on a new row; the script
+    // types and saves. Returns the request's SEQUENCIAL.
+    int entra(const QString& descricao, const QString& janela, const std::function<void(QDialog&)>& script)
+    {
+        static int dia = 0;  // each request newer than the last: the list's first row
+        const int exame = addPedido(descricao, {}, QDate(2024, 5, 1).addDays(++dia));
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(janela, script);
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        [&] { QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"), janela})); }();
+        return exame;
+    }
+
+    // The other four kinds: each window on its kind's row, its TIPO stored
+    // with the result. An urine result with nothing typed keeps only the
+    // common columns; numbers of the biochemistry refuse letters (also in
+    // its free lists); the findings codes are stored as typed and the
+    // links open the findings lists by their class.
+    void otherKinds()
+    {
+        QString sql = QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?");
+        const int urina = entra(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), QStringLiteral("TExameUrina"),
+                                [](QDialog& d) { test::click(&d, QStringLiteral("Grava")); });
+        QCOMPARE(coluna(sql, {urina}).toInt(), 1);
+        QCOMPARE(coluna(QStringLiteral("SELECT PACIENTE || '|' || MEDICO || '|' || TIPOEXAME || '|' || "
+                                       "COALESCE(COR, ASPECTO, PH, OBSERVACAO, 'nada') FROM EXAMEURINA WHERE EXAMENUM = ?"),
+                        {urina})
+                     .toString(),
+                 QStringLiteral("MARIA DAS DORES|DRA. BIA|1|nada"));
+
+        const int bio = entra(QStringLiteral("Bioquímica"), QStringLiteral("TBioquimica"), [&](QDialog& d) {
+            auto* b = static_cast<laboratory::TBioquimica*>(&d);
+            digita(b, "DBEditGLICEMIA", "95,5");
+            auto* pcr = test::find<ui::DBComboBox>(b, QStringLiteral("DBComboBoxPCR"));
+            test::typeText(pcr, QStringLiteral("doze"));
+            test::leave(pcr);
+            QCOMPARE(m_msgs->shown().size(), 1);  // the conversion message, the focus kept
+            QVERIFY(pcr->hasFocus());
+            test::typeText(pcr, QStringLiteral("12"));
+            test::leave(pcr);
+            QCoreApplication::processEvents();
+            test::click(b->DBCheckBox1);
+            test::click(b->Grava);
+        });
+        QCOMPARE(coluna(sql, {bio}).toInt(), 3);
+        QCOMPARE(decimal(QStringLiteral("SELECT GLICEMIA FROM BIOQUIMICA WHERE EXAMENUM = ?"), bio), QStringLiteral("95.50"));
+        QCOMPARE(decimal(QStringLiteral("SELECT PCR FROM BIOQUIMICA WHERE EXAMENUM = ?"), bio), QStringLiteral("12.00"));
+        QCOMPARE(coluna(QStringLiteral("SELECT GESTANTE FROM BIOQUIMICA WHERE EXAMENUM = ?"), {bio}).toString(),
+                 QStringLiteral("Y"));
+        m_msgs->clear();
+
+        // The findings lists are windows of their own, opened by class.
+        QStringList listas;
+        for (const char* c : {"TLaudoMicrobiologia", "TLaudoParasitologico"}) {
+            const QString nome = QString::fromLatin1(c);
+            ui::FormManager::instance().registerForm(
+                nome,
+                [nome] {
+                    auto* f = new ui::Form;
+                    f->setObjectName(nome);
+                    return f;
+                },
+                ui::Opening::NewModal);
+        }
+        auto lista = [&](QDialog& d) { listas << d.objectName(); };
+        const int micro = entra(QStringLiteral("Microbiologia"), QStringLiteral("TMicrobiologia"), [&](QDialog& d) {
+            test::ScriptedModals laudos;
+            laudos.on(QStringLiteral("TLaudoMicrobiologia"), lista);
+            auto* m = static_cast<laboratory::TMicrobiologia*>(&d);
+            test::click(m->Label20);
+            digita(m, "DBEditEctoparasitas", "03-11-12");
+            test::click(m->Grava);
+        });
+        QCOMPARE(coluna(sql, {micro}).toInt(), 4);
+        QCOMPARE(coluna(QStringLiteral("SELECT ECTOPARASITAS FROM MICROBIOLOGIA WHERE EXAMENUM = ?"), {micro}).toString(),
+                 QStringLiteral("03-11-12"));
+        const int para = entra(QStringLiteral("Parasitológico"), QStringLiteral("TParasitologico"), [&](QDialog& d) {
+            test::ScriptedModals laudos;
+            laudos.on(QStringLiteral("TLaudoParasitologico"), lista);
+            auto* p = static_cast<laboratory::TParasitologico*>(&d);
+            for (QPushButton* link : {p->Label20, p->Label21, p->Label22}) test::click(link);
+            digita(p, "DBEditPARASITOLOGICOMIF", "5");
+            test::click(p->Grava);
+        });
+        QCOMPARE(coluna(sql, {para}).toInt(), 5);
+        QCOMPARE(coluna(QStringLiteral("SELECT PARASITOLOGICOMIF FROM PARASITOLOGICO WHERE EXAMENUM = ?"), {para}).toString(),
+                 QStringLiteral("5"));
+        QCOMPARE(listas, (QStringList{"TLaudoMicrobiologia", "TLaudoParasitologico", "TLaudoParasitologico",
+                                      "TLaudoParasitologico"}));
+        QVERIFY(m_msgs->texts().isEmpty());
+        for (const char* c : {"TLaudoMicrobiologia", "TLaudoParasitologico"})
+            ui::FormManager::instance().unregisterForm(QString::fromLatin1(c));
+    }
+
+    // With Acesso=remoto: the request typed on the page, its blood count and
+    // its TIPO saved through the application server (run as installed);
+    // a result refused there leaves no TIPO either.
+    void throughTheApplicationServer()
+    {
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        core::Datacliente = nullptr;
+        m_fx->dm.reset();
+        test::Estacao estacao;
+        estacao.conecta(*m_fx->db, true);
+        QVERIFY(estacao.dm);
+        dm()->TBFuncionarios->open();
+        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        w = new TCadAss;
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+
+        mostraExames();
+        PaginaExames* p = pagina();
+        test::click(p->NovoExame);
+        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Hematologia"));
+        p->DBLookupComboBox5->pick(0);
+        test::click(p->GravaExame);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('\n'))));
+        const int exame = coluna(QStringLiteral("SELECT SEQUENCIAL FROM EXAMESECONSULTAS")).toInt();
+        QCOMPARE(p->DBText2->text(), QString::number(exame));
+        QCOMPARE(coluna(QStringLiteral("SELECT UNIDADE FROM EXAMESECONSULTAS")).toString(), QStringLiteral("Posto Central"));
+        w->close();
+
+        auto resultado = [&](const std::function<void()>& antes) {
+            test::ScriptedModals modals;
+            senha(modals);
+            modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
+                auto* h = static_cast<THemograma*>(&d);
+                digita(h, "DBEdit1", "4,5");
+                digita(h, "DBEdit3", "13,5");
+                digita(h, "DBEdit4", "40");
+                antes();
+                test::click(h->Grava);
+            });
+            modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+                mostraExames();
+                test::click(pagina()->BitBtn6);
+            });
+            w->mostraCadastro();
+            QCOMPARE(modals.shown().size(), 3);
+        };
+        resultado([] {});
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).toInt(), 2);
+        QCOMPARE(decimal(QStringLiteral("SELECT VCM FROM HEMOGRAMA WHERE EXAMENUM = ?"), exame), QStringLiteral("88.89"));
+        QCOMPARE(coluna(QStringLiteral("SELECT MEDICO FROM HEMOGRAMA WHERE EXAMENUM = ?"), {exame}).toString(),
+                 QStringLiteral("DR. ALVES"));
+
+        // Another workstation stores the result of a newer request first.
+        const int outro = addPedido(QStringLiteral("Hematologia"), {}, QDate(2024, 4, 1));
+        resultado([&] { m_fx->exec(QStringLiteral("INSERT INTO HEMOGRAMA (EXAMENUM) VALUES (?)"), {outro}); });
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
+        QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {outro}).isNull());
+        QVERIFY(coluna(QStringLiteral("SELECT VCM FROM HEMOGRAMA WHERE EXAMENUM = ?"), {outro}).isNull());
+        QVERIFY(dm()->TBExameConsulta->fieldByName(QStringLiteral("TIPO"))->isNull());  // as the server holds it
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        w = nullptr;
     }
 
     // Only an exact "Y" enables the result buttons, also after a request

@@ -103,6 +103,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
          {QStringLiteral("(  )3333-4444"), QStringLiteral("(21)9876-5432")});
     exec(old.attachment(), QStringLiteral("INSERT INTO VISACADASTRAMENTO (ESTABELECIMENTO, TELEFONE, FAXRT) VALUES ('X', ?, ?)"),
          {QStringLiteral("1133334444"), QStringLiteral("33334444")});
+    // Made before its requests' index.
+    exec(old.attachment(), QStringLiteral("DROP INDEX IX_EXAMESECONSULTAS_PAC"));
     // A mobile does not fit the old column.
     QVERIFY_THROWS_EXCEPTION(fb::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
                                              {QStringLiteral("(11)99999-8888")}));
@@ -113,6 +115,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(first.out.contains(QStringLiteral("PACIENTES.TELEFONERESIDENCIAL: VARCHAR(13) -> VARCHAR(14)")),
              qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("VISACADASTRAMENTO.FAXRT: VARCHAR(10) -> VARCHAR(11)")), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QStringLiteral("IX_EXAMESECONSULTAS_PAC: EXAMESECONSULTAS (PACIENTE, CATEGORIA)")),
+             qPrintable(first.out));
 
     fb::Attachment& att = old.attachment();
     // The stored numbers are as they were.
@@ -146,6 +150,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(second.exitCode == 0, qPrintable(second.out + second.err));
     QVERIFY2(second.out.contains(QStringLiteral("já está atualizado")), qPrintable(second.out));
     QVERIFY2(!second.out.contains(QStringLiteral("VARCHAR")), qPrintable(second.out));
+    QVERIFY2(!second.out.contains(QStringLiteral("IX_")), qPrintable(second.out));
 }
 
 void TestUpgrade::newDatabaseNeedsNothing()
