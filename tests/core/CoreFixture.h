@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "FormManager.h"
+#include "Gerencial.h"
 #include "IniFile.h"
 #include "TestDatabase.h"
 #include "UDatacliente.h"
@@ -109,6 +110,17 @@ public:
         }
         for (const QPointer<QWidget>& w : windows) delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The workstation leaves the database: its windows close and its data
+    // module goes (the test then connects another one, as through the
+    // application server, which must have the database to itself).
+    void desligaEstacao()
+    {
+        closeAllWindows();
+        core::F_Menu = nullptr;
+        core::Datacliente = nullptr;
+        dm.reset();
     }
 
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -557,10 +557,7 @@ private slots:
     // a result refused there leaves no TIPO either.
     void throughTheApplicationServer()
     {
-        test::CoreFixture::closeAllWindows();
-        core::F_Menu = nullptr;
-        core::Datacliente = nullptr;
-        m_fx->dm.reset();
+        m_fx->desligaEstacao();
         test::Estacao estacao;
         estacao.conecta(*m_fx->db, true);
         QVERIFY(estacao.dm);

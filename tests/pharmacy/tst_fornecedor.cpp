@@ -198,12 +198,9 @@ private slots:
     // search, and a refused delete, through the application server.
     void throughTheApplicationServer()
     {
-        test::CoreFixture::closeAllWindows();
-        core::F_Menu = nullptr;
         // The database is the server's alone now (and vitaro-admin's, which
         // prepares its user).
-        core::Datacliente = nullptr;
-        m_fx->dm.reset();
+        m_fx->desligaEstacao();
         test::Estacao estacao;
         estacao.conecta(*m_fx->db, true);
         QVERIFY(estacao.dm);
