@@ -2,7 +2,9 @@
 // the application server alike: once a statement of transaction N failed
 // (or the server rolled N back for being left unused), every later statement
 // tagged N and its commit are refused with a message that says why, and
-// nothing of N is saved; another number goes on with its own rows.
+// nothing of N is saved; another number goes on with its own rows. Records
+// of several chains posted together are saved in one numbered transaction:
+// all of them, or none when the database refuses one.
 
 #include "AppServer.h"
 #include "Dispatcher.h"
@@ -147,6 +149,8 @@ void TstNumberedTransactions::cases_data()
         QTest::addRow("%s: two numbers, one failing", mode) << mode << "two numbers" << "2,3" << failed;
         QTest::addRow("%s: a number never started", mode) << mode << "never started" << "" << "";
         QTest::addRow("%s: the dataset after its commit", mode) << mode << "after commit" << "1,2" << "";
+        QTest::addRow("%s: two chains saved together", mode) << mode << "together" << "1" << "";
+        QTest::addRow("%s: two chains together, the second refused", mode) << mode << "together refused" << "5" << "";
     }
     QTest::newRow("remoto: idle rollback by the server, then a statement")
         << "remoto" << "idle" << ""
@@ -218,6 +222,33 @@ void TstNumberedTransactions::cases()
         QVERIFY(m_dm->FinalizaTransacao(q));
         QCOMPARE(insert(q, 2), QString());
         QVERIFY(m_messages->shown().isEmpty());
+    } else if (scenario == QLatin1String("together") || scenario == QLatin1String("together refused")) {
+        const bool recusa = scenario == QLatin1String("together refused");
+        if (recusa) {  // another workstation's row
+            auto att = m_db->attach();
+            auto tra = att->startTransaction();
+            att->executeImmediate(*tra, QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (5, 'x')"), {});
+            tra->commit();
+        }
+        DataSet* tipos = m_dm->TBTipoConsulta;
+        DataSet* classes = m_dm->TBClasses;
+        tipos->open();
+        classes->open();
+        tipos->append();
+        tipos->fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("RETORNO"));
+        classes->append();
+        classes->fieldByName(QStringLiteral("CODIGO"))->setValue(recusa ? 5 : 1);
+        m_messages->clear();
+        QCOMPARE(m_dm->gravaJuntos({tipos, classes}), !recusa);
+        QCOMPARE(m_messages->shown().size(), recusa ? 1 : 0);
+        if (recusa) QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
+        QCOMPARE(tipos->transactionId(), 0);
+        auto att = m_db->attach();
+        auto tra = att->startTransaction(true);
+        auto st = att->prepare(*tra, QStringLiteral("SELECT COUNT(*) FROM TIPOSDECONSULTAS"));
+        auto rs = st->open(*tra);
+        QVERIFY(rs->next());
+        QCOMPARE(int(rs->int64At(0)), recusa ? 0 : 1);
     } else if (scenario == QLatin1String("idle")) {
         m_dm->IniciaTransacao(q);
         const int n = q.tag;

@@ -177,6 +177,30 @@ private slots:
         QCOMPARE(pedidos->recNo(), 0);
         QCOMPARE(pedidos->fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("Bioquímica"));
         QCOMPARE(pedidos->recordCount(), 2);
+
+        // The request saved elsewhere, edited here: stamped with this user and site.
+        const QVariant antigo = pedidos->fieldByName(QStringLiteral("SEQUENCIAL"))->value();
+        QVERIFY(coluna(QStringLiteral("SELECT RESPONSAVEL FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {antigo}).isNull());
+        test::typeText(p->DBEdit13, QStringLiteral("1015"));
+        QVERIFY(p->GravaExame->isEnabled() && !p->BitBtn6->isEnabled());
+        test::click(p->GravaExame);
+        QCOMPARE(coluna(QStringLiteral("SELECT RESPONSAVEL || '|' || UNIDADE || '|' || HORA FROM EXAMESECONSULTAS "
+                                       "WHERE SEQUENCIAL = ?"),
+                        {antigo})
+                     .toString(),
+                 QStringLiteral("ANA OPERADORA|Posto Central|10:15:00.0000"));
+
+        // Deleting asks; No keeps the request, Yes deletes it and leaves its result.
+        m_fx->exec(QStringLiteral("INSERT INTO BIOQUIMICA (EXAMENUM) VALUES (?)"), {antigo});
+        m_msgs->answer(ui::MbNo);
+        test::click(p->ExcluiExame);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
+        QCOMPARE(pedidos->recordCount(), 2);
+        m_msgs->answer(ui::MbYes);
+        test::click(p->ExcluiExame);
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {antigo}).toInt(), 0);
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM BIOQUIMICA WHERE EXAMENUM = ?"), {antigo}).toInt(), 1);
+        w->close();
     }
 
     // The whole road of a blood count: the request, the password, the
@@ -642,8 +666,10 @@ private slots:
     // The red-series table: rows typed and saved, a key typed twice refused.
     void redSeriesTable()
     {
-        auto* t = qobject_cast<laboratory::TTabelaRSV*>(ui::FormManager::instance().open(QStringLiteral("TTabelaRSV")));
-        QVERIFY(t);
+        test::trigger(core::F_Menu, QStringLiteral("TabelaRelaoSrieVermelha1"));  // Configurações
+        QCOMPARE(test::windowsOf(QStringLiteral("TTabelaRSV")).size(), 1);
+        auto* t = qobject_cast<laboratory::TTabelaRSV*>(test::windowsOf(QStringLiteral("TTabelaRSV")).first());
+        QVERIFY(t && t->isVisible());
         QCOMPARE(t->windowTitle(), QStringLiteral("Tabela Relação Série Vermelha"));
         for (const char* h : {"45", "45"}) {
             test::click(t->Novo);
