@@ -155,7 +155,8 @@ bool JanelaExame::pendente() const
 void JanelaExame::GravaClick()
 {
     DataSet* resultado = this->resultado();
-    if (!resultado || !resultado->isActive()) return;
+    // Only a result being entered gives the request its kind.
+    if (!resultado || !resultado->isActive() || !resultado->isEditing()) return;
     DataSet* pedido = Datacliente->TBExameConsulta;
     resultado->updateRecord();  // what the focused box holds, before anything is saved
     bool gravou = false;

@@ -301,6 +301,10 @@ private slots:
             digita(h, "DBEdit5", "1");  // overtyped, then computed again
             digita(h, "DBEdit1", "4,8");
             QCOMPARE(h->DBEdit5->text(), QStringLiteral("87,5"));
+            digita(h, "DBEdit4", "0");  // no lookup, no indices: they stay
+            QCOMPARE(h->DBEdit5->text(), QStringLiteral("87,5"));
+            QCOMPARE(h->DBEdit1->text(), QStringLiteral("4,8"));
+            digita(h, "DBEdit4", "42");
             // Letters are refused: the box keeps the focus and nothing is looked up.
             test::typeText(h->DBEdit1, QStringLiteral("4,8x"));
             test::leave(h->DBEdit1);
@@ -366,6 +370,7 @@ private slots:
         });
         w->mostraCadastro();
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword")}));
+        QCOMPARE(modals.results().last(), int(ui::MrOk));  // the patients window closes all the same
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 0);
         QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {semDescricao}).isNull());
         QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {semResultado}).isNull());
