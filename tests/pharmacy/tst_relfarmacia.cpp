@@ -11,12 +11,14 @@
 #include "Estacao.h"
 #include "FFluxo.h"
 #include "FListaMedicamentos.h"
+#include "FListadeCompras.h"
 #include "FRelEstoque.h"
 #include "FVencLotes.h"
 #include "Farmacia.h"
 #include "Gerencial.h"
 #include "LedgerSupport.h"
 #include "Messages.h"
+#include "NumberEdit.h"
 #include "Preview.h"
 #include "Report.h"
 #include "TestSupport.h"
@@ -482,6 +484,90 @@ private slots:
         test::click(w, QStringLiteral("RadioButton5"));
         test::click(w, QStringLiteral("RadioButton1"));
         QCOMPARE(linhas(imprime(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
+    }
+
+    // The order list: every medicine below its ideal stock, or only those
+    // strictly below their minimum (one whose stock equals its minimum is
+    // left out), with what is missing to reach the ideal.
+    void orderList()
+    {
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 159, ESTOQUEIDEAL = 200 WHERE CODIGO = 10"));
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO = 11"));
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 5, ESTOQUEIDEAL = 10 WHERE CODIGO = 13"));
+        auto* w = abre<pharmacy::TListadeCompras>("ListadeCompras2", "TListadeCompras");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Lista de Pedidos"));
+        const QStringList campos{"CODIGO", "NOME", "UNIDADE", "SALDO"};
+        Document doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|CP|13,5", "13|ÁCIDO FÓLICO|CP|10"}));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+        QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Pedidos de Medicamentos"});
+        test::click(w, QStringLiteral("RadioButton1"));
+        test::click(w, QStringLiteral("RadioButton4"));
+        QCOMPARE(linhas(imprime(w), campos),
+                 (QStringList{"13|ÁCIDO FÓLICO|CP|10", "11|AMOXICILINA|CP|13,5", "10|DIPIRONA|CP|41"}));
+        // Nothing to order: header and a count of 0.
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 0, ESTOQUEIDEAL = 0"));
+        doc = imprime(w);
+        QCOMPARE(textos(doc, QStringLiteral("CODIGO")), QStringList());
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+    }
+
+    // The minimum and ideal stock from the consumption of the last days
+    // (reversed exits left out), projected and raised by the margin; a
+    // medicine without exits gets the defaults. A day count of 0 counts as
+    // 1; a refused value leaves every medicine as it was and the window open.
+    void stockAdjustment_data()
+    {
+        QTest::addColumn<QString>("atras");
+        QTest::addColumn<QString>("adiante");
+        QTest::addColumn<QString>("margem");
+        QTest::addColumn<QStringList>("esperado");  // code|minimum|ideal, in thousandths
+        QTest::newRow("30 dias, 60 adiante, 20%")
+            << "30" << "60" << "20,00"
+            << QStringList{"10|13200|26400", "11|1800|3600", "12|50000|100000", "13|50000|100000"};
+        QTest::newRow("padrão: fator 1")
+            << "30" << "30" << "20,00"
+            << QStringList{"10|6600|13200", "11|900|1800", "12|50000|100000", "13|50000|100000"};
+        QTest::newRow("0 dias conta 1")
+            << "0" << "30" << "20,00"
+            << QStringList{"10|50000|100000", "11|50000|100000", "12|50000|100000", "13|50000|100000"};
+        QTest::newRow("margem negativa") << "30" << "30" << "-5,00" << QStringList();
+    }
+    void stockAdjustment()
+    {
+        QFETCH(QString, atras);
+        QFETCH(QString, adiante);
+        QFETCH(QString, margem);
+        QFETCH(QStringList, esperado);
+        auto* w = abre<pharmacy::TAjustaEstoque>("AjustedeEstoqueMnimoeIdeal1", "TAjustaEstoque");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Ajuste do Estoque Mínimo e Ideal dos Medicamentos"));
+        QCOMPARE(w->SpinEdit1->value(), 30);
+        QCOMPARE(w->NumberEdit1->valueAsFloat(), 20.0);
+        QCOMPARE(w->NumberEdit4->valueAsFloat(), 100.0);
+        QPointer<QWidget> janela = w;
+        test::typeText(w->SpinEdit1, atras);
+        test::typeText(w->SpinEdit2, adiante);
+        test::typeText(w->NumberEdit1, margem);
+        test::click(w, QStringLiteral("BitBtn1"));
+        auto att = m_db->attach();
+        const auto rows = test::ledger::query(*att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
+                                                                   "MEDICAMENTOS ORDER BY CODIGO"));
+        QStringList obtido;
+        for (const auto& r : rows)
+            if (!r[1].isNull()) obtido << QStringLiteral("%1|%2|%3").arg(r[0].toString()).arg(test::ledger::milli(r[1])).arg(test::ledger::milli(r[2]));
+        QCOMPARE(obtido, esperado);
+        test::CoreFixture::flushDeletes();
+        if (esperado.isEmpty()) {
+            QCOMPARE(m_msgs->texts().size(), 1);
+            QVERIFY2(m_msgs->texts().first().contains(QStringLiteral("A margem não pode ser negativa.")),
+                     qPrintable(m_msgs->texts().first()));
+            QVERIFY(janela && janela->isVisible());
+        } else {
+            QCOMPARE(m_msgs->texts(), QStringList{"Estoque ajustado com sucesso !!!"});
+            QVERIFY(!janela || !janela->isVisible());
+        }
     }
 
     // Each report printed to PDF: one file per print, with its title and
