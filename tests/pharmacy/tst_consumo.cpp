@@ -1,0 +1,329 @@
+// Consumables against a real database of two sites (and the requisition
+// once through the application server): the catalogue with its stock at
+// the workstation's site, entries through the dialog, requisitions refused
+// above the stock (one thousandth is enough) and one racing another on the
+// last units, and the flow report of a period per material.
+
+#include "CoreFixture.h"
+#include "Beep.h"
+#include "DataControls.h"
+#include "Estacao.h"
+#include "FMatConsumo.h"
+#include "FRelFluxoMC.h"
+#include "Farmacia.h"
+#include "Gerencial.h"
+#include "LedgerSupport.h"
+#include "Messages.h"
+#include "NumberEdit.h"
+#include "Preview.h"
+#include "Report.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vitaro;
+using report::Document;
+
+namespace {
+
+QStringList textos(const Document& doc, const QString& elemento)
+{
+    QStringList out;
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
+    return out;
+}
+
+}  // namespace
+
+class TstConsumo : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    test::Estacao m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        test::ledger::exec(*att, sql, params);
+    }
+    // The stock of a material at a site, in thousandths.
+    qint64 estoque(int material, int unidade)
+    {
+        auto att = m_db->attach();
+        const auto r = test::ledger::query(*att, QStringLiteral("SELECT COALESCE(SUM(ENTRADA - SAIDA), 0) FROM "
+                                                                "FLUXOMATCONSUMO WHERE MATERIAL = ? AND CODIGOUNIDADE = ?"),
+                                           {material, unidade});
+        return test::ledger::milli(r[0][0]);
+    }
+    int movimentos()
+    {
+        auto att = m_db->attach();
+        return test::ledger::query(*att, QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO"))[0][0].toInt();
+    }
+    void entrada(int material, double qtd, const QDate& data, int unidade)
+    {
+        auto att = m_db->attach();
+        const auto r = test::ledger::entMat(*att, material, qtd, data, unidade);
+        QVERIFY2(r.ok, qPrintable(r.error));
+    }
+
+    void workstation(bool remoto)
+    {
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        m_estacao.conecta(*m_db, remoto);
+        QVERIFY(m_estacao.dm);
+        core::TDatacliente* dm = m_estacao.dm.get();
+        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Vitaro]\nUnidade=1\n");
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        dm->TBPadrao->open();
+        QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        dm->TBFuncionarios->open();
+        QVERIFY(dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+    }
+    template <class T> T* abre(const char* item, const char* classe)
+    {
+        test::trigger(core::F_Menu, QString::fromLatin1(item));
+        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
+        return ws.size() == 1 ? qobject_cast<T*>(ws.first()) : nullptr;
+    }
+    // An entry through the catalogue's dialog, as typed.
+    void lancaEntrada(pharmacy::TMatConsumo* w, const QString& data, const QString& nota, const QString& qtd)
+    {
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("EntMatConsumo"), [&](QDialog& d) {
+            QCOMPARE(d.windowTitle(), QStringLiteral("Lançamento das Entradas"));
+            if (!data.isNull()) test::typeText(&d, QStringLiteral("MaskEdit1"), data);
+            if (!nota.isNull()) test::typeText(&d, QStringLiteral("Edit1"), nota);
+            test::typeText(&d, QStringLiteral("Edit2"), qtd);
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        test::click(w->BitBtn5);
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TEntMatConsumo")});
+        QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
+    }
+    void requisita(pharmacy::TRequisicao* r, const QString& qtd)
+    {
+        test::typeText(r->Edit1, qtd);
+        test::click(r->BitBtn1);
+    }
+
+private slots:
+    void initTestCase() { pharmacy::registraJanelas(); }
+
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'UBS CENTRAL')"));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'UBS NORTE')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA', 'x')"));
+        exec(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'CURATIVOS')"));
+        exec(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (1, 'MEDLAB')"));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        workstation(false);
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        m_estacao.desliga();
+        m_db.reset();
+        sys::setFixedNow({});
+    }
+
+    // From an empty catalogue: "Entrada no Estoque" waits for a material;
+    // a new one starts without stock; an entry through the dialog shows in
+    // the stock of the site, a wrong date records nothing.
+    void catalogueAndEntries()
+    {
+        auto* w = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Materiais de Consumo"));
+        QVERIFY(!w->BitBtn5->isEnabled());
+        test::click(w, QStringLiteral("BtNovo"));
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("GAZE ESTÉRIL"));
+        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("PCT"));
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QVERIFY(w->BitBtn5->isEnabled());
+        auto att = m_db->attach();
+        const auto r = test::ledger::query(*att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL FROM MATERIALDECONSUMO"));
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0][1].toString(), QStringLiteral("GAZE ESTÉRIL"));
+        QCOMPARE(test::ledger::milli(r[0][2]), 0);
+        const int codigo = r[0][0].toInt();
+        QCOMPARE(w->dataSet()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), codigo);
+        QCOMPARE(w->Label10->text(), QString());
+
+        lancaEntrada(w, QString(), QString(), QStringLiteral("10,5"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Entrada cadastrada com sucesso !!!"});
+        QCOMPARE(w->Label10->text(), QStringLiteral("10,500"));
+        QCOMPARE(estoque(codigo, 1), 10500);
+        {
+            const auto e = test::ledger::query(*att, QStringLiteral("SELECT DATA, NOTAFISCAL, OPERADOR, UNIDADE FROM "
+                                                                    "FLUXOMATCONSUMO"));
+            QCOMPARE(e[0][0].toDate(), QDate(2024, 3, 20));
+            QCOMPARE(e[0][1].toInt(), 0);
+            QCOMPARE(e[0][2].toString(), QStringLiteral("ANA"));
+            QCOMPARE(e[0][3].toString(), QStringLiteral("Posto Central"));
+        }
+        // Wrong values are told and record nothing; the dialog closes.
+        for (const auto& [data, nota, qtd] : {std::tuple{"31/02/2024", "1", "2"}, std::tuple{"01/03/2024", "x", "2"},
+                                              std::tuple{"01/03/2024", "1", "0"}}) {
+            m_msgs->clear();
+            lancaEntrada(w, QString::fromLatin1(data), QString::fromLatin1(nota), QString::fromLatin1(qtd));
+            QCOMPARE(m_msgs->texts().size(), 1);
+            QVERIFY(!m_msgs->texts().first().contains(QStringLiteral("sucesso")));
+        }
+        QCOMPARE(movimentos(), 1);
+        // An entry dated and numbered as typed.
+        m_msgs->clear();
+        lancaEntrada(w, QStringLiteral("01/03/2024"), QStringLiteral("4711"), QStringLiteral("2"));
+        QCOMPARE(w->Label10->text(), QStringLiteral("12,500"));
+    }
+
+    // A requisition above the site's stock, by one thousandth, is refused
+    // before anything is called; exactly the stock is accepted, with a beep,
+    // and the stock shown in both windows follows. Locally and through the
+    // application server.
+    void requisitionAgainstStock_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("servidor") << true;
+    }
+    void requisitionAgainstStock()
+    {
+        QFETCH(bool, remoto);
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
+        entrada(1, 5, QDate(2024, 3, 1), 1);
+        entrada(2, 3, QDate(2024, 3, 1), 1);
+        entrada(1, 100, QDate(2024, 3, 1), 2);
+        if (remoto) workstation(true);
+        auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        QVERIFY(cat);
+        QVERIFY(cat->dataSet()->locate(QStringLiteral("CODIGO"), 1));
+        QCOMPARE(cat->Label10->text(), QStringLiteral("5,000"));
+        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        QVERIFY(r);
+        QCOMPARE(r->windowTitle(), QStringLiteral("Requisição de Material de Consumo"));
+        // By name: ALGODÃO first, current until another is chosen.
+        QCOMPARE(r->Label3->text(), QStringLiteral("3,000"));
+        test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("LUVA"));
+        QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
+        ui::BeepCounter beeps;
+        requisita(r, QStringLiteral("5,001"));
+        QCOMPARE(m_msgs->texts(), QStringList{pharmacy::kExcedeEstoque});
+        QCOMPARE(m_msgs->shown().first().kind, ui::MsgKind::Warning);
+        QCOMPARE(estoque(1, 1), 5000);
+        QCOMPARE(beeps.count(), 0);
+        m_msgs->clear();
+        requisita(r, QStringLiteral("5"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Requisição cadastrada com sucesso !!!"});
+        QCOMPARE(beeps.count(), 1);
+        QCOMPARE(estoque(1, 1), 0);
+        QCOMPARE(estoque(1, 2), 100000);
+        QCOMPARE(r->Label3->text(), QStringLiteral("0,000"));
+        QCOMPARE(cat->Label10->text(), QStringLiteral("0,000"));
+        // An entry in the catalogue shows in the requisition window.
+        lancaEntrada(cat, QString(), QString(), QStringLiteral("1"));
+        QCOMPARE(r->Label3->text(), QStringLiteral("1,000"));
+    }
+
+    // Two workstations on the last units: the one whose list is stale is
+    // refused by the database, nothing of it is written and the stock
+    // never goes below zero.
+    void requisitionRacingAnother()
+    {
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
+        entrada(1, 5, QDate(2024, 3, 1), 1);
+        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
+        {
+            auto att = m_db->attach();
+            QVERIFY(test::ledger::requisicao(*att, 1, 3, 1).ok);
+        }
+        const int antes = movimentos();
+        requisita(r, QStringLiteral("5"));
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->texts().first().contains(pharmacy::kExcedeEstoque), qPrintable(m_msgs->texts().first()));
+        QCOMPARE(movimentos(), antes);
+        QCOMPARE(estoque(1, 1), 2000);
+        // The list was read again: the stock shown is the real one.
+        QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
+        auto att = m_db->attach();
+        QCOMPARE(test::ledger::ledgerProblems(*att), QString());
+    }
+
+    // The flow of a period per material (groups on the name, captions in
+    // each, its current stock at the end); with one site, the site's
+    // movements and that site's stock.
+    void flowReport()
+    {
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (3, 'GAZE', 0)"));
+        entrada(1, 10, QDate(2024, 3, 2), 1);
+        entrada(1, 7, QDate(2024, 3, 3), 2);
+        entrada(2, 4, QDate(2024, 3, 4), 1);
+        entrada(3, 9, QDate(2024, 1, 4), 1);  // out of the period
+        exec(QStringLiteral("INSERT INTO FLUXOMATCONSUMO (MATERIAL, DATA, HORA, ENTRADA, SAIDA, OPERADOR, UNIDADE, "
+                            "CODIGOUNIDADE) VALUES (1, '2024-03-15', '08:00', 0, 2.5, 'ANA', 'Posto Central', 1)"));
+        auto* w = abre<pharmacy::TRelFluxoMC>("FluxodeMateriaisdeConsumo1", "TRelFluxoMC");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));
+        test::typeText(w, QStringLiteral("MaskEdit1"), QStringLiteral("01/03/2024"));
+        auto imprime = [&] {
+            Document doc;
+            test::ScriptedModals modals;
+            modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
+                doc = qobject_cast<report::PreviewWindow*>(&d)->document();
+                test::click(&d, QStringLiteral("Fechar"));
+            });
+            test::click(w, QStringLiteral("BitBtn1"));
+            return doc;
+        };
+        Document doc = imprime();
+        QCOMPARE(textos(doc, QStringLiteral("Material")), (QStringList{"2 - ALGODÃO", "1 - LUVA"}));
+        QCOMPARE(textos(doc, QStringLiteral("TituloDATA")).size(), 2);
+        QCOMPARE(textos(doc, QStringLiteral("ENTRADA")), (QStringList{"4", "10", "7", "0"}));
+        QCOMPARE(textos(doc, QStringLiteral("SAIDA")), (QStringList{"0", "0", "0", "2,5"}));
+        QCOMPARE(textos(doc, QStringLiteral("ESTOQUEATUAL")), (QStringList{"4", "14,5"}));
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 20/03/2024"});
+        QCOMPARE(m_msgs->texts(), QStringList());
+        // The other site only: its movement and its stock.
+        test::click(w, QStringLiteral("RadioButton1"));
+        test::click(w, QStringLiteral("RadioButton6"));
+        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("Posto Norte"));
+        doc = imprime();
+        QCOMPARE(textos(doc, QStringLiteral("Material")), QStringList{"1 - LUVA"});
+        QCOMPARE(textos(doc, QStringLiteral("ENTRADA")), QStringList{"7"});
+        QCOMPARE(textos(doc, QStringLiteral("ESTOQUEATUAL")), QStringList{"7"});
+        QCOMPARE(textos(doc, QStringLiteral("UNIDADE")), QStringList{"Posto Norte"});
+        // A period that ends before it starts runs nothing.
+        test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("01/02/2024"));
+        test::ScriptedModals nenhum;
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(nenhum.shown(), QStringList());
+        QCOMPARE(m_msgs->texts().size(), 1);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstConsumo)
+#include "tst_consumo.moc"
