@@ -2,11 +2,13 @@
 // the site's report folder or else the program's folder, and a list that is
 // missing or damaged told in a message while the window opens empty.
 
+#include "AppServer.h"
 #include "CoreFixture.h"
 #include "FormManager.h"
 #include "Laboratorio.h"
 #include "Laudos.h"
 #include "Messages.h"
+#include "ServerThread.h"
 #include "TestSupport.h"
 
 #include <QScrollBar>
@@ -220,6 +222,48 @@ private slots:
             }
             delete entrada;
         }
+    }
+
+    // With Acesso=remoto the report folder comes from the site row read
+    // through the application server.
+    void remoteWorkstationReadsTheSiteFolderThroughTheServer()
+    {
+        m_fx.reset();
+        test::TestDatabase db;
+        QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+        {
+            auto att = db.attach();
+            auto tra = att->startTransaction();
+            att->executeImmediate(*tra,
+                                  QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIORELATORIOS) "
+                                                 "VALUES (1, 'Posto', ?)"),
+                                  {m_relatorios->path() + QLatin1Char('/')});
+            tra->commit();
+        }
+        db.detach();
+        appserver::Settings s;
+        s.database = db.path();
+        s.port = 0;
+        s.key = appserver::generateKey();
+        s.user = QStringLiteral("SYSDBA");  // the owner of the test database
+        s.allowAdministrator = true;
+        appserver::ServerThread server(s);
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        core::TDatacliente dm(QStringLiteral("remoto"));
+        dm.conectaRemoto(server.url(), s.key);
+        core::Datacliente = &dm;
+        dm.TBPadrao->open();
+        QVERIFY(dm.TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+
+        write(relatorios(QStringLiteral("Parasitológico.rtf")), listaDe("pelo servidor"));
+        QCOMPARE(abre(QStringLiteral("TLaudoParasitologico")), QStringList{QStringLiteral("pelo servidor")});
+        core::Datacliente = nullptr;
     }
 
     void missingOrDamagedListIsToldAndTheBoxStaysEmpty()
