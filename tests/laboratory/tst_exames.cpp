@@ -665,6 +665,18 @@ private slots:
         test::ScriptedModals modals;
         p->DBGrid4DblClick();
         QVERIFY(modals.shown().isEmpty());
+
+        // Leaving the page with a request pending asks; Yes saves it.
+        test::click(p->NovoExame);
+        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Parasitológico"));
+        m_msgs->answer(ui::MbYes);
+        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Consultas).center());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
+        QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS WHERE DESCRICAO = 'Parasitológico' AND "
+                                       "PACIENTE = '7' AND CATEGORIA = 'E'"))
+                     .toInt(),
+                 1);
         w->close();
     }
 
