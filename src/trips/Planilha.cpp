@@ -76,6 +76,7 @@ void gravaPlanilha(DataSet& ds, const Planilha& p, const QString& arquivo)
     const int colunas = ds.fieldCount();
     const int largura = p.colunasDoTitulo > 0 ? p.colunasDoTitulo : colunas;
     const QByteArray textoTitulo = p.titulo.toUtf8();
+    worksheet_set_row(ws, 0, 24, nullptr);  // room for the 18 pt title
     if (largura > 1) worksheet_merge_range(ws, 0, 0, 0, lxw_col_t(largura - 1), textoTitulo.constData(), titulo);
     else worksheet_write_string(ws, 0, 0, textoTitulo.constData(), titulo);
 

@@ -311,7 +311,11 @@ private slots:
         const QString imagem = qEnvironmentVariable("VITARO_PLANILHA_PNG",
                                                     QDir::temp().filePath(QStringLiteral("planilha-agendamentos.png")));
         QVERIFY(x.desenho(4, 13).save(imagem));
-        qInfo("picture of the spreadsheet: %s", qPrintable(imagem));
+        // The workbook beside it, for a spreadsheet program to open.
+        const QString copia = imagem.left(imagem.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".xlsx");
+        QFile::remove(copia);
+        QVERIFY(QFile::copy(arquivo, copia));
+        qInfo("picture of the spreadsheet: %s (workbook %s)", qPrintable(imagem), qPrintable(copia));
 
         // Closing hides the window, which keeps the month for the next time.
         w->close();
