@@ -1,0 +1,221 @@
+// The trip windows in the remote mode: the same main paths as at a
+// workstation connected to the database, every statement going through
+// the application server run as it is installed (its own database user).
+// The board with its car, an appointment, a weekly trip, a vehicle and a
+// trip of its history, the passenger list, the trip balance and the
+// spreadsheet.
+
+#include "Cadastro.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "CoreFixture.h"
+#include "Estacao.h"
+#include "FAgendamento.h"
+#include "FAgendamentoSemanal.h"
+#include "FBalanceteViagens.h"
+#include "FCadAgendamento.h"
+#include "FImprimeAgendamento.h"
+#include "FPlanilhaAgendamento.h"
+#include "FVeiculos.h"
+#include "FileDialogs.h"
+#include "FormManager.h"
+#include "IniFile.h"
+#include "Clock.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "MonthCalendar.h"
+#include "Preview.h"
+#include "TestSupport.h"
+#include "Viagens.h"
+#include "XlsxLeitura.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using report::Document;
+
+namespace {
+
+QStringList textos(const Document& doc, const QString& elemento)
+{
+    QStringList out;
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
+    return out;
+}
+
+QStringList coluna(ui::DBGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->dataModel()->rowCount(); ++r) out << grid->dataModel()->cellText(r, col);
+    return out;
+}
+
+}  // namespace
+
+class TstViagensRemoto : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    test::Estacao m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        auto tra = att->startTransaction();
+        att->executeImmediate(*tra, sql, params);
+        tra->commit();
+    }
+    QVariant scalar(const QString& sql)
+    {
+        auto att = m_db->attach();
+        auto tra = att->startTransaction(true);
+        auto st = att->prepare(*tra, sql);
+        auto rs = st->open(*tra);
+        const QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
+        rs->close();
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        trips::registraJanelas();
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR) VALUES (1, 'ANA', 'x', 'Y')"));
+        exec(QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (1, 'KOMBI')"));
+        exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (1, 'HOSPITAL', 'CAPITAL')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('0099', 'MARIA')"));
+        exec(QStringLiteral("INSERT INTO AGENDAMENTO (SEQUENCIAL, DATA, HORA, PACIENTE, DESTINO, SETOR, CODIGOPACIENTE) "
+                            "VALUES (1, DATE '2024-03-05', TIME '08:00:00', 'MARIA', 'CAPITAL', 1, '0099')"));
+        exec(QStringLiteral("INSERT INTO AGENDAMENTOSEMANAL (SEQUENCIAL, DIA, HORA, PACIENTE, DESTINO, SETOR) "
+                            "VALUES (1, 3, TIME '07:00:00', 'BRUNO', 'CLINICA', 1)"));
+        exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTO TO 10"));
+        exec(QStringLiteral("SET GENERATOR GEN_VEICULOS TO 10"));
+        exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTOSEMANAL TO 10"));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        m_estacao.conecta(*m_db, true);
+        QVERIFY(m_estacao.dm);
+        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        m_estacao.dm->TBPadrao->open();
+        m_estacao.dm->TBFuncionarios->open();
+        QVERIFY(m_estacao.dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        patients::CadAss = new patients::TCadAss;
+    }
+
+    void cleanupTestCase()
+    {
+        test::CoreFixture::closeAllWindows();
+        patients::CadAss = nullptr;
+        m_estacao.desliga();
+    }
+
+    void boardAppointmentsAndReports()
+    {
+        auto* w = qobject_cast<trips::TAgendamento*>(ui::FormManager::instance().open(QStringLiteral("TAgendamento")));
+        QCOMPARE(coluna(w->DBGrid1, 2), (QStringList{"BRUNO", "MARIA"}));
+        ui::DataSetModel* m = w->DBGrid1->dataModel();
+        QVERIFY(m->setData(m->index(1, 4), QStringLiteral("KOMBI")));
+        w->MonthCalendar1->clickDay(QDate(2024, 3, 6));
+        QVERIFY(coluna(w->DBGrid1, 2).isEmpty());
+        test::typeText(w->MaskEdit1, QStringLiteral("05032024"));
+        QCOMPARE(coluna(w->DBGrid1, 4), (QStringList{"", "KOMBI"}));
+        QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).toString(),
+                 QStringLiteral("KOMBI"));
+
+        // An appointment typed and saved; the board follows.
+        test::ScriptedModals modals;
+        Document doc;
+        modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
+            auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
+            test::click(c, QStringLiteral("BtnNovo"));
+            test::typeText(c->DBEdit1, QStringLiteral("0930"));
+            test::typeText(c->DBEdit2, QStringLiteral("CARLOS"));
+            c->DBLookupComboBox1->pick(0);
+            test::click(c, QStringLiteral("BtnGrava"));
+            c->close();
+        });
+        modals.on(QStringLiteral("PreviewWindow"),
+                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        modals.on(QStringLiteral("TImprimeAgendamento"), [&](QDialog& d) {
+            auto* p = qobject_cast<trips::TImprimeAgendamento*>(&d);
+            test::click(p, QStringLiteral("BitBtn1"));
+        });
+        test::click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(coluna(w->DBGrid1, 2), (QStringList{"BRUNO", "MARIA", "CARLOS"}));
+        test::click(w, QStringLiteral("SpeedButton2"));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
+        w->close();
+
+        // The balance of March.
+        auto* b = qobject_cast<trips::TBalanceteViagens*>(
+            ui::FormManager::instance().open(QStringLiteral("TBalanceteViagens")));
+        test::typeText(b->MaskEdit1, QStringLiteral("01032024"));
+        test::typeText(b->MaskEdit2, QStringLiteral("31032024"));
+        test::click(b, QStringLiteral("BitBtn1"));
+        QCOMPARE(textos(doc, QStringLiteral("TotalPESSOAS")), QStringList{"6"});  // four Tuesdays of BRUNO, two one-off
+
+        // The spreadsheet of March.
+        auto* s = qobject_cast<trips::TPlanilhaAgendamento*>(
+            ui::FormManager::instance().open(QStringLiteral("TPlanilhaAgendamento")));
+        ui::ScriptedFileDialogs dialogos;
+        dialogos.answer(m_dir.filePath(QStringLiteral("marco.xlsx")));
+        test::click(s, QStringLiteral("BitBtn1"));
+        const test::XlsxLeitura x(m_dir.filePath(QStringLiteral("marco.xlsx")));
+        QVERIFY2(x.valida(), qPrintable(x.erro()));
+        QCOMPARE(x.ultimaLinha(), 4);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Planilha gerada com sucesso!!!")});
+    }
+
+    void vehiclesHistoryAndWeekly()
+    {
+        m_msgs->clear();
+        auto* v = qobject_cast<trips::TVeiculos*>(ui::FormManager::instance().open(QStringLiteral("TVeiculos")));
+        test::click(v, QStringLiteral("BtnNovo"));
+        test::typeText(v, QStringLiteral("DBEdit1"), QStringLiteral("VAN"));
+        test::click(v, QStringLiteral("BtnGrava"));
+        QCOMPARE(v->dataSet()->fieldByName(QStringLiteral("MARCA"))->asString(), QStringLiteral("VAN"));
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
+            auto* h = qobject_cast<trips::THistoricoViagem*>(&d);
+            test::click(h, QStringLiteral("BtnNovo"));
+            test::typeText(h->DBEdit5, QStringLiteral("CAPITAL"));
+            test::click(h, QStringLiteral("BtnGrava"));
+            QCOMPARE(coluna(h->DBGrid1, 2), QStringList{"CAPITAL"});
+            h->close();
+        });
+        test::click(v, QStringLiteral("BitBtn1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS S JOIN VEICULOS V ON V.CODIGO = S.VEICULO "
+                                       "WHERE V.MARCA = 'VAN'"))
+                     .toInt(),
+                 1);
+        v->close();
+
+        auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
+            ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
+        test::pick(s, QStringLiteral("ComboBox1"), QStringLiteral("Sábado"));
+        test::click(s, QStringLiteral("BtnNovo"));
+        test::typeText(s->DBEdit2, QStringLiteral("SABADO"));
+        test::click(s, QStringLiteral("BtnGrava"));
+        QCOMPARE(coluna(s->DBGrid1, 1), QStringList{"SABADO"});
+        QCOMPARE(scalar(QStringLiteral("SELECT DIA FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'SABADO'")).toInt(), 7);
+        s->close();
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstViagensRemoto)
+#include "tst_viagens_remoto.moc"
