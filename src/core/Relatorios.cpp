@@ -48,6 +48,8 @@ void logo(const std::vector<report::Image*>& images)
                                  fotos::localiza(pasta, QStringLiteral("LogoExame.jpg"))});
 }
 
+QString cidade() { return texto(unidade(), "CIDADE"); }
+
 report::Band* cabecalho(report::Report& report, report::PageHeader header)
 {
     data::DataSet* site = unidade();

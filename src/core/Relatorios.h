@@ -22,6 +22,9 @@ report::LogoFrame logoFrame();
 // Nothing is shown on failure.
 void logo(const std::vector<report::Image*>& images);
 
+// The site's town (CIDADE), "" without a site row.
+QString cidade();
+
 // Adds the report's page header with the site's UNIDADE and CODIGOSUS and,
 // for the logo kind, the site's logo.
 report::Band* cabecalho(report::Report& report, report::PageHeader header);

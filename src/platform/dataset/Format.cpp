@@ -232,4 +232,13 @@ QString formatDateTime(const QDateTime& value, const QString& pattern)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, qt);
 }
 
+QString longDate(const QDate& value)
+{
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("%1 de %2 de %3")
+        .arg(value.day(), 2, 10, QLatin1Char('0'))
+        .arg(pt.monthName(value.month(), QLocale::LongFormat))
+        .arg(value.year(), 4, 10, QLatin1Char('0'));
+}
+
 }  // namespace vitaro::data

@@ -31,5 +31,8 @@ bool parseNumber(const QString& text, int scale, Decimal* out);
 // Date patterns in the "DD/MM/YYYY" style (also "dd/mm/yyyy", "hh:nn", "HH:mm",
 // "dd/mm/yy hh:nn:ss"); letters in either case.
 QString formatDateTime(const QDateTime& value, const QString& pattern);
+// A date written out in Portuguese: two-digit day, the month's full name,
+// four-digit year ("05 de março de 2008").
+QString longDate(const QDate& value);
 
 }  // namespace vitaro::data

@@ -115,6 +115,14 @@ Band* addPageHeader(Report& report, const PageHeader& h)
         }
         break;
     }
+    case PageHeader::Heading: {
+        const double alto = kTitle;
+        for (int i = 0; i < h.lines.size(); ++i)
+            band->addLabel(QRectF(0, i * alto, W, alto), h.lines.at(i), h.titleFont, centre,
+                           QStringLiteral("Linha%1").arg(i + 1));
+        band->height = h.lines.size() * alto + 3;
+        break;
+    }
     case PageHeader::Logo: {
         Image* logo = band->addImage(QRectF(), h.logoImage, QStringLiteral("Logo"));
         dimensiona(*logo, h.logo);

@@ -14,6 +14,9 @@
 //              right-aligned beside it. Date and time with or without the
 //              captions "Data:" and "Hora:".
 //   Logo       the site's logo in its frame and "Página:" n at the right.
+//   Heading    the lines of a document's heading, centred in the title
+//              font one under another (named Linha1, Linha2, ...), no date
+//              nor page number: the town hall's official documents.
 //
 // Elements are named so that a report may change them per print: RotuloData,
 // Data, RotuloHora, Hora, Titulo, Subtitulo, RotuloPagina, Pagina, LinhaSus,
@@ -55,13 +58,15 @@ inline void dimensiona(Image& image, const LogoFrame& f) { dimensiona(image, f.t
 bool loadPicture(const std::vector<Image*>& images, const QStringList& files);
 
 struct PageHeader {
-    enum Kind { Captioned, Unit, Logo };
+    enum Kind { Captioned, Unit, Logo, Heading };
     Kind kind = Captioned;
     QString title;
     QString subtitle;
     // Captioned: a header may leave out the date and time, or the page number.
     bool dateAndTime = true;
     bool pageNumber = true;
+    // Heading: its lines.
+    QStringList lines;
     // Unit: captions before date and time; title centred on its own line
     // (else at the left with the subtitle right-aligned beside it).
     bool dateCaptions = true;

@@ -90,40 +90,7 @@ void RecordWindow::build()
         QGridLayout* grade = f.group.isEmpty() ? proprios : m_groups.value(f.group);
         QWidget* dono = grade->parentWidget() ? grade->parentWidget() : this;
         const QString& name = f.name;
-        const QString& caption = f.caption;
-        QWidget* controle = nullptr;
-        auto comCaption = [&](QWidget* c) {
-            auto* rotulo = new QLabel(caption, dono);
-            rotulo->setBuddy(c);
-            grade->addWidget(rotulo, f.row, f.col, 1, f.span);
-            grade->addWidget(c, f.row + 1, f.col, 1, f.span);
-        };
-        if (f.kind == RecordField::StateList) {
-            auto* combo = new DBComboBox(dono);
-            combo->setObjectName(name);
-            fillStateCombo(combo);
-            combo->setMaxVisibleItems(3);
-            combo->setDataSource(ds);
-            combo->setDataField(f.field);
-            comCaption(combo);
-            connect(combo, &QComboBox::currentIndexChanged, this, [this] { fieldChanged(); });
-            controle = combo;
-        } else if (f.kind == RecordField::Lookup) {
-            auto* combo = new DBLookupComboBox(dono);
-            combo->setObjectName(name);
-            combo->setListSource(f.list);
-            combo->setKeyField(f.keyField);
-            combo->setListField(f.listField);
-            combo->setDataSource(ds);
-            combo->setDataField(f.field);
-            comCaption(combo);
-            connect(combo, &DBLookupComboBox::picked, this, [this] { fieldChanged(); });
-            controle = combo;
-        } else {
-            DBEdit* e = addCaptionedEdit(grade, dono, f.row, f.col, f.span, name, ds, f.field, caption);
-            connect(e, &QLineEdit::textChanged, this, [this] { fieldChanged(); });
-            controle = e;
-        }
+        QWidget* controle = addRecordField(grade, dono, ds, f, [this] { fieldChanged(); });
         m_controls.insert(name, controle);
         m_captions.insert(name, qobject_cast<QLabel*>(grade->itemAtPosition(f.row, f.col)->widget()));
     }
@@ -183,6 +150,70 @@ void RecordWindow::build()
                 [this, endereco] { sys::sendMail(endereco->text(), m_def.mailSubject); });
         habilita();
     }
+}
+
+QWidget* addRecordField(QGridLayout* grade, QWidget* dono, data::DataSource* ds, const RecordField& f,
+                        const std::function<void()>& changed)
+{
+    auto rotulado = [&](QWidget* controle) {
+        auto* rotulo = new QLabel(f.caption, dono);
+        rotulo->setBuddy(controle);
+        grade->addWidget(rotulo, f.row, f.col, 1, f.span);
+        grade->addWidget(controle, f.row + 1, f.col, 1, f.span);
+    };
+    switch (f.kind) {
+    case RecordField::StateList:
+    case RecordField::List: {
+        auto* combo = new DBComboBox(dono);
+        combo->setObjectName(f.name);
+        if (f.kind == RecordField::StateList) {
+            fillStateCombo(combo);
+            combo->setMaxVisibleItems(3);
+        } else {
+            combo->setItems(f.items);
+        }
+        combo->setDataSource(ds);
+        combo->setDataField(f.field);
+        rotulado(combo);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [changed] { changed(); });
+        return combo;
+    }
+    case RecordField::Lookup: {
+        auto* combo = new DBLookupComboBox(dono);
+        combo->setObjectName(f.name);
+        combo->setListSource(f.list);
+        combo->setKeyField(f.keyField);
+        combo->setListField(f.listField);
+        combo->setDataSource(ds);
+        combo->setDataField(f.field);
+        rotulado(combo);
+        QObject::connect(combo, &DBLookupComboBox::picked, combo, [changed] { changed(); });
+        return combo;
+    }
+    case RecordField::Memo: {
+        auto* memo = new DBMemo(dono);
+        memo->setObjectName(f.name);
+        memo->setDataSource(ds);
+        memo->setDataField(f.field);
+        rotulado(memo);
+        QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [changed] { changed(); });
+        return memo;
+    }
+    case RecordField::Check: {
+        auto* caixa = new DBCheckBox(dono);
+        caixa->setObjectName(f.name);
+        caixa->setText(f.caption);
+        caixa->setDataSource(ds);
+        caixa->setDataField(f.field);
+        grade->addWidget(caixa, f.row, f.col, 1, f.span);
+        QObject::connect(caixa, &QCheckBox::toggled, caixa, [changed] { changed(); });
+        return caixa;
+    }
+    case RecordField::Edit: break;
+    }
+    DBEdit* e = addCaptionedEdit(grade, dono, f.row, f.col, f.span, f.name, ds, f.field, f.caption);
+    QObject::connect(e, &QLineEdit::textChanged, e, [changed] { changed(); });
+    return e;
 }
 
 void RecordWindow::finish()

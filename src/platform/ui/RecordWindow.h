@@ -25,6 +25,9 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QAbstractButton;
 class QGridLayout;
@@ -48,12 +51,20 @@ class SearchFrame;
 
 // A field: its caption above its control, at (row, col) of its grid
 // (caption row; the control is on the row below), spanning `span` columns.
+// A check box carries its caption beside it, on the caption's row.
 struct RecordField {
-    enum Kind { Edit, StateList, Lookup };
+    enum Kind {
+        Edit,       // DBEdit (the field's edit mask)
+        StateList,  // DBComboBox of the state codes, drop-down only
+        Memo,       // DBMemo
+        List,       // DBComboBox of `items`, drop-down only
+        Check,      // DBCheckBox, "Y" ticked, "N" unticked
+        Lookup      // DBLookupComboBox over `list` (RecordField::lookup)
+    };
     RecordField(QString name, QString field, QString caption, int row = 0, int col = 0, int span = 1,
-                Kind kind = Edit, QString group = {})
+                Kind kind = Edit, QString group = {}, QStringList items = {})
         : name(std::move(name)), field(std::move(field)), caption(std::move(caption)), row(row), col(col),
-          span(span), kind(kind), group(std::move(group))
+          span(span), kind(kind), group(std::move(group)), items(std::move(items))
     {
     }
     QString name;     // the control's objectName (DBEdit1)
@@ -62,7 +73,7 @@ struct RecordField {
     int row;
     int col;
     int span;
-    Kind kind;        // StateList: the state codes, drop-down only
+    Kind kind;
     QString group;    // objectName of its group box; none: the window's own grid
     // Lookup: a lookup box showing `listField` of the list's row whose
     // `keyField` equals the field (a window whose list is made with the
@@ -79,7 +90,15 @@ struct RecordField {
         f.listField = std::move(listField);
         return f;
     }
+    QStringList items;  // List: the values offered
 };
+
+// Builds a field's control (and caption) into a grid, bound to the source;
+// `changed` runs whenever what the control shows changes (typed, picked,
+// clicked or loaded). Windows that lay out their own pages build their
+// fields with it.
+QWidget* addRecordField(QGridLayout* grid, QWidget* parent, data::DataSource* source, const RecordField& f,
+                        const std::function<void()>& changed);
 
 struct RecordGroup {
     QString name;   // objectName (GroupBox2)

@@ -21,7 +21,7 @@ bool RegistrySearch::search(const QString& text)
     const qlonglong code = text.trimmed().isEmpty() ? 0 : text.toLongLong(&isNumber);
     if (isNumber) {
         if (m_code) m_code->setChecked(true);
-    } else if (m_name) {
+    } else if (m_name && (!m_code || m_code->isChecked())) {
         m_name->setChecked(true);
     }
     if (!m_list || !m_list->isActive()) return false;
@@ -38,7 +38,8 @@ SearchFrame::SearchFrame(QWidget* parent, const SearchFrameNames& names)
     m_codeRadio->setObjectName(names.codeRadio);
     m_nameRadio->setObjectName(names.nameRadio);
     m_box->setObjectName(names.box);
-    auto* radios = new QHBoxLayout;
+    m_radios = new QHBoxLayout;
+    auto* radios = m_radios;
     radios->addWidget(m_codeRadio);
     radios->addWidget(m_nameRadio);
     radios->addStretch();
@@ -64,6 +65,14 @@ void SearchFrame::setHint(const QString& text)
         layout->insertWidget(layout->indexOf(m_box), m_hint);
     }
     m_hint->setText(text);
+}
+
+QRadioButton* SearchFrame::addRadio(const QString& objectName, const QString& caption)
+{
+    auto* r = new QRadioButton(caption, this);
+    r->setObjectName(objectName);
+    m_radios->insertWidget(m_radios->count() - 1, r);  // before the stretch
+    return r;
 }
 
 void SearchFrame::setInitialRadio(Radio r) { (r == Radio::Code ? m_codeRadio : m_nameRadio)->setChecked(true); }

@@ -3,9 +3,13 @@
 // and a search box. On every change of the box's text: when the whole text
 // is an integer the code radio is checked and the list moves to the first
 // row (in the list's order) whose code equals it; otherwise the name radio
-// is checked and the list moves to the first row whose name begins with the
-// text in any letter case. No match leaves the current row. Clicking a
-// radio does nothing but show it checked.
+// is checked (when the code radio was) and the list moves to the first row
+// whose name begins with the text in any letter case. No match leaves the
+// current row. Clicking a radio does nothing but show it checked.
+//
+// A frame may carry more radios after the two (addRadio): a text that is no
+// number then leaves whichever of them is checked as it is. Without a list
+// the frame only keeps the radios (windows that search on Enter).
 
 #include "DataSet.h"
 
@@ -13,6 +17,7 @@
 #include <QPointer>
 
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
 class QRadioButton;
 
@@ -56,6 +61,8 @@ public:
     void setInitialRadio(Radio r);  // checked when the window opens
     // A line between the radios and the box telling how to search.
     void setHint(const QString& text);
+    // A further radio after the others, on the same row.
+    QRadioButton* addRadio(const QString& objectName, const QString& caption);
     void setDataSet(data::DataSet* list) { m_search->setDataSet(list); }
     void setNameField(const QString& f) { m_search->setNameField(f); }
     void setCodeField(const QString& f) { m_search->setCodeField(f); }
@@ -70,6 +77,7 @@ private:
     QLineEdit* m_box;
     QLabel* m_hint = nullptr;
     RegistrySearch* m_search;
+    QHBoxLayout* m_radios = nullptr;
 };
 
 }  // namespace vitaro::ui
