@@ -14,6 +14,7 @@
 #include "Registries.h"
 #include "Startup.h"
 #include "Viagens.h"
+#include "Surveillance.h"
 
 int main(int argc, char* argv[])
 {
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     vitaro::agenda::registraJanelas();
     vitaro::trips::registraJanelas();
     vitaro::laboratory::registraJanelas();
+    vitaro::surveillance::registraJanelas();
     vitaro::ui::FormManager::instance().registerForm(
         QStringLiteral("TCadAss"), [] { return vitaro::patients::CadAss = new vitaro::patients::TCadAss; },
         vitaro::ui::Opening::KeptHidden);

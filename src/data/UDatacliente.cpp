@@ -223,6 +223,9 @@ void TDatacliente::setupChains()
     }
 
     TBPacientes->fieldSettings(QStringLiteral("CODIGO")).required = true;
+    // An appointment or a complaint without its date would be listed in no period.
+    TBVisaAg->fieldSettings(QStringLiteral("DATA")).required = true;
+    TBVisaRec->fieldSettings(QStringLiteral("DATA")).required = true;
     TBPacientes->beforePost = [this](DataSet& d) { TBPacientesBeforePost(d); };
     TBMedicamentos->fieldSettings(QStringLiteral("CUSTO")).currency = true;
     TBExamConv->fieldSettings(QStringLiteral("VALOR")).currency = true;
@@ -235,8 +238,10 @@ void TDatacliente::setupChains()
             // The agreements window refreshes itself on the next change.
         }
     };
-    DSVisaCad->onDataChange = [this](data::Field*) {
-        if (!m_visaCadHook) return;
+    // The establishments window follows the current establishment: a move,
+    // a reopening, a post; not a value typed into it.
+    DSVisaCad->onDataChange = [this](data::Field* f) {
+        if (!m_visaCadHook || f) return;
         try {
             m_visaCadHook();
         } catch (...) {

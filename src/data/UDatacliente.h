@@ -80,6 +80,8 @@ public:
 
     // Data-change hooks of DSConvenios and DSVisaCad: a window registers its
     // callback while it is open (nullptr to remove); errors are ignored.
+    // DSVisaCad's runs when the current establishment changes as a whole
+    // (move, reopening, post), not for each value typed.
     void setConveniosHook(std::function<void()> hook) { m_conveniosHook = std::move(hook); }
     void setVisaCadHook(std::function<void()> hook) { m_visaCadHook = std::move(hook); }
 

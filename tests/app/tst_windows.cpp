@@ -23,6 +23,7 @@
 #include "Password.h"
 #include "Registries.h"
 #include "Viagens.h"
+#include "Surveillance.h"
 #include "TestSupport.h"
 #include "UPassword.h"
 #include "WindowFit.h"
@@ -89,6 +90,7 @@ private slots:
     void initTestCase()
     {
         registries::registraJanelas();
+        surveillance::registraJanelas();
         patients::registerRelPacientes();
         pharmacy::registraJanelas();
         agenda::registraJanelas();
@@ -136,7 +138,8 @@ private slots:
                               "TAgendamento", "TCadAgendamento", "TImprimeAgendamento", "TAgendamentoSemanal",
                               "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento",
                               "TTabelaRSV", "THemograma", "TExameUrina", "TBioquimica", "TMicrobiologia",
-                              "TParasitologico", "TLaudoMicrobiologia", "TLaudoParasitologico"}) {
+                              "TParasitologico", "TLaudoMicrobiologia", "TLaudoParasitologico",
+                              "TVisaCadastramento", "TVisaAgendamento", "TVisaReclamacoes"}) {
             QTest::newRow(c) << QString::fromLatin1(c);
         }
     }

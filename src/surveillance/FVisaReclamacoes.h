@@ -1,0 +1,40 @@
+#pragma once
+// The complaints and service requests that reach the sanitary surveillance
+// (the data module's TBVisaRec), listed for a period (by default the last
+// month up to today), in six pages; one complaint prints as a form whose
+// yes/no items are boxes, filled when the item applies. One instance,
+// opened from "Vigilância Sanitária" > "Denúncias"; frees itself when closed.
+
+#include "Documentos.h"
+#include "JanelaPeriodo.h"
+
+#include <memory>
+
+namespace vitaro::ui {
+class PageControl;
+}
+
+namespace vitaro::surveillance {
+
+class TVisaReclamacoes : public JanelaPeriodo {
+    Q_OBJECT
+public:
+    explicit TVisaReclamacoes(QWidget* parent = nullptr);
+    ~TVisaReclamacoes() override;
+
+    ui::PageControl* PageControl1 = nullptr;
+    QPushButton* BitBtn6 = nullptr;  // "Imprimir Reclamação"
+    // The print buffer (NomeReclamante) and the complaint form.
+    data::DataSet* ClientDataSet1 = nullptr;
+    report::Report* QuickRep1 = nullptr;
+
+    void BtnNovoClick() override;
+    void BitBtn6Click();
+
+private:
+    std::unique_ptr<report::Report> m_reclamacao;
+};
+
+extern TVisaReclamacoes* VisaReclamacoes;
+
+}  // namespace vitaro::surveillance

@@ -1,0 +1,194 @@
+#include "JanelaPeriodo.h"
+
+#include "Application.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Masks.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "RecordButtons.h"
+#include "Text.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::surveillance {
+
+using data::DataSet;
+
+namespace {
+
+const char* const kForaDoPeriodo =
+    "O agendamento foi gravado, mas não poderá ser visualizado por estar fora do período. Caso deseje "
+    "visualizá-lo redefina o período!!!";
+const char* const kSalvar = "Deseja salvar as alterações?";
+const char* const kExcluir = "Confirma a exclusão?";
+
+}  // namespace
+
+QDate dataDaCaixa(const ui::MaskEdit* caixa)
+{
+    const QString texto = caixa->fullText();
+    const std::optional<QDate> d = data::textToDate(texto);  // throws for no date
+    if (!d) throw data::DataSetError(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    return *d;
+}
+
+JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui::Form(parent), m_def(def)
+{
+    setObjectName(def.objectName);
+    setWindowTitle(def.caption);
+    setFixedFrame();
+    auto* raiz = new QVBoxLayout(this);
+
+    // The period.
+    auto* periodo = new QGroupBox(QStringLiteral("Período a pesquisar"), this);
+    periodo->setObjectName(QStringLiteral("GroupBox1"));
+    auto* linhaPeriodo = new QHBoxLayout(periodo);
+    auto caixaData = [&](const char* nome, const char* rotulo) {
+        auto* l = new QLabel(QString::fromUtf8(rotulo), periodo);
+        auto* e = new ui::MaskEdit(data::masks::Date, periodo);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setMaxLength(10);
+        l->setBuddy(e);
+        linhaPeriodo->addWidget(l);
+        linhaPeriodo->addWidget(e);
+        return e;
+    };
+    MaskEdit1 = caixaData("MaskEdit1", "Data Inicial");
+    MaskEdit2 = caixaData("MaskEdit2", "Data Final");
+    BitBtn1 = ui::makeButton(periodo, QStringLiteral("BitBtn1"), QStringLiteral("Executar a Pesquisa"));
+    linhaPeriodo->addWidget(BitBtn1);
+    linhaPeriodo->addStretch();
+    raiz->addWidget(periodo);
+
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(def.source);
+    DBGrid1->setColumns(def.columns);
+    DBGrid1->setMinimumHeight(150);
+    raiz->addWidget(DBGrid1);
+
+    auto* linha = new QHBoxLayout;
+    BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
+    BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
+    BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
+    BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
+    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Fechar"));
+    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, BitBtn2}) linha->addWidget(b);
+    for (const auto& [nome, legenda] : def.extraButtons) {
+        QPushButton* b = ui::makeButton(this, nome, legenda);
+        m_extras.insert(nome, b);
+        linha->addWidget(b);
+    }
+    linha->addStretch();
+    raiz->addLayout(linha);
+
+    m_area = new QVBoxLayout;
+    raiz->addLayout(m_area);
+
+    m_botoes = new ui::RecordButtons(def.source, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this, false);
+    m_botoes->deletePrompt = u8(kExcluir);
+    m_botoes->deleteOnlyOnYes = false;
+    connect(BitBtn1, &QPushButton::clicked, this, &JanelaPeriodo::BitBtn1Click);
+    connect(BtnNovo, &QPushButton::clicked, this, &JanelaPeriodo::BtnNovoClick);
+    connect(BtnGrava, &QPushButton::clicked, this, &JanelaPeriodo::BtnGravaClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &JanelaPeriodo::BtnCancelaClick);
+    connect(BtnExclui, &QPushButton::clicked, this, &JanelaPeriodo::BtnExcluiClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+DataSet* JanelaPeriodo::dataSet() const { return m_def.source->dataSet(); }
+QPushButton* JanelaPeriodo::button(const QString& name) const { return m_extras.value(name); }
+
+QWidget* JanelaPeriodo::campo(QGridLayout* grade, QWidget* dono, const ui::RecordField& f)
+{
+    return ui::addRecordField(grade, dono, m_def.source, f, [this] { m_botoes->update(); });
+}
+
+void JanelaPeriodo::setPrimeiroCampo(QWidget* w) { m_botoes->setFirstControl(w); }
+
+void JanelaPeriodo::FormCreate()
+{
+    const QDate hoje = sys::today();
+    MaskEdit1->setText(hoje.addMonths(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit2->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    ui::guarded([this] { BitBtn1Click(); });
+    m_botoes->update();
+    adjustSize();
+    setFixedSize(size());
+    ui::centerOnScreen(this);
+}
+
+// The list closes first: a period that is no date leaves it closed until a
+// valid period is searched.
+void JanelaPeriodo::BitBtn1Click()
+{
+    DataSet* ds = dataSet();
+    ds->close();
+    const QDate inicial = dataDaCaixa(MaskEdit1);
+    const QDate final_ = dataDaCaixa(MaskEdit2);
+    ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(inicial);
+    ds->paramByName(QStringLiteral("DATAFINAL")).setValue(final_);
+    ds->open();
+}
+
+void JanelaPeriodo::BtnNovoClick() { m_botoes->novo(); }
+
+// A new row: saved, then told when its date lies outside the period, and the
+// period searched again. An edited row is only saved.
+void JanelaPeriodo::BtnGravaClick()
+{
+    DataSet* ds = dataSet();
+    if (!ds->isEditing()) return;
+    if (ds->state() != data::DataSetState::Insert) {
+        m_botoes->grava();
+        return;
+    }
+    const int antes = ds->recordCount();
+    ds->post();  // applied at once; a refusal is told and undone
+    const bool gravado = ds->recordCount() == antes + 1;
+    if (gravado) {
+        const QDate dia = ds->fieldByName(QStringLiteral("DATA"))->asDate();
+        bool fora = true;
+        try {
+            fora = dia < dataDaCaixa(MaskEdit1) || dia > dataDaCaixa(MaskEdit2);
+        } catch (const data::DataSetError&) {
+            // a period that is no date lists nothing
+        }
+        if (fora) ui::showMessage(u8(kForaDoPeriodo));
+    }
+    BitBtn1Click();
+    m_botoes->update();
+}
+
+void JanelaPeriodo::BtnCancelaClick() { m_botoes->cancela(); }
+
+void JanelaPeriodo::BtnExcluiClick() { m_botoes->exclui(); }
+
+bool JanelaPeriodo::canClose()
+{
+    DataSet* ds = dataSet();
+    if (ds->isEditing()) {
+        const bool sim =
+            ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbYes;
+        if (!ui::guarded([this, sim] { sim ? BtnGravaClick() : BtnCancelaClick(); })) return false;
+        if (ds->isEditing()) return false;  // it could not be saved
+    }
+    return ui::Form::canClose();
+}
+
+void JanelaPeriodo::formClose()
+{
+    dataSet()->close();
+    ui::Form::formClose();
+}
+
+}  // namespace vitaro::surveillance

@@ -1,0 +1,92 @@
+#pragma once
+// A window over the rows of a period of one of the data module's lists (the
+// surveillance appointments and complaints): the group "Período a
+// pesquisar" with "Data Inicial" and "Data Final" (by default a month ago
+// and today) and "Executar a Pesquisa"; the list; the record buttons Novo,
+// Grava, Cancela, Exclui and "&Fechar"; the record's fields below.
+//
+// A new row dated outside the period is saved and then announced as not
+// listed; the list is searched again after every new row. Closing with a
+// change pending asks whether to save it.
+
+#include "Form.h"
+#include "RecordWindow.h"
+
+#include <QDate>
+
+class QGridLayout;
+class QPushButton;
+class QVBoxLayout;
+
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}  // namespace vitaro::data
+
+namespace vitaro::ui {
+class DBGrid;
+class MaskEdit;
+class RecordButtons;
+}  // namespace vitaro::ui
+
+namespace vitaro::surveillance {
+
+struct JanelaPeriodoDef {
+    QString objectName;
+    QString caption;
+    data::DataSource* source = nullptr;
+    QVector<ui::GridColumn> columns;
+    QList<std::pair<QString, QString>> extraButtons;  // objectName, caption; after "&Fechar"
+};
+
+class JanelaPeriodo : public ui::Form {
+    Q_OBJECT
+public:
+    explicit JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent = nullptr);
+
+    ui::MaskEdit* MaskEdit1 = nullptr;  // "Data Inicial"
+    ui::MaskEdit* MaskEdit2 = nullptr;  // "Data Final"
+    QPushButton* BitBtn1 = nullptr;     // "Executar a Pesquisa"
+    ui::DBGrid* DBGrid1 = nullptr;
+    QPushButton* BtnNovo = nullptr;
+    QPushButton* BtnGrava = nullptr;
+    QPushButton* BtnCancela = nullptr;
+    QPushButton* BtnExclui = nullptr;
+    QPushButton* BitBtn2 = nullptr;     // "&Fechar"
+
+    data::DataSet* dataSet() const;
+    QPushButton* button(const QString& name) const;
+
+    // ----- handlers
+    void BitBtn1Click();  // the rows of the period
+    virtual void BtnNovoClick();
+    void BtnGravaClick();
+    void BtnCancelaClick();
+    void BtnExcluiClick();
+
+protected:
+    // Where the window puts its fields (below the buttons).
+    QVBoxLayout* area() const { return m_area; }
+    // Builds a field into a grid of the window, bound to the list; a change
+    // shown switches the buttons.
+    QWidget* campo(QGridLayout* grade, QWidget* dono, const ui::RecordField& f);
+    // The field Novo focuses.
+    void setPrimeiroCampo(QWidget* w);
+    // The last step: period of the opening day, first search, size, centre.
+    void FormCreate();
+
+    bool canClose() override;
+    void formClose() override;
+
+private:
+    JanelaPeriodoDef m_def;
+    QVBoxLayout* m_area = nullptr;
+    ui::RecordButtons* m_botoes = nullptr;
+    QMap<QString, QPushButton*> m_extras;
+};
+
+// The text of a date box as a date; a box without a valid date throws the
+// conversion error ("'31/02/2024' não é uma data válida").
+QDate dataDaCaixa(const ui::MaskEdit* caixa);
+
+}  // namespace vitaro::surveillance

@@ -1,0 +1,22 @@
+#include "Surveillance.h"
+
+#include "FVisaAgendamento.h"
+#include "FVisaCadastramento.h"
+#include "FVisaReclamacoes.h"
+
+#include "FormManager.h"
+
+namespace vitaro::surveillance {
+
+void registraJanelas()
+{
+    auto& fm = ui::FormManager::instance();
+    fm.registerForm(QStringLiteral("TVisaCadastramento"), [] { return VisaCadastramento = new TVisaCadastramento; },
+                    ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TVisaAgendamento"), [] { return VisaAgendamento = new TVisaAgendamento; },
+                    ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TVisaReclamacoes"), [] { return VisaReclamacoes = new TVisaReclamacoes; },
+                    ui::Opening::OneInstance);
+}
+
+}  // namespace vitaro::surveillance
