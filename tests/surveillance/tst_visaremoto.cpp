@@ -1,0 +1,154 @@
+// The surveillance windows with Acesso=remoto, through the application server
+// run as it is installed: the searches with their bound text, a notification
+// saved under its establishment and printed, an appointment outside the
+// period and a complaint with its flags saved.
+
+#include "CoreFixture.h"
+#include "Estacao.h"
+#include "FVisaAgendamento.h"
+#include "FVisaCadastramento.h"
+#include "FVisaReclamacoes.h"
+#include "Messages.h"
+#include "PageControl.h"
+#include "Preview.h"
+#include "Report.h"
+#include "Surveillance.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+
+using namespace vitaro;
+
+namespace {
+
+QStringList coluna(data::DataSet* ds, const char* campo)
+{
+    QStringList out;
+    if (!ds->isActive()) return out;
+    const int f = ds->fieldByName(QString::fromLatin1(campo))->index();
+    for (int i = 0; i < ds->recordCount(); ++i) out << ds->valueAt(i, f).toString();
+    return out;
+}
+
+template <class T>
+T* abre(const char* classe)
+{
+    auto* w = qobject_cast<T*>(ui::ChamaFormulario(QString::fromLatin1(classe)));
+    if (w) {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+    }
+    return w;
+}
+
+}  // namespace
+
+class TstVisaRemoto : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<test::Estacao> m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+
+private slots:
+    void initTestCase() { surveillance::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        m_fx->exec(QStringLiteral("UPDATE PADRAO SET CIDADE = ? WHERE CODIGO = 1"), {QStringLiteral("Itu")});
+        const QString est = QStringLiteral(
+            "INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO, REPRESENTANTE, CNPJ) VALUES (?, ?, ?, ?)");
+        m_fx->exec(est, {1, QStringLiteral("BAR D'ÁGUA"), QStringLiteral("ANA D'ÁVILA"), QStringLiteral("12345678000199")});
+        m_fx->exec(est, {2, QStringLiteral("PADARIA SÃO JOSÉ"), QStringLiteral("JOSÉ"), QVariant()});
+        m_fx->exec(QStringLiteral("SET GENERATOR GEN_VISANOTIFICACOES TO 10"));
+        // The workstation reaches the database only through the server.
+        core::Datacliente = nullptr;
+        m_fx->dm.reset();
+        m_estacao = std::make_unique<test::Estacao>();
+        m_estacao->conecta(*m_fx->db, true);
+        QVERIFY(m_estacao->dm);
+        data::DataSet* padrao = core::Datacliente->TBPadrao;
+        padrao->open();
+        QVERIFY(padrao->locate(QStringLiteral("CODIGO"), 1));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        m_estacao.reset();
+        m_fx.reset();
+    }
+
+    void establishmentsThroughTheServer()
+    {
+        auto* w = abre<surveillance::TVisaCadastramento>("TVisaCadastramento");
+        QVERIFY(w);
+        data::DataSet* cad = core::Datacliente->TBVisaCad;
+        QVERIFY(cad->remoteServer());
+        w->Edit1->setText(QStringLiteral("D'ÁGUA"));
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QCOMPARE(coluna(cad, "ESTABELECIMENTO"), QStringList{"BAR D'ÁGUA"});
+        w->Edit1->setText(QStringLiteral("' OR '1'='1"));
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QCOMPARE(cad->recordCount(), 0);
+        w->RadioButton3->click();
+        w->Edit1->setText(QStringLiteral("JOSÉ"));
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QCOMPARE(coluna(cad, "ESTABELECIMENTO"), QStringList{"PADARIA SÃO JOSÉ"});
+
+        // A notification under it, saved and printed.
+        QTabBar* bar = w->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(surveillance::TVisaCadastramento::Notificacoes).center());
+        test::click(w, QStringLiteral("NotNovo"));
+        test::typeText(w, QStringLiteral("DBEdit67"), QStringLiteral("01032024"));
+        test::typeText(w, QStringLiteral("DBEdit68"), QStringLiteral("20022024"));
+        test::typeText(w, QStringLiteral("DBEdit69"), QStringLiteral("10"));
+        test::click(w, QStringLiteral("NotGrava"));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ESTABELECIMENTO FROM VISANOTIFICACOES WHERE SEQUENCIAL = 11")).toInt(), 2);
+        test::ScriptedModals modals;
+        report::Document doc;
+        modals.on(QStringLiteral("PreviewWindow"),
+                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(w, QStringLiteral("BitBtn1"));
+        QStringList textos;
+        for (const report::Page& p : doc.pages)
+            for (const report::PageItem& it : p.items) textos << it.text;
+        QVERIFY(textos.contains(QStringLiteral("PADARIA SÃO JOSÉ")));
+        QVERIFY(textos.join(QLatin1Char(' ')).contains(QStringLiteral("datado  de 20/02/2024")));
+        QVERIFY(textos.contains(QStringLiteral("Prefeitura Muncipal de Itu")));
+    }
+
+    void periodWindowsThroughTheServer()
+    {
+        auto* ag = abre<surveillance::TVisaAgendamento>("TVisaAgendamento");
+        QVERIFY(ag);
+        test::click(ag, QStringLiteral("BtnNovo"));
+        test::typeText(ag, QStringLiteral("DBEdit1"), QStringLiteral("10032024"));
+        test::typeText(ag, QStringLiteral("DBEdit3"), QStringLiteral("Feira livre"));
+        test::click(ag, QStringLiteral("BtnGrava"));
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY(m_msgs->last().startsWith(QStringLiteral("O agendamento foi gravado")));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT LOCAL FROM VISAAGENDAMENTO")).toString(), QStringLiteral("Feira livre"));
+        QCOMPARE(core::Datacliente->TBVisaAg->recordCount(), 0);
+
+        auto* rec = abre<surveillance::TVisaReclamacoes>("TVisaReclamacoes");
+        QVERIFY(rec);
+        test::click(rec, QStringLiteral("BtnNovo"));
+        test::typeText(rec, QStringLiteral("DBEdit1"), QStringLiteral("01032024"));
+        test::click(rec, QStringLiteral("DBCheckBox6"));
+        test::click(rec, QStringLiteral("BtnGrava"));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ROTINA FROM VISARECLAMACOES")).toString(), QStringLiteral("Y"));
+        QCOMPARE(coluna(core::Datacliente->TBVisaRec, "DATA").size(), 1);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstVisaRemoto)
+#include "tst_visaremoto.moc"
