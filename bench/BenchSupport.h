@@ -4,6 +4,7 @@
 
 #include "Firebird.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -11,6 +12,21 @@ namespace vitaro::bench {
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0);
+
+// Runs f six times: the first run's time, and the best of the five after it.
+template <class F>
+std::pair<double, double> firstAndBestOfFive(F&& f)
+{
+    double best = 1e18, first = 0;
+    for (int i = 0; i < 6; ++i) {
+        const auto t = Clock::now();
+        f();
+        const double ms = msSince(t);
+        if (i == 0) first = ms;
+        else best = std::min(best, ms);
+    }
+    return {first, best};
+}
 
 // Runs one statement in a transaction of its own and commits it.
 void exec(fb::Attachment& att, const QString& sql);

@@ -34,25 +34,6 @@ using bench::Clock;
 using bench::exec;
 using bench::msSince;
 
-namespace {
-
-// Best of five runs of f (after the first), and the first.
-template <class F>
-std::pair<double, double> mede(F&& f)
-{
-    double melhor = 1e18, primeira = 0;
-    for (int i = 0; i < 6; ++i) {
-        const auto t = Clock::now();
-        f();
-        const double ms = msSince(t);
-        if (i == 0) primeira = ms;
-        else melhor = std::min(melhor, ms);
-    }
-    return {primeira, melhor};
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -112,7 +93,7 @@ int main(int argc, char** argv)
 
     // ----- a name search
     int achados = 0;
-    const auto [buscaPrimeira, busca] = mede([&] {
+    const auto [buscaPrimeira, busca] = bench::firstAndBestOfFive([&] {
         w->searchBox()->setText(QStringLiteral("MEDICAMENTO 01"));
         w->Edit1KeyPress();
         w->grid()->repaint();
@@ -124,13 +105,13 @@ int main(int argc, char** argv)
     w->searchBox()->setText(QString::number(alvo));
     w->Edit1KeyPress();
     int lotesSite = 0, lotesTodas = 0;
-    const auto [sitePrimeira, site] = mede([&] {
+    const auto [sitePrimeira, site] = bench::firstAndBestOfFive([&] {
         w->DBEdit6Change();
         w->DBGrid2->repaint();
         lotesSite = w->Query1->recordCount();
     });
     w->CheckBox1->setChecked(true);
-    const auto [todasPrimeira, todas] = mede([&] {
+    const auto [todasPrimeira, todas] = bench::firstAndBestOfFive([&] {
         w->DBEdit6Change();
         w->DBGrid2->repaint();
         lotesTodas = w->Query1->recordCount();

@@ -32,25 +32,6 @@ using bench::Clock;
 using bench::exec;
 using bench::msSince;
 
-namespace {
-
-// Best of five runs of f (after the first), and the first.
-template <class F>
-std::pair<double, double> mede(F&& f)
-{
-    double melhor = 1e18, primeira = 0;
-    for (int i = 0; i < 6; ++i) {
-        const auto t = Clock::now();
-        f();
-        const double ms = msSince(t);
-        if (i == 0) primeira = ms;
-        else melhor = std::min(melhor, ms);
-    }
-    return {primeira, melhor};
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -137,7 +118,7 @@ int main(int argc, char** argv)
     for (const Busca& b : buscas) {
         b.radio->setChecked(true);
         int achados = 0;
-        const auto [primeira, melhor] = mede([&] {
+        const auto [primeira, melhor] = bench::firstAndBestOfFive([&] {
             w->Edit1->setText(b.texto);
             b.radio->setChecked(true);
             w->Edit1KeyPress();

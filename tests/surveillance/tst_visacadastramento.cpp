@@ -19,6 +19,7 @@
 #include "Report.h"
 #include "Surveillance.h"
 #include "TestSupport.h"
+#include "VisaTeste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,21 +33,13 @@
 using namespace vitaro;
 using report::Document;
 using surveillance::TVisaCadastramento;
+using namespace test::visa;
 
 namespace {
 
 data::DataSet* cad() { return core::Datacliente->TBVisaCad; }
 data::DataSet* nots() { return core::Datacliente->TBVisaNot; }
 data::DataSet* laudos() { return core::Datacliente->TBVisaLaudo; }
-
-QStringList coluna(data::DataSet* ds, const char* campo)
-{
-    QStringList out;
-    if (!ds->isActive()) return out;
-    const int f = ds->fieldByName(QString::fromLatin1(campo))->index();
-    for (int i = 0; i < ds->recordCount(); ++i) out << ds->valueAt(i, f).toString();
-    return out;
-}
 
 // Types as the user does, accented letters included.
 void digita(QWidget* w, const QString& text)
@@ -61,24 +54,6 @@ void clicaPagina(TVisaCadastramento* w, int index)
 {
     QTabBar* bar = w->PageControl1->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-// The text of an element over all pages, its lines joined by blanks.
-QString textoDe(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
-    return out.join(QLatin1Char(' '));
-}
-
-QStringList textos(const Document& doc)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem& it : p.items)
-            if (it.kind == report::ItemKind::Text) out << it.text;
-    return out;
 }
 
 }  // namespace
@@ -125,17 +100,9 @@ class TstVisaCadastramento : public QObject {
                        QStringLiteral("Rui Campos"), QStringLiteral("Pintura.")});
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_VISANOTIFICACOES TO 50"));
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_VISALAUDOINSPECAO TO 50"));
-        m_fx->exec(QStringLiteral("UPDATE PADRAO SET CIDADE = ? WHERE CODIGO = 1"), {QStringLiteral("Itu")});
     }
 
-    static TVisaCadastramento* abre()
-    {
-        auto* w = qobject_cast<TVisaCadastramento*>(ui::ChamaFormulario(QStringLiteral("TVisaCadastramento")));
-        if (!w) return nullptr;
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        return w;
-    }
+    static TVisaCadastramento* abre() { return test::visa::abre<TVisaCadastramento>(QStringLiteral("TVisaCadastramento")); }
 
     // Types the text into the search box and presses Enter.
     static void pesquisa(TVisaCadastramento* w, const QString& texto)
@@ -154,12 +121,10 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        unidade(*m_fx, QStringLiteral("Itu"));
         seed();
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        data::DataSet* padrao = core::Datacliente->TBPadrao;
-        padrao->open();
-        QVERIFY(padrao->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(unidadeAtual());
     }
 
     void cleanup()
@@ -172,11 +137,7 @@ private slots:
     // starts with the first five establishments by name.
     void opensFromTheMenuWithFiveByName()
     {
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
-        core::Datacliente->TBFuncionarios->open();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        menu(*m_fx);
         test::trigger(core::F_Menu, QStringLiteral("Cadastramento1"));
         test::trigger(core::F_Menu, QStringLiteral("Cadastramento1"));
         QCOMPARE(test::windowsOf(QStringLiteral("TVisaCadastramento")).size(), 1);
@@ -472,10 +433,7 @@ private slots:
         clicaPagina(w, TVisaCadastramento::Laudos);
         test::click(w, QStringLiteral("BitBtn6"));
         QCOMPARE(pdf.jobs(), 2);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf.files[0], QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        const QString texto = textoDoPdf(pdf.files[0]);
         QVERIFY2(texto.contains(QStringLiteral("Prefeitura Muncipal de Itu")), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("Notifique-se")));
     }

@@ -16,6 +16,7 @@
 #include "Report.h"
 #include "Surveillance.h"
 #include "TestSupport.h"
+#include "VisaTeste.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -25,17 +26,9 @@
 using namespace vitaro;
 using report::Document;
 using surveillance::JanelaPeriodo;
+using namespace test::visa;
 
 namespace {
-
-QStringList coluna(data::DataSet* ds, const char* campo)
-{
-    QStringList out;
-    if (!ds->isActive()) return out;
-    const int f = ds->fieldByName(QString::fromLatin1(campo))->index();
-    for (int i = 0; i < ds->recordCount(); ++i) out << ds->displayTextAt(i, f);
-    return out;
-}
 
 const QString kFora = QStringLiteral(
     "O agendamento foi gravado, mas não poderá ser visualizado por estar fora do período. Caso deseje visualizá-lo "
@@ -52,14 +45,6 @@ QMap<QString, QString> caixas(const Document& doc)
     return out;
 }
 
-QString textoDe(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
-    return out.join(QLatin1Char(' '));
-}
-
 }  // namespace
 
 class TstVisaPeriodo : public QObject {
@@ -68,14 +53,7 @@ class TstVisaPeriodo : public QObject {
     std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
-    static JanelaPeriodo* abre(const QString& classe)
-    {
-        auto* w = qobject_cast<JanelaPeriodo*>(ui::ChamaFormulario(classe));
-        if (!w) return nullptr;
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        return w;
-    }
+    static JanelaPeriodo* abre(const QString& classe) { return test::visa::abre<JanelaPeriodo>(classe); }
     static QString tabela(const QString& classe)
     {
         return classe == QLatin1String("TVisaAgendamento") ? QStringLiteral("VISAAGENDAMENTO")
@@ -111,12 +89,9 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->exec(QStringLiteral("UPDATE PADRAO SET CIDADE = ? WHERE CODIGO = 1"), {QStringLiteral("Salto")});
+        unidade(*m_fx, QStringLiteral("Salto"));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        data::DataSet* padrao = core::Datacliente->TBPadrao;
-        padrao->open();
-        QVERIFY(padrao->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(unidadeAtual());
     }
 
     void cleanup()
@@ -127,11 +102,7 @@ private slots:
 
     void openFromTheMenu()
     {
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
-        core::Datacliente->TBFuncionarios->open();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        menu(*m_fx);
         for (const auto& [item, classe] : {std::pair{"Agendamentos1", "TVisaAgendamento"}, {"Denncias1", "TVisaReclamacoes"}}) {
             test::trigger(core::F_Menu, QString::fromLatin1(item));
             test::trigger(core::F_Menu, QString::fromLatin1(item));
@@ -385,10 +356,7 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"), [](QDialog& d) { test::click(&d, QStringLiteral("Imprimir")); });
         test::click(w, QStringLiteral("BitBtn6"));
         QCOMPARE(pdf.jobs(), 1);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf.files[0], QStringLiteral("-")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        const QString texto = textoDoPdf(pdf.files[0]);
         QVERIFY2(texto.contains(QStringLiteral("Atendimento de Reclamações")), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("JOANA D'ARC")));
         QVERIFY(texto.contains(QStringLiteral("Constatado acúmulo de lixo.")));

@@ -14,6 +14,7 @@
 #include "Report.h"
 #include "Surveillance.h"
 #include "TestSupport.h"
+#include "VisaTeste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,29 +23,7 @@
 
 using namespace vitaro;
 
-namespace {
-
-QStringList coluna(data::DataSet* ds, const char* campo)
-{
-    QStringList out;
-    if (!ds->isActive()) return out;
-    const int f = ds->fieldByName(QString::fromLatin1(campo))->index();
-    for (int i = 0; i < ds->recordCount(); ++i) out << ds->valueAt(i, f).toString();
-    return out;
-}
-
-template <class T>
-T* abre(const char* classe)
-{
-    auto* w = qobject_cast<T*>(ui::ChamaFormulario(QString::fromLatin1(classe)));
-    if (w) {
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-    }
-    return w;
-}
-
-}  // namespace
+using namespace test::visa;
 
 class TstVisaRemoto : public QObject {
     Q_OBJECT
@@ -60,8 +39,7 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->exec(QStringLiteral("UPDATE PADRAO SET CIDADE = ? WHERE CODIGO = 1"), {QStringLiteral("Itu")});
+        unidade(*m_fx, QStringLiteral("Itu"));
         const QString est = QStringLiteral(
             "INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO, REPRESENTANTE, CNPJ) VALUES (?, ?, ?, ?)");
         m_fx->exec(est, {1, QStringLiteral("BAR D'ÁGUA"), QStringLiteral("ANA D'ÁVILA"), QStringLiteral("12345678000199")});
@@ -73,9 +51,7 @@ private slots:
         m_estacao = std::make_unique<test::Estacao>();
         m_estacao->conecta(*m_fx->db, true);
         QVERIFY(m_estacao->dm);
-        data::DataSet* padrao = core::Datacliente->TBPadrao;
-        padrao->open();
-        QVERIFY(padrao->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(unidadeAtual());
         m_msgs = std::make_unique<ui::ScriptedMessages>();
     }
 
@@ -89,7 +65,7 @@ private slots:
 
     void establishmentsThroughTheServer()
     {
-        auto* w = abre<surveillance::TVisaCadastramento>("TVisaCadastramento");
+        auto* w = abre<surveillance::TVisaCadastramento>(QStringLiteral("TVisaCadastramento"));
         QVERIFY(w);
         data::DataSet* cad = core::Datacliente->TBVisaCad;
         QVERIFY(cad->remoteServer());
@@ -118,17 +94,14 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
         test::click(w, QStringLiteral("BitBtn1"));
-        QStringList textos;
-        for (const report::Page& p : doc.pages)
-            for (const report::PageItem& it : p.items) textos << it.text;
-        QVERIFY(textos.contains(QStringLiteral("PADARIA SÃO JOSÉ")));
-        QVERIFY(textos.join(QLatin1Char(' ')).contains(QStringLiteral("datado  de 20/02/2024")));
-        QVERIFY(textos.contains(QStringLiteral("Prefeitura Muncipal de Itu")));
+        QVERIFY(textos(doc).contains(QStringLiteral("PADARIA SÃO JOSÉ")));
+        QVERIFY(textoDe(doc, QStringLiteral("QRLabelParagrafo")).contains(QStringLiteral("datado  de 20/02/2024")));
+        QCOMPARE(textoDe(doc, QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));
     }
 
     void periodWindowsThroughTheServer()
     {
-        auto* ag = abre<surveillance::TVisaAgendamento>("TVisaAgendamento");
+        auto* ag = abre<surveillance::TVisaAgendamento>(QStringLiteral("TVisaAgendamento"));
         QVERIFY(ag);
         test::click(ag, QStringLiteral("BtnNovo"));
         test::typeText(ag, QStringLiteral("DBEdit1"), QStringLiteral("10032024"));
@@ -139,7 +112,7 @@ private slots:
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT LOCAL FROM VISAAGENDAMENTO")).toString(), QStringLiteral("Feira livre"));
         QCOMPARE(core::Datacliente->TBVisaAg->recordCount(), 0);
 
-        auto* rec = abre<surveillance::TVisaReclamacoes>("TVisaReclamacoes");
+        auto* rec = abre<surveillance::TVisaReclamacoes>(QStringLiteral("TVisaReclamacoes"));
         QVERIFY(rec);
         test::click(rec, QStringLiteral("BtnNovo"));
         test::typeText(rec, QStringLiteral("DBEdit1"), QStringLiteral("01032024"));
