@@ -229,6 +229,7 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
 
     PageControl1 = new ui::PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);  // every page's tab in sight
     raiz->addWidget(PageControl1);
     montaPaginas();
 

@@ -86,6 +86,7 @@ TVisaReclamacoes::TVisaReclamacoes(QWidget* parent) : JanelaPeriodo(definicao(),
 
     PageControl1 = new ui::PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);  // every page's tab in sight
     area()->addWidget(PageControl1);
     int n = 1;
     for (const PaginaDef& p : kPaginas) {
