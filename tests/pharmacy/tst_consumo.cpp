@@ -289,11 +289,16 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));
         test::typeText(w, QStringLiteral("MaskEdit1"), QStringLiteral("01/03/2024"));
+        // Printed to PDF (VITARO_PDF_KEEP_DIR keeps the file to be looked at).
+        QTemporaryDir pdfs;
+        const QByteArray destino = qgetenv("VITARO_PDF_KEEP_DIR");
+        qputenv("VITARO_PRINT_PDF_DIR", destino.isEmpty() ? QFile::encodeName(pdfs.path()) : destino);
         auto imprime = [&] {
             Document doc;
             test::ScriptedModals modals;
             modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
                 doc = qobject_cast<report::PreviewWindow*>(&d)->document();
+                test::click(&d, QStringLiteral("Imprimir"));
                 test::click(&d, QStringLiteral("Fechar"));
             });
             test::click(w, QStringLiteral("BitBtn1"));
@@ -322,6 +327,7 @@ private slots:
         test::click(w, QStringLiteral("BitBtn1"));
         QCOMPARE(nenhum.shown(), QStringList());
         QCOMPARE(m_msgs->texts().size(), 1);
+        qunsetenv("VITARO_PRINT_PDF_DIR");
     }
 };
 

@@ -587,6 +587,7 @@ private slots:
         periodo(f, "01/03/2024", "31/03/2024");
         imprime(f, true);
         test::click(f, QStringLiteral("RadioButton2"));
+        imprime(f, true);
         test::click(f, QStringLiteral("CheckBox1"));
         imprime(f, true);
         test::click(f, QStringLiteral("RadioButton3"));
@@ -594,16 +595,20 @@ private slots:
         auto* v = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
         imprime(v, true);
         auto* l = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+        imprime(l, true);
         test::click(l, QStringLiteral("RadioButton4"));
         imprime(l, true);
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30"));
+        imprime(abre<QWidget>("ListadeCompras2", "TListadeCompras"), true);
         QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
-        QCOMPARE(arquivos.size() - antes, 6);
+        QCOMPARE(arquivos.size() - antes, 9);
         QString tudo;
         for (const QString& a : arquivos) tudo += pdfTexto(QDir(pasta).filePath(a));
         for (const char* t : {"Relatório de Estoque de Medicamentos", "Relatório de Entrada de Medicamentos",
                               "Relatório detalhado de saída de medicamentos", "Relatório de Medicamentos",
                               "Relatório de Vencimento de Lotes de Medicamentos", "Valor Total das Entradas:",
-                              "Total de Medicamentos do Paciente:", "JOÃO SOUZA", "PARACETAMOL", "UBS CENTRAL"})
+                              "Total de Medicamentos do Paciente:", "JOÃO SOUZA", "PARACETAMOL", "UBS CENTRAL",
+                              "Valor Total das Saídas:", "ÁCIDO FÓLICO", "Relatório de Pedidos de Medicamentos"})
             QVERIFY2(tudo.contains(QString::fromUtf8(t)), t);
     }
 };
