@@ -6,6 +6,7 @@
 #include "Signals.h"
 #include "Cadastro.h"
 #include "FRelPacientes.h"
+#include "Patients.h"
 #include "Farmacia.h"
 #include "FormManager.h"
 #include "Gerencial.h"
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
     vitaro::sys::quitLoopOnTerminationSignals();
 
     // Windows of the subsystems that the main window's menu opens.
-    vitaro::patients::registerRelPacientes();
+    vitaro::patients::registraJanelas();
     vitaro::registries::registraJanelas();
     vitaro::pharmacy::registraJanelas();
     vitaro::agenda::registraJanelas();

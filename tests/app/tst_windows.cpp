@@ -13,6 +13,7 @@
 #include "FCapFotos.h"
 #include "FMotivoExclusao.h"
 #include "FRelPacientes.h"
+#include "Patients.h"
 #include "Farmacia.h"
 #include "FormManager.h"
 #include "FCadLote.h"
@@ -91,7 +92,7 @@ private slots:
     {
         registries::registraJanelas();
         surveillance::registraJanelas();
-        patients::registerRelPacientes();
+        patients::registraJanelas();
         pharmacy::registraJanelas();
         agenda::registraJanelas();
         trips::registraJanelas();
@@ -130,6 +131,7 @@ private slots:
         QTest::addColumn<QString>("janela");
         for (const char* c : {"TCadAss", "TFuncionarios", "TConvenios", "TSecao", "TCorpoClinico", "TTipoConsultas",
                               "TLocalEncaminhamento", "TConfig", "TParametros", "TAlteraSenha", "TRelPacientes",
+                              "TRelExameConsulta", "TContabilizaExames", "TRelConvenio",
                               "TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TPasswordDlg", "TFrmAbout",
                               "TCadMedicamentos", "TCadEntLote", "TFornecedor", "TFluxo", "TRelEstoque", "TVencLotes",
                               "TListaMedicamentos", "TListadeCompras", "TAjustaEstoque", "TMatConsumo", "TEntMatConsumo",

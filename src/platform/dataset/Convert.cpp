@@ -92,6 +92,17 @@ QDate requiredDate(const QString& text)
     throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(text));
 }
 
+Period requiredPeriod(const QString& from, const QString& to)
+{
+    const Period p{requiredDate(from), requiredDate(to)};
+    if (p.to < p.from) {
+        const QString f = QStringLiteral("dd/MM/yyyy");
+        throw DataSetError(QStringLiteral("O período termina antes de começar: %1 até %2.")
+                               .arg(p.from.toString(f), p.to.toString(f)));
+    }
+    return p;
+}
+
 int requiredInteger(const QString& text)
 {
     if (const std::optional<int> i = textToInteger(text)) return *i;

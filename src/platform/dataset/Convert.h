@@ -29,6 +29,13 @@ std::optional<Decimal> textToMoney(const QString& text);
 QDate requiredDate(const QString& text);
 int requiredInteger(const QString& text);
 Decimal requiredMoney(const QString& text);
+// A period typed in two boxes that must hold dates: the conversion error
+// of a box that holds none; an end before the start throws DataSetError
+// ("O período termina antes de começar: 10/03/2024 até 01/03/2024.").
+struct Period {
+    QDate from, to;
+};
+Period requiredPeriod(const QString& from, const QString& to);
 // A quantity of stock (NUMERIC(15,3)): a number above zero with at most
 // twelve digits before the comma, rescaled to three decimals. Otherwise
 // throws DataSetError: the conversion error, "A quantidade deve ser maior

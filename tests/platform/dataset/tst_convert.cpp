@@ -183,6 +183,40 @@ private slots:
         QCOMPARE(thrown, error);
         QCOMPARE(got, value);
     }
+
+    // A period: both ends dates, the same day allowed, an end before the
+    // start refused; a box without a date gives its conversion error first.
+    void periods_data()
+    {
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a month") << "01/03/2024" << "31/03/2024" << "";
+        QTest::newRow("one day") << "05/03/2024" << "05/03/2024" << "";
+        QTest::newRow("reversed") << "10/03/2024" << "01/03/2024"
+                                  << QStringLiteral("O período termina antes de começar: 10/03/2024 até 01/03/2024.");
+        QTest::newRow("impossible start") << "31/02/2024" << "01/03/2024"
+                                          << QStringLiteral("'31/02/2024' não é uma data válida");
+        QTest::newRow("blank end") << "01/03/2024" << "  /  /    " << QStringLiteral("'  /  /    ' não é uma data válida");
+        QTest::newRow("partly filled") << "01/03/202 " << "05/03/2024"
+                                       << QStringLiteral("'01/03/202' não é uma data válida");
+    }
+
+    void periods()
+    {
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, error);
+        QString thrown;
+        try {
+            const Period p = requiredPeriod(de, ate);
+            QCOMPARE(p.from, QDate::fromString(de, QStringLiteral("dd/MM/yyyy")));
+            QCOMPARE(p.to, QDate::fromString(ate, QStringLiteral("dd/MM/yyyy")));
+        } catch (const DataSetError& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
+    }
 };
 
 QTEST_MAIN(TstConvert)

@@ -1,0 +1,23 @@
+#include "Patients.h"
+
+#include "FContabilizaExames.h"
+#include "FRelConvenio.h"
+#include "FRelExameConsulta.h"
+#include "FRelPacientes.h"
+
+#include "FormManager.h"
+
+namespace vitaro::patients {
+
+void registraJanelas()
+{
+    registerRelPacientes();
+    auto& fm = ui::FormManager::instance();
+    // One window per line: class name, factory, opening.
+    fm.registerForm(QStringLiteral("TRelExameConsulta"), [] { return new TRelExameConsulta; }, ui::Opening::OneInstance);
+    fm.registerForm(QStringLiteral("TContabilizaExames"), [] { return new TContabilizaExames; },
+                    ui::Opening::NewModeless);
+    fm.registerForm(QStringLiteral("TRelConvenio"), [] { return new TRelConvenio; }, ui::Opening::OneInstance);
+}
+
+}  // namespace vitaro::patients

@@ -1,0 +1,252 @@
+// The exam and consultation reports against a real database, opened from
+// the main window's menu: the requests of a period (exams and
+// consultations, both ends included, by date and time, requests of
+// deleted patients left out, only one clinician's when asked, the first in
+// name order when none was picked, with the clinician named in the
+// header); the exam counts of a period per kind with both ends included
+// and the total equal to the sum, a new window on each opening, a failing
+// count rolled back with nothing previewed; and periods that cannot be
+// read: impossible dates, an end before the start.
+
+#include "CoreFixture.h"
+#include "DataControls.h"
+#include "FContabilizaExames.h"
+#include "FRelExameConsulta.h"
+#include "Gerencial.h"
+#include "Patients.h"
+#include "Preview.h"
+#include "Report.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vitaro;
+using patients::TContabilizaExames;
+using patients::TRelExameConsulta;
+using report::Document;
+
+namespace {
+
+QStringList textsOf(const Document& doc, const QString& element)
+{
+    QStringList out;
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
+    return out;
+}
+
+}  // namespace
+
+class TstRelExames : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+
+    template <class W>
+    W* abreDoMenu(const char* item, const char* classe)
+    {
+        if (!core::F_Menu) {
+            core::F_Menu = new core::TF_Menu;
+            core::F_Menu->show();
+        }
+        test::trigger(core::F_Menu, QString::fromLatin1(item));
+        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
+        return ws.isEmpty() ? nullptr : qobject_cast<W*>(ws.first());
+    }
+
+    // Clicks the button; returns the pages the preview showed (none: no preview).
+    std::optional<Document> imprime(QWidget* w)
+    {
+        std::optional<Document> shown;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
+            shown = qobject_cast<report::PreviewWindow*>(&d)->document();
+            test::click(&d, QStringLiteral("Fechar"));
+        });
+        test::click(w, QStringLiteral("BitBtn1"));
+        return shown;
+    }
+
+    void pedido(const QDate& data, const QTime& hora, const char* categoria, const QString& paciente, int medico,
+                const QString& descricao, const QVariant& tipo = {}, int unidade = 1)
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO EXAMESECONSULTAS (DATA, HORA, CATEGORIA, PACIENTE, MEDICO, DESCRICAO, "
+                                  "TIPO, CODIGOUNIDADE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {data, hora, QString::fromLatin1(categoria), paciente, medico, descricao, tipo, unidade});
+    }
+
+private slots:
+    void initTestCase() { patients::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
+                                  "'POSTO CENTRAL', '2345678')"));
+        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        func->close();
+        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+        func->open();
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+    }
+
+    void cleanup()
+    {
+        test::CoreFixture::closeAllWindows();
+        m_msgs.reset();
+        m_fx.reset();
+        core::F_Menu = nullptr;
+    }
+
+    // ----- "Consultas / Exames Marcados"
+
+    void requestsOfAPeriod()
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'MARIA')"));
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('F01M02P03', 'JOSE')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'ZELIA')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (2, 'ANTONIO')"));
+        pedido(QDate(2024, 3, 1), QTime(10, 0), "E", QStringLiteral("1"), 1, QStringLiteral("HEMOGRAMA"));
+        pedido(QDate(2024, 3, 1), QTime(8, 30), "C", QStringLiteral("F01M02P03"), 2, QStringLiteral("CLINICO"), 99, 2);
+        pedido(QDate(2024, 3, 5), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("URINA"), 1);
+        pedido(QDate(2024, 2, 29), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("ANTES"));
+        pedido(QDate(2024, 3, 6), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("DEPOIS"));
+        pedido(QDate(2024, 3, 2), QTime(9, 0), "E", QStringLiteral("999"), 2, QStringLiteral("SEM PACIENTE"));
+
+        auto* w = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Exames e Consultas"));
+        QCOMPARE(w->periodo.from->text(), QStringLiteral("05/03/2024"));
+        QCOMPARE(w->periodo.to->text(), QStringLiteral("05/03/2024"));
+        QVERIFY(!w->DBLookupComboBox1->isEnabled());
+        QCOMPARE(abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta"), w);
+        QCOMPARE(test::windowsOf(QStringLiteral("TRelExameConsulta")).size(), 1);
+
+        test::typeText(w->periodo.from, QStringLiteral("01032024"));
+        auto doc = imprime(w);
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"CLINICO", "HEMOGRAMA", "URINA"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("NOME")), (QStringList{"JOSE", "MARIA", "MARIA"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("HORA")), (QStringList{"08:30", "10:00", "09:00"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
+        QCOMPARE(textsOf(*doc, QStringLiteral("Unidade")), QStringList{"POSTO CENTRAL"});
+        QCOMPARE(textsOf(*doc, QStringLiteral("CodigoSus")), QStringList{"2345678"});
+        QVERIFY(textsOf(*doc, QStringLiteral("Subtitulo")).isEmpty());
+
+        // Only one clinician's: none picked is the first in name order.
+        test::click(w->CheckBox1);
+        QVERIFY(w->DBLookupComboBox1->isEnabled());
+        doc = imprime(w);
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"CLINICO", "URINA"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Encaminhar para: ANTONIO"});
+        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("ZELIA"));
+        doc = imprime(w);
+        QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), QStringList{"HEMOGRAMA"});
+        QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Encaminhar para: ZELIA"});
+        QCOMPARE(m_msgs->texts(), QStringList());
+    }
+
+    // ----- "Contabilização de Exames"
+
+    // Each kind counted with both ends of the period included, in the
+    // database's order; the total is their sum; each opening is a window.
+    void examCounts()
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'MARIA')"));
+        pedido(QDate(2024, 3, 1), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("U"), 1);
+        pedido(QDate(2024, 3, 31), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("U"), 1);
+        pedido(QDate(2024, 3, 15), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("H"), 2, 2);
+        pedido(QDate(2024, 3, 15), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("P"), 5);
+        pedido(QDate(2024, 2, 29), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("U"), 1);
+        pedido(QDate(2024, 4, 1), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("U"), 1);
+        pedido(QDate(2024, 3, 15), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("SEM RESULTADO"));
+        pedido(QDate(2024, 3, 15), QTime(8, 0), "C", QStringLiteral("1"), 1, QStringLiteral("CONSULTA"), 99);
+
+        auto* w = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        QVERIFY(w);
+        QCOMPARE(w->periodo.from->text(), QStringLiteral("01/03/2024"));
+        QCOMPARE(w->periodo.to->text(), QStringLiteral("05/03/2024"));
+        auto* outra = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        QVERIFY(outra && outra != w);
+        QCOMPARE(test::windowsOf(QStringLiteral("TContabilizaExames")).size(), 2);
+
+        test::typeText(w->periodo.to, QStringLiteral("31032024"));
+        const auto doc = imprime(w);
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("EXAME")),
+                 (QStringList{"Urina", "Hemograma", "Bioquímica", "Microbiologia", "Parasitológico"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("QUANTIDADE")), (QStringList{"2", "1", "0", "0", "1"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
+        QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 31/03/2024"});
+        QCOMPARE(textsOf(*doc, QStringLiteral("Titulo")), QStringList{"Contabilização de Exames"});
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+    }
+
+    // A count the database refuses: told, rolled back, nothing previewed.
+    void failingCountRolledBack()
+    {
+        m_fx->exec(QStringLiteral("ALTER PROCEDURE PROC_CONTABILIZAEXAMES (DATAINICIAL DATE, DATAFINAL DATE) RETURNS "
+                                  "(CODIGO INTEGER, EXAME VARCHAR(30), QUANTIDADE INTEGER) AS BEGIN "
+                                  "EXCEPTION ERRO_OPERACAO 'contagem recusada'; SUSPEND; END"));
+        auto* w = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        QVERIFY(w);
+        QVERIFY(!imprime(w));
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("contagem recusada")), qPrintable(m_msgs->last()));
+        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+    }
+
+    // Periods that cannot be read: told, nothing previewed, no transaction.
+    void badPeriods_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("ate");
+        QTest::addColumn<QString>("mensagem");
+        const QString invertido = QStringLiteral("O período termina antes de começar: 10/03/2024 até 01/03/2024.");
+        const QString impossivel = QStringLiteral("'31/02/2024' não é uma data válida");
+        for (const char* c : {"TRelExameConsulta", "TContabilizaExames"}) {
+            const QString classe = QString::fromLatin1(c);
+            QTest::addRow("%s reversed", c) << classe << "10032024" << "01032024" << invertido;
+            QTest::addRow("%s impossible", c) << classe << "31022024" << "05032024" << impossivel;
+            QTest::addRow("%s blank", c) << classe << "01032024" << "" << QStringLiteral("'__/__/____' não é uma data válida");
+        }
+    }
+
+    void badPeriods()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, de);
+        QFETCH(QString, ate);
+        QFETCH(QString, mensagem);
+        ui::PeriodBoxes periodo;
+        QWidget* w = nullptr;
+        if (classe == QLatin1String("TRelExameConsulta")) {
+            auto* r = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
+            periodo = r->periodo;
+            w = r;
+        } else {
+            auto* c = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+            periodo = c->periodo;
+            w = c;
+        }
+        QVERIFY(w);
+        test::typeText(periodo.from, de);
+        test::typeText(periodo.to, ate);
+        QVERIFY(!imprime(w));
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstRelExames)
+#include "tst_relexames.moc"
