@@ -76,6 +76,9 @@ public:
     data::ReconcileAction TBPacientesReconcileError(DataSet& ds, const data::UpdateError& e, data::UpdateKind kind);
     void TBPacientesBeforePost(DataSet& ds);
     void aplicaAlteracoes(DataSet& ds);  // after post and after delete; counts the refusals
+    // Changes refused so far: a caller compares it around a post to learn
+    // whether the database took the record.
+    int recusas() const { return m_recusas; }
     void descartaAlteracoes(DataSet& ds);  // after cancel
 
     // Data-change hooks of DSConvenios and DSVisaCad: a window registers its

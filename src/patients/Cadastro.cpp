@@ -20,7 +20,7 @@
 #include "PaginaHistorico.h"
 #include "PaginaProcEnfermagem.h"
 #include "PaginaSaida.h"
-#include "PaginasCuidado.h"
+#include "PaginaConsultas.h"
 #include "Pages.h"
 #include "Provider.h"
 #include "UDatacliente.h"

@@ -1,6 +1,7 @@
 #include "Patients.h"
 
 #include "FContabilizaExames.h"
+#include "FPesqConsultas.h"
 #include "FRelConvenio.h"
 #include "FRelExameConsulta.h"
 #include "FRelPacientes.h"
@@ -18,6 +19,8 @@ void registraJanelas()
     fm.registerForm(QStringLiteral("TContabilizaExames"), [] { return new TContabilizaExames; },
                     ui::Opening::NewModeless);
     fm.registerForm(QStringLiteral("TRelConvenio"), [] { return new TRelConvenio; }, ui::Opening::OneInstance);
+    // From the consultations page of the patients window.
+    fm.registerForm(QStringLiteral("TPesqConsultas"), [] { return new TPesqConsultas; }, ui::Opening::NewModal);
 }
 
 }  // namespace vitaro::patients

@@ -137,6 +137,7 @@ private slots:
                               "TListaMedicamentos", "TListadeCompras", "TAjustaEstoque", "TMatConsumo", "TEntMatConsumo",
                               "TRequisicao", "TRelFluxoMC",
                               "TContatos", "TRelAniversario", "TCompromissos", "TCadCompromissos",
+                              "TPesqConsultas",
                               "TAgendamento", "TCadAgendamento", "TImprimeAgendamento", "TAgendamentoSemanal",
                               "TVeiculos", "THistoricoViagem", "TBalanceteViagens", "TPlanilhaAgendamento",
                               "TTabelaRSV", "THemograma", "TExameUrina", "TBioquimica", "TMicrobiologia",

@@ -1,0 +1,379 @@
+#include "PaginaConsultas.h"
+
+#include "Beep.h"
+#include "Cadastro.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
+#include "Direitos.h"
+#include "FConsulta.h"
+#include "FormManager.h"
+#include "Gerencial.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "Preview.h"
+#include "RecordButtons.h"
+#include "RelConsulta.h"
+#include "Text.h"
+#include "UDatacliente.h"
+#include "UPassword.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vitaro::patients {
+
+using core::Datacliente;
+using data::DataSet;
+
+namespace {
+
+const char* const kConsultas = "SELECT FIRST 10 * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND "
+                               "(Categoria = 'C') ORDER BY Data DESC, Hora DESC";
+const char* const kTodas = "SELECT * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND (Categoria = 'C') "
+                           "ORDER BY Data DESC, Hora DESC";
+const char* const kTexto = "SELECT * FROM CONSULTAS WHERE EXAMENUM = :EXAMENUM";
+const char* const kDiagnosticos = "SELECT * FROM CONSULTACID10 WHERE NUMEROCONSULTA = :NUMEROCONSULTA ORDER BY SEQUENCIAL";
+const char* const kTextoImpresso = "SELECT EXAMENUM, PACIENTE, CONSULTA FROM CONSULTAS WHERE EXAMENUM = :EXAMENUM";
+const char* const kSemDescricao = "A descrição do tipo de consulta não pode estar em branco";
+const char* const kNaoConsta = "Não consta esta consulta !!!";
+const int kRegistrada = 99;
+
+QPushButton* botao(QWidget* parent, const char* name, const QString& caption)
+{
+    return ui::makeButton(parent, QString::fromLatin1(name), caption);
+}
+
+ui::DBEdit* caixa(QWidget* parent, const char* name, data::DataSource* fonte, const char* coluna, int largura)
+{
+    auto* e = new ui::DBEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataSource(fonte);
+    e->setDataField(QString::fromLatin1(coluna));
+    e->setFixedWidth(largura);
+    return e;
+}
+
+ui::DBLookupComboBox* lookup(QWidget* parent, const char* name, data::DataSource* lista, data::DataSource* fonte,
+                             const char* coluna)
+{
+    auto* c = new ui::DBLookupComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setListSource(lista);
+    c->setKeyField(QStringLiteral("CODIGO"));
+    c->setListField(QStringLiteral("NOME"));
+    c->setDataSource(fonte);
+    c->setDataField(QString::fromLatin1(coluna));
+    return c;
+}
+
+// The current request's value of a column (NULL without a current row).
+QVariant doPedido(const char* coluna)
+{
+    DataSet* ds = Datacliente->TBExameConsulta;
+    if (!ds->isActive() || ds->isEmpty()) return {};
+    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    return f ? f->value() : QVariant();
+}
+
+// Closes ds, gives it the text with the request's number and opens it.
+void abrePorPedido(DataSet* ds, const char* sql, const char* parametro, int pedido)
+{
+    if (ds->isEditing()) ds->cancel();
+    ds->close();
+    ds->setCommandText(u8(sql));
+    ds->paramByName(QString::fromLatin1(parametro)).setValue(pedido);
+    ds->open();
+}
+
+// The name of a list's row by its code, the list left on that row; empty
+// when there is no code or no such row.
+QString nomeNaLista(DataSet* lista, const QVariant& codigo, const char* coluna = "NOME")
+{
+    if (codigo.isNull() || !lista->isActive() || !lista->locate(QStringLiteral("CODIGO"), codigo)) return {};
+    return lista->fieldByName(QString::fromLatin1(coluna))->asString();
+}
+
+}  // namespace
+
+QString PaginaConsultas::textoConsultas() { return u8(kConsultas); }
+
+PaginaConsultas::PaginaConsultas(TCadAss& janela)
+    : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)
+{
+    setObjectName(QStringLiteral("TabPage4"));
+    askOnLeave = askOnClose = ui::PageAsk::WhenShown;
+    askOnSearch = ui::PageAsk::Always;
+    closeOnMasterChange = closeOnClose = true;
+    data::DataSource* fonte = Datacliente->DSExameConsulta;
+    auto* DSTipoConsulta = new data::DataSource(janela.TBTipoConsulta, this);
+    auto* DSCorpoClinico = new data::DataSource(janela.ZCorpoClinico, this);
+    QConsultas = janela.criaDataSet(QStringLiteral("QConsultas"), u8(kTextoImpresso), true);
+    QConsultasCid = janela.criaDataSet(QStringLiteral("QConsultasCid"), u8(kDiagnosticos), true);
+    m_relatorio = std::make_unique<RelConsulta>(QConsultas, QConsultasCid, Datacliente->TBExameConsulta);
+
+    auto* v = new QVBoxLayout(this);
+    DBGrid5 = new ui::DBGrid(this);
+    DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
+    DBGrid5->setDataSource(fonte);
+    DBGrid5->setColumns({{QStringLiteral("DATA"), QStringLiteral("DATA")},
+                         {QStringLiteral("HORA"), QStringLiteral("HORA")},
+                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
+                         {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 160},
+                         {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE"), 160}});
+    v->addWidget(DBGrid5, 1);
+
+    auto* numero = new QHBoxLayout;
+    numero->addWidget(new QLabel(QStringLiteral("N° da Consulta:"), this));
+    DBText3 = new ui::DBText(this);
+    DBText3->setObjectName(QStringLiteral("DBText3"));
+    DBText3->setDataSource(fonte);
+    DBText3->setDataField(QStringLiteral("SEQUENCIAL"));
+    numero->addWidget(DBText3);
+    numero->addStretch();
+    v->addLayout(numero);
+
+    auto* linha = new QHBoxLayout;
+    NovoConsulta = botao(this, "NovoConsulta", QStringLiteral("&Novo"));
+    GravaConsulta = botao(this, "GravaConsulta", QStringLiteral("&Grava"));
+    CancelaConsulta = botao(this, "CancelaConsulta", QStringLiteral("&Cancela"));
+    ExcluiConsulta = botao(this, "ExcluiConsulta", QStringLiteral("E&xclui"));
+    BitBtn16 = botao(this, "BitBtn16", QStringLiteral("&Cadastrar / Pesquisar"));
+    BitBtn17 = botao(this, "BitBtn17", QStringLiteral("&Alterar"));
+    BitBtn15 = botao(this, "BitBtn15", QStringLiteral("Visualizar todos"));
+    for (QPushButton* b : {NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, BitBtn16, BitBtn17, BitBtn15})
+        linha->addWidget(b);
+    linha->addStretch();
+    v->addLayout(linha);
+
+    DBEdit14 = caixa(this, "DBEdit14", fonte, "DATA", 90);
+    DBEdit15 = caixa(this, "DBEdit15", fonte, "HORA", 60);
+    DBLookupComboBox1 = lookup(this, "DBLookupComboBox1", DSTipoConsulta, fonte, "CODIGOCONSULTA");
+    DBLookupComboBox3 = lookup(this, "DBLookupComboBox3", DSCorpoClinico, fonte, "MEDICO");
+    DBEdit17 = caixa(this, "DBEdit17", fonte, "IDADE", 100);
+    DBEdit18 = caixa(this, "DBEdit18", fonte, "ALTURA", 70);
+    DBEdit19 = caixa(this, "DBEdit19", fonte, "PESO", 70);
+    DBEdit20 = caixa(this, "DBEdit20", fonte, "PRESSAO", 100);
+    DBEdit28 = caixa(this, "DBEdit28", fonte, "GLICEMIA", 70);
+    auto* campos = new QGridLayout;
+    int coluna = 0;
+    for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Data", DBEdit14}, {"Hora", DBEdit15},
+                                    {"Descrição (Tipo de Consulta)", DBLookupComboBox1},
+                                    {"Encaminhar para:", DBLookupComboBox3}}) {
+        auto* l = new QLabel(u8(rotulo), this);
+        l->setBuddy(controle);
+        campos->addWidget(l, 0, coluna);
+        campos->addWidget(controle, 1, coluna++);
+    }
+    coluna = 0;
+    for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Idade", DBEdit17}, {"Altura", DBEdit18},
+                                    {"Peso", DBEdit19}, {"Pressão", DBEdit20}, {"Glicemia", DBEdit28}}) {
+        auto* l = new QLabel(u8(rotulo), this);
+        l->setBuddy(controle);
+        campos->addWidget(l, 2, coluna);
+        campos->addWidget(controle, 3, coluna++);
+    }
+    campos->setColumnStretch(2, 2);
+    campos->setColumnStretch(3, 1);
+    v->addLayout(campos);
+    auto* agenda = new QHBoxLayout;
+    BitBtn12 = botao(this, "BitBtn12", QStringLiteral("Pesquisar Consultas Agendadas"));
+    agenda->addWidget(BitBtn12);
+    agenda->addStretch();
+    v->addLayout(agenda);
+
+    // Novo, Grava, Cancela and Exclui follow the request's state; the
+    // consultation buttons follow it and the user's right.
+    m_botoes = new ui::RecordButtons(fonte, NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, this, false);
+    m_botoes->setFirstControl(DBEdit14);
+    connect(fonte, &data::DataSource::stateChanged, this, [this] { botoesConsulta(); });
+    connect(NovoConsulta, &QPushButton::clicked, this, [this] { NovoConsultaClick(); });
+    connect(GravaConsulta, &QPushButton::clicked, this, [this] { GravaConsultaClick(); });
+    connect(CancelaConsulta, &QPushButton::clicked, this, [this] { CancelaConsultaClick(); });
+    connect(ExcluiConsulta, &QPushButton::clicked, this, [this] { ExcluiConsultaClick(); });
+    connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
+    connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
+    connect(BitBtn17, &QPushButton::clicked, this, [this] { BitBtn17Click(); });
+    connect(BitBtn12, &QPushButton::clicked, this, [this] { BitBtn12Click(); });
+    connect(DBGrid5, &ui::DBGrid::rowDoubleClicked, this, [this] { DBGrid5DblClick(); });
+    m_botoes->setEditingLook(false);
+    botoesConsulta();
+}
+
+PaginaConsultas::~PaginaConsultas() = default;
+
+void PaginaConsultas::load()
+{
+    if (Datacliente->TBPacientes->isEmpty()) return;
+    for (DataSet* lista : {m_janela.ZCorpoClinico, m_janela.TBTipoConsulta})
+        if (!lista->isActive()) lista->open();
+    m_janela.carregaDoPaciente(dataSet(), textoConsultas());
+}
+
+void PaginaConsultas::windowShown() { botoesConsulta(); }
+
+bool PaginaConsultas::canSaveNow() const { return GravaConsulta->isEnabled(); }
+
+void PaginaConsultas::botoesConsulta()
+{
+    DataSet* ds = dataSet();
+    const bool editando = ds->isActive() && ds->isEditing();
+    const bool pode = !editando && core::direitos::concedido(QStringLiteral("CONSULTAS"));
+    BitBtn16->setEnabled(pode);
+    BitBtn17->setEnabled(pode);
+    BitBtn15->setEnabled(!editando);
+}
+
+// ----- the request --------------------------------------------------------
+
+void PaginaConsultas::NovoConsultaClick()
+{
+    DBEdit14->setFocus(Qt::OtherFocusReason);
+    m_botoes->setEditingLook(true);
+    BitBtn16->setEnabled(false);
+    BitBtn17->setEnabled(false);
+    BitBtn15->setEnabled(false);
+    dataSet()->append();
+}
+
+void PaginaConsultas::GravaConsultaClick()
+{
+    DataSet* ds = dataSet();
+    if (!ds->isActive() || !ds->isEditing()) return;
+    ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(m_janela.codigoAtual());
+    ds->fieldByName(QStringLiteral("RESPONSAVEL"))->setValue(core::nomeUsuario());
+    ds->fieldByName(QStringLiteral("CATEGORIA"))->setValue(QStringLiteral("C"));
+    ds->fieldByName(QStringLiteral("CODIGOUNIDADE"))->setValue(core::unidadeAtual());
+    ds->fieldByName(QStringLiteral("UNIDADE"))->setValue(core::nomeUnidadeAtual());
+    // The chosen type's name; none chosen, none given.
+    const QString tipo = nomeNaLista(m_janela.TBTipoConsulta, ds->fieldByName(QStringLiteral("CODIGOCONSULTA"))->value());
+    ds->fieldByName(QStringLiteral("DESCRICAO"))->setValue(tipo.isEmpty() ? QVariant() : QVariant(tipo.left(60)));
+    const bool novo = ds->state() == data::DataSetState::Insert;
+    ds->post();
+    if (novo) {
+        // The key comes from the database: the list is read again and
+        // stays on the new request.
+        const QVariant chave = ds->isEmpty() ? QVariant() : ds->fieldByName(QStringLiteral("SEQUENCIAL"))->value();
+        ds->refresh();
+        if (chave.isNull() || !ds->locate(QStringLiteral("SEQUENCIAL"), chave)) ds->first();
+    }
+    botoesConsulta();
+}
+
+void PaginaConsultas::CancelaConsultaClick()
+{
+    DataSet* ds = dataSet();
+    if (ds->isActive() && ds->isEditing()) ds->cancel();
+    botoesConsulta();
+}
+
+// The exams page's delete: "Confirma a exclusão ?", then the request goes
+// (its text and diagnoses stay).
+void PaginaConsultas::ExcluiConsultaClick() { m_botoes->exclui(); }
+
+void PaginaConsultas::BitBtn15Click()
+{
+    if (Datacliente->TBPacientes->isEmpty()) return;
+    m_janela.carregaDoPaciente(dataSet(), u8(kTodas));
+}
+
+void PaginaConsultas::DBGrid5DblClick()
+{
+    if (BitBtn16->isEnabled() && BitBtn16->isVisible()) BitBtn16Click();
+}
+
+void PaginaConsultas::BitBtn12Click() { ui::FormManager::instance().open(QStringLiteral("TPesqConsultas")); }
+
+// ----- the consultation ---------------------------------------------------
+
+bool PaginaConsultas::abreConsulta(int pedido, bool criaTexto)
+{
+    DataSet* texto = Datacliente->TBConsultas;
+    DataSet* diagnosticos = Datacliente->TBConsultaCID10;
+    abrePorPedido(texto, kTexto, "EXAMENUM", pedido);
+    abrePorPedido(diagnosticos, kDiagnosticos, "NUMEROCONSULTA", pedido);
+    if (!criaTexto && texto->isEmpty() && diagnosticos->isEmpty()) return false;
+    if (texto->isEmpty()) {
+        // A new text, for this request and patient.
+        texto->append();
+        texto->fieldByName(QStringLiteral("EXAMENUM"))->setValue(pedido);
+        const data::Field* nome = Datacliente->TBPacientes->findField(QStringLiteral("NOME"));
+        texto->fieldByName(QStringLiteral("PACIENTE"))->setValue(nome ? nome->value() : QVariant());
+    } else {
+        texto->edit();
+    }
+    return true;
+}
+
+int PaginaConsultas::mostraConsulta()
+{
+    QPointer<TConsulta> janela = new TConsulta(m_janela, &m_janela);
+    const int resultado = ui::showModal(janela);
+    if (janela) janela->deleteLater();
+    DataSet* texto = Datacliente->TBConsultas;
+    if (texto->isEditing()) texto->cancel();
+    return resultado;
+}
+
+void PaginaConsultas::registra()
+{
+    const int pedido = doPedido("SEQUENCIAL").toInt();
+    abreConsulta(pedido, true);
+    if (mostraConsulta() != ui::MrOk) return;
+    ui::messageDlg(QStringLiteral("ok"), ui::MsgKind::Information);
+    DataSet* ds = dataSet();
+    ds->edit();
+    ds->fieldByName(QStringLiteral("TIPO"))->setValue(kRegistrada);
+    ds->fieldByName(QStringLiteral("RESPONSAVEL"))->setValue(core::nomeUsuario());
+    ds->post();
+}
+
+void PaginaConsultas::imprime()
+{
+    const int pedido = doPedido("SEQUENCIAL").toInt();
+    abrePorPedido(QConsultas, kTextoImpresso, "EXAMENUM", pedido);
+    abrePorPedido(QConsultasCid, kDiagnosticos, "NUMEROCONSULTA", pedido);
+    // The footer names the request's clinician, or nobody.
+    Clinico clinico;
+    DataSet* clinicos = m_janela.ZCorpoClinico;
+    clinico.nome = nomeNaLista(clinicos, doPedido("MEDICO"));
+    if (!clinico.nome.isEmpty()) {
+        clinico.especialidade = clinicos->fieldByName(QStringLiteral("ESPECIALIDADE"))->asString();
+        clinico.conreg = clinicos->fieldByName(QStringLiteral("CONREG"))->asString();
+    }
+    m_relatorio->prepara(clinico);
+    report::preview(*m_relatorio->QRCompositeReport2);
+}
+
+void PaginaConsultas::BitBtn16Click()
+{
+    DataSet* pedidos = dataSet();
+    if (!pedidos->isActive() || pedidos->isEmpty() || pedidos->isEditing()) return;
+    if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
+    const int tipo = doPedido("TIPO").toInt();
+    const bool semDescricao = doPedido("DESCRICAO").toString().isEmpty();
+    if (tipo == kRegistrada) imprime();
+    else if (tipo == 0 && !semDescricao) registra();
+    if (semDescricao) ui::messageDlg(u8(kSemDescricao), ui::MsgKind::Warning);
+}
+
+void PaginaConsultas::BitBtn17Click()
+{
+    DataSet* pedidos = dataSet();
+    if (!pedidos->isActive() || pedidos->isEmpty() || pedidos->isEditing()) return;
+    if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
+    const int tipo = doPedido("TIPO").toInt();
+    if (tipo != 0 && tipo != kRegistrada) return;
+    if (!abreConsulta(doPedido("SEQUENCIAL").toInt(), false)) {
+        ui::beep();
+        ui::messageDlg(u8(kNaoConsta), ui::MsgKind::Information);
+        return;
+    }
+    mostraConsulta();
+}
+
+}  // namespace vitaro::patients

@@ -1,0 +1,107 @@
+#pragma once
+// "Consultas", the page of the patients window where consultations are
+// booked and recorded. A request is a row of EXAMESECONSULTAS with
+// CATEGORIA "C": date, time, type of consultation, the clinician it goes to
+// and the measurements taken before it. The list holds the patient's ten
+// newest requests ("Visualizar todos": all of them), newest first.
+//
+// "&Cadastrar / Pesquisar" and "&Alterar" act on the current request after
+// the user typed the password again, and only for users whose right
+// CONSULTAS is exactly "Y" (also after saving or cancelling a request):
+//   - "&Cadastrar / Pesquisar" on a request not yet recorded opens TConsulta
+//     on its text (the stored one, when the request already has one) and
+//     its diagnoses; the request is marked recorded (TIPO 99) only when the
+//     text was stored. On a recorded request it prints the prescription and
+//     the diagnoses;
+//   - "&Alterar" opens TConsulta on the stored text and diagnoses.
+// "Pesquisar Consultas Agendadas" opens the consultations of a day.
+
+#include "Pages.h"
+
+#include <memory>
+
+class QPushButton;
+
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}  // namespace vitaro::data
+
+namespace vitaro::ui {
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class DBText;
+class RecordButtons;
+}  // namespace vitaro::ui
+
+namespace vitaro::patients {
+
+class RelConsulta;
+class TCadAss;
+
+class PaginaConsultas : public ui::Page {
+    Q_OBJECT
+public:
+    explicit PaginaConsultas(TCadAss& janela);
+    ~PaginaConsultas() override;
+
+    ui::DBGrid* DBGrid5 = nullptr;
+    ui::DBText* DBText3 = nullptr;  // "N° da Consulta:"
+    QPushButton* NovoConsulta = nullptr;
+    QPushButton* GravaConsulta = nullptr;
+    QPushButton* CancelaConsulta = nullptr;
+    QPushButton* ExcluiConsulta = nullptr;
+    QPushButton* BitBtn16 = nullptr;  // "&Cadastrar / Pesquisar"
+    QPushButton* BitBtn17 = nullptr;  // "&Alterar"
+    QPushButton* BitBtn15 = nullptr;  // "Visualizar todos"
+    QPushButton* BitBtn12 = nullptr;  // "Pesquisar Consultas Agendadas"
+    ui::DBEdit* DBEdit14 = nullptr;   // DATA
+    ui::DBEdit* DBEdit15 = nullptr;   // HORA
+    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // CODIGOCONSULTA: a consultation type
+    ui::DBLookupComboBox* DBLookupComboBox3 = nullptr;  // MEDICO: a clinician
+    ui::DBEdit* DBEdit17 = nullptr;  // IDADE
+    ui::DBEdit* DBEdit18 = nullptr;  // ALTURA
+    ui::DBEdit* DBEdit19 = nullptr;  // PESO
+    ui::DBEdit* DBEdit20 = nullptr;  // PRESSAO
+    ui::DBEdit* DBEdit28 = nullptr;  // GLICEMIA
+
+    // The consultation's text and diagnoses as printed (the window's
+    // provider) and the print.
+    data::DataSet* QConsultas = nullptr;
+    data::DataSet* QConsultasCid = nullptr;
+    RelConsulta* relatorio() const { return m_relatorio.get(); }
+
+    void load() override;
+    void windowShown() override;
+    void save() override { GravaConsultaClick(); }
+    void cancel() override { CancelaConsultaClick(); }
+    bool canSaveNow() const override;
+
+    void NovoConsultaClick();
+    void GravaConsultaClick();
+    void CancelaConsultaClick();
+    void ExcluiConsultaClick();
+    void BitBtn15Click();
+    void BitBtn16Click();
+    void BitBtn17Click();
+    void BitBtn12Click();
+    void DBGrid5DblClick();
+
+    static QString textoConsultas();
+
+private:
+    void botoesConsulta();
+    // Opens the request's text and diagnoses for TConsulta; false when
+    // neither exists and `vazio` is false.
+    bool abreConsulta(int pedido, bool criaTexto);
+    void registra();
+    void imprime();
+    int mostraConsulta();
+
+    TCadAss& m_janela;
+    ui::RecordButtons* m_botoes = nullptr;
+    std::unique_ptr<RelConsulta> m_relatorio;
+};
+
+}  // namespace vitaro::patients

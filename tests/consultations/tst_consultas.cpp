@@ -1,0 +1,560 @@
+// Consultations against a real database, locally and through the
+// application server: the request booked on the patients window's page
+// "Consultas", recorded behind the password with its text and CID-10
+// diagnoses, printed as the prescription followed by the diagnoses, altered;
+// the CID-10 search; the consultations of a day.
+
+#include "Beep.h"
+#include "Cadastro.h"
+#include "Clock.h"
+#include "Convert.h"
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "Estacao.h"
+#include "FConsulta.h"
+#include "FPesqConsultas.h"
+#include "Patients.h"
+#include "FormManager.h"
+#include "Messages.h"
+#include "MonthCalendar.h"
+#include "PaginaConsultas.h"
+#include "PaginaDadosPessoais.h"
+#include "Pages.h"
+#include "Preview.h"
+#include "RelConsulta.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using patients::PaginaConsultas;
+using patients::TCadAss;
+using patients::TCadCid10;
+using patients::TConsulta;
+using patients::TPesqConsultas;
+
+namespace {
+const QString kSemDescricao = QStringLiteral("A descrição do tipo de consulta não pode estar em branco");
+const QString kNaoConsta = QStringLiteral("Não consta esta consulta !!!");
+const QString kDiagnosticos =
+    QStringLiteral("Caso tenha incluído algum diagnóstico do CID 10 nesta sessão, você deverá apagá-los manualmente !!!");
+const QString kCidAgua = QStringLiteral("A00.0 Cólera devida a Vibrio cholerae 01, biótipo cholerae (d'água)");
+const QString kCidFebre = QStringLiteral("A01.0 Febre tifóide");
+const QString kCidGripe = QStringLiteral("J11 Influenza devida a vírus não identificado");
+}  // namespace
+
+class TstConsultas : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    test::Estacao m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    QTemporaryDir m_dir;
+    TCadAss* w = nullptr;
+
+    core::TDatacliente* dm() { return m_estacao.dm.get(); }
+    PaginaConsultas* pagina() { return qobject_cast<PaginaConsultas*>(w->paginas()->page(TCadAss::Consultas)); }
+
+    void exec(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        auto tra = att->startTransaction();
+        att->executeImmediate(*tra, sql, params);
+        tra->commit();
+        m_db->detach();
+    }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
+    {
+        auto att = m_db->attach();
+        auto tra = att->startTransaction(true);
+        auto st = att->prepare(*tra, sql);
+        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
+        auto rs = st->open(*tra);
+        QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
+        rs->close();
+        return v;
+    }
+    int count(const QString& sql, const QVector<QVariant>& params = {}) { return scalar(sql, params).toInt(); }
+
+    int addPedido(const QVariant& tipoConsulta, const QVariant& descricao, const QVariant& tipo = {},
+                  const QString& paciente = QStringLiteral("7"), const QDate& data = QDate(2024, 3, 5),
+                  const QVariant& medico = 2, int unidade = 1)
+    {
+        exec(QStringLiteral("INSERT INTO EXAMESECONSULTAS (DATA, HORA, CODIGOCONSULTA, DESCRICAO, PACIENTE, CATEGORIA, "
+                            "TIPO, MEDICO, PESO, ALTURA, PRESSAO, CODIGOUNIDADE) VALUES (?, '08:30', ?, ?, ?, 'C', ?, ?, "
+                            "72.5, 1.68, '12x8', ?)"),
+             {data, tipoConsulta, descricao, paciente, tipo, medico, unidade});
+        return scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM EXAMESECONSULTAS")).toInt();
+    }
+
+    // The workstation, locally or through the server, on patient `paciente`
+    // with the page "Consultas" shown and loaded.
+    void workstation(bool remoto, const QString& paciente = QStringLiteral("7"))
+    {
+        delete w;
+        w = nullptr;
+        m_estacao.conecta(*m_db, remoto);
+        QVERIFY(m_estacao.dm);
+        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(remoto ? "[Vitaro]\nUnidade=1\nAcesso=remoto\n" : "[Vitaro]\nUnidade=1\n");
+        ini.close();
+        sys::setConfigFilePath(ini.fileName());
+        dm()->TBPadrao->open();
+        QVERIFY(dm()->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        dm()->TBFuncionarios->open();
+        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        w = new TCadAss;
+        w->dadosPessoais()->BitBtn14->hide();
+        dm()->TBPacientes->open();
+        QVERIFY(dm()->TBPacientes->locate(QStringLiteral("CODIGO"), paciente));
+        w->show();
+        w->paginas()->windowShown();
+        w->paginas()->setActivePage(TCadAss::Consultas);
+        w->paginas()->loadCurrent();
+    }
+
+    void senha(test::ScriptedModals& modals)
+    {
+        modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("x"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+    }
+
+    // In TCadCid10: searches `texto` and adds the result rows `linhas`.
+    static void adicionaCids(QDialog& d, const QString& texto, std::initializer_list<int> linhas)
+    {
+        auto* c = static_cast<TCadCid10*>(&d);
+        test::typeText(c->Edit1, texto);
+        test::pressKey(c->Edit1, Qt::Key_Return);
+        for (int linha : linhas) {
+            c->Q->setRecNo(linha);
+            test::click(c->BitBtn4);
+        }
+        test::click(c->BitBtn5);
+    }
+
+    // The texts of a previewed document, page after page.
+    static QStringList textos(const report::Document& doc)
+    {
+        QStringList t;
+        for (const report::Page& p : doc.pages) t << p.texts();
+        return t;
+    }
+
+private slots:
+    void initTestCase() { patients::registraJanelas(); }
+
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
+        exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, CONSULTAS) VALUES (1, 'ANA OPERADORA', 'x', 'Y')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'MARIA DAS DORES')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('F12M34P56', 'JOAO DA FAMILIA')"));
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('898001234567890', 'PEDRO DO CARTAO')"));
+        exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME, ESPECIALIDADE, CONREG) VALUES "
+                            "(1, 'DR. ALVES', 'CLINICO GERAL', 'CRM 111')"));
+        exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME, ESPECIALIDADE, CONREG) VALUES "
+                            "(2, 'DRA. BIA', 'PEDIATRIA', 'CRM 222')"));
+        exec(QStringLiteral("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (1, 'CLINICA GERAL')"));
+        exec(QStringLiteral("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (2, 'PEDIATRIA')"));
+        for (const QString& cid : {kCidGripe, kCidAgua, kCidFebre})
+            exec(QStringLiteral("INSERT INTO CID10 (DESCRICAO) VALUES (?)"), {cid});
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        test::CoreFixture::flushDeletes();
+        w = nullptr;
+        m_estacao.desliga();
+        m_db.reset();
+    }
+
+    // The family-health numbers of a patient code.
+    void psfCode_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("numeros");  // "" = no box
+        QTest::newRow("upper case") << "F12M34P56" << "12|34|56";
+        QTest::newRow("lower case") << "f12m34p56" << "12|34|56";
+        QTest::newRow("mixed, as stored") << "f0aM1bp2c" << "0a|1b|2c";
+        QTest::newRow("SUS card, 15 digits") << "898001234567890" << "";
+        QTest::newRow("automatic number") << "1234" << "";
+        QTest::newRow("markers out of place") << "FM12P3456" << "";
+        QTest::newRow("only the markers") << "F00M00P" << "00|00|";
+    }
+    void psfCode()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(QString, numeros);
+        const auto psf = patients::codigoPsf(codigo);
+        const QString lido = psf ? QStringList{psf->familia, psf->microarea, psf->pessoa}.join(QLatin1Char('|')) : QString();
+        QCOMPARE(lido, numeros);
+    }
+
+    // The consultation window shows the box for a family-health code and
+    // hides it for a card number.
+    void psfBoxInTheWindow()
+    {
+        workstation(false, QStringLiteral("F12M34P56"));
+        {
+            TConsulta c(*w);
+            QVERIFY(!c.GroupBox2->isHidden());
+            QCOMPARE(c.Label11->text() + c.Label12->text() + c.Label13->text(), QStringLiteral("123456"));
+        }
+        QVERIFY(dm()->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("898001234567890")));
+        TConsulta c(*w);
+        QVERIFY(c.GroupBox2->isHidden());
+    }
+
+    // The whole road, locally and through the application server: the
+    // request booked on the page, recorded with its text and two diagnoses
+    // (TIPO 99, one text row, two diagnosis rows), then printed as the
+    // prescription followed by the diagnoses, signed by its clinician.
+    void recordThenPrint_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("remoto") << true;
+    }
+    void recordThenPrint()
+    {
+        QFETCH(bool, remoto);
+        workstation(remoto);
+        PaginaConsultas* p = pagina();
+        test::click(p->NovoConsulta);
+        QVERIFY(!p->BitBtn16->isEnabled() && !p->BitBtn17->isEnabled());
+        test::typeText(p->DBEdit14, QStringLiteral("05032024"));
+        test::typeText(p->DBEdit15, QStringLiteral("0930"));
+        p->DBLookupComboBox1->pick(1);  // PEDIATRIA
+        p->DBLookupComboBox3->pick(1);  // DRA. BIA
+        test::typeText(p->DBEdit19, QStringLiteral("18,5"));
+        test::click(p->GravaConsulta);
+        QVERIFY(p->BitBtn16->isEnabled() && p->BitBtn17->isEnabled());
+        const int pedido = scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM EXAMESECONSULTAS")).toInt();
+        QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO || '|' || PACIENTE || '|' || CATEGORIA || '|' || RESPONSAVEL "
+                                       "|| '|' || CODIGOUNIDADE FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"),
+                        {pedido})
+                     .toString(),
+                 QStringLiteral("PEDIATRIA|7|C|ANA OPERADORA|1"));
+        QCOMPARE(dm()->TBExameConsulta->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), pedido);
+
+        const QString receita = QStringLiteral("Amoxicilina 250 mg, de 8 em 8 horas, por 7 dias.\nRetorno em 10 dias.");
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            QCOMPARE(c->DBTextPaciente->text(), QStringLiteral("MARIA DAS DORES"));
+            QVERIFY(c->GroupBox2->isHidden());
+            QVERIFY(c->DBMemo1->toPlainText().isEmpty());
+            c->DBMemo1->setFocus();
+            test::typeText(c->DBMemo1, receita.section(QLatin1Char('\n'), 0, 0));
+            test::pressKey(c->DBMemo1, Qt::Key_Return);
+            test::typeText(c->DBMemo1, receita.section(QLatin1Char('\n'), 1), false);
+            test::click(c->Novo);
+            test::click(c->GravaConsulta);
+        });
+        modals.on(QStringLiteral("TCadCid10"), [](QDialog& d) { adicionaCids(d, QStringLiteral("a"), {0, 1}); });
+        test::click(p->BitBtn16);
+        QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("TConsulta"),
+                                              QStringLiteral("TCadCid10")}));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("MARIA DAS DORES"));
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(), receita);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10 WHERE NUMEROCONSULTA = ?"), {pedido}), 2);
+        // The row keeps its place in the list.
+        QCOMPARE(dm()->TBExameConsulta->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), pedido);
+
+        // Recorded: the same button prints.
+        m_msgs->clear();
+        report::Document doc;
+        test::ScriptedModals impressao;
+        senha(impressao);
+        impressao.on(QStringLiteral("PreviewWindow"),
+                     [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(p->BitBtn16);
+        QCOMPARE(impressao.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("PreviewWindow")}));
+        QVERIFY(m_msgs->texts().isEmpty());
+        QCOMPARE(doc.setup.paper, QPageSize::Letter);
+        const QStringList t = textos(doc);
+        const int receituario = t.indexOf(QStringLiteral("Receituário do Paciente:"));
+        int texto = -1;
+        for (int i = 0; i < t.size() && texto < 0; ++i)
+            if (t[i].startsWith(QStringLiteral("Amoxicilina 250 mg"))) texto = i;
+        QCOMPARE(t[texto], receita);
+        const int titulo = t.indexOf(QStringLiteral("Diagnósticos do Paciente (CID-10)"));
+        const int primeiro = t.indexOf(kCidAgua), segundo = t.indexOf(kCidFebre);
+        QVERIFY2(receituario >= 0 && receituario < texto && texto < titulo && titulo < primeiro && primeiro < segundo,
+                 qPrintable(t.join(QLatin1Char('|'))));
+        QVERIFY(t.contains(QStringLiteral("MARIA DAS DORES")));
+        QVERIFY(t.contains(QStringLiteral("DRA. BIA")) && t.contains(QStringLiteral("PEDIATRIA")) &&
+                t.contains(QStringLiteral("CRM 222")));
+        QVERIFY(!t.contains(QStringLiteral("DR. ALVES")));
+    }
+
+    // A request without a type gets no description and cannot be
+    // recorded; "&Alterar" on a request with neither text nor diagnoses
+    // beeps and says so.
+    void refusals()
+    {
+        workstation(false);
+        PaginaConsultas* p = pagina();
+        test::click(p->NovoConsulta);
+        test::typeText(p->DBEdit14, QStringLiteral("05032024"));
+        test::click(p->GravaConsulta);
+        QVERIFY(scalar(QStringLiteral("SELECT DESCRICAO FROM EXAMESECONSULTAS")).isNull());
+
+        test::ScriptedModals modals;
+        senha(modals);
+        test::click(p->BitBtn16);
+        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TFrmPassword")});
+        QCOMPARE(m_msgs->texts(), QStringList{kSemDescricao});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 0);
+
+        m_msgs->clear();
+        ui::BeepCounter beeps;
+        test::click(p->BitBtn17);
+        QCOMPARE(m_msgs->texts(), QStringList{kNaoConsta});
+        QCOMPARE(beeps.count(), 1);
+        QCOMPARE(modals.shown().size(), 2);  // only the passwords
+
+        // A wrong password: nothing runs.
+        m_msgs->clear();
+        test::ScriptedModals errada;
+        errada.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
+        test::click(p->BitBtn17);
+        QCOMPARE(errada.shown(), QStringList{QStringLiteral("TFrmPassword")});
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    // Closing the consultation by its title bar and saving stores the text
+    // but leaves the request unrecorded; recording it again edits that text
+    // (no second row, nothing lost) and shows the diagnoses already stored.
+    void recordAgainEditsTheStoredText()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidGripe});
+        workstation(false);
+        PaginaConsultas* p = pagina();
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
+            test::typeText(c->DBMemo1, QStringLiteral("Primeira anotação"));
+            m_msgs->answer(ui::MbYes);
+            c->close();
+        });
+        test::click(p->BitBtn16);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Salvar alterações ?")});
+        QVERIFY(scalar(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}).isNull());
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("Primeira anotação"));
+
+        m_msgs->clear();
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            QCOMPARE(c->DBMemo1->toPlainText(), QStringLiteral("Primeira anotação"));
+            QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
+            test::pressKey(c->DBMemo1, Qt::Key_End, Qt::ControlModifier);
+            test::typeText(c->DBMemo1, QStringLiteral(" e a segunda"), false);
+            test::click(c->GravaConsulta);
+        });
+        test::click(p->BitBtn16);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("Primeira anotação e a segunda"));
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+    }
+
+    // A text the database refuses: told, no "ok", the request's TIPO stays;
+    // leaving without saving tells about the diagnoses kept.
+    void refusedTextKeepsTheRequestUnrecorded()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        workstation(false);
+        PaginaConsultas* p = pagina();
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            test::typeText(c->DBMemo1, QStringLiteral("Texto"));
+            // Another workstation stored a text for the request meanwhile.
+            exec(QStringLiteral("INSERT INTO CONSULTAS (EXAMENUM, PACIENTE, CONSULTA) VALUES (?, 'OUTRA', 'Outro')"), {pedido});
+            test::click(c->GravaConsulta);
+            QVERIFY(c->isVisible());
+            test::click(c->CancelaConsulta);
+        });
+        test::click(p->BitBtn16);
+        const QStringList t = m_msgs->texts();
+        QCOMPARE(t.size(), 2);
+        QVERIFY(!t.contains(QStringLiteral("ok")));
+        QCOMPARE(t.last(), kDiagnosticos);
+        QVERIFY(scalar(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}).isNull());
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("Outro"));
+    }
+
+    // "&Alterar" on a request with diagnoses but no text: the new text
+    // carries the request's number and the patient; the diagnoses show.
+    void alterCreatesTheMissingText()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"), 99);
+        exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidGripe});
+        workstation(false);
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
+            test::typeText(c->DBMemo1, QStringLiteral("Repouso"));
+            // The diagnosis goes after a Yes.
+            m_msgs->answer(ui::MbYes);
+            test::click(c->Exclui);
+            test::click(c->GravaConsulta);
+        });
+        test::click(pagina()->BitBtn17);
+        QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido})
+                     .toString(),
+                 QStringLiteral("MARIA DAS DORES|Repouso"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 0);
+    }
+
+    // The CID-10 search: a bound text (an apostrophe is a letter like any
+    // other), every row for an empty text, in text order; adding with no
+    // row chosen adds nothing.
+    void cidSearch()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        workstation(false);
+        TCadCid10 c;
+        c.show();
+        test::click(c.BitBtn4);  // before any search
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 0);
+        auto linhas = [&] {
+            QStringList l;
+            for (int i = 0; i < c.Q->recordCount(); ++i) l << c.Q->valueAt(i, 0).toString();
+            return l;
+        };
+        for (const auto& [texto, esperado] :
+             {std::pair{QStringLiteral("d'água"), QStringList{kCidAgua}},
+              {QStringLiteral("'"), QStringList{kCidAgua}},
+              {QStringLiteral("FEBRE"), QStringList{kCidFebre}},
+              {QStringLiteral("' OR ''='"), QStringList{}},
+              {QString(), QStringList{kCidAgua, kCidFebre, kCidGripe}}}) {
+            test::typeText(c.Edit1, texto);
+            test::click(c.BitBtn3);
+            QCOMPARE(linhas(), esperado);
+        }
+        test::typeText(c.Edit1, QStringLiteral("nada disso"));
+        test::click(c.BitBtn3);
+        test::click(c.BitBtn4);  // on an empty result
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 0);
+        test::typeText(c.Edit1, QStringLiteral("gripe influenza"));
+        test::click(c.BitBtn3);
+        QCOMPARE(c.Q->recordCount(), 0);
+        Q_UNUSED(pedido);
+    }
+
+    // The consultations of a day: today's of the first type at opening,
+    // of every site, with the weekday in Portuguese; an impossible date is
+    // refused and the list kept; "Corpo Clínico" reloads at once; the
+    // report follows the selection.
+    void consultationsOfADay()
+    {
+        addPedido(1, QStringLiteral("CLINICA GERAL"), {}, QStringLiteral("7"), QDate(2024, 3, 5), 2);
+        addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("F12M34P56"), QDate(2024, 3, 5), 1, 2);
+        addPedido(2, QStringLiteral("PEDIATRIA"), {}, QStringLiteral("7"), QDate(2024, 3, 5), 2);
+        addPedido(2, QStringLiteral("PEDIATRIA"), {}, QStringLiteral("7"), QDate(2024, 3, 9), 2);
+        addPedido(1, QStringLiteral("CLINICA GERAL"), {}, QStringLiteral("nao existe"), QDate(2024, 3, 5), 9);
+        workstation(false);
+        auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
+        QVERIFY(f);
+        f->show();
+        QCOMPARE(f->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
+        QCOMPARE(f->Label1->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("CLINICA GERAL"));
+        QVERIFY(!f->ComboBox2->isEnabled());
+        QCOMPARE(f->Query1->recordCount(), 3);
+        auto coluna = [&](const char* nome) {
+            QStringList l;
+            const int i = f->Query1->fieldByName(QString::fromLatin1(nome))->index();
+            for (int r = 0; r < f->Query1->recordCount(); ++r) l << f->Query1->valueAt(r, i).toString();
+            return l;
+        };
+        QCOMPARE(coluna("PACIENTE"), (QStringList{QStringLiteral("MARIA DAS DORES"), QStringLiteral("JOAO DA FAMILIA"), QString()}));
+        QCOMPARE(coluna("MEDICO"), (QStringList{QStringLiteral("DRA. BIA"), QStringLiteral("DR. ALVES"), QString()}));
+
+        // Weekdays of dates typed, and impossible dates.
+        for (const auto& [data, dia] : {std::pair{"09032024", "Sábado"}, {"10032024", "Domingo"}, {"11032024", "Segunda-Feira"},
+                                        {"13032024", "Quarta-Feira"}, {"14032024", "Quinta-Feira"}, {"15032024", "Sexta-Feira"}}) {
+            test::typeText(f->MaskEdit1, QString::fromLatin1(data));
+            QCOMPARE(f->Label1->text(), QString::fromUtf8(dia));
+        }
+        test::typeText(f->MaskEdit1, QStringLiteral("09032024"));
+        test::pick(f, QStringLiteral("ComboBox1"), QStringLiteral("PEDIATRIA"));
+        QCOMPARE(f->Query1->recordCount(), 1);
+        for (const char* ruim : {"31022024", "00000000", "12132024"}) {
+            m_msgs->clear();
+            test::typeText(f->MaskEdit1, QString::fromLatin1(ruim));
+            QCOMPARE(m_msgs->texts(), QStringList{data::kDataInvalida});
+            QCOMPARE(f->Query1->recordCount(), 1);
+            QCOMPARE(f->Label1->text(), QStringLiteral("Sábado"));
+        }
+        m_msgs->clear();
+        test::typeText(f->MaskEdit1, QStringLiteral("0503"));  // not yet whole
+        QVERIFY(m_msgs->texts().isEmpty());
+        QCOMPARE(f->Query1->recordCount(), 1);
+
+        // The calendar puts its date into the box and the list follows.
+        f->MonthCalendar1->setSelectedDate(QDate(2024, 3, 5));
+        emit f->MonthCalendar1->clicked(QDate(2024, 3, 5));
+        QCOMPARE(f->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
+        QCOMPARE(coluna("CONSULTA"), QStringList{QStringLiteral("PEDIATRIA")});
+
+        // "Corpo Clínico": at once, the first clinician in name order.
+        test::click(f->RadioButton2);
+        QVERIFY(f->ComboBox2->isEnabled() && !f->ComboBox1->isEnabled());
+        QCOMPARE(f->ComboBox2->currentText(), QStringLiteral("DR. ALVES"));
+        QCOMPARE(coluna("PACIENTE"), QStringList{QStringLiteral("JOAO DA FAMILIA")});
+        test::pick(f, QStringLiteral("ComboBox2"), QStringLiteral("DRA. BIA"));
+        QCOMPARE(f->Query1->recordCount(), 2);
+
+        report::Document doc;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(f->SpeedButton2);
+        const QStringList t = textos(doc);
+        for (const QString& s : {QStringLiteral("Relatório de Consultas Marcadas"), QStringLiteral("Data das Consultas: 05/03/2024"),
+                                 QStringLiteral("Clínico: DRA. BIA"), QStringLiteral("Tipo de Consulta"),
+                                 QStringLiteral("Total de Consultas:"), QStringLiteral("2")})
+            QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral(" not in ") + t.join(QLatin1Char('|'))));
+        QCOMPARE(t.count(QStringLiteral("PEDIATRIA")), 1);
+        QCOMPARE(t.count(QStringLiteral("CLINICA GERAL")), 1);
+        f->close();
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstConsultas)
+#include "tst_consultas.moc"
