@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -367,6 +368,8 @@ void TFluxo::mescla(const Filtro& f)
     aux->setIndexName({});
 
     QPointer<core::TProgresso> progresso = new core::TProgresso;
+    // Gone at the end, also when the work fails half-way.
+    const auto fim = qScopeGuard([&progresso] { delete progresso.data(); });
     progresso->show();
     progresso->setMaxValue(QTotalEntrada->recordCount() + QTotalSaida->recordCount() + QTotalEstoque->recordCount());
     auto passo = [&] {
@@ -412,7 +415,6 @@ void TFluxo::mescla(const Filtro& f)
         passo();
     }
     QTotalEstoque->enableControls();
-    delete progresso.data();
 }
 
 void TFluxo::BitBtn1Click()
