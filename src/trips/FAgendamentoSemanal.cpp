@@ -12,6 +12,7 @@
 #include "RecordButtons.h"
 #include "UDatacliente.h"
 #include "UserEntry.h"
+#include "Viagens.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,8 +35,6 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     data::DataSource* fonte = Datacliente->DSAgendamentoSemanal;
 
     ZLocalEncaminhamento = m_dados.lista(QStringLiteral("ZLocalEncaminhamento"), core::Lista::LocaisEncaminhamento);
-    auto* dsLocais = new data::DataSource(ZLocalEncaminhamento, this);
-    dsLocais->setObjectName(QStringLiteral("DSLocalEncaminhamento"));
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(new QLabel(QStringLiteral("Selecione o dia da semana"), this));
@@ -64,27 +63,10 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     DBEdit4 = ui::addCaptionedEdit(g, GroupBox2, 2, 0, 1, QStringLiteral("DBEdit4"), fonte, QStringLiteral("INICIO"), QStringLiteral("Início"));
     DBEdit5 = ui::addCaptionedEdit(g, GroupBox2, 2, 1, 1, QStringLiteral("DBEdit5"), fonte, QStringLiteral("FINAL"), QStringLiteral("Final"));
     DBEdit6 = ui::addCaptionedEdit(g, GroupBox2, 2, 2, 1, QStringLiteral("DBEdit6"), fonte, QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
-    auto* rotulo = new QLabel(QStringLiteral("Setor"), GroupBox2);
-    DBLookupComboBox1 = new ui::DBLookupComboBox(GroupBox2);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setDataSource(fonte);
-    DBLookupComboBox1->setDataField(QStringLiteral("SETOR"));
-    DBLookupComboBox1->setListSource(dsLocais);
-    DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
-    DBLookupComboBox1->setListField(QStringLiteral("NOME"));
-    rotulo->setBuddy(DBLookupComboBox1);
-    g->addWidget(rotulo, 2, 3);
-    g->addWidget(DBLookupComboBox1, 3, 3);
+    DBLookupComboBox1 = caixaSetor(g, GroupBox2, fonte, ZLocalEncaminhamento, 2, 3, 1);
     raiz->addWidget(GroupBox2);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(fonte);
-    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
-                         {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 240},
-                         {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 180},
-                         {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70}});
-    DBGrid1->setMinimumSize(580, 220);
+    DBGrid1 = listaDeAgendamentos(this, fonte);
     raiz->addWidget(DBGrid1, 1);
 
     m_botoes = new ui::RecordButtons(fonte, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this);

@@ -15,6 +15,7 @@
 #include "RecordButtons.h"
 #include "UDatacliente.h"
 #include "UserEntry.h"
+#include "Viagens.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,8 +36,6 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     data::DataSource* fonte = Datacliente->DsAgendamento;
 
     ZLocalEncaminhamento = m_dados.lista(QStringLiteral("ZLocalEncaminhamento"), core::Lista::LocaisEncaminhamento);
-    auto* dsLocais = new data::DataSource(ZLocalEncaminhamento, this);
-    dsLocais->setObjectName(QStringLiteral("DSLocalEncaminhamento"));
 
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
@@ -70,17 +69,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
                                    QStringLiteral("Destino"));
     DBEdit4 = ui::addCaptionedEdit(grade, this, 2, 0, 1, QStringLiteral("DBEdit4"), fonte,
                                    QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
-    auto* rotuloSetor = new QLabel(QStringLiteral("Setor"), this);
-    DBLookupComboBox1 = new ui::DBLookupComboBox(this);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setDataSource(fonte);
-    DBLookupComboBox1->setDataField(QStringLiteral("SETOR"));
-    DBLookupComboBox1->setListSource(dsLocais);
-    DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
-    DBLookupComboBox1->setListField(QStringLiteral("NOME"));
-    rotuloSetor->setBuddy(DBLookupComboBox1);
-    grade->addWidget(rotuloSetor, 2, 1, 1, 2);
-    grade->addWidget(DBLookupComboBox1, 3, 1, 1, 2);
+    DBLookupComboBox1 = caixaSetor(grade, this, fonte, ZLocalEncaminhamento, 2, 1, 2);
     DBEdit5 = ui::addCaptionedEdit(grade, this, 2, 3, 1, QStringLiteral("DBEdit5"), fonte,
                                    QStringLiteral("ACOMPANHANTE"), QStringLiteral("Acompanhante"));
     DBEdit6 = ui::addCaptionedEdit(grade, this, 4, 0, 3, QStringLiteral("DBEdit6"), fonte,
@@ -89,14 +78,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
                                    QStringLiteral("QUILOMETRAGEM"), QStringLiteral("Quilometragem"));
     raiz->addLayout(grade);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(fonte);
-    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
-                         {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 240},
-                         {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 180},
-                         {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70}});
-    DBGrid1->setMinimumSize(580, 220);
+    DBGrid1 = listaDeAgendamentos(this, fonte);
     raiz->addWidget(DBGrid1, 1);
 
     auto* rodape = new QHBoxLayout;

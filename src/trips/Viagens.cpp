@@ -1,5 +1,8 @@
 #include "Viagens.h"
 
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "DataSet.h"
 #include "FAgendamento.h"
 #include "FAgendamentoSemanal.h"
 #include "FBalanceteViagens.h"
@@ -8,6 +11,7 @@
 #include "FPlanilhaAgendamento.h"
 #include "FVeiculos.h"
 #include "FormManager.h"
+#include "RecordWindow.h"
 
 namespace vitaro::trips {
 
@@ -24,6 +28,30 @@ void registraJanelas()
     fm.registerForm(QStringLiteral("TBalanceteViagens"), [] { return new TBalanceteViagens; }, Opening::OneInstance);
     fm.registerForm(QStringLiteral("TPlanilhaAgendamento"), [] { return new TPlanilhaAgendamento; },
                     Opening::OneInstance);
+}
+
+ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, data::DataSource* fonte, data::DataSet* locais,
+                                 int linha, int coluna, int largura)
+{
+    auto* dsLocais = new data::DataSource(locais, dono);
+    dsLocais->setObjectName(QStringLiteral("DSLocalEncaminhamento"));
+    const auto campo = ui::RecordField::lookup(QStringLiteral("DBLookupComboBox1"), QStringLiteral("SETOR"),
+                                               QStringLiteral("Setor"), linha, coluna, largura, dsLocais,
+                                               QStringLiteral("NOME"));
+    return static_cast<ui::DBLookupComboBox*>(ui::addRecordField(grade, dono, fonte, campo, [] {}));
+}
+
+ui::DBGrid* listaDeAgendamentos(QWidget* dono, data::DataSource* fonte)
+{
+    auto* grade = new ui::DBGrid(dono);
+    grade->setObjectName(QStringLiteral("DBGrid1"));
+    grade->setDataSource(fonte);
+    grade->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
+                       {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 240},
+                       {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 180},
+                       {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70}});
+    grade->setMinimumSize(580, 220);
+    return grade;
 }
 
 }  // namespace vitaro::trips

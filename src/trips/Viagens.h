@@ -3,9 +3,33 @@
 // the trip board, its appointments and passenger list, the weekly
 // appointments, the vehicles and their trip history, the trip balance and
 // the monthly schedule spreadsheet. The program calls it at start-up.
+// Also the pieces the two appointment windows share.
+
+class QGridLayout;
+class QWidget;
+
+namespace vitaro::data {
+class DataSet;
+class DataSource;
+}  // namespace vitaro::data
+
+namespace vitaro::ui {
+class DBGrid;
+class DBLookupComboBox;
+}  // namespace vitaro::ui
 
 namespace vitaro::trips {
 
 void registraJanelas();
+
+// The "Setor" box of an appointment on `fonte`: the referral places of
+// `locais` shown by name, the code kept in SETOR; its caption at (linha,
+// coluna) of the grid, the box on the row below.
+ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, data::DataSource* fonte, data::DataSet* locais,
+                                 int linha, int coluna, int largura);
+
+// The list of appointments on `fonte`: departure, patient, destination and
+// consultation time.
+ui::DBGrid* listaDeAgendamentos(QWidget* dono, data::DataSource* fonte);
 
 }  // namespace vitaro::trips
