@@ -408,6 +408,69 @@ private slots:
         QCOMPARE(dia, QStringLiteral("Terça-Feira"));
     }
 
+    // A time or date typed whole that does not exist, in either appointment
+    // window: told with the text typed, nothing stored, the appointment
+    // still being edited with Grava on; put right, it saves. A patient's
+    // name longer than its column is cut as typed.
+    void impossibleTimesAndDates_data()
+    {
+        QTest::addColumn<bool>("semanal");
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<QString>("errado");
+        QTest::addColumn<QString>("certo");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("one-off departure") << false << "DBEdit1" << "2599" << "0730" << "25:99";
+        QTest::newRow("one-off consultation") << false << "DBEdit4" << "2460" << "0900" << "24:60";
+        QTest::newRow("weekly departure") << true << "DBEdit1" << "9930" << "0615" << "99:30";
+        QTest::newRow("weekly start") << true << "DBEdit4" << "31022024" << "01032024" << "31/02/2024";
+        QTest::newRow("weekly end, not leap") << true << "DBEdit5" << "29022023" << "28022025" << "29/02/2023";
+    }
+
+    void impossibleTimesAndDates()
+    {
+        QFETCH(bool, semanal);
+        QFETCH(QString, controle);
+        QFETCH(QString, errado);
+        QFETCH(QString, certo);
+        QFETCH(QString, mostrado);
+        const QString tabela = semanal ? QStringLiteral("AGENDAMENTOSEMANAL") : QStringLiteral("AGENDAMENTO");
+        const QString nome = QString(50, QLatin1Char('P'));
+        auto preenche = [&](QWidget* janela, DataSet* ds) {
+            test::click(janela, QStringLiteral("BtnNovo"));
+            test::typeText(janela, QStringLiteral("DBEdit2"), nome);
+            if (controle != QLatin1String("DBEdit1")) test::typeText(janela, QStringLiteral("DBEdit1"), QStringLiteral("0700"));
+            test::typeText(janela, controle, errado);
+            test::click(janela, QStringLiteral("BtnGrava"));
+            QCOMPARE(msgs().texts().size(), 1);
+            QVERIFY2(msgs().last().contains(mostrado), qPrintable(msgs().last()));
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 0);
+            QVERIFY(ds->isEditing());
+            QVERIFY(test::find<QPushButton>(janela, QStringLiteral("BtnGrava"))->isEnabled());
+            msgs().clear();
+            test::typeText(janela, controle, certo);
+            test::click(janela, QStringLiteral("BtnGrava"));
+            QVERIFY2(msgs().texts().isEmpty(), qPrintable(msgs().texts().join(QLatin1String(" / "))));
+            QVERIFY(!ds->isEditing());
+        };
+        if (semanal) {
+            auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
+                ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
+            preenche(s, Datacliente->TBAgendamentoSemanal);
+            s->close();
+        } else {
+            TAgendamento* w = abreQuadro();
+            test::ScriptedModals modals;
+            modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
+                preenche(&d, Datacliente->TBAgendamento);
+                d.close();
+            });
+            test::click(w, QStringLiteral("SpeedButton1"));
+            QCOMPARE(pacientes(w), QStringList{nome.left(45)});
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE FROM ") + tabela).toString(), nome.left(45));
+    }
+
     // ------------------------------------------------------------ weekly appointments
 
     void weeklyAppointments()
