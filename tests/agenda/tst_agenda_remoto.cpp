@@ -1,0 +1,219 @@
+// The agenda's windows with Acesso=remoto, through the application server
+// run as it is installed (its own database user): a contact saved and
+// changed at once, the birthdays of February with the 29th and an empty
+// month printed, a commitment saved, shown by the day view at once,
+// changed and deleted, and the printed day.
+
+#include "Agenda.h"
+#include "CoreFixture.h"
+#include "DBGrid.h"
+#include "DataControls.h"
+#include "Estacao.h"
+#include "FCadCompromissos.h"
+#include "FCompromissos.h"
+#include "FContatos.h"
+#include "FRelAniversario.h"
+#include "Gerencial.h"
+#include "Messages.h"
+#include "Preview.h"
+#include "Report.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vitaro;
+using agenda::TCadCompromissos;
+using agenda::TCompromissos;
+using agenda::TContatos;
+using agenda::TRelAniversario;
+using report::Document;
+
+namespace {
+
+QStringList textos(const Document& doc, const QString& elemento)
+{
+    QStringList out;
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
+    return out;
+}
+
+QStringList coluna(data::DataSet* ds, const char* campo)
+{
+    QStringList out;
+    const int c = ds->fieldByName(QString::fromLatin1(campo))->index();
+    for (int i = 0; i < ds->recordCount(); ++i) out << ds->valueAt(i, c).toString();
+    return out;
+}
+
+// The preview of what `botao` prints.
+Document imprime(QWidget* janela, const QString& botao)
+{
+    Document shown;
+    test::ScriptedModals modals;
+    modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
+        shown = qobject_cast<report::PreviewWindow*>(&d)->document();
+        test::click(&d, QStringLiteral("Fechar"));
+    });
+    test::click(janela, botao);
+    return shown;
+}
+
+}  // namespace
+
+class TstAgendaRemoto : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<test::Estacao> m_estacao;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+
+    template <class T>
+    T* abre(const char* acao, const char* classe)
+    {
+        test::trigger(core::F_Menu, QString::fromLatin1(acao));
+        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
+        return ws.isEmpty() ? nullptr : qobject_cast<T*>(ws.first());
+    }
+    int conta(const QString& sql) { return m_fx->scalar(sql).toInt(); }
+
+private slots:
+    void initTestCase() { agenda::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\nAcesso=remoto\n"));
+        m_fx->addSite(1, QStringLiteral("Posto Central"));
+        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        const QString contato = QStringLiteral("INSERT INTO CONTATOS (CODIGO, NOME, NASCIMENTO) VALUES (?, ?, ?)");
+        m_fx->exec(contato, {1, QStringLiteral("QUINZE"), QDate(1980, 2, 15)});
+        m_fx->exec(contato, {2, QStringLiteral("SEM DATA"), QVariant()});
+        m_fx->exec(contato, {3, QStringLiteral("MARÇO"), QDate(1975, 3, 1)});
+        m_fx->exec(QStringLiteral("SET GENERATOR GEN_CONTATOS TO 10"));
+        m_fx->exec(QStringLiteral("INSERT INTO COMPROMISSOS (DATA, HORA, LOCAL, COMPROMISSO) VALUES "
+                                  "(DATE '2024-03-05', TIME '14:00:00', 'Secretaria', 'Reunião')"));
+        // The workstation reaches the database only through the server.
+        core::Datacliente = nullptr;
+        m_fx->dm.reset();
+        m_estacao = std::make_unique<test::Estacao>();
+        m_estacao->conecta(*m_fx->db, true);
+        QVERIFY(m_estacao->dm);
+        core::Datacliente->TBFuncionarios->open();
+        QVERIFY(core::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        m_estacao.reset();
+        m_fx.reset();
+    }
+
+    // A contact born on 29 February saved and changed at once (its code
+    // learned from the server); a name longer than its column cut as typed;
+    // February's birthdays with it, the contact without a birth date in no
+    // month, and an empty month printed with its total 0.
+    void contactsAndBirthdays()
+    {
+        auto* w = abre<TContatos>("Contatos1", "TContatos");
+        QVERIFY(w);
+        data::DataSet* ds = core::Datacliente->TBContatos;
+        QVERIFY(ds->remoteServer());
+        test::click(w, QStringLiteral("DepNovo"));
+        test::typeText(test::findControl(w, QStringLiteral("DBEdit1")), QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x')));
+        test::typeText(test::findControl(w, QStringLiteral("DBEdit2")), QStringLiteral("29021992"));
+        test::click(w, QStringLiteral("DepGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 11);
+        QCOMPARE(coluna(ds, "CODIGO"), (QStringList{"1", "2", "3", "11"}));
+        const QString nome = (QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x'))).left(40);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM CONTATOS WHERE CODIGO = 11")).toString(), nome);
+        test::typeText(test::findControl(w, QStringLiteral("DBEdit5")), QStringLiteral("Itu"));
+        test::click(w, QStringLiteral("DepGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CIDADE FROM CONTATOS WHERE CODIGO = 11")).toString(),
+                 QStringLiteral("Itu"));
+
+        auto* a = abre<TRelAniversario>("Aniversariantes1", "TRelAniversario");
+        QVERIFY(a);
+        QCOMPARE(a->ComboBox1->currentText(), QStringLiteral("03 - Março"));  // the fixture's clock
+        QCOMPARE(coluna(a->Q, "NOME"), QStringList{"MARÇO"});
+        test::pick(a, QStringLiteral("ComboBox1"), QStringLiteral("02 - Feveiro"));
+        QCOMPARE(coluna(a->Q, "NOME"), (QStringList{"QUINZE", nome}));
+        QCOMPARE(coluna(a->Q, "DD"), (QStringList{"15", "29"}));
+        Document doc = imprime(a, QStringLiteral("BitBtn1"));
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 02 - Feveiro"});
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+        int listados = 0;
+        for (int i = 0; i < 12; ++i) {
+            test::pick(a, QStringLiteral("ComboBox1"), a->ComboBox1->itemText(i));
+            listados += a->Q->recordCount();
+        }
+        QCOMPARE(listados, 3);  // every contact with a birth date, once
+        test::pick(a, QStringLiteral("ComboBox1"), QStringLiteral("07 - Julho"));
+        doc = imprime(a, QStringLiteral("BitBtn1"));
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 07 - Julho"});
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+        QCOMPARE(m_msgs->texts(), QStringList());
+    }
+
+    // A commitment saved for the day view's date shows there at once and
+    // can be changed and deleted right after; an impossible date is told;
+    // the printed day counts its rows, an empty day 0.
+    void commitmentsOfADay()
+    {
+        auto* w = abre<TCompromissos>("Compromissos1", "TCompromissos");
+        QVERIFY(w);
+        QVERIFY(w->Query1->remoteServer());
+        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(coluna(w->Query1, "COMPROMISSO"), QStringList{"Reunião"});
+
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TCadCompromissos"), [&](QDialog& d) {
+            auto& c = static_cast<TCadCompromissos&>(d);
+            QVERIFY(core::Datacliente->TBCompromissos->remoteServer());
+            QCOMPARE(c.MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
+            test::typeText(c.MaskEdit1, QStringLiteral("30022024"));
+            QCOMPARE(m_msgs->texts(), QStringList{"Data Inválida !!!"});
+            m_msgs->clear();
+            test::typeText(c.MaskEdit1, QStringLiteral("05032024"));
+            test::click(&c, QStringLiteral("Novo"));
+            test::typeText(c.DBEdit1, QStringLiteral("0900"));
+            test::typeText(c.DBEdit2, QStringLiteral("Câmara"));
+            test::typeText(c.DBEdit3, QStringLiteral("Audiência pública"));
+            test::click(&c, QStringLiteral("Grava"));
+            QCOMPARE(coluna(w->Query1, "COMPROMISSO"), (QStringList{"Audiência pública", "Reunião"}));
+            test::typeText(c.DBEdit2, QStringLiteral("Câmara Municipal"));
+            test::click(&c, QStringLiteral("Grava"));
+            QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSOS WHERE LOCAL = 'Câmara Municipal'")), 1);
+            m_msgs->answer(ui::MbYes);
+            test::click(&c, QStringLiteral("Exclui"));
+            QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSOS")), 1);
+            QCOMPARE(coluna(w->Query1, "COMPROMISSO"), QStringList{"Reunião"});
+            c.close();
+        });
+        test::click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(modals.shown(), QStringList{"TCadCompromissos"});
+        QCOMPARE(m_msgs->texts(), QStringList{"Confirma a exclusão ?"});
+
+        Document doc = imprime(w, QStringLiteral("SpeedButton2"));
+        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Data: 05/03/2024"});
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"1"});
+        test::typeText(w->MaskEdit1, QStringLiteral("06032024"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Quarta-Feira"));
+        doc = imprime(w, QStringLiteral("SpeedButton2"));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstAgendaRemoto)
+#include "tst_agenda_remoto.moc"
