@@ -8,21 +8,19 @@
 //
 //   bench_agenda [CONTACTS]   (default 50000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "DBGrid.h"
 #include "DataSet.h"
 #include "FRelAniversario.h"
 #include "Firebird.h"
-#include "IniFile.h"
 #include "Messages.h"
 #include "Report.h"
 #include "Schema.h"
-#include "UDatacliente.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -61,17 +59,7 @@ int main(int argc, char** argv)
     std::printf("filled %d contacts in %.0f ms\n", total, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
     sys::setFixedNow(QDateTime(QDate(2024, 7, 5), QTime(10, 0)));
 
     auto* janela = new agenda::TRelAniversario;
@@ -121,6 +109,5 @@ int main(int argc, char** argv)
     std::printf("printed list of February, %d pages: first %.1f ms, best of 5 %.1f ms\n", paginas, relFirst, relBest);
     std::printf("messages shown: %s\n", qPrintable(boxes.texts().join(QLatin1String(" | "))));
     delete janela;
-    core::Datacliente = nullptr;
     return 0;
 }

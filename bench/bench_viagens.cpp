@@ -9,6 +9,7 @@
 //
 //   bench_viagens [TRIPS] [MONTH]   (defaults 500 and 10000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "DBGrid.h"
@@ -17,14 +18,11 @@
 #include "FPlanilhaAgendamento.h"
 #include "FileDialogs.h"
 #include "Firebird.h"
-#include "IniFile.h"
 #include "Messages.h"
 #include "Schema.h"
-#include "UDatacliente.h"
 #include "Viagens.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -104,17 +102,8 @@ int main(int argc, char** argv)
     std::printf("filled %d trips of the day, 21,000 others and %d of the month in %.0f ms\n", viagens, mes, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
@@ -196,6 +185,5 @@ int main(int argc, char** argv)
                 sheet, qint64(QFileInfo(arquivo).size()));
     std::printf("  raw fetch of the same rows, best       %8.1f ms\n", sheetRaw.ms);
     std::printf("messages shown: %s\n", qPrintable(boxes.texts().join(QLatin1String(" | "))));
-    core::Datacliente = nullptr;
     return 0;
 }

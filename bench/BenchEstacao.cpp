@@ -1,0 +1,27 @@
+#include "BenchEstacao.h"
+
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vitaro::bench {
+
+Estacao::Estacao(const fb::ConnectParams& params, const QString& pasta)
+{
+    dm.ConnVitaro.setParams(params);
+    dm.conectar();
+    core::Datacliente = &dm;
+    const QString ini = QDir(pasta).filePath(QStringLiteral("Vitaro.ini"));
+    QFile f(ini);
+    if (f.open(QIODevice::WriteOnly)) f.write("[Vitaro]\nUnidade=1\n");
+    f.close();
+    sys::setConfigFilePath(ini);
+}
+
+Estacao::~Estacao()
+{
+    if (core::Datacliente == &dm) core::Datacliente = nullptr;
+}
+
+}  // namespace vitaro::bench
