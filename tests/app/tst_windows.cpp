@@ -192,6 +192,21 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     }
 
+    // Every menu item that names a window class reaches a registered window:
+    // none of them opens nothing.
+    void everyMenuItemOpensAWindow()
+    {
+        int naming = 0;
+        for (QAction* a : core::F_Menu->findChildren<QAction*>()) {
+            const QString cls = a->property("vitaroClassName").toString();
+            if (cls.isEmpty()) continue;
+            ++naming;
+            QVERIFY2(ui::FormManager::instance().isRegistered(cls),
+                     qPrintable(QStringLiteral("%1 (%2)").arg(a->objectName(), cls)));
+        }
+        QVERIFY(naming > 30);
+    }
+
     // The main window's own buttons show their captions whole.
     void mainWindowCaptions()
     {
