@@ -14,6 +14,7 @@
 #include "FContatos.h"
 #include "FRelAniversario.h"
 #include "Gerencial.h"
+#include "Impressos.h"
 #include "Messages.h"
 #include "Preview.h"
 #include "Report.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 using namespace vitaro;
+using test::textsOf;
 using agenda::TCadCompromissos;
 using agenda::TCompromissos;
 using agenda::TContatos;
@@ -31,14 +33,6 @@ using agenda::TRelAniversario;
 using report::Document;
 
 namespace {
-
-QStringList textos(const Document& doc, const QString& elemento)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
-    return out;
-}
 
 QStringList coluna(data::DataSet* ds, const char* campo)
 {
@@ -151,8 +145,8 @@ private slots:
         QCOMPARE(coluna(a->Q, "NOME"), (QStringList{"QUINZE", nome}));
         QCOMPARE(coluna(a->Q, "DD"), (QStringList{"15", "29"}));
         Document doc = imprime(a, QStringLiteral("BitBtn1"));
-        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 02 - Feveiro"});
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+        QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 02 - Feveiro"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
         int listados = 0;
         for (int i = 0; i < 12; ++i) {
             test::pick(a, QStringLiteral("ComboBox1"), a->ComboBox1->itemText(i));
@@ -161,8 +155,8 @@ private slots:
         QCOMPARE(listados, 3);  // every contact with a birth date, once
         test::pick(a, QStringLiteral("ComboBox1"), QStringLiteral("07 - Julho"));
         doc = imprime(a, QStringLiteral("BitBtn1"));
-        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 07 - Julho"});
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+        QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 07 - Julho"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
         QCOMPARE(m_msgs->texts(), QStringList());
     }
 
@@ -206,12 +200,12 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList{"Confirma a exclusão ?"});
 
         Document doc = imprime(w, QStringLiteral("SpeedButton2"));
-        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Data: 05/03/2024"});
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"1"});
+        QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Data: 05/03/2024"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"1"});
         test::typeText(w->MaskEdit1, QStringLiteral("06032024"));
         QCOMPARE(w->Label1->text(), QStringLiteral("Quarta-Feira"));
         doc = imprime(w, QStringLiteral("SpeedButton2"));
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
     }
 };
 

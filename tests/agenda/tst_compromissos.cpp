@@ -14,6 +14,7 @@
 #include "FCadCompromissos.h"
 #include "FCompromissos.h"
 #include "Gerencial.h"
+#include "Impressos.h"
 #include "Messages.h"
 #include "MonthCalendar.h"
 #include "Preview.h"
@@ -28,6 +29,7 @@
 #include <QtTest>
 
 using namespace vitaro;
+using test::textsOf;
 using agenda::TCadCompromissos;
 using agenda::TCompromissos;
 using report::BandType;
@@ -42,13 +44,6 @@ const QString kSalvar = QStringLiteral("Salvar as alterações ?");
 const QString kExclusao = QStringLiteral("Confirma a exclusão ?");
 const QDate kHoje(2024, 3, 5);  // the fixture's clock, a Tuesday
 
-QStringList textsOf(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const Page& p : doc.pages)
-        for (const PageItem* it : p.itemsOf(element)) out << it->text;
-    return out;
-}
 
 // The list as shown: one "hour local commitment" per row.
 QStringList linhas(ui::DBGrid* grid, int primeira = 0)

@@ -14,6 +14,7 @@
 #include "FContatos.h"
 #include "FRelAniversario.h"
 #include "Gerencial.h"
+#include "Impressos.h"
 #include "Messages.h"
 #include "Preview.h"
 #include "Report.h"
@@ -27,6 +28,7 @@
 #include <QtTest>
 
 using namespace vitaro;
+using test::textsOf;
 using agenda::TContatos;
 using agenda::TRelAniversario;
 using report::BandType;
@@ -38,13 +40,6 @@ namespace {
 
 const QString kExclusao = QStringLiteral("Confirma a exclusão ?");
 
-QStringList textsOf(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const Page& p : doc.pages)
-        for (const PageItem* it : p.itemsOf(element)) out << it->text;
-    return out;
-}
 
 // The February names with the two born on the same day (the 3rd, listed
 // first) in name order: among themselves they come in no given order.

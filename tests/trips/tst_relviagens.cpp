@@ -10,6 +10,7 @@
 #include "FileDialogs.h"
 #include "FormManager.h"
 #include "Gerencial.h"
+#include "Impressos.h"
 #include "Modal.h"
 #include "Preview.h"
 #include "TestSupport.h"
@@ -24,23 +25,12 @@
 #include <QtTest>
 
 using namespace vitaro;
+using test::textsOf;
 using core::Datacliente;
 using report::Document;
 using report::Page;
 using report::PageItem;
 using test::XlsxLeitura;
-
-namespace {
-
-QStringList textos(const Document& doc, const QString& elemento)
-{
-    QStringList out;
-    for (const Page& p : doc.pages)
-        for (const PageItem* it : p.itemsOf(elemento)) out << it->text;
-    return out;
-}
-
-}  // namespace
 
 class TstRelViagens : public QObject {
     Q_OBJECT
@@ -116,13 +106,13 @@ private slots:
             test::click(w, QStringLiteral("BitBtn1"));
         });
         QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
-        QCOMPARE(textos(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "DANI", "BIA", "CAIO"}));
-        QCOMPARE(textos(doc, QStringLiteral("HORA")).first(), QStringLiteral("07:00"));
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
-        QCOMPARE(textos(doc, QStringLiteral("QRLabelDataViagens")), QStringList{"Data das viagens: 05/03/2024"});
-        QVERIFY(textos(doc, QStringLiteral("QRLabelCarro")).isEmpty());
-        QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Pacientes para Viagens"});
-        QCOMPARE(textos(doc, QStringLiteral("TituloHORA")), QStringList{"Hora Saída"});
+        QCOMPARE(textsOf(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "DANI", "BIA", "CAIO"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("HORA")).first(), QStringLiteral("07:00"));
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRLabelDataViagens")), QStringList{"Data das viagens: 05/03/2024"});
+        QVERIFY(textsOf(doc, QStringLiteral("QRLabelCarro")).isEmpty());
+        QCOMPARE(textsOf(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Pacientes para Viagens"});
+        QCOMPARE(textsOf(doc, QStringLiteral("TituloHORA")), QStringList{"Hora Saída"});
 
         // One car without choosing it: the first in make order; between two times.
         doc = passageiros([](trips::TImprimeAgendamento* w) {
@@ -132,9 +122,9 @@ private slots:
             test::typeText(w->MaskEdit2, QStringLiteral("0830"));
             test::click(w, QStringLiteral("BitBtn1"));
         });
-        QCOMPARE(textos(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "BIA"}));
-        QCOMPARE(textos(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: AMBULÂNCIA"});
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+        QCOMPARE(textsOf(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "BIA"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: AMBULÂNCIA"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
 
         // A make with an apostrophe is a value like any other.
         doc = passageiros([](trips::TImprimeAgendamento* w) {
@@ -144,8 +134,8 @@ private slots:
             test::typeText(w->MaskEdit2, QStringLiteral("2359"));
             test::click(w, QStringLiteral("BitBtn1"));
         });
-        QCOMPARE(textos(doc, QStringLiteral("PACIENTE")), QStringList{"DANI"});
-        QCOMPARE(textos(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: VAN D'OURO"});
+        QCOMPARE(textsOf(doc, QStringLiteral("PACIENTE")), QStringList{"DANI"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: VAN D'OURO"});
         QVERIFY(msgs().texts().isEmpty());
     }
 
@@ -168,9 +158,9 @@ private slots:
 
         const Document doc = passageiros([](trips::TImprimeAgendamento* w) { test::click(w, QStringLiteral("BitBtn1")); });
         QCOMPARE(doc.pageCount(), 1);
-        QVERIFY(textos(doc, QStringLiteral("PACIENTE")).isEmpty());
-        QCOMPARE(textos(doc, QStringLiteral("TituloPACIENTE")), QStringList{"Paciente"});
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
+        QVERIFY(textsOf(doc, QStringLiteral("PACIENTE")).isEmpty());
+        QCOMPARE(textsOf(doc, QStringLiteral("TituloPACIENTE")), QStringList{"Paciente"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
     }
 
     // ------------------------------------------------------------ balance
@@ -218,26 +208,26 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
         test::click(w, QStringLiteral("BitBtn1"));
-        QCOMPARE(textos(doc, QStringLiteral("DATA")), (QStringList{"06/02/2024", "06/02/2024", "20/02/2024"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("DATA")), (QStringList{"06/02/2024", "06/02/2024", "20/02/2024"}));
         // The unknown place prints with empty place and town.
-        QCOMPARE(textos(doc, QStringLiteral("NOME")), (QStringList{"HOSPITAL", "CLÍNICA"}));
-        QCOMPARE(textos(doc, QStringLiteral("CIDADE")), (QStringList{"CAPITAL", "SERRA"}));
-        QCOMPARE(textos(doc, QStringLiteral("HORA")), (QStringList{"07:00", "09:00", "06:00"}));
-        QCOMPARE(textos(doc, QStringLiteral("PESSOAS")), (QStringList{"3", "1", "1"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("NOME")), (QStringList{"HOSPITAL", "CLÍNICA"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("CIDADE")), (QStringList{"CAPITAL", "SERRA"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("HORA")), (QStringList{"07:00", "09:00", "06:00"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("PESSOAS")), (QStringList{"3", "1", "1"}));
         // Every new date starts with the headings.
-        QCOMPARE(textos(doc, QStringLiteral("TituloDATA")), (QStringList{"Data:", "Data:"}));
-        QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/02/2024 até 29/02/2024"});
-        QCOMPARE(textos(doc, QStringLiteral("TotalPESSOAS")), QStringList{"5"});
-        QCOMPARE(textos(doc, QStringLiteral("TotalVIAGENS")), QStringList{"3"});
-        QCOMPARE(textos(doc, QStringLiteral("TotalLOCAIS")), QStringList{"2"});
-        QCOMPARE(textos(doc, QStringLiteral("TotalCIDADES")), QStringList{"2"});
+        QCOMPARE(textsOf(doc, QStringLiteral("TituloDATA")), (QStringList{"Data:", "Data:"}));
+        QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/02/2024 até 29/02/2024"});
+        QCOMPARE(textsOf(doc, QStringLiteral("TotalPESSOAS")), QStringList{"5"});
+        QCOMPARE(textsOf(doc, QStringLiteral("TotalVIAGENS")), QStringList{"3"});
+        QCOMPARE(textsOf(doc, QStringLiteral("TotalLOCAIS")), QStringList{"2"});
+        QCOMPARE(textsOf(doc, QStringLiteral("TotalCIDADES")), QStringList{"2"});
 
         // A period without trips: headings of nothing, the summary.
         test::typeText(w->MaskEdit1, QStringLiteral("01012020"));
         test::typeText(w->MaskEdit2, QStringLiteral("31012020"));
         test::click(w, QStringLiteral("BitBtn1"));
-        QVERIFY(textos(doc, QStringLiteral("DATA")).isEmpty());
-        QCOMPARE(textos(doc, QStringLiteral("TotalPESSOAS")), QStringList{"0"});
+        QVERIFY(textsOf(doc, QStringLiteral("DATA")).isEmpty());
+        QCOMPARE(textsOf(doc, QStringLiteral("TotalPESSOAS")), QStringList{"0"});
 
         // A box without a date: the conversion error, nothing previewed.
         test::typeText(w->MaskEdit2, QStringLiteral("3102"));

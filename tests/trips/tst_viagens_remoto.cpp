@@ -19,6 +19,7 @@
 #include "FVeiculos.h"
 #include "FileDialogs.h"
 #include "FormManager.h"
+#include "Impressos.h"
 #include "IniFile.h"
 #include "Clock.h"
 #include "Messages.h"
@@ -35,18 +36,11 @@
 #include <QtTest>
 
 using namespace vitaro;
+using test::textsOf;
 using data::DataSet;
 using report::Document;
 
 namespace {
-
-QStringList textos(const Document& doc, const QString& elemento)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
-    return out;
-}
 
 QStringList coluna(ui::DBGrid* grid, int col)
 {
@@ -157,7 +151,7 @@ private slots:
         test::click(w, QStringLiteral("SpeedButton1"));
         QCOMPARE(coluna(w->DBGrid1, 2), (QStringList{"BRUNO", "MARIA", "CARLOS"}));
         test::click(w, QStringLiteral("SpeedButton2"));
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
+        QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         w->close();
 
         // The balance of March.
@@ -166,7 +160,7 @@ private slots:
         test::typeText(b->MaskEdit1, QStringLiteral("01032024"));
         test::typeText(b->MaskEdit2, QStringLiteral("31032024"));
         test::click(b, QStringLiteral("BitBtn1"));
-        QCOMPARE(textos(doc, QStringLiteral("TotalPESSOAS")), QStringList{"6"});  // four Tuesdays of BRUNO, two one-off
+        QCOMPARE(textsOf(doc, QStringLiteral("TotalPESSOAS")), QStringList{"6"});  // four Tuesdays of BRUNO, two one-off
 
         // The spreadsheet of March.
         auto* s = qobject_cast<trips::TPlanilhaAgendamento*>(

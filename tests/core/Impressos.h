@@ -1,0 +1,19 @@
+#pragma once
+// What a printed document shows, for the tests of reports.
+
+#include "Report.h"
+
+#include <QStringList>
+
+namespace vitaro::test {
+
+// The texts that an element of the report printed, page after page.
+inline QStringList textsOf(const report::Document& doc, const QString& element)
+{
+    QStringList out;
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
+    return out;
+}
+
+}  // namespace vitaro::test
