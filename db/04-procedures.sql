@@ -38,6 +38,14 @@ CREATE INDEX IX_SAIDADEMEDICAMENTOS_PAC ON SAIDADEMEDICAMENTOS (PACIENTE, MEDICA
 -- The exam and consultation pages list a patient's requests.
 CREATE INDEX IX_EXAMESECONSULTAS_PAC ON EXAMESECONSULTAS (PACIENTE, CATEGORIA);
 
+-- The exam counts of a period count each kind of exam by date.
+CREATE INDEX IX_EXAMESECONSULTAS_TIPO ON EXAMESECONSULTAS (TIPO, DATA);
+
+-- Agreement bookings are read by agreement and period (the agreement reports,
+-- the monthly limit) and by patient (the page "Convênio", the repeat warning).
+CREATE INDEX IX_PACIENTESCONVENIO_DATA ON PACIENTESCONVENIO (CODIGOCONVENIO, DATA);
+CREATE INDEX IX_PACIENTESCONVENIO_PAC ON PACIENTESCONVENIO (PACIENTE);
+
 SET TERM ^ ;
 
 /* Stages a medicine for the user's next dispensing. One row always:

@@ -42,6 +42,9 @@ struct Indice {
 
 constexpr Indice kIndices[] = {
     {"IX_EXAMESECONSULTAS_PAC", "EXAMESECONSULTAS (PACIENTE, CATEGORIA)"},
+    {"IX_EXAMESECONSULTAS_TIPO", "EXAMESECONSULTAS (TIPO, DATA)"},
+    {"IX_PACIENTESCONVENIO_DATA", "PACIENTESCONVENIO (CODIGOCONVENIO, DATA)"},
+    {"IX_PACIENTESCONVENIO_PAC", "PACIENTESCONVENIO (PACIENTE)"},
 };
 
 bool indexExists(fb::Attachment& att, fb::Transaction& tra, const QString& name)

@@ -89,6 +89,11 @@ void TContabilizaExames::criaRelatorio()
 
 void TContabilizaExames::BitBtn1Click()
 {
+    if (report::Report* r = consulta()) report::preview(*r);
+}
+
+report::Report* TContabilizaExames::consulta()
+{
     const data::Period p = periodo.period();  // before any transaction: told, nothing runs
     QuickRep1->elementAs<report::Label>(QStringLiteral("Subtitulo"))->text = periodo.line();
     {
@@ -102,7 +107,7 @@ void TContabilizaExames::BitBtn1Click()
             Q->open();
         });
     }
-    if (Q->isActive()) report::preview(*QuickRep1);
+    return Q->isActive() ? QuickRep1 : nullptr;
 }
 
 }  // namespace vitaro::patients

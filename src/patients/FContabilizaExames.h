@@ -34,6 +34,10 @@ public:
     report::Report* QuickRep1 = nullptr;
 
     void BitBtn1Click();
+    // The report with the counts of the period read (none when the count
+    // did not run); throws, before any transaction, when the period cannot
+    // be read.
+    report::Report* consulta();
 
 private:
     void criaRelatorio();

@@ -276,7 +276,9 @@ void TRelConvenio::FormKeyPress()
     TBPacientes->open();
 }
 
-void TRelConvenio::BitBtn1Click()
+void TRelConvenio::BitBtn1Click() { report::preview(*consulta()); }
+
+report::Report* TRelConvenio::consulta()
 {
     const data::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
     auto periodoEm = [&](report::Report* r, DataSet* ds) {
@@ -292,16 +294,14 @@ void TRelConvenio::BitBtn1Click()
         QPacienteExame->paramByName(QStringLiteral("PACIENTE")).setValue(codigo.isNull() ? QVariant() : QVariant(codigo.toString()));
         QPacienteExame->open();
         QuickRep3->elementAs<report::Label>(QStringLiteral("Selecao"))->text = atual(TBPacientes, "NOME").toString();
-        report::preview(*QuickRep3);
-        return;
+        return QuickRep3;
     }
     const QVariant convenio = atual(TBConvenios, "CODIGO");
     if (RadioButton3->isChecked()) {
         periodoEm(QuickRep1, QNumeroExames);
         QNumeroExames->paramByName(QStringLiteral("CONVENIO")).setValue(convenio);
         QNumeroExames->open();
-        report::preview(*QuickRep1);
-        return;
+        return QuickRep1;
     }
     periodoEm(QuickRep2, QExamePaciente);
     QExamePaciente->paramByName(QStringLiteral("CONVENIO")).setValue(convenio);
@@ -309,7 +309,7 @@ void TRelConvenio::BitBtn1Click()
     QExamePaciente->open();
     QuickRep2->elementAs<report::Label>(QStringLiteral("Selecao"))->text =
         DBLookupComboBox1->text() + QLatin1Char('/') + DBLookupComboBox2->text();
-    report::preview(*QuickRep2);
+    return QuickRep2;
 }
 
 }  // namespace vitaro::patients

@@ -70,6 +70,9 @@ public:
     void DBLookupComboBox1Click();
     void FormKeyPress();  // Enter: the patients found by the search text
     void BitBtn1Click();
+    // The chosen report with its rows read for the period (throws, with
+    // nothing read, when the period cannot be read).
+    report::Report* consulta();
 
 private:
     void criaRelatorios();

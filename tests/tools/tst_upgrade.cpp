@@ -103,8 +103,10 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
          {QStringLiteral("(  )3333-4444"), QStringLiteral("(21)9876-5432")});
     exec(old.attachment(), QStringLiteral("INSERT INTO VISACADASTRAMENTO (ESTABELECIMENTO, TELEFONE, FAXRT) VALUES ('X', ?, ?)"),
          {QStringLiteral("1133334444"), QStringLiteral("33334444")});
-    // Made before its requests' index.
-    exec(old.attachment(), QStringLiteral("DROP INDEX IX_EXAMESECONSULTAS_PAC"));
+    // Made before the indices of requests and agreement bookings.
+    for (const char* ix : {"IX_EXAMESECONSULTAS_PAC", "IX_EXAMESECONSULTAS_TIPO", "IX_PACIENTESCONVENIO_DATA",
+                           "IX_PACIENTESCONVENIO_PAC"})
+        exec(old.attachment(), QStringLiteral("DROP INDEX ") + QString::fromLatin1(ix));
     // A mobile does not fit the old column.
     QVERIFY_THROWS_EXCEPTION(fb::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
                                              {QStringLiteral("(11)99999-8888")}));
@@ -117,6 +119,10 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(first.out.contains(QStringLiteral("VISACADASTRAMENTO.FAXRT: VARCHAR(10) -> VARCHAR(11)")), qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("IX_EXAMESECONSULTAS_PAC: EXAMESECONSULTAS (PACIENTE, CATEGORIA)")),
              qPrintable(first.out));
+    for (const char* ix : {"IX_EXAMESECONSULTAS_TIPO: EXAMESECONSULTAS (TIPO, DATA)",
+                           "IX_PACIENTESCONVENIO_DATA: PACIENTESCONVENIO (CODIGOCONVENIO, DATA)",
+                           "IX_PACIENTESCONVENIO_PAC: PACIENTESCONVENIO (PACIENTE)"})
+        QVERIFY2(first.out.contains(QString::fromLatin1(ix)), qPrintable(first.out));
 
     fb::Attachment& att = old.attachment();
     // The stored numbers are as they were.
