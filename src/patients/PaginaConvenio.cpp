@@ -141,6 +141,13 @@ bool PaginaConvenio::antesDeGravar()
         return false;
     }
 
+    // A booking whose agreement and service stay as stored is kept as it
+    // is, also when the service was removed from the agreement since: its
+    // date or time may still be changed.
+    const bool nova = ds->state() == data::DataSetState::Insert;
+    m_marcadoEm = QVariant();
+    if (!nova && convenio->value() == convenio->oldValue() && exame->value() == exame->oldValue()) return true;
+
     const QDate dia = data->asDate();
     AuxConta->close();
     AuxConta->paramByName(QStringLiteral("INICIOMES")).setValue(QDate(dia.year(), dia.month(), 1));
@@ -154,8 +161,7 @@ bool PaginaConvenio::antesDeGravar()
         return false;
     }
 
-    m_marcadoEm = QVariant();
-    if (ds->state() != data::DataSetState::Insert) return true;  // an edited booking keeps its date
+    if (!nova) return true;  // an edited booking keeps its date
 
     SituacaoMarcacao s;
     s.limiteMensal = AuxConta->fieldByName(QStringLiteral("LIMITEMENSAL"))->asInteger();

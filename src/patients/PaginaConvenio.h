@@ -6,7 +6,8 @@
 // date, stamped when a new booking is saved; an edited booking keeps it).
 //
 // Saving needs a date, an agreement and a service of that agreement still
-// registered. Before a new booking is saved the page warns about the
+// registered (an edited booking that keeps its agreement and service is
+// saved as it is, also when the service was removed since). Before a new booking is saved the page warns about the
 // service's monthly limit and about a repeat within the site's warning days
 // (Marcacao.h), each read for the booking's own agreement and service; "Não"
 // to a warning drops the new booking.

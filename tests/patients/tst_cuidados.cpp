@@ -580,6 +580,79 @@ private slots:
                  QStringLiteral("HEMOGRAMA"));
     }
 
+    // A booking whose service was removed from the agreement since is
+    // rescheduled as it stands (no count, its names and date kept); moving
+    // it to another agreement needs a service that agreement still has.
+    void editedBookingOfRemovedService()
+    {
+        reserva(1, 7, QStringLiteral("1"), QDate(2024, 6, 10), QDate(2024, 1, 10));
+        exec(QStringLiteral("DELETE FROM EXAMECONSULTACONVENIOS WHERE EXAMECONSULTA = 7"));
+        workstation(false, TCadAss::Convenio);
+        PaginaConvenio* p = conv();
+        QCOMPARE(m_dm->TBPacConv->recordCount(), 1);
+        test::typeText(p->DBEdit27, QStringLiteral("12062024"));
+        QVERIFY(p->botaoGrava()->isEnabled());
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        auto r = row(QStringLiteral("SELECT DATA, CODIGOEXAMECONSULTA, EXAMECONSULTA, MARCADOEM FROM PACIENTESCONVENIO"));
+        QCOMPARE(r[0].toDate(), QDate(2024, 6, 12));
+        QCOMPARE(r[1].toInt(), 7);
+        QCOMPARE(r[2].toString(), QStringLiteral("Y"));
+        QCOMPARE(r[3].toDate(), QDate(2024, 1, 10));
+
+        // Moved to another agreement without choosing its service: refused.
+        test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("LABORATORIO"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList{kServicoAusente});
+        QVERIFY(m_dm->TBPacConv->isEditing());
+        QCOMPARE(scalar(QStringLiteral("SELECT CODIGOCONVENIO FROM PACIENTESCONVENIO")).toInt(), 1);
+        m_msgs->clear();
+        test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("HEMOGRAMA"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        r = row(QStringLiteral("SELECT CODIGOCONVENIO, CODIGOEXAMECONSULTA, EXAMECONSULTA, MARCADOEM FROM PACIENTESCONVENIO"));
+        QCOMPARE(r[0].toInt(), 2);
+        QCOMPARE(r[1].toInt(), 9);
+        QCOMPARE(r[2].toString(), QStringLiteral("HEMOGRAMA"));
+        QCOMPARE(r[3].toDate(), QDate(2024, 1, 10));
+        QCOMPARE(reservas(), 1);
+    }
+
+    // A referral or a nursing record with a date that does not exist is
+    // told and nothing is stored; mended, it saves.
+    void impossibleDatesOfCare_data()
+    {
+        QTest::addColumn<int>("pagina");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("entrada do pedido") << int(TCadAss::Encaminhamentos) << "DBEdit29" << "ENCAMINHAMENTOS";
+        QTest::newRow("entrega da guia") << int(TCadAss::Encaminhamentos) << "DBEdit26" << "ENCAMINHAMENTOS";
+        QTest::newRow("data do encaminhamento") << int(TCadAss::Encaminhamentos) << "DBEdit22" << "ENCAMINHAMENTOS";
+        QTest::newRow("data da enfermagem") << int(TCadAss::ProcEnfermagem) << "DBEdit41" << "PROCENFERMAGEM";
+    }
+    void impossibleDatesOfCare()
+    {
+        QFETCH(int, pagina);
+        QFETCH(QString, campo);
+        QFETCH(QString, tabela);
+        workstation(false, pagina);
+        auto* p = static_cast<patients::PaginaRegistros*>(w->paginas()->page(pagina));
+        DataSet* ds = p->dataSet();
+        test::click(p->botaoNovo());
+        test::typeText(w, campo, QStringLiteral("30022024"));
+        test::click(p->botaoGrava());
+        QVERIFY(!m_msgs->texts().isEmpty());
+        for (const QString& t : m_msgs->texts()) QCOMPARE(t, QStringLiteral("'30/02/2024' não é uma data válida"));
+        QVERIFY(ds->isEditing());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 0);
+        m_msgs->clear();
+        test::typeText(w, campo, QStringLiteral("29022024"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1);
+        QVERIFY(!ds->isEditing());
+    }
+
     // Through the application server: a booking with its limit question,
     // saved with the server's date; a referral saved too.
     void throughTheApplicationServer()

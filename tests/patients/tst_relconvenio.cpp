@@ -5,11 +5,13 @@
 // deleted patient as "Não Consta"), per patient the bookings at every
 // agreement; the first agreement in name order when none was picked; both
 // ends of the period included; the patient search on Enter by code or name,
-// wherever the focus is; periods that cannot be read.
+// wherever the focus is; periods that cannot be read; the same reports
+// through the application server.
 
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
+#include "Estacao.h"
 #include "FRelConvenio.h"
 #include "Gerencial.h"
 #include "Patients.h"
@@ -45,6 +47,7 @@ class TstRelConvenio : public QObject {
 
     std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    test::Estacao m_estacao;  // through the application server
     TRelConvenio* w = nullptr;
 
     TRelConvenio* abreDoMenu()
@@ -142,6 +145,7 @@ private slots:
         test::CoreFixture::closeAllWindows();
         w = nullptr;
         m_msgs.reset();
+        m_estacao.desliga();
         m_fx.reset();
         core::F_Menu = nullptr;
     }
@@ -249,6 +253,47 @@ private slots:
         test::pressKey(w->Edit1, Qt::Key_Return);
         doc = imprime();
         QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+    }
+
+    // Through the application server under its own database user: the
+    // per-service count with its prices, the patients of a service, the
+    // bookings of a patient found by a bound search text.
+    void throughTheApplicationServer()
+    {
+        m_fx->desligaEstacao();
+        w = nullptr;
+        m_estacao.conecta(*m_fx->db, true);
+        QVERIFY(m_estacao.dm);
+        m_estacao.dm->TBPadrao->open();
+        m_estacao.dm->TBFuncionarios->open();
+        w = abreDoMenu();
+        QVERIFY(w);
+
+        periodo(QStringLiteral("01032024"), QStringLiteral("31032024"));
+        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("CLINICA BOA"));
+        auto doc = imprime();
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("EXAMECONSULTA")).size(), 4);
+        QVERIFY(textsOf(*doc, QStringLiteral("VALORTOTAL")).contains(QStringLiteral("76,50")));
+        QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"6"});
+
+        test::click(w->RadioButton4);
+        test::pick(w, QStringLiteral("DBLookupComboBox2"), QStringLiteral("RAIO X"));
+        doc = imprime();
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("PACIENTE")), (QStringList{"MARIA", "Não Consta", "JOSE"}));
+
+        test::click(w->RadioButton2);
+        test::typeText(w->Edit1, QStringLiteral("F01' OR '1'='1"));
+        test::pressKey(w->Edit1, Qt::Key_Return);
+        QVERIFY(pacientesListados().isEmpty());
+        test::typeText(w->Edit1, QStringLiteral("F01"));
+        test::pressKey(w->Edit1, Qt::Key_Return);
+        QCOMPARE(pacientesListados(), QStringList{"F01M02P03"});
+        doc = imprime();
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("EXAMECONSULTA")), (QStringList{"DOPPLER", "HEMOGRAMA"}));
+        QCOMPARE(m_msgs->texts(), QStringList());
     }
 
     void badPeriods()

@@ -6,10 +6,12 @@
 // header); the exam counts of a period per kind with both ends included
 // and the total equal to the sum, a new window on each opening, a failing
 // count rolled back with nothing previewed; and periods that cannot be
-// read: impossible dates, an end before the start.
+// read: impossible dates, an end before the start; both reports through the
+// application server.
 
 #include "CoreFixture.h"
 #include "DataControls.h"
+#include "Estacao.h"
 #include "FContabilizaExames.h"
 #include "FRelExameConsulta.h"
 #include "Gerencial.h"
@@ -45,6 +47,7 @@ class TstRelExames : public QObject {
 
     std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    test::Estacao m_estacao;  // through the application server
 
     template <class W>
     W* abreDoMenu(const char* item, const char* classe)
@@ -101,6 +104,7 @@ private slots:
     {
         test::CoreFixture::closeAllWindows();
         m_msgs.reset();
+        m_estacao.desliga();
         m_fx.reset();
         core::F_Menu = nullptr;
     }
@@ -203,6 +207,54 @@ private slots:
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("contagem recusada")), qPrintable(m_msgs->last()));
         QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+    }
+
+    // Through the application server under its own database user: the
+    // requests of one clinician, the exam counts in their numbered
+    // transaction, twice in a row, and a count the database refuses.
+    void throughTheApplicationServer()
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'MARIA')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'ZELIA')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (2, 'ANTONIO')"));
+        pedido(QDate(2024, 3, 1), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("URINA"), 1);
+        pedido(QDate(2024, 3, 5), QTime(8, 0), "E", QStringLiteral("1"), 2, QStringLiteral("HEMOGRAMA"), 2);
+        pedido(QDate(2024, 3, 5), QTime(9, 0), "C", QStringLiteral("1"), 1, QStringLiteral("CLINICO"), 99);
+        m_fx->desligaEstacao();
+        m_estacao.conecta(*m_fx->db, true);
+        QVERIFY(m_estacao.dm);
+        m_estacao.dm->TBPadrao->open();
+        QVERIFY(m_estacao.dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.dm->TBFuncionarios->open();
+
+        auto* r = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
+        QVERIFY(r);
+        test::typeText(r->periodo.from, QStringLiteral("01032024"));
+        test::click(r->CheckBox1);
+        test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("ZELIA"));
+        auto doc = imprime(r);
+        QVERIFY(doc);
+        QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"URINA", "CLINICO"}));
+        QCOMPARE(textsOf(*doc, QStringLiteral("Unidade")), QStringList{"POSTO CENTRAL"});
+
+        auto* c = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        QVERIFY(c);
+        for (int vez = 0; vez < 2; ++vez) {
+            doc = imprime(c);
+            QVERIFY(doc);
+            QCOMPARE(textsOf(*doc, QStringLiteral("QUANTIDADE")), (QStringList{"1", "1", "0", "0", "0"}));
+            QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+        }
+        QCOMPARE(m_msgs->texts(), QStringList());
+
+        m_fx->exec(QStringLiteral("ALTER PROCEDURE PROC_CONTABILIZAEXAMES (DATAINICIAL DATE, DATAFINAL DATE) RETURNS "
+                                  "(CODIGO INTEGER, EXAME VARCHAR(30), QUANTIDADE INTEGER) AS BEGIN "
+                                  "EXCEPTION ERRO_OPERACAO 'contagem recusada'; SUSPEND; END"));
+        QVERIFY(!imprime(c));
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("contagem recusada")), qPrintable(m_msgs->last()));
+        // The workstation goes on: the requests are read again.
+        QVERIFY(imprime(r));
     }
 
     // Periods that cannot be read: told, nothing previewed, no transaction.
