@@ -25,10 +25,12 @@
 #include "Pages.h"
 #include "Print.h"
 #include "Protocolo.h"
+#include "Registries.h"
 #include "ServerThread.h"
 #include "TestSupport.h"
 #include "UDatacliente.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -206,7 +208,11 @@ class TstCuidados : public QObject {
     int reservas() { return count(QStringLiteral("SELECT COUNT(*) FROM PACIENTESCONVENIO")); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        registries::registraJanelas();  // the places window of "..."
+    }
 
     void init()
     {
@@ -321,6 +327,31 @@ private slots:
         QStringList esperado{QStringLiteral("NOVO")};
         for (int i = 12; i >= 1; --i) esperado << QStringLiteral("E%1").arg(i);
         QCOMPARE(coluna(ds, "EXAME"), esperado);
+    }
+
+    // The places list is read again each time it drops down, so that a
+    // place added meanwhile can be chosen; "..." opens the places window.
+    void referralPlaces()
+    {
+        workstation(false, TCadAss::Encaminhamentos);
+        PaginaEncaminhamentos* p = enc();
+        QCOMPARE(w->ZLocalEncaminhamento->recordCount(), 1);
+        exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (2, 'AMBULATORIO NOVO')"));
+        test::click(p->botaoNovo());
+        test::typeText(p->DBEdit24, QStringLiteral("RAIO X"));
+        auto* caixa = static_cast<QComboBox*>(p->DBLookupComboBox4);  // as the user opens it
+        caixa->showPopup();
+        caixa->hidePopup();
+        QCOMPARE(w->ZLocalEncaminhamento->recordCount(), 2);
+        test::pick(w, QStringLiteral("DBLookupComboBox4"), QStringLiteral("AMBULATORIO NOVO"));
+        test::click(p->botaoGrava());
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT LOCAL FROM ENCAMINHAMENTOS")).toInt(), 2);
+
+        test::click(p->Button1);
+        QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
+        test::click(p->Button1);  // shown again, not a second one
+        QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
     }
 
     // "Imprimir &Protocolo": the current referral's eleven lines on the
@@ -458,6 +489,22 @@ private slots:
         QCOMPARE(r[0].toTime(), QTime(14, 45));
         QCOMPARE(r[1].toDate(), QDate(2024, 1, 10));
         QCOMPARE(reservas(), 1);
+    }
+
+    // A service's description is copied whole into the booking, however
+    // long (up to the column's 100 characters).
+    void longServiceDescriptionKeptWhole()
+    {
+        const QString longa = QStringLiteral("RESSONANCIA MAGNETICA DE COLUNA LOMBAR COM CONTRASTE E SEDACAO "
+                                             "PARA PACIENTES PEDIATRICOS ATE 9 ANOS");
+        QCOMPARE(longa.size(), 100);
+        exec(QStringLiteral("INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO) "
+                            "VALUES (2, 10, ?)"),
+             {longa});
+        workstation(false, TCadAss::Convenio);
+        marca(QStringLiteral("10062024"), QStringLiteral("LABORATORIO"), longa);
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT EXAMECONSULTA FROM PACIENTESCONVENIO")).toString(), longa);
     }
 
     // The monthly limit counts the bookings of the appointment's month for
