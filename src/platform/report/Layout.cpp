@@ -82,6 +82,18 @@ QString lineText(const QString& text, int start, int length)
     return s;
 }
 
+// Whether the band prints the page number and can be laid out twice (no
+// print hook that may count what it prints).
+bool numeraPagina(const Band& b)
+{
+    bool numero = false;
+    for (const auto& e : b.elements()) {
+        if (auto* t = dynamic_cast<const TextElement*>(e.get()); t && t->onPrint) return false;
+        if (auto* d = dynamic_cast<const SysData*>(e.get()); d && d->kind == SysData::PageNumber) numero = true;
+    }
+    return numero;
+}
+
 }  // namespace
 
 class LayoutEngine {
@@ -133,7 +145,8 @@ private:
     BandContent build(Band& b);
     void addText(BandContent& c, TextElement& e, BandType band);
     void addRichText(BandContent& c, RichText& e, BandType band, int richIndex);
-    void flow(BandContent& c, const Band& b, double extra);
+    // `again` lays the band's content out anew (after a move to a new page).
+    void flow(BandContent& c, const Band& b, double extra, const std::function<void()>& again = {});
     void put(const BandContent& c, const std::vector<const Piece*>& pieces, double y, const Band& b, bool first,
               bool last, double height);
     void placeGroupHeaders(int from);
@@ -216,7 +229,8 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
         const Band* following = kids.empty() ? next : kids.front().get();
         double extra = 0;
         if ((b->linkWithNext || linkNext) && following && following->visible) extra = following->height;
-        flow(c, *b, extra);
+        // A band that moves whole to the next page shows that page's number.
+        flow(c, *b, extra, numeraPagina(*b) ? std::function<void()>([&] { c = build(*b); }) : std::function<void()>());
         m_bodyEmpty = false;
         m_footerOwner = m_rep;
     }
@@ -399,7 +413,7 @@ void LayoutEngine::addRichText(BandContent& c, RichText& e, BandType band, int r
 // Places a band's content from the current position: whole where it fits,
 // else whole on the next page, else split between pieces over as many pages
 // as it needs.
-void LayoutEngine::flow(BandContent& c, const Band& b, double extra)
+void LayoutEngine::flow(BandContent& c, const Band& b, double extra, const std::function<void()>& again)
 {
     std::vector<Piece*> rest;
     for (Piece& p : c.pieces) rest.push_back(&p);
@@ -419,6 +433,11 @@ void LayoutEngine::flow(BandContent& c, const Band& b, double extra)
             if (p->bottom() <= avail + kEps && p->top() >= -kEps) firstFits = true;
         if ((b.keepTogether && c.height + extra <= freshBodyHeight() + kEps) || !firstFits || avail <= 0) {
             newPage();
+            if (again) {
+                again();
+                rest.clear();
+                for (Piece& p : c.pieces) rest.push_back(&p);
+            }
             avail = bodyBottom() - m_y;
             if (c.height + extra <= avail + kEps) {
                 put(c, all(), m_y, b, true, true, c.height);
