@@ -38,14 +38,36 @@ report::LogoFrame logoFrame()
             inteiro(site, "LOGOLARGURA")};
 }
 
-void logo(const std::vector<report::Image*>& images)
+bool logo(const std::vector<report::Image*>& images)
 {
     const report::LogoFrame frame = logoFrame();
     for (report::Image* image : images)
-        if (image) report::dimensiona(*image, frame);
+        if (image) {
+            report::dimensiona(*image, frame);
+            image->image = QImage();
+        }
     const QString pasta = fotos::pasta();
-    report::loadPicture(images, {fotos::localiza(pasta, QStringLiteral("LogoExame.bmp")),
-                                 fotos::localiza(pasta, QStringLiteral("LogoExame.jpg"))});
+    return report::loadPicture(images, {fotos::localiza(pasta, QStringLiteral("LogoExame.bmp")),
+                                        fotos::localiza(pasta, QStringLiteral("LogoExame.jpg"))});
+}
+
+Clinico clinico(data::DataSet* lista, const QVariant& codigo)
+{
+    if (codigo.isNull() || !lista || !lista->isActive() || !lista->locate(QStringLiteral("CODIGO"), codigo)) return {};
+    return {texto(lista, "NOME"), texto(lista, "ESPECIALIDADE"), texto(lista, "CONREG")};
+}
+
+report::Band* rodapeClinico(report::Report& r, const Clinico* clinico, double largura)
+{
+    report::Band* b = r.addBand(report::BandType::PageFooter, 18, QStringLiteral("PageFooterBand1"));
+    const int centro = Qt::AlignHCenter | Qt::AlignTop;
+    b->addExpr({0, 1, largura, 5}, [clinico] { return clinico->nome; }, report::arial(10, true), centro,
+               QStringLiteral("QRDBTextNome"));
+    b->addExpr({0, 6, largura, 5}, [clinico] { return clinico->especialidade; }, report::arial(10), centro,
+               QStringLiteral("QRDBTextEspecialidade"));
+    b->addExpr({0, 11, largura, 5}, [clinico] { return clinico->conreg; }, report::arial(10), centro,
+               QStringLiteral("QRDBTextConreg"));
+    return b;
 }
 
 QString cidade() { return texto(unidade(), "CIDADE"); }

@@ -8,6 +8,8 @@
 
 #include "PageHeader.h"
 
+#include <QVariant>
+
 #include <vector>
 
 namespace vitaro::core::relatorios {
@@ -18,9 +20,23 @@ report::LogoFrame logoFrame();
 
 // Places each image in the site's logo frame and loads the site's logo into
 // it: "LogoExame.bmp" of the photo folder (DIRETORIOFOTOS), else
-// "LogoExame.jpg"; when neither loads the images keep the picture they had.
-// Nothing is shown on failure.
-void logo(const std::vector<report::Image*>& images);
+// "LogoExame.jpg"; when neither loads the images are left without picture
+// (a logo that is gone no longer prints). Nothing is shown on failure; the
+// result says whether a picture was loaded.
+bool logo(const std::vector<report::Image*>& images);
+
+// Who signs a printed result or prescription at the foot of its pages.
+struct Clinico {
+    QString nome, especialidade, conreg;
+};
+// The clinician of that code in a list of clinicians (CODIGO, NOME,
+// ESPECIALIDADE, CONREG), the list left on that row; nobody (all blank) when
+// the code is empty or names no row, never the row that was current before.
+Clinico clinico(data::DataSet* lista, const QVariant& codigo);
+// The page footer: the clinician's name (bold), speciality and council
+// registry, centred one under another across `largura` mm, read from
+// *clinico whenever the footer prints (it must outlive the report).
+report::Band* rodapeClinico(report::Report& report, const Clinico* clinico, double largura);
 
 // The site's town (CIDADE), "" without a site row.
 QString cidade();

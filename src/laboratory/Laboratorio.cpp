@@ -10,6 +10,7 @@
 #include "Laudos.h"
 #include "FormManager.h"
 #include "PaginaExames.h"
+#include "RelResultados.h"
 #include "UDatacliente.h"
 
 #include <QVector>
@@ -80,6 +81,7 @@ void registraJanelas()
     fm.registerForm(QStringLiteral("TMicrobiologia"), [] { return new TMicrobiologia; }, ui::Opening::NewModal);
     fm.registerForm(QStringLiteral("TParasitologico"), [] { return new TParasitologico; }, ui::Opening::NewModal);
     registraLaudos();
+    registraImpressaoResultados();
 }
 
 }  // namespace vitaro::laboratory

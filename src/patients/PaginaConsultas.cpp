@@ -338,14 +338,7 @@ void PaginaConsultas::imprime()
     abrePorPedido(QConsultas, kTextoImpresso, "EXAMENUM", pedido);
     abrePorPedido(QConsultasCid, kDiagnosticos, "NUMEROCONSULTA", pedido);
     // The footer names the request's clinician, or nobody.
-    Clinico clinico;
-    DataSet* clinicos = m_janela.ZCorpoClinico;
-    clinico.nome = nomeNaLista(clinicos, doPedido("MEDICO"));
-    if (!clinico.nome.isEmpty()) {
-        clinico.especialidade = clinicos->fieldByName(QStringLiteral("ESPECIALIDADE"))->asString();
-        clinico.conreg = clinicos->fieldByName(QStringLiteral("CONREG"))->asString();
-    }
-    m_relatorio->prepara(clinico);
+    m_relatorio->prepara(core::relatorios::clinico(m_janela.ZCorpoClinico, doPedido("MEDICO")));
     report::preview(*m_relatorio->QRCompositeReport2);
 }
 

@@ -25,7 +25,7 @@ RelConsulta::RelConsulta(data::DataSet* consulta, data::DataSet* diagnosticos, d
     texto->dataSet = m_consulta;
     texto->fieldName = QStringLiteral("CONSULTA");
     texto->font = report::arial(11);
-    rodape(*QuickRep32);
+    core::relatorios::rodapeClinico(*QuickRep32, &m_clinico, kLargura);
 
     m_cid = std::make_unique<report::Report>(QStringLiteral("QuickRep7"));
     QuickRep7 = m_cid.get();
@@ -39,7 +39,7 @@ RelConsulta::RelConsulta(data::DataSet* consulta, data::DataSet* diagnosticos, d
                                              report::arial(10), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRDBText1"));
     cid->wordWrap = true;
     cid->stretch = true;
-    rodape(*QuickRep7);
+    core::relatorios::rodapeClinico(*QuickRep7, &m_clinico, kLargura);
 
     m_composto = std::make_unique<report::CompositeReport>();
     QRCompositeReport2 = m_composto.get();
@@ -86,24 +86,11 @@ Band* RelConsulta::cabecalho(report::Report& r, bool receituario)
     return b;
 }
 
-void RelConsulta::rodape(report::Report& r)
-{
-    Band* b = r.addBand(BandType::PageFooter, 18, QStringLiteral("PageFooterBand1"));
-    const int centro = Qt::AlignHCenter | Qt::AlignTop;
-    b->addExpr({0, 1, kLargura, 5}, [this] { return m_clinico.nome; }, report::arial(10, true), centro,
-               QStringLiteral("QRDBTextNome"));
-    b->addExpr({0, 6, kLargura, 5}, [this] { return m_clinico.especialidade; }, report::arial(10), centro,
-               QStringLiteral("QRDBTextEspecialidade"));
-    b->addExpr({0, 11, kLargura, 5}, [this] { return m_clinico.conreg; }, report::arial(10), centro,
-               QStringLiteral("QRDBTextConreg"));
-}
-
 void RelConsulta::prepara(const Clinico& clinico)
 {
     m_clinico = clinico;
     auto* a = QuickRep32->elementAs<report::Image>(QStringLiteral("QRImage1"));
     auto* b = QuickRep7->elementAs<report::Image>(QStringLiteral("QRImage1"));
-    a->image = b->image = QImage();  // a logo that is gone no longer prints
     core::relatorios::logo({a, b});
 }
 

@@ -5,6 +5,7 @@
 // the patient's measurements at the top and the clinician's name, speciality
 // and council registry at the foot.
 
+#include "Relatorios.h"
 #include "Report.h"
 
 #include <QString>
@@ -18,9 +19,7 @@ class DataSet;
 namespace vitaro::patients {
 
 // Who signs the print (empty: nobody).
-struct Clinico {
-    QString nome, especialidade, conreg;
-};
+using Clinico = core::relatorios::Clinico;
 
 class RelConsulta {
 public:
@@ -41,7 +40,6 @@ public:
 
 private:
     report::Band* cabecalho(report::Report& r, bool receituario);
-    void rodape(report::Report& r);
 
     data::DataSet* m_consulta;
     data::DataSet* m_diagnosticos;

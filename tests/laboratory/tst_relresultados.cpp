@@ -1,0 +1,587 @@
+// The printed results, against a real database: each kind previewed from
+// the exam page as the user reaches it, with the site's logo, the patient
+// block and the clinician's footer; the findings texts; the members of the
+// blood-count and biochemistry printouts on continuous pages; the printed
+// number formats; the print counter raised by real printouts only; and the
+// logo, findings and clinician cases where something is left out. Also
+// through the application server. Pages are printed to PDF
+// (VITARO_PDF_KEEP_DIR keeps them there, to be looked at as pictures).
+
+#include "Cadastro.h"
+#include "CoreFixture.h"
+#include "DataSet.h"
+#include "Estacao.h"
+#include "Gerencial.h"
+#include "Laboratorio.h"
+#include "Messages.h"
+#include "Modal.h"
+#include "PageControl.h"
+#include "PaginaExames.h"
+#include "Pages.h"
+#include "Paint.h"
+#include "Preview.h"
+#include "Print.h"
+#include "RelResultados.h"
+#include "Report.h"
+#include "TestSupport.h"
+#include "UDatacliente.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace vitaro;
+using data::DataSet;
+using laboratory::PaginaExames;
+using laboratory::RelResultados;
+using patients::TCadAss;
+
+namespace {
+
+// A findings list: line 2 bold, line 5 italic.
+const char* const kLista =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+    "01 - Negativo\\par "
+    "{\\b 02 - Ascaris lumbricoides}\\par "
+    "03 - Giardia lamblia\\par "
+    "04 - Sarcoptes scabiei\\par "
+    "{\\i 05 - Entamoeba coli}\\par}";
+
+QStringList textos(const report::Document& d)
+{
+    QStringList t;
+    for (const report::Page& p : d.pages) t << p.texts();
+    return t;
+}
+
+int contaNaPagina(const report::Page& p, const QString& texto)
+{
+    int n = 0;
+    for (const QString& t : p.texts()) n += t == texto;
+    return n;
+}
+
+}  // namespace
+
+class TstRelResultados : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::CoreFixture> m_fx;
+    std::unique_ptr<ui::ScriptedMessages> m_msgs;
+    std::unique_ptr<QTemporaryDir> m_pasta;  // photos, logo and findings lists (30 characters at most)
+    std::unique_ptr<QTemporaryDir> m_pdfs;
+    std::unique_ptr<report::PdfFolderPrinter> m_impressora;
+    TCadAss* w = nullptr;
+
+    core::TDatacliente* dm() { return core::Datacliente; }
+    PaginaExames* pagina() { return qobject_cast<PaginaExames*>(w->paginas()->page(TCadAss::Exames)); }
+    RelResultados& rel() { return RelResultados::de(*w); }
+
+    QVariant coluna(const QString& sql, const QVector<QVariant>& params = {}) { return m_fx->scalar(sql, params); }
+
+    void escreve(const QString& nome, const QByteArray& bytes)
+    {
+        QFile f(m_pasta->path() + QLatin1Char('/') + nome);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    // The site's logo frame (pixels) and its folders; the site row read again.
+    void logo(const QVariant& linha, const QVariant& coluna, const QVariant& altura, const QVariant& largura)
+    {
+        m_fx->exec(QStringLiteral("UPDATE PADRAO SET LOGOLINHA = ?, LOGOCOLUNA = ?, LOGOALTURA = ?, LOGOLARGURA = ?"),
+                   {linha, coluna, altura, largura});
+        DataSet* padrao = dm()->TBPadrao;
+        padrao->close();
+        padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
+        padrao->open();
+        padrao->locate(QStringLiteral("CODIGO"), 1);
+    }
+
+    int pedido(const QString& descricao, int tipo, const QVariant& medico = 1)
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO EXAMESECONSULTAS (DATA, HORA, DESCRICAO, PACIENTE, CATEGORIA, TIPO, "
+                                  "MEDICO, REQUERIDOPOR) VALUES ('2024-03-01', '08:00', ?, '7', 'E', ?, ?, 'DRA. BIA')"),
+                   {descricao, tipo, medico});
+        return coluna(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM EXAMESECONSULTAS")).toInt();
+    }
+
+    // A result row: the request's number, the patient block's values and
+    // the given columns.
+    void resultado(const QString& tabela, int exame, const QStringList& colunas, const QVector<QVariant>& valores)
+    {
+        QString nomes = QStringLiteral("EXAMENUM, PACIENTE, IDADE, DATACOLETA");
+        QString marcas = QStringLiteral("?, 'MARIA DAS DORES', '42 anos', '2024-02-28'");
+        for (const QString& c : colunas) {
+            nomes += QStringLiteral(", ") + c;
+            marcas += QStringLiteral(", ?");
+        }
+        QVector<QVariant> p{exame};
+        p += valores;
+        m_fx->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes, marcas), p);
+    }
+
+    // The request current as the exam page leaves it.
+    void poePedido(int exame)
+    {
+        DataSet* p = dm()->TBExameConsulta;
+        p->close();
+        p->setCommandText(QStringLiteral("SELECT * FROM EXAMESECONSULTAS WHERE SEQUENCIAL = %1").arg(exame));
+        p->open();
+        if (!w->ZCorpoClinico->isActive()) w->ZCorpoClinico->open();
+    }
+
+    // Prepared and laid out as the preview gets it.
+    report::Document prepara(int tipo, int exame, QStringList* avisos = nullptr)
+    {
+        poePedido(exame);
+        report::Printable* p = rel().prepara(tipo, exame, avisos);
+        if (!p) return {};
+        return p->prepare();
+    }
+
+    // As the user does it: the patients window, the page "Exames", the
+    // request chosen in the list, "&Cadastrar / Pesquisar", the password and
+    // the preview, printed `imprime` times. Returns what the preview showed
+    // (empty when it did not open).
+    report::Document peloBotao(int exame, int imprime = 0)
+    {
+        report::Document doc;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("x"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+        });
+        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
+            auto* p = qobject_cast<report::PreviewWindow*>(&d);
+            doc = p->document();
+            for (int i = 0; i < imprime; ++i) test::click(p->Imprimir);
+        });
+        DataSet* pac = dm()->TBPacientes;
+        pac->close();
+        pac->setCommandText(QStringLiteral("SELECT * FROM PACIENTES"));
+        pac->open();
+        pac->locate(QStringLiteral("CODIGO"), QStringLiteral("7"));
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            w->show();
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            QTabBar* bar = w->TabbedNotebook1->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Exames).center());
+            QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), exame));
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        return doc;
+    }
+
+    int impressoes(int exame)
+    {
+        return coluna(QStringLiteral("SELECT COALESCE(NUMEROIMPRESSAO, 0) FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"),
+                      {exame})
+            .toInt();
+    }
+
+    // Prints the document to a PDF file (kept in VITARO_PDF_KEEP_DIR when set).
+    void emPdf(const report::Document& doc, const QString& nome)
+    {
+        const QString pasta = qEnvironmentVariable("VITARO_PDF_KEEP_DIR");
+        if (pasta.isEmpty()) return;
+        report::PdfFolderPrinter p(pasta, false);
+        report::Document copia = doc;
+        copia.title = nome;
+        copia.afterPrint = nullptr;
+        p.print(copia);
+        QVERIFY(QFileInfo(p.files.value(0)).size() > 1000);
+    }
+
+private slots:
+    void initTestCase() { laboratory::registraJanelas(); }
+
+    void init()
+    {
+        m_fx = std::make_unique<test::CoreFixture>();
+        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        m_pasta = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vr-XXXXXX"));
+        m_pdfs = std::make_unique<QTemporaryDir>();
+        m_impressora = std::make_unique<report::PdfFolderPrinter>(m_pdfs->path());
+        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIOFOTOS, DIRETORIORELATORIOS, LOGOLINHA, "
+                                  "LOGOCOLUNA, LOGOALTURA, LOGOLARGURA) VALUES (1, 'Posto Central', ?, ?, 0, 0, 60, 180)"),
+                   {m_pasta->path(), m_pasta->path()});
+        QImage marca(180, 60, QImage::Format_RGB32);
+        marca.fill(QColor(0, 90, 160));
+        QVERIFY(marca.save(m_pasta->path() + QStringLiteral("/LogoExame.bmp"), "BMP"));
+        escreve(QStringLiteral("microbiologia.rtf"), kLista);
+        escreve(QStringLiteral("Parasitológico.rtf"), kLista);
+        m_fx->exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, EXAMES) VALUES (1, 'ANA', 'x', 'Y')"));
+        m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'MARIA DAS DORES')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME, ESPECIALIDADE, CONREG) VALUES "
+                                  "(1, 'DR. ALVES', 'Patologia Clínica', 'CRM 12345')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (2, 'DRA. BIA')"));
+        DataSet* f = dm()->TBFuncionarios;
+        f->close();
+        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
+        f->open();
+        f->locate(QStringLiteral("CODIGO"), 1);
+        m_msgs = std::make_unique<ui::ScriptedMessages>();
+        w = new TCadAss;
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+    }
+
+    void cleanup()
+    {
+        m_msgs.reset();
+        m_impressora.reset();
+        m_fx.reset();
+        core::F_Menu = nullptr;
+        w = nullptr;
+    }
+
+    // The urine report from the exam page: logo, page number, the patient
+    // block with the requesting clinician, the result lines, the crystals
+    // line without crystals, the footer of the clinician the result goes to.
+    // Previewing leaves the counter; each real printout adds one.
+    void urinaPeloBotao()
+    {
+        const int exame = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1);
+        resultado(QStringLiteral("EXAMEURINA"), exame, {"COR", "LEUCOCITOS", "OBSERVACAO"},
+                  {QStringLiteral("Amarelo citrino"), QStringLiteral("3-5"), QStringLiteral("Amostra colhida em casa.")});
+        report::Document doc = peloBotao(exame);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.setup.paper, QPageSize::A4);
+        const report::Page& p = doc.pages.front();
+        const QStringList t = p.texts();
+        for (const char* s : {"EAS - Elementos Anormais e Sedimentoscopia", "Material: Urina", "Método: Microscopia",
+                              "MARIA DAS DORES", "42 anos", "28/02/2024", "DRA. BIA", "05/03/2024", "Amarelo citrino",
+                              "3-5", "p/c 400x", " p/c 400x", "Amostra colhida em casa.", "DR. ALVES",
+                              "Patologia Clínica", "CRM 12345", "Página:", "1"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+        const auto logos = p.itemsOf(QStringLiteral("QRImage1"));
+        QCOMPARE(logos.size(), size_t(1));
+        QCOMPARE(logos.front()->rect.size().toSize(), QSize(48, 16));  // 180 x 60 pixels
+        QCOMPARE(logos.front()->image.pixelColor(5, 5), QColor(0, 90, 160));
+        QCOMPARE(impressoes(exame), 0);
+        emPdf(doc, QStringLiteral("urina"));
+
+        peloBotao(exame, 1);
+        QCOMPARE(impressoes(exame), 1);
+        peloBotao(exame, 1);
+        QCOMPARE(impressoes(exame), 2);
+        peloBotao(exame, 0);
+        QCOMPARE(impressoes(exame), 2);
+        QCOMPARE(m_impressora->jobs(), 2);
+    }
+
+    // Microbiology with only the Baar test on sputum: that section alone;
+    // with ectoparasites, their findings lines with the list's formatting.
+    void microbiologia()
+    {
+        const int so = pedido(QStringLiteral("Microbiologia"), 4);
+        resultado(QStringLiteral("MICROBIOLOGIA"), so, {"PESQUISADEBAAR1"}, {QStringLiteral("Negativo")});
+        report::Document doc = prepara(4, so);
+        QStringList t = textos(doc);
+        QVERIFY(t.contains(QStringLiteral("Microbiologia")));
+        QCOMPARE(t.count(QStringLiteral("Pesquisa de Baar")), 1);
+        QVERIFY(t.contains(QStringLiteral("escarro")));
+        QVERIFY(t.contains(QStringLiteral("Negativo")));
+        QVERIFY(!t.contains(QStringLiteral("Exame Direto a Fresco")));
+        QVERIFY(!t.contains(QStringLiteral("Pesquisa de Ectoparasitas")));
+        QVERIFY(doc.pages.front().itemsOf(QStringLiteral("OBSMICROBIOLOGIA")).empty());
+
+        const int ecto = pedido(QStringLiteral("Microbiologia"), 4);
+        resultado(QStringLiteral("MICROBIOLOGIA"), ecto, {"ECTOPARASITAS", "OBSMICROBIOLOGIA"},
+                  {QStringLiteral("02-05"), QStringLiteral("Repetir em 30 dias.")});
+        QStringList avisos;
+        doc = prepara(4, ecto, &avisos);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+        t = textos(doc);
+        QVERIFY(t.contains(QStringLiteral("Pesquisa de Ectoparasitas")));
+        QVERIFY(t.contains(QStringLiteral("Repetir em 30 dias.")));
+        const auto laudo = doc.pages.front().itemsOf(QStringLiteral("ECTOPARASITAS"));
+        QCOMPARE(laudo.size(), size_t(1));
+        QCOMPARE(laudo.front()->text, QStringLiteral("02 - Ascaris lumbricoides\n05 - Entamoeba coli"));
+        const QTextDocument* composto = laudo.front()->document.get();
+        QVERIFY(composto->begin().begin().fragment().charFormat().font().bold());
+        QVERIFY(composto->begin().next().begin().fragment().charFormat().font().italic());
+        emPdf(doc, QStringLiteral("microbiologia"));
+    }
+
+    // Parasitology: with every findings field empty only the observation
+    // box; with codes, each field's lines.
+    void parasitologico()
+    {
+        const int vazio = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), vazio, {}, {});
+        report::Document doc = prepara(5, vazio);
+        QStringList t = textos(doc);
+        QVERIFY(!t.contains(QStringLiteral("Parasitológico de Fezes")));
+        QVERIFY(!t.contains(QStringLiteral("Parasitológico de Fezes - MIF")));
+        QVERIFY(!doc.pages.front().itemsOf(QStringLiteral("CaixaOBSERVACAO")).empty());
+
+        const int cheio = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), cheio, {"PARASITOLOGICO", "PARASITOLOGICOSWAB", "OBSERVACAO"},
+                  {QStringLiteral("03"), QStringLiteral("01-04"), QStringLiteral("Amostra única.")});
+        doc = prepara(5, cheio);
+        t = textos(doc);
+        QVERIFY(t.contains(QStringLiteral("Parasitológico de Fezes")));
+        QVERIFY(!t.contains(QStringLiteral("Parasitológico de Fezes - MIF")));
+        QVERIFY(t.contains(QStringLiteral("Parasitológico de Fezes (Anal SWAB)")));
+        QVERIFY(t.contains(QStringLiteral("03 - Giardia lamblia")));
+        QVERIFY(t.contains(QStringLiteral("01 - Negativo\n04 - Sarcoptes scabiei")));
+        QVERIFY(t.contains(QStringLiteral("Amostra única.")));
+        emPdf(doc, QStringLiteral("parasitologico"));
+    }
+
+    // A findings field that does not convert: the conversion message, no
+    // preview. Codes not found and an empty list: the report prints, and a
+    // message says what was left out.
+    void laudosComProblema()
+    {
+        const int ruim = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), ruim, {"PARASITOLOGICOMIF"}, {QStringLiteral("02-x5")});
+        report::Document doc = peloBotao(ruim);
+        QVERIFY(doc.isEmpty());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'x5' não é um valor inteiro válido")});
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
+
+        m_msgs->clear();
+        const int fora = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), fora, {"PARASITOLOGICO"}, {QStringLiteral("03-02-09")});
+        doc = peloBotao(fora);
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(textos(doc).contains(QStringLiteral("03 - Giardia lamblia")));
+        QCOMPARE(m_msgs->texts(),
+                 QStringList{QStringLiteral("Os códigos 02, 09 de PARASITOLOGICO não foram encontrados na lista de "
+                                            "laudos \"Parasitológico.rtf\" (na ordem em que vêm) e não foram impressos.")});
+
+        m_msgs->clear();
+        escreve(QStringLiteral("Parasitológico.rtf"), QByteArray());
+        doc = peloBotao(fora);
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(textos(doc).contains(QStringLiteral("Parasitológico de Fezes")));
+        QCOMPARE(m_msgs->texts(),
+                 QStringList{QStringLiteral("A lista de laudos \"Parasitológico.rtf\" está vazia: os laudos de "
+                                            "PARASITOLOGICO (03-02-09) não foram impressos.")});
+
+        // A list that is not rich text: the file's error, no preview.
+        m_msgs->clear();
+        escreve(QStringLiteral("Parasitológico.rtf"), "texto simples");
+        doc = peloBotao(fora);
+        QVERIFY(doc.isEmpty());
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
+    }
+
+    // Logo missing, unreadable, outside the page, or no frame: the report
+    // prints; a message says what was left out (nothing to say without a
+    // frame).
+    void logoComProblema_data()
+    {
+        QTest::addColumn<QString>("arquivo");   // what LogoExame.bmp holds ("-": no file)
+        QTest::addColumn<QVector<int>>("quadro");  // top, left, height, width
+        QTest::addColumn<QSize>("impresso");    // size of the printed logo (mm), empty: none
+        QTest::addColumn<QString>("aviso");     // start of the message
+        QTest::newRow("sem quadro") << "bmp" << QVector<int>{0, 0, 0, 0} << QSize() << "";
+        QTest::newRow("sem arquivo") << "-" << QVector<int>{0, 0, 60, 180} << QSize() << "O logotipo não foi impresso: \"LogoExame.bmp\"";
+        QTest::newRow("ilegível") << "lixo" << QVector<int>{0, 0, 60, 180} << QSize() << "O logotipo não foi impresso: \"LogoExame.bmp\"";
+        QTest::newRow("fora da página") << "bmp" << QVector<int>{0, 5000, 60, 180} << QSize() << "O logotipo não foi impresso: sua posição";
+        QTest::newRow("passa da borda") << "bmp" << QVector<int>{0, 600, 60, 180} << QSize(31, 16) << "O logotipo passa dos limites";
+        QTest::newRow("alto demais") << "bmp" << QVector<int>{0, 0, 100000, 180} << QSize(48, 45) << "O logotipo passa dos limites";
+    }
+    void logoComProblema()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QVector<int>, quadro);
+        QFETCH(QSize, impresso);
+        QFETCH(QString, aviso);
+        const QString bmp = m_pasta->path() + QStringLiteral("/LogoExame.bmp");
+        if (arquivo == QLatin1String("-")) QFile::remove(bmp);
+        if (arquivo == QLatin1String("lixo")) escreve(QStringLiteral("LogoExame.bmp"), "não é imagem");
+        logo(quadro[0], quadro[1], quadro[2], quadro[3]);
+        const int exame = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1);
+        resultado(QStringLiteral("EXAMEURINA"), exame, {"COR"}, {QStringLiteral("Amarelo")});
+        const report::Document doc = peloBotao(exame);
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(doc.pages.front().texts().contains(QStringLiteral("Amarelo")));
+        QSize tamanho;
+        for (const report::PageItem* i : doc.pages.front().itemsOf(QStringLiteral("QRImage1")))
+            if (!i->image.isNull() && !i->rect.isEmpty()) tamanho = i->rect.size().toSize();
+        QCOMPARE(tamanho, impresso);
+        if (aviso.isEmpty()) {
+            QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
+        } else {
+            QCOMPARE(m_msgs->shown().size(), 1);
+            QVERIFY2(m_msgs->last().startsWith(aviso), qPrintable(m_msgs->last()));
+            QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Warning);
+        }
+    }
+
+    // A request whose clinician is empty or names nobody: the footer stays
+    // blank, never showing the clinician located before.
+    void clinicoDesconhecido()
+    {
+        const int conhecido = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1);
+        resultado(QStringLiteral("EXAMEURINA"), conhecido, {"COR"}, {QStringLiteral("Amarelo")});
+        QVERIFY(textos(prepara(1, conhecido)).contains(QStringLiteral("DR. ALVES")));
+        for (const QVariant& medico : {QVariant(99), QVariant()}) {
+            const int exame = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1, medico);
+            resultado(QStringLiteral("EXAMEURINA"), exame, {"COR"}, {QStringLiteral("Amarelo")});
+            const report::Document doc = prepara(1, exame);
+            const auto nome = doc.pages.front().itemsOf(QStringLiteral("QRDBTextNome"));
+            QVERIFY(nome.empty() || nome.front()->text.isEmpty());
+            QVERIFY(!textos(doc).contains(QStringLiteral("DR. ALVES")));
+        }
+    }
+
+    // The blood count: members chosen from what the result holds, the
+    // sedimentation rate on a page of its own, page numbers running on, one
+    // footer per page, the printed number formats; the printout raises the
+    // counter once.
+    void hemograma()
+    {
+        const int exame = pedido(QStringLiteral("Hematologia"), 2);
+        resultado(QStringLiteral("HEMOGRAMA"), exame,
+                  {"ERITROCITOS", "HEMOGLOBINA", "CONTAGEMGLOBAL", "N1", "BASOFILOS", "VHS1HORA", "VHS2HORAS",
+                   "COAGULOGRAMAPLAQUETAS", "GRUPOSANGRHDU"},
+                  {4.56, 13.25, 7500, 1.05, 0, 8, 15.5, 250000, QStringLiteral("O Positivo")});
+        report::Document doc = peloBotao(exame, 1);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
+        QCOMPARE(doc.setup.paper, QPageSize::Letter);
+        QCOMPARE(impressoes(exame), 1);
+        QVERIFY(doc.pageCount() >= 2);
+        const QStringList p1 = doc.pages[0].texts();
+        QVERIFY(p1.contains(QStringLiteral("HEMATOLOGIA")));
+        QVERIFY(p1.contains(QStringLiteral("ERITROGRAMA")));
+        QVERIFY(p1.contains(QStringLiteral("LEUCOGRAMA")));
+        QVERIFY(!p1.contains(QStringLiteral("VHS (Velocidade de Hemossedimentação)")));
+        // One decimal; the complete count prints the global count with one too.
+        for (const char* s : {"4,6", "13,3", "7500,0", "1,1", "0,0"}) QVERIFY2(p1.contains(QString::fromLatin1(s)), s);
+        const QStringList p2 = doc.pages[1].texts();
+        QVERIFY(p2.contains(QStringLiteral("VHS (Velocidade de Hemossedimentação)")));
+        QVERIFY(p2.contains(QStringLiteral("15,5")));
+        const QStringList resto = textos(doc).mid(p1.size());
+        QVERIFY(resto.contains(QStringLiteral("COAGULOGRAMA")));
+        QVERIFY(resto.contains(QStringLiteral("250.000")));
+        QVERIFY(resto.contains(QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU")));
+        QVERIFY(resto.contains(QStringLiteral("O Positivo")));
+        // Only platelets: TS and TC shown, RC and PL left blank.
+        QVERIFY(resto.contains(QStringLiteral("TS (Tempo de Sangria)")));
+        QVERIFY(resto.contains(QStringLiteral("TC (Tempo de Coagulação)")));
+        QVERIFY(!resto.contains(QStringLiteral("RC (Retração do Coágulo)")));
+        QVERIFY(!resto.contains(QStringLiteral("PL (Prova do Laço)")));
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const report::Page& p = doc.pages[size_t(i)];
+            QCOMPARE(p.number, i + 1);
+            QCOMPARE(contaNaPagina(p, QStringLiteral("DR. ALVES")), 1);
+            QCOMPARE(p.itemsOf(QStringLiteral("Pagina")).front()->text, QString::number(i + 1));
+        }
+        emPdf(doc, QStringLiteral("hemograma"));
+
+        // White cells alone: the leukogram, the global count with two decimals.
+        const int branca = pedido(QStringLiteral("Hematologia"), 2);
+        resultado(QStringLiteral("HEMOGRAMA"), branca, {"CONTAGEMGLOBAL", "COAGULOGRAMAPLAQUETAS", "COAGULOGRAMATS"},
+                  {7500, 0, 2});
+        doc = prepara(2, branca);
+        const QStringList t = textos(doc);
+        QVERIFY(t.contains(QStringLiteral("LEUCOGRAMA")));
+        QVERIFY(!t.contains(QStringLiteral("ERITROGRAMA")));
+        QVERIFY(t.contains(QStringLiteral("7500,00")));
+        QVERIFY(t.contains(QStringLiteral("0")));  // platelets 0 is a value
+        QVERIFY(t.contains(QStringLiteral("2")));  // TS as stored
+    }
+
+    // The biochemistry: only the sections and members holding a value.
+    void bioquimica()
+    {
+        const int urina = pedido(QStringLiteral("Bioquímica"), 3);
+        resultado(QStringLiteral("BIOQUIMICA"), urina, {"HCGBETAURINA", "OBSERVACAOHCGU"},
+                  {QStringLiteral("Negativo"), QStringLiteral("Primeira urina da manhã.")});
+        report::Document doc = prepara(3, urina);
+        QStringList t = textos(doc);
+        QVERIFY(t.contains(QStringLiteral("HCG, BETA")));
+        QVERIFY(t.contains(QStringLiteral("Urina")));
+        QVERIFY(t.contains(QStringLiteral("Primeira urina da manhã.")));
+        QVERIFY(t.contains(QStringLiteral("Nota 3:")));
+        QVERIFY(!t.contains(QStringLiteral("BIOQUÍMICA")));
+        QCOMPARE(doc.pageCount(), 1);
+
+        const int varias = pedido(QStringLiteral("Bioquímica"), 3);
+        resultado(QStringLiteral("BIOQUIMICA"), varias, {"GLICEMIA", "ACIDOURICO", "CREATINA", "COLESTEROLTOTAL", "HCGBETASANGUESORO"},
+                  {92, 5.25, 0, 180, QStringLiteral("Positivo")});
+        doc = prepara(3, varias);
+        t = textos(doc);
+        QVERIFY(t.contains(QStringLiteral("BIOQUÍMICA")));
+        for (const char* s : {"GLICEMIA", "ÁCIDO ÚRICO", "CREATININA", "COLESTEROL TOTAL", "Faixa Etária", "5,3", "0,0",
+                              "HCG, BETA", "Positivo"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+        QVERIFY(!t.contains(QStringLiteral("URÉIA")));
+        QVERIFY(!t.contains(QStringLiteral("TRIGLICERÍDEOS")));
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const report::Page& p = doc.pages[size_t(i)];
+            QCOMPARE(contaNaPagina(p, QStringLiteral("DR. ALVES")), 1);
+            // The member that moved whole to the next page numbers it so.
+            for (const report::PageItem* n : p.itemsOf(QStringLiteral("Pagina"))) QCOMPARE(n->text, QString::number(i + 1));
+        }
+        emPdf(doc, QStringLiteral("bioquimica"));
+
+        const int obs = pedido(QStringLiteral("Bioquímica"), 3);
+        resultado(QStringLiteral("BIOQUIMICA"), obs, {"OBSERVACAO"}, {QStringLiteral("Soro hemolisado.")});
+        t = textos(prepara(3, obs));
+        QVERIFY(t.contains(QStringLiteral("BIOQUÍMICA")));
+        QVERIFY(t.contains(QStringLiteral("Soro hemolisado.")));
+        QVERIFY(!t.contains(QStringLiteral("GLICEMIA")));
+        QVERIFY(!t.contains(QStringLiteral("HCG, BETA")));
+    }
+
+    // A result with no value at all: an information box, no empty preview;
+    // a request whose result row is gone: its message.
+    void semValores()
+    {
+        const int exame = pedido(QStringLiteral("Hematologia"), 2);
+        resultado(QStringLiteral("HEMOGRAMA"), exame, {"OBSERVACAO"}, {QStringLiteral("só observação")});
+        report::Document doc = peloBotao(exame);
+        QVERIFY(doc.isEmpty());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Este resultado não tem nenhum valor a imprimir.")});
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Information);
+
+        m_msgs->clear();
+        const int sumiu = pedido(QStringLiteral("Bioquímica"), 3);
+        doc = peloBotao(sumiu);
+        QVERIFY(doc.isEmpty());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Não consta este resultado !!!")});
+    }
+
+    // With Acesso=remoto: the result read and the counter raised through
+    // the application server.
+    void peloServidor()
+    {
+        const int exame = pedido(QStringLiteral("Bioquímica"), 3);
+        resultado(QStringLiteral("BIOQUIMICA"), exame, {"GLICEMIA"}, {92});
+        m_fx->desligaEstacao();
+        test::Estacao estacao;
+        estacao.conecta(*m_fx->db, true);
+        QVERIFY(estacao.dm);
+        dm()->TBFuncionarios->open();
+        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        w = new TCadAss;
+        core::F_Menu = new core::TF_Menu;
+        core::F_Menu->show();
+        const report::Document doc = peloBotao(exame, 1);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
+        QVERIFY(textos(doc).contains(QStringLiteral("GLICEMIA")));
+        QVERIFY(textos(doc).contains(QStringLiteral("DR. ALVES")));
+        QVERIFY(!doc.pages.front().itemsOf(QStringLiteral("QRImage1")).front()->image.isNull());
+        QCOMPARE(impressoes(exame), 1);
+        test::CoreFixture::closeAllWindows();
+        core::F_Menu = nullptr;
+        w = nullptr;
+    }
+};
+
+VITARO_UI_TEST_MAIN(TstRelResultados)
+#include "tst_relresultados.moc"
