@@ -9,6 +9,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
 #include <QTranslator>
 
 namespace vitaro::ui {
@@ -25,6 +26,12 @@ Application::~Application()
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // Other threads (the network's, an in-process server's) deliver their
+    // events through here too. The handler depth that ends modal showings
+    // and the error box belong to the windows' thread: counted there, a
+    // delivery elsewhere would end a showing inside its handler, or in the
+    // wrong thread.
+    if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
     detail::enterDelivery();
     bool handled = false;
     try {

@@ -2,7 +2,8 @@
 // The application object. Its notify() is the application's default error
 // box: an error that escapes any handler (fb::Error, data::DataSetError,
 // std::exception) is shown with its text through the message seam
-// (showError); the user's action ends there and the window stays. While it
+// (showError); the user's action ends there and the window stays (events of
+// other threads pass through untouched). While it
 // lives, the notices of the layers without windows (the data module's boxes,
 // the remote calls' busy cursor) are the desktop's (DesktopNotices.h).
 

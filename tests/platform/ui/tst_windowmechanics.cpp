@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSemaphore>
+#include <QThread>
 #include <QWindow>
 #include <QRadioButton>
 #include <QTimer>
@@ -98,6 +100,20 @@ public:
     int clicks = 0;
     bool visibleAfterHandler = false;
     QDialog* nested = nullptr;
+};
+
+// An object of another thread whose handler of a User event holds that
+// delivery open until told to leave.
+class Retentor : public QObject {
+public:
+    QSemaphore dentro, sai;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        dentro.release();
+        sai.acquire();
+        return true;
+    }
 };
 
 class TstWindowMechanics : public QObject {
@@ -584,6 +600,42 @@ private slots:
         failing.onShow = [&] { QTimer::singleShot(0, &failing, [&] { QTest::mouseClick(failing.ok, Qt::LeftButton); }); };
         QCOMPARE(showModal(&failing), int(MrOk));
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("violation of FOREIGN KEY constraint")});
+    }
+
+    // Other threads deliver their events through the application object too
+    // (the network's while a remote call waits, an in-process server's). One
+    // of their deliveries ending while a click handler runs here neither runs
+    // what waits for that handler (a showing ended by a button's result)
+    // early nor in that thread.
+    void deferredUntilTheOwnHandlerReturns()
+    {
+        QThread outra;
+        Retentor retentor;
+        retentor.moveToThread(&outra);
+        outra.start();
+        auto fim = qScopeGuard([&] {
+            retentor.sai.release();
+            outra.quit();
+            outra.wait();
+        });
+        QCoreApplication::postEvent(&retentor, new QEvent(QEvent::User));
+        retentor.dentro.acquire();  // the other thread is inside a delivery
+
+        QPushButton botao(QStringLiteral("Gravar"));
+        botao.show();
+        bool noHandler = false;
+        QList<std::pair<QThread*, bool>> execucoes;  // thread, inside the handler
+        connect(&botao, &QPushButton::clicked, this, [&] {
+            noHandler = true;
+            deferUntilHandlerReturns(&botao, [&] { execucoes.append({QThread::currentThread(), noHandler}); });
+            retentor.sai.release();  // that delivery ends now, wholly
+            QMetaObject::invokeMethod(&retentor, [] {}, Qt::BlockingQueuedConnection);
+            noHandler = false;
+        });
+        test::click(&botao);
+        QCOMPARE(execucoes.size(), 1);
+        QCOMPARE(execucoes[0].first, QThread::currentThread());
+        QVERIFY(!execucoes[0].second);
     }
 
     // An error escaping a click handler of a modeless window: the default
