@@ -216,7 +216,11 @@ void TConsulta::ExcluiClick()
     DataSet* ds = Datacliente->TBConsultaCID10;
     if (!ds->isActive() || ds->isEmpty()) return;
     if (!ui::confirm(u8(kExclusao))) return;
+    const int recusas = Datacliente->recusas();
     ds->deleteRecord();
+    // Refused (another workstation deleted it meanwhile): the list is read
+    // again, so that it shows the diagnoses as stored.
+    if (Datacliente->recusas() != recusas) ds->refresh();
 }
 
 void TConsulta::BitBtn1Click() { mostra(new TVisualizacao(m_janela, this)); }

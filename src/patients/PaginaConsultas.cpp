@@ -101,6 +101,7 @@ QString nomeNaLista(DataSet* lista, const QVariant& codigo, const char* coluna =
 }  // namespace
 
 QString PaginaConsultas::textoConsultas() { return u8(kConsultas); }
+QString PaginaConsultas::textoDiagnosticos() { return u8(kDiagnosticos); }
 
 PaginaConsultas::PaginaConsultas(TCadAss& janela)
     : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)

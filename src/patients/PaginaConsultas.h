@@ -89,6 +89,8 @@ public:
     void DBGrid5DblClick();
 
     static QString textoConsultas();
+    // A request's diagnoses (:NUMEROCONSULTA), in the order they were added.
+    static QString textoDiagnosticos();
 
 private:
     void botoesConsulta();

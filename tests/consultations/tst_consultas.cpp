@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QtTest>
 
 using namespace vitaro;
@@ -98,7 +99,7 @@ class TstConsultas : public QObject {
 
     // The workstation, locally or through the server, on patient `paciente`
     // with the page "Consultas" shown and loaded.
-    void workstation(bool remoto, const QString& paciente = QStringLiteral("7"))
+    void workstation(bool remoto, const QString& paciente = QStringLiteral("7"), int usuario = 1)
     {
         delete w;
         w = nullptr;
@@ -112,7 +113,7 @@ class TstConsultas : public QObject {
         dm()->TBPadrao->open();
         QVERIFY(dm()->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         dm()->TBFuncionarios->open();
-        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), usuario));
         w = new TCadAss;
         w->dadosPessoais()->BitBtn14->hide();
         dm()->TBPacientes->open();
@@ -150,6 +151,30 @@ class TstConsultas : public QObject {
         QStringList t;
         for (const report::Page& p : doc.pages) t << p.texts();
         return t;
+    }
+
+    // The current request printed through "&Cadastrar / Pesquisar": the
+    // previewed document.
+    report::Document imprime(int pedido)
+    {
+        report::Document doc;
+        if (!dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido)) return doc;
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("PreviewWindow"),
+                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(pagina()->BitBtn16);
+        return doc;
+    }
+
+    // A column of a dataset, row after row.
+    static QStringList coluna(DataSet* ds, const char* nome)
+    {
+        QStringList l;
+        if (!ds->isActive()) return l;
+        const int i = ds->fieldByName(QString::fromLatin1(nome))->index();
+        for (int r = 0; r < ds->recordCount(); ++r) l << ds->valueAt(r, i).toString();
+        return l;
     }
 
 private slots:
@@ -552,6 +577,388 @@ private slots:
             QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral(" not in ") + t.join(QLatin1Char('|'))));
         QCOMPARE(t.count(QStringLiteral("PEDIATRIA")), 1);
         QCOMPARE(t.count(QStringLiteral("CLINICA GERAL")), 1);
+        f->close();
+    }
+    // Every window of the consultation as a user reaches it, locally and
+    // through the application server: "Pesquisar Consultas Agendadas" opens
+    // the consultations of a day; "Detalhes..." of the consultation window
+    // shows the referrals as the referrals page loaded them and, on the
+    // other radio button, the medicine history newest first.
+    void reachedFromThePage_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("remoto") << true;
+    }
+    void reachedFromThePage()
+    {
+        QFETCH(bool, remoto);
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (SEQUENCIAL, PACIENTE, DATA, HORA, EXAME, OBSERVACAO) VALUES "
+                            "(1, '7', '2024-02-01', '09:00', 'CARDIOLOGIA', 'Urgente')"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (1, 'DIPIRONA 500MG')"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (2, 'AMOXICILINA 250MG')"));
+        exec(QStringLiteral("INSERT INTO SAIDADEMEDICAMENTOS (SEQUENCIAL, MEDICAMENTO, DATA, HORA, QUANTIDADE, PACIENTE) "
+                            "VALUES (1, 1, '2024-01-10', '10:00', 10, '7')"));
+        exec(QStringLiteral("INSERT INTO SAIDADEMEDICAMENTOS (SEQUENCIAL, MEDICAMENTO, DATA, HORA, QUANTIDADE, PACIENTE) "
+                            "VALUES (2, 2, '2024-02-20', '11:00', 21, '7')"));
+        workstation(remoto);
+        PaginaConsultas* p = pagina();
+
+        QStringList agendados;
+        QString titulo;
+        test::ScriptedModals agenda;
+        agenda.on(QStringLiteral("TPesqConsultas"), [&](QDialog& d) {
+            auto* f = static_cast<TPesqConsultas*>(&d);
+            titulo = f->windowTitle();
+            agendados = coluna(f->Query1, "PACIENTE");
+            f->close();
+        });
+        test::click(p->BitBtn12);
+        QCOMPARE(agenda.shown(), QStringList{QStringLiteral("TPesqConsultas")});
+        QCOMPARE(titulo, QStringLiteral("Agendamento de Consultas"));
+        QCOMPARE(agendados, QStringList{QStringLiteral("MARIA DAS DORES")});
+
+        // The referrals page loads the patient's referrals.
+        w->paginas()->setActivePage(TCadAss::Encaminhamentos);
+        w->paginas()->loadCurrent();
+        w->paginas()->setActivePage(TCadAss::Consultas);
+        w->paginas()->loadCurrent();
+        QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
+
+        QStringList exames, historico;
+        bool encaminhamentosNaFrente = false, historicoNaFrente = false;
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            test::click(static_cast<TConsulta*>(&d)->BitBtn1);
+            test::click(static_cast<TConsulta*>(&d)->CancelaConsulta);
+        });
+        modals.on(QStringLiteral("TVisualizacao"), [&](QDialog& d) {
+            auto* v = static_cast<patients::TVisualizacao*>(&d);
+            encaminhamentosNaFrente = v->listas->currentWidget() == v->DBGrid2;
+            exames = coluna(v->DBGrid2->dataSource()->dataSet(), "EXAME");
+            test::click(v->RadioButton2);
+            historicoNaFrente = v->listas->currentWidget() == v->DBGrid1;
+            historico = coluna(v->DBGrid1->dataSource()->dataSet(), "NOME");
+            test::click(v->BitBtn1);
+        });
+        test::click(p->BitBtn16);
+        QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("TConsulta"),
+                                              QStringLiteral("TVisualizacao")}));
+        QVERIFY(encaminhamentosNaFrente);
+        QCOMPARE(exames, QStringList{QStringLiteral("CARDIOLOGIA")});
+        QVERIFY(historicoNaFrente);
+        QCOMPARE(historico, (QStringList{QStringLiteral("AMOXICILINA 250MG"), QStringLiteral("DIPIRONA 500MG")}));
+        // Left without saving: told about the diagnoses, nothing recorded.
+        QCOMPARE(m_msgs->texts(), QStringList{kDiagnosticos});
+        QVERIFY(scalar(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}).isNull());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 0);
+    }
+
+    // "&Cadastrar / Pesquisar" and "&Alterar" follow the user's right
+    // CONSULTAS (exactly "Y") when the window shows and again after
+    // "&Grava" and "&Cancela"; without it double-clicking the list asks
+    // nothing.
+    void buttonsFollowTheRight_data()
+    {
+        QTest::addColumn<QVariant>("direito");
+        QTest::addColumn<bool>("pode");
+        QTest::newRow("Y") << QVariant(QStringLiteral("Y")) << true;
+        QTest::newRow("N") << QVariant(QStringLiteral("N")) << false;
+        QTest::newRow("lower-case y") << QVariant(QStringLiteral("y")) << false;
+        QTest::newRow("empty") << QVariant(QString(QLatin1String(""))) << false;
+        QTest::newRow("NULL") << QVariant() << false;
+    }
+    void buttonsFollowTheRight()
+    {
+        QFETCH(QVariant, direito);
+        QFETCH(bool, pode);
+        exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, CONSULTAS) VALUES (2, 'RITA', 'x', ?)"), {direito});
+        addPedido(1, QStringLiteral("CLINICA GERAL"));
+        workstation(false, QStringLiteral("7"), 2);
+        PaginaConsultas* p = pagina();
+        auto estado = [&] { return p->BitBtn16->isEnabled() && p->BitBtn17->isEnabled(); };
+        auto nenhum = [&] { return !p->BitBtn16->isEnabled() && !p->BitBtn17->isEnabled(); };
+        QVERIFY(pode ? estado() : nenhum());
+        test::click(p->NovoConsulta);
+        QVERIFY(nenhum());
+        test::typeText(p->DBEdit14, QStringLiteral("06032024"));
+        test::click(p->GravaConsulta);
+        QVERIFY(pode ? estado() : nenhum());
+        test::click(p->NovoConsulta);
+        test::click(p->CancelaConsulta);
+        QVERIFY(pode ? estado() : nenhum());
+
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
+        emit p->DBGrid5->rowDoubleClicked(0);
+        QCOMPARE(modals.shown().size(), pode ? 1 : 0);
+    }
+
+    // The print's footer names the request's clinician, or nobody when the
+    // request has none or one that is gone (never the clinician of the
+    // previous print); a consultation without diagnoses prints the
+    // prescription only, one with diagnoses and no text the diagnoses only.
+    void printFooterAndParts()
+    {
+        const int comMedico = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 5), 2);
+        const int semMedico = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 4), {});
+        const int apagado = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 3), 9);
+        const int semTexto = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 2), 1);
+        for (int pedido : {comMedico, semMedico, apagado})
+            exec(QStringLiteral("INSERT INTO CONSULTAS (EXAMENUM, PACIENTE, CONSULTA) VALUES (?, 'MARIA DAS DORES', ?)"),
+                 {pedido, QStringLiteral("Receita %1").arg(pedido)});
+        exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {semTexto, kCidGripe});
+        workstation(false);
+
+        struct Caso {
+            int pedido;
+            QString clinico;  // "" = nobody
+            bool receita, diagnosticos;
+        };
+        for (const Caso& c : {Caso{comMedico, QStringLiteral("DRA. BIA|PEDIATRIA|CRM 222"), true, false},
+                              Caso{semMedico, QString(), true, false}, Caso{apagado, QString(), true, false},
+                              Caso{semTexto, QStringLiteral("DR. ALVES|CLINICO GERAL|CRM 111"), false, true}}) {
+            const QStringList t = textos(imprime(c.pedido));
+            const QString onde = QStringLiteral("request %1: ").arg(c.pedido) + t.join(QLatin1Char('|'));
+            QVERIFY2(!t.isEmpty(), qPrintable(onde));
+            QCOMPARE(t.contains(QStringLiteral("Receituário do Paciente:")), c.receita);
+            QCOMPARE(t.contains(QStringLiteral("Receita %1").arg(c.pedido)), c.receita);
+            QCOMPARE(t.contains(QStringLiteral("Diagnósticos do Paciente (CID-10)")), c.diagnosticos);
+            QCOMPARE(t.contains(kCidGripe), c.diagnosticos);
+            for (const QString& s : {QStringLiteral("DRA. BIA"), QStringLiteral("CRM 222"), QStringLiteral("DR. ALVES"),
+                                     QStringLiteral("CRM 111")})
+                QVERIFY2(t.contains(s) == c.clinico.split(QLatin1Char('|')).contains(s), qPrintable(s + QStringLiteral(" / ") + onde));
+        }
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    // A long prescription, locally and through the application server: the
+    // whole text is stored as typed and its print flows over as many pages
+    // as it needs, each with the header and the clinician, no line lost.
+    void longPrescription_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("remoto") << true;
+    }
+    void longPrescription()
+    {
+        QFETCH(bool, remoto);
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        QStringList linhas;
+        for (int i = 1; i <= 400; ++i)
+            linhas << QStringLiteral("Linha %1: um comprimido de dipirona 500 mg se houver dor ou febre, água à vontade.")
+                          .arg(i, 3, 10, QLatin1Char('0'));
+        const QString receita = linhas.join(QLatin1Char('\n'));
+        workstation(remoto);
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            c->DBMemo1->setPlainText(receita);
+            test::click(c->GravaConsulta);
+        });
+        QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
+        test::click(pagina()->BitBtn16);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(), receita);
+
+        const report::Document doc = imprime(pedido);
+        QVERIFY2(doc.pages.size() >= 5, qPrintable(QString::number(doc.pages.size())));
+        QStringList impressas;
+        for (const report::Page& pg : doc.pages) {
+            const QStringList t = pg.texts();
+            QVERIFY(t.contains(QStringLiteral("Receituário do Paciente:")));
+            QVERIFY(t.contains(QStringLiteral("DRA. BIA")));
+            // The text's lines as placed on the page, one piece per page.
+            for (const QString& s : t)
+                if (s.startsWith(QStringLiteral("Linha "))) impressas << s.split(QLatin1Char('\n'));
+        }
+        QCOMPARE(impressas, linhas);
+    }
+
+    // Recording with nothing typed stores an empty text and marks the
+    // request recorded; its print is the empty prescription.
+    void emptyPrescription()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        workstation(false);
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [](QDialog& d) { test::click(static_cast<TConsulta*>(&d)->GravaConsulta); });
+        test::click(pagina()->BitBtn16);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+        QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || COALESCE(CONSULTA, '') FROM CONSULTAS WHERE EXAMENUM = ?"),
+                        {pedido})
+                     .toString(),
+                 QStringLiteral("MARIA DAS DORES|"));
+        m_msgs->clear();
+        const QStringList t = textos(imprime(pedido));
+        QVERIFY(t.contains(QStringLiteral("Receituário do Paciente:")));
+        QVERIFY(!t.contains(QStringLiteral("Diagnósticos do Paciente (CID-10)")));
+        QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    // Rows gone under the user's feet: a diagnosis another workstation
+    // deleted meanwhile is refused with a message and the others stay; a
+    // catalogue text removed after the search is still stored as shown
+    // (the diagnosis is a copy of the text); a consultation text another
+    // workstation deleted is stored again by "&Gravar a consulta".
+    void rowsGoneMeanwhile()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"), 99);
+        exec(QStringLiteral("INSERT INTO CONSULTAS (EXAMENUM, PACIENTE, CONSULTA) VALUES (?, 'MARIA DAS DORES', 'Antes')"), {pedido});
+        exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidGripe});
+        exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidAgua});
+        workstation(false);
+        QStringList naTela;
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            DataSet* cids = dm()->TBConsultaCID10;
+            QCOMPARE(coluna(cids, "CID10"), (QStringList{kCidGripe, kCidAgua}));
+            cids->first();
+            exec(QStringLiteral("DELETE FROM CONSULTACID10 WHERE CID10 = ?"), {kCidGripe});
+            m_msgs->answer(ui::MbYes);
+            test::click(c->Exclui);
+            test::click(c->Novo);
+            test::typeText(c->DBMemo1, QStringLiteral("Depois"));
+            test::click(c->GravaConsulta);
+            naTela = coluna(cids, "CID10");
+        });
+        modals.on(QStringLiteral("TCadCid10"), [&](QDialog& d) {
+            auto* c = static_cast<TCadCid10*>(&d);
+            test::typeText(c->Edit1, QStringLiteral("tifóide"));
+            test::click(c->BitBtn3);
+            QCOMPARE(c->Q->recordCount(), 1);
+            exec(QStringLiteral("DELETE FROM CID10 WHERE DESCRICAO = ?"), {kCidFebre});
+            test::click(c->BitBtn4);
+            test::click(c->BitBtn5);
+        });
+        test::click(pagina()->BitBtn17);
+        const QStringList t = m_msgs->texts();
+        QVERIFY2(t.size() == 2 && t[0] == QStringLiteral("Confirma a exclusão ?") && !t[1].isEmpty(),
+                 qPrintable(t.join(QLatin1Char('|'))));
+        QCOMPARE(naTela.size(), 2);
+        QVERIFY(naTela.contains(kCidAgua) && naTela.contains(kCidFebre));
+        QCOMPARE(coluna(dm()->TBConsultaCID10, "CID10").size(), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10 WHERE NUMEROCONSULTA = ? AND CID10 IN (?, ?)"),
+                       {pedido, kCidAgua, kCidFebre}),
+                 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 2);
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("Depois"));
+    }
+
+    // A date that is no date on the page: told, nothing saved, the request
+    // still being edited; corrected, it is saved once.
+    void impossibleDateOnThePage()
+    {
+        workstation(false);
+        PaginaConsultas* p = pagina();
+        test::click(p->NovoConsulta);
+        test::typeText(p->DBEdit14, QStringLiteral("31022024"));
+        p->DBLookupComboBox1->pick(0);
+        test::click(p->GravaConsulta);
+        QVERIFY(!m_msgs->texts().isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 0);
+        QVERIFY(p->GravaConsulta->isEnabled());
+        m_msgs->clear();
+        test::typeText(p->DBEdit14, QStringLiteral("29022024"));
+        test::click(p->GravaConsulta);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+        QCOMPARE(scalar(QStringLiteral("SELECT CAST(DATA AS VARCHAR(10)) || COUNT(*) FROM EXAMESECONSULTAS GROUP BY DATA"))
+                     .toString(),
+                 QStringLiteral("2024-02-291"));
+    }
+
+    // Apostrophes in the patient's code and name and in a type's name: the
+    // request is booked, listed, recorded, found among the consultations of
+    // its day and printed with the name as typed.
+    void apostrophes()
+    {
+        exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('D''7', 'ANA D''ÁVILA')"));
+        exec(QStringLiteral("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (3, 'CONSULTA D''OLHOS')"));
+        workstation(false, QStringLiteral("D'7"));
+        PaginaConsultas* p = pagina();
+        test::click(p->NovoConsulta);
+        test::typeText(p->DBEdit14, QStringLiteral("05032024"));
+        test::typeText(p->DBEdit15, QStringLiteral("1000"));
+        p->DBLookupComboBox1->pick(1);  // CONSULTA D'OLHOS, in name order
+        test::click(p->GravaConsulta);
+        QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || DESCRICAO FROM EXAMESECONSULTAS")).toString(),
+                 QStringLiteral("D'7|CONSULTA D'OLHOS"));
+        test::click(p->BitBtn15);
+        QCOMPARE(coluna(dm()->TBExameConsulta, "DESCRICAO"), QStringList{QStringLiteral("CONSULTA D'OLHOS")});
+
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            QCOMPARE(c->DBTextPaciente->text(), QStringLiteral("ANA D'ÁVILA"));
+            test::typeText(c->DBMemo1, QStringLiteral("Colírio d'água 2x ao dia"));
+            test::click(c->GravaConsulta);
+        });
+        test::click(p->BitBtn16);
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS")).toString(), QStringLiteral("Colírio d'água 2x ao dia"));
+
+        auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
+        QVERIFY(f);
+        f->show();
+        test::pick(f, QStringLiteral("ComboBox1"), QStringLiteral("CONSULTA D'OLHOS"));
+        QCOMPARE(coluna(f->Query1, "PACIENTE"), QStringList{QStringLiteral("ANA D'ÁVILA")});
+        report::Document doc;
+        test::ScriptedModals previa;
+        previa.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(f->SpeedButton2);
+        const QStringList t = textos(doc);
+        QVERIFY2(t.contains(QStringLiteral("Tipo de Consulta: CONSULTA D'OLHOS")) && t.contains(QStringLiteral("ANA D'ÁVILA")),
+                 qPrintable(t.join(QLatin1Char('|'))));
+        f->close();
+    }
+
+    // Deleting a recorded request asks first and leaves its text and
+    // diagnoses where they are.
+    void deletingKeepsTextAndDiagnoses()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"), 99);
+        exec(QStringLiteral("INSERT INTO CONSULTAS (EXAMENUM, PACIENTE, CONSULTA) VALUES (?, 'MARIA DAS DORES', 'Texto')"), {pedido});
+        exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidGripe});
+        workstation(false);
+        m_msgs->answer(ui::MbNo);
+        test::click(pagina()->ExcluiConsulta);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 1);
+        m_msgs->answer(ui::MbYes);
+        test::click(pagina()->ExcluiConsulta);
+        QCOMPARE(m_msgs->texts(), (QStringList{QStringLiteral("Confirma a exclusão ?"), QStringLiteral("Confirma a exclusão ?")}));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 1);
+    }
+
+    // With no consultation type in the database the consultations of a day
+    // list nothing, and print an empty list, without a message.
+    void consultationsOfADayWithoutTypes()
+    {
+        addPedido({}, QString());
+        exec(QStringLiteral("DELETE FROM TIPOSDECONSULTAS"));
+        workstation(false);
+        auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
+        QVERIFY(f);
+        f->show();
+        QCOMPARE(f->ComboBox1->count(), 0);
+        QCOMPARE(f->Label1->text(), QStringLiteral("Terça-Feira"));
+        QVERIFY(coluna(f->Query1, "PACIENTE").isEmpty());
+        report::Document doc;
+        test::ScriptedModals previa;
+        previa.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
+        test::click(f->SpeedButton2);
+        QVERIFY(textos(doc).contains(QStringLiteral("Total de Consultas:")));
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         f->close();
     }
 };
