@@ -85,7 +85,7 @@ int main(int argc, char** argv)
                        "  INSERT INTO EXAMESECONSULTAS (DATA, HORA, CODIGOCONSULTA, DESCRICAO, MEDICO, PACIENTE, "
                        "    RESPONSAVEL, TIPO, IDADE, ALTURA, PESO, PRESSAO, CATEGORIA, GLICEMIA, CODIGOUNIDADE, UNIDADE) "
                        "  VALUES (DATEADD(-MOD(:I, 1000) DAY TO DATE '2024-03-05'), "
-                       "    DATEADD(MOD(:I, 600) SECOND TO TIME '07:00:00'), 1 + MOD(:I, 10), 'TIPO', "
+                       "    DATEADD(MOD(:I, 600) SECOND TO TIME '07:00:00'), 1 + MOD(:I / 1000, 10), 'TIPO', "
                        "    1 + MOD(:I / 7, 20), 1 + MOD(:I, 50000), 'OPERADOR', IIF(MOD(:I, 2) = 0, 99, NULL), "
                        "    '40 anos', 1.70, 70.5, '12x8', 'C', 95, 1, 'POSTO'); "
                        "  INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (:I, 'J11 - Influenza'); "
@@ -154,12 +154,12 @@ int main(int argc, char** argv)
         for (QRadioButton* radio : {janela.RadioButton1, janela.RadioButton2}) {
             radio->setChecked(true);
             janela.RadioButton1Click();
+            janela.MaskEdit1->setText(QStringLiteral("14/02/2024"));
             int achados = 0;
-            bool par = false;
             const auto tempos = bench::firstAndBestOfFive([&] {
-                // Two dates in turn, so that each run loads the list again.
-                par = !par;
-                janela.MaskEdit1->setText(par ? QStringLiteral("14/02/2024") : QStringLiteral("13/02/2024"));
+                // The date handler, as a change of the date, the list or the
+                // radio buttons runs it.
+                janela.MaskEdit1Change();
                 janela.DBGrid1->repaint();
                 achados = janela.Query1->recordCount();
             });

@@ -178,9 +178,8 @@ void TPesqConsultas::criaRelatorio()
     report::addColumns(titulos, detalhe, Query1, {{"HORA", "Hora", 0, 20, "hh:mm"}, {"PACIENTE", "Paciente", 20, 90}});
     // The third column shows the clinician or the type, as the selection asks.
     titulos->addLabel({110, 1, 80, 5}, {}, report::arial(10, true), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRLabel8"));
-    report::FieldText* terceira = detalhe->addField({110, 0, 80, 5}, Query1, QStringLiteral("MEDICO"), report::arial(10),
-                                                    Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRDBText3"));
-    Q_UNUSED(terceira);
+    detalhe->addField({110, 0, 80, 5}, Query1, QStringLiteral("MEDICO"), report::arial(10), Qt::AlignLeft | Qt::AlignTop,
+                      QStringLiteral("QRDBText3"));
 
     Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
     resumo->addLabel({0, 3, 45, 5}, QStringLiteral("Total de Consultas:"), report::arial(10, true),

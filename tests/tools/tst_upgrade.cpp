@@ -103,9 +103,9 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
          {QStringLiteral("(  )3333-4444"), QStringLiteral("(21)9876-5432")});
     exec(old.attachment(), QStringLiteral("INSERT INTO VISACADASTRAMENTO (ESTABELECIMENTO, TELEFONE, FAXRT) VALUES ('X', ?, ?)"),
          {QStringLiteral("1133334444"), QStringLiteral("33334444")});
-    // Made before the indices of requests and agreement bookings.
+    // Made before the indices of requests, diagnoses and agreement bookings.
     for (const char* ix : {"IX_EXAMESECONSULTAS_PAC", "IX_EXAMESECONSULTAS_TIPO", "IX_PACIENTESCONVENIO_DATA",
-                           "IX_PACIENTESCONVENIO_PAC"})
+                           "IX_PACIENTESCONVENIO_PAC", "IX_EXAMESECONSULTAS_DATA", "IX_CONSULTACID10_NUM"})
         exec(old.attachment(), QStringLiteral("DROP INDEX ") + QString::fromLatin1(ix));
     // A mobile does not fit the old column.
     QVERIFY_THROWS_EXCEPTION(fb::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
@@ -121,7 +121,9 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
              qPrintable(first.out));
     for (const char* ix : {"IX_EXAMESECONSULTAS_TIPO: EXAMESECONSULTAS (TIPO, DATA)",
                            "IX_PACIENTESCONVENIO_DATA: PACIENTESCONVENIO (CODIGOCONVENIO, DATA)",
-                           "IX_PACIENTESCONVENIO_PAC: PACIENTESCONVENIO (PACIENTE)"})
+                           "IX_PACIENTESCONVENIO_PAC: PACIENTESCONVENIO (PACIENTE)",
+                           "IX_EXAMESECONSULTAS_DATA: EXAMESECONSULTAS (DATA)",
+                           "IX_CONSULTACID10_NUM: CONSULTACID10 (NUMEROCONSULTA)"})
         QVERIFY2(first.out.contains(QString::fromLatin1(ix)), qPrintable(first.out));
 
     fb::Attachment& att = old.attachment();
