@@ -17,6 +17,7 @@
 //
 //   bench_consultas [REQUESTS]   (default 500000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Cid10Import.h"
 #include "DBGrid.h"
@@ -25,14 +26,11 @@
 #include "FConsulta.h"
 #include "FPesqConsultas.h"
 #include "Firebird.h"
-#include "IniFile.h"
 #include "Messages.h"
 #include "PaginaConsultas.h"
 #include "Schema.h"
-#include "UDatacliente.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -98,17 +96,8 @@ int main(int argc, char** argv)
                 msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     auto att = fb::Attachment::attach(params);
 
@@ -191,6 +180,5 @@ int main(int argc, char** argv)
     std::printf("targets: a CID-10 search under 50 ms, the consultations of a day under 100 ms; messages shown: %d\n",
                 int(boxes.texts().size()));
 
-    core::Datacliente = nullptr;
     return 0;
 }

@@ -6,23 +6,21 @@
 //
 //   bench_exames [REQUESTS]   (default 500000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Cadastro.h"
 #include "Clock.h"
 #include "DBGrid.h"
 #include "DataSet.h"
 #include "Firebird.h"
-#include "IniFile.h"
-#include "Laboratorio.h"
 #include "Messages.h"
+#include "Laboratorio.h"
 #include "PaginaDadosPessoais.h"
 #include "PaginaExames.h"
 #include "Pages.h"
 #include "Schema.h"
-#include "UDatacliente.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -31,18 +29,8 @@
 
 using namespace vitaro;
 using bench::Clock;
+using bench::exec;
 using bench::msSince;
-
-namespace {
-
-void exec(fb::Attachment& att, const QString& sql)
-{
-    auto tra = att.startTransaction();
-    att.executeImmediate(*tra, sql, {});
-    tra->commit();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,17 +66,8 @@ int main(int argc, char** argv)
     std::printf("filled %d requests in %.0f ms\n", pedidos, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -123,6 +102,5 @@ int main(int argc, char** argv)
     std::printf("  raw fetch of the same rows (%d), best  %8.1f ms\n", raw.rows, raw.ms);
 
     delete w;
-    core::Datacliente = nullptr;
     return 0;
 }

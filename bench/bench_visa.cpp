@@ -8,18 +8,16 @@
 //
 //   bench_visa [ESTABLISHMENTS]   (default 20000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "DBGrid.h"
 #include "DataSet.h"
 #include "FVisaCadastramento.h"
 #include "Firebird.h"
-#include "IniFile.h"
 #include "Messages.h"
 #include "Schema.h"
-#include "UDatacliente.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -74,17 +72,8 @@ int main(int argc, char** argv)
     std::printf("filled %d establishments in %.0f ms\n", total, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
 
     auto* w = new surveillance::TVisaCadastramento;
@@ -133,6 +122,5 @@ int main(int argc, char** argv)
                 int(boxes.texts().size()));
 
     delete w;
-    core::Datacliente = nullptr;
     return 0;
 }
