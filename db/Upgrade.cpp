@@ -1,5 +1,12 @@
 #include "Upgrade.h"
 
+#include "Schema.h"
+#include "Script.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
 namespace vitaro::schema {
 
 namespace {
@@ -57,6 +64,44 @@ bool indexExists(fb::Attachment& att, fb::Transaction& tra, const QString& name)
     return rs->next() && rs->int64At(0) > 0;
 }
 
+// Procedures rewritten since the first databases were made, with the same
+// parameters and results: a database whose stored body differs from the one
+// in the procedures script gets the script's.
+constexpr const char* kProcedimentos[] = {
+    "PROC_CALCULAESTOQUE",
+};
+
+// The script's "CREATE PROCEDURE name (...)" statement, from its first word
+// to its last, without the comments before it.
+QString procedureStatement(const QString& name)
+{
+    const QRegularExpression inicio(QStringLiteral(R"(\bCREATE\s+PROCEDURE\s+%1\s*\()").arg(name));
+    for (const QString& statement : fb::splitScript(scriptText(QStringLiteral("04-procedures.sql")))) {
+        const auto m = inicio.match(statement);
+        if (m.hasMatch()) return statement.mid(m.capturedStart());
+    }
+    throw fb::Error(QStringLiteral("O procedimento %1 não está nos scripts deste programa.").arg(name));
+}
+
+// What the engine keeps as the procedure's source: the text after AS.
+QString procedureBody(const QString& statement)
+{
+    static const QRegularExpression as(QStringLiteral(R"(^AS\s*$)"), QRegularExpression::MultilineOption);
+    const auto m = as.match(statement);
+    return m.hasMatch() ? statement.mid(m.capturedEnd()).trimmed() : QString();
+}
+
+// The stored source of a procedure (empty when it was not kept); nothing
+// when the database has no procedure of that name.
+std::optional<QString> storedProcedureBody(fb::Attachment& att, fb::Transaction& tra, const QString& name)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"));
+    st->setParam(0, name);
+    auto rs = st->open(tra);
+    if (!rs->next()) return std::nullopt;
+    return rs->isNull(0) ? QString() : rs->valueAt(0).toString().trimmed();
+}
+
 }  // namespace
 
 int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& table, const QString& column)
@@ -97,6 +142,15 @@ QStringList upgradeDatabase(fb::Attachment& att)
             // Names and columns come from the list above.
             att.executeImmediate(*tra, QStringLiteral("CREATE INDEX %1 ON %2").arg(name, QLatin1String(i.definition)));
             applied << QStringLiteral("%1: %2").arg(name, QLatin1String(i.definition));
+        }
+        for (const char* p : kProcedimentos) {
+            const QString name = QString::fromLatin1(p);
+            const QString statement = procedureStatement(name);
+            const std::optional<QString> stored = storedProcedureBody(att, *tra, name);
+            if (!stored || *stored == procedureBody(statement)) continue;
+            // The statement is the script's own text, never input.
+            att.executeImmediate(*tra, QStringLiteral("ALTER") + statement.mid(statement.indexOf(QLatin1Char(' '))));
+            applied << QStringLiteral("%1: nova versão").arg(name);
         }
         tra->commit();
     } catch (...) {

@@ -130,6 +130,13 @@ QString ledgerProblems(const TestDatabase& db);
 // every site and per site, for a period starting at `from`.
 QString stockReportProblems(fb::Attachment& att, const QDate& from);
 
+// The stock report of a period computed the first way: the three ledgers
+// summed medicine by medicine, one lookup each. A CREATE OR ALTER statement
+// for a procedure of `name` with the report's parameters and results, to
+// compare the report with, or to give a database the report as its first
+// builds had it.
+QString perMedicineStockProcedure(const QString& name);
+
 // Counts and sums of every table the stock procedures write; equal
 // snapshots mean nothing was written.
 QString snapshot(fb::Attachment& att);

@@ -5,6 +5,7 @@
 
 #include "LedgerSupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace vitaro;
@@ -368,6 +369,105 @@ private slots:
                                     "WHERE ESTOQUEINICIAL IS NOT NULL AND ENTRADA IS NOT NULL AND SAIDA IS NOT NULL "
                                     "  AND ESTOQUEFINAL IS NOT NULL", {from, to, site});
         QCOMPARE(all.size(), 3);
+    }
+
+    // The report sums each ledger in one pass; it must give, row for row,
+    // what summing medicine by medicine gives. A ledger of 18 months at
+    // three sites with fractional quantities, exits valid ('N' or NULL),
+    // reversed ('Y') or marked otherwise, removals, rows without a date,
+    // site or medicine, and medicines before, between and after those
+    // that moved; every month at every site and at each, and periods of
+    // one day, inverted, before and after everything.
+    void stockReportEqualsThePerMedicineSums()
+    {
+        auto db = freshDatabase();
+        fb::Attachment& att = db->attachment();
+        exec(att, perMedicineStockProcedure(QStringLiteral("ESTOQUE_POR_MEDICAMENTO")));
+        // The same parameters and results, in the same order and types.
+        const QString parameters = QStringLiteral(
+            "SELECT P.RDB$PARAMETER_TYPE, P.RDB$PARAMETER_NUMBER, TRIM(P.RDB$PARAMETER_NAME), F.RDB$FIELD_TYPE, "
+            "F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH FROM RDB$PROCEDURE_PARAMETERS P "
+            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = ? ORDER BY 1, 2");
+        const Rows signature = query(att, parameters, {QStringLiteral("PROC_CALCULAESTOQUE")});
+        QCOMPARE(signature.size(), 9);
+        QCOMPARE(signature, query(att, parameters, {QStringLiteral("ESTOQUE_POR_MEDICAMENTO")}));
+
+        {
+            auto tra = att.startTransaction();
+            for (const auto& [codigo, nome] : {std::pair{3, "Ácido fólico"}, std::pair{20, "Sem movimento"},
+                                               std::pair{35, "Só excluído"}, std::pair{40, "Só extornado"},
+                                               std::pair{1000, ""}})
+                exec(*tra, "INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (?, ?)",
+                     {codigo, *nome ? QVariant(QString::fromUtf8(nome)) : QVariant()});
+            QRandomGenerator rng(20240601);
+            const QVector<int> moved = {3, 10, 11, 12, 1000};
+            auto medicine = [&]() -> QVariant {
+                return rng.bounded(60) == 0 ? QVariant() : QVariant(moved[int(rng.bounded(moved.size()))]);
+            };
+            auto day = [&]() -> QVariant {
+                return rng.bounded(50) == 0 ? QVariant() : QVariant(QDate(2024, 1, 1).addDays(rng.bounded(547)));
+            };
+            auto site = [&]() -> QVariant { return rng.bounded(40) == 0 ? QVariant() : QVariant(int(rng.bounded(1, 4))); };
+            auto quantity = [&] { return double(rng.bounded(1, 50001)) / 1000.0; };
+            const QStringList flags = {"Y", "N", "N", "N", "", "", "S"};  // "" is NULL
+            for (int i = 0; i < 400; ++i)
+                exec(*tra, "INSERT INTO ENTRADADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE, LOTE) "
+                           "VALUES (?, ?, ?, ?, 'L')",
+                     {medicine(), quantity(), day(), site()});
+            for (int i = 0; i < 700; ++i) {
+                const QString flag = flags[int(rng.bounded(flags.size()))];
+                exec(*tra, "INSERT INTO SAIDADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE, CANCELADA) "
+                           "VALUES (?, ?, ?, ?, ?)",
+                     {medicine(), quantity(), day(), site(), flag.isEmpty() ? QVariant() : QVariant(flag)});
+            }
+            for (int i = 0; i < 80; ++i)
+                exec(*tra, "INSERT INTO LOTESEXCLUIDOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE) VALUES (?, ?, ?, ?)",
+                     {i % 8 == 0 ? QVariant(35) : medicine(), quantity(), day(), site()});
+            for (int i = 0; i < 5; ++i)
+                exec(*tra, "INSERT INTO SAIDADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE, CANCELADA) "
+                           "VALUES (40, 2, ?, 1, 'Y')",
+                     {QDate(2024, 3, 1 + i)});
+            tra->commit();
+        }
+
+        QList<std::pair<QDate, QDate>> periods;
+        for (QDate m(2024, 1, 1); m < QDate(2025, 7, 1); m = m.addMonths(1)) periods.append({m, m.addMonths(1).addDays(-1)});
+        periods.append({QDate(2024, 5, 15), QDate(2024, 5, 15)});
+        periods.append({QDate(2024, 6, 30), QDate(2024, 6, 1)});
+        periods.append({QDate(2020, 1, 1), QDate(2020, 12, 31)});
+        periods.append({QDate(2030, 1, 1), QDate(2030, 12, 31)});
+        periods.append({QDate(2000, 1, 1), QDate(2100, 12, 31)});
+        auto report = [&](const char* procedure, const QDate& from, const QDate& to, int site) {
+            QStringList out;
+            for (const Row& r : query(att, QStringLiteral("SELECT * FROM %1(?, ?, ?)").arg(QLatin1String(procedure)),
+                                      {from, to, site}))
+                out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                           .arg(r[0].toString(), r[1].isNull() ? QStringLiteral("<null>") : r[1].toString())
+                           .arg(milli(r[2]))
+                           .arg(milli(r[3]))
+                           .arg(milli(r[4]))
+                           .arg(milli(r[5]));
+            return out;
+        };
+        int moving = 0;
+        for (const auto& [from, to] : periods) {
+            for (int site : {0, 1, 2, 3, 4}) {
+                const QStringList before = report("ESTOQUE_POR_MEDICAMENTO", from, to, site);
+                const QStringList after = report("PROC_CALCULAESTOQUE", from, to, site);
+                QVERIFY2(after == before, qPrintable(QStringLiteral("%1 a %2, unidade %3:\n%4\nem vez de\n%5")
+                                                         .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate))
+                                                         .arg(site)
+                                                         .arg(after.join(QLatin1Char('\n')), before.join(QLatin1Char('\n')))));
+                QCOMPARE(after.size(), 8);
+                for (const QString& line : after)
+                    if (!line.endsWith(QLatin1String("|0|0|0|0"))) ++moving;
+            }
+        }
+        // The comparison was not between empty reports.
+        QVERIFY2(moving > 200, qPrintable(QString::number(moving)));
+        // Medicines only removed or only reversed: one moved, one did not.
+        const QStringList march = report("PROC_CALCULAESTOQUE", QDate(2024, 3, 1), QDate(2024, 3, 31), 1);
+        QVERIFY(march.contains(QStringLiteral("40|Só extornado|0|0|0|0")));
     }
 
     void examCounts()

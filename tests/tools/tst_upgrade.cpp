@@ -1,5 +1,6 @@
 // Upgrading a database made by an earlier build: its telephone columns were
-// one character narrower (eight-digit numbers only). vitaro-admin
+// one character narrower (eight-digit numbers only), an index was missing
+// and the stock report summed medicine by medicine. vitaro-admin
 // upgrade-database widens them, keeps every stored value, leaves the
 // database in the shape a new one has, and does nothing the second time.
 
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include "AdminRun.h"
+#include "LedgerSupport.h"
 
 using namespace vitaro;
 using vitaro::test::TestDatabase;
@@ -107,6 +109,17 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     for (const char* ix : {"IX_EXAMESECONSULTAS_PAC", "IX_EXAMESECONSULTAS_TIPO", "IX_PACIENTESCONVENIO_DATA",
                            "IX_PACIENTESCONVENIO_PAC", "IX_EXAMESECONSULTAS_DATA", "IX_CONSULTACID10_NUM"})
         exec(old.attachment(), QStringLiteral("DROP INDEX ") + QString::fromLatin1(ix));
+    // And before the stock report summed each ledger in one pass.
+    exec(old.attachment(), test::ledger::perMedicineStockProcedure(QStringLiteral("PROC_CALCULAESTOQUE")));
+    exec(old.attachment(), QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (7, 'DIPIRONA')"));
+    exec(old.attachment(), QStringLiteral("INSERT INTO ENTRADADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, "
+                                          "CODIGOUNIDADE) VALUES (7, 10.5, '2024-02-10', 1)"));
+    exec(old.attachment(), QStringLiteral("INSERT INTO SAIDADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, "
+                                          "CODIGOUNIDADE) VALUES (7, 0.25, '2024-03-02', 1)"));
+    const QString stockSql = QStringLiteral("SELECT CODIGO || '|' || ESTOQUEINICIAL || '|' || ENTRADA || '|' || SAIDA "
+                                            "|| '|' || ESTOQUEFINAL FROM PROC_CALCULAESTOQUE('2024-03-01', "
+                                            "'2024-03-31', 1)");
+    QCOMPARE(scalar(old.attachment(), stockSql).toString(), QStringLiteral("7|10.500|0.000|0.250|10.250"));
     // A mobile does not fit the old column.
     QVERIFY_THROWS_EXCEPTION(fb::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
                                              {QStringLiteral("(11)99999-8888")}));
@@ -125,6 +138,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
                            "IX_EXAMESECONSULTAS_DATA: EXAMESECONSULTAS (DATA)",
                            "IX_CONSULTACID10_NUM: CONSULTACID10 (NUMEROCONSULTA)"})
         QVERIFY2(first.out.contains(QString::fromLatin1(ix)), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QStringLiteral("PROC_CALCULAESTOQUE: nova versão")), qPrintable(first.out));
 
     fb::Attachment& att = old.attachment();
     // The stored numbers are as they were.
@@ -151,6 +165,11 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QStringLiteral("; "))));
     QCOMPARE(upgraded.size(), expected.size());
+    // The stock report is the new one's, with the same figures.
+    const QString source = QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                                          "WHERE RDB$PROCEDURE_NAME = 'PROC_CALCULAESTOQUE'");
+    QCOMPARE(scalar(att, source).toString(), scalar(fresh.attachment(), source).toString());
+    QCOMPARE(scalar(att, stockSql).toString(), QStringLiteral("7|10.500|0.000|0.250|10.250"));
 
     // A second run finds nothing to do.
     old.detach();
@@ -159,6 +178,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(second.out.contains(QStringLiteral("já está atualizado")), qPrintable(second.out));
     QVERIFY2(!second.out.contains(QStringLiteral("VARCHAR")), qPrintable(second.out));
     QVERIFY2(!second.out.contains(QStringLiteral("IX_")), qPrintable(second.out));
+    QVERIFY2(!second.out.contains(QStringLiteral("PROC_")), qPrintable(second.out));
 }
 
 void TestUpgrade::newDatabaseNeedsNothing()
