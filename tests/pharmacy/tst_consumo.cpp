@@ -1,5 +1,5 @@
-// Consumables against a real database of two sites (and the requisition
-// once through the application server): the catalogue with its stock at
+// Consumables against a real database of two sites, locally and through
+// the application server: the catalogue with its stock at
 // the workstation's site, entries through the dialog, requisitions refused
 // above the stock (one thousandth is enough) and one racing another on the
 // last units, and the flow report of a period per material.
@@ -148,9 +148,18 @@ private slots:
 
     // From an empty catalogue: "Entrada no Estoque" waits for a material;
     // a new one starts without stock; an entry through the dialog shows in
-    // the stock of the site, a wrong date records nothing.
+    // the stock of the site, a wrong date records nothing. Locally and
+    // through the application server.
+    void catalogueAndEntries_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("servidor") << true;
+    }
     void catalogueAndEntries()
     {
+        QFETCH(bool, remoto);
+        if (remoto) workstation(true);
         auto* w = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Materiais de Consumo"));
@@ -273,9 +282,17 @@ private slots:
 
     // The flow of a period per material (groups on the name, captions in
     // each, its current stock at the end); with one site, the site's
-    // movements and that site's stock.
+    // movements and that site's stock. Locally and through the application
+    // server.
+    void flowReport_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("servidor") << true;
+    }
     void flowReport()
     {
+        QFETCH(bool, remoto);
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (3, 'GAZE', 0)"));
@@ -285,6 +302,7 @@ private slots:
         entrada(3, 9, QDate(2024, 1, 4), 1);  // out of the period
         exec(QStringLiteral("INSERT INTO FLUXOMATCONSUMO (MATERIAL, DATA, HORA, ENTRADA, SAIDA, OPERADOR, UNIDADE, "
                             "CODIGOUNIDADE) VALUES (1, '2024-03-15', '08:00', 0, 2.5, 'ANA', 'Posto Central', 1)"));
+        if (remoto) workstation(true);
         auto* w = abre<pharmacy::TRelFluxoMC>("FluxodeMateriaisdeConsumo1", "TRelFluxoMC");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));

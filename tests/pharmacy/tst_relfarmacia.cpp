@@ -3,7 +3,8 @@
 // reports (values, exits per patient with their group totals, the merged
 // list with the progress window), lots expiring in a period and the
 // medicine lists; wrong periods, impossible dates and an empty medicine
-// filter; and each report printed to PDF.
+// filter; each report printed to PDF; and every report window through the
+// application server.
 
 #include "Apuracao.h"
 #include "CoreFixture.h"
@@ -568,6 +569,107 @@ private slots:
             QCOMPARE(m_msgs->texts(), QStringList{"Estoque ajustado com sucesso !!!"});
             QVERIFY(!janela || !janela->isVisible());
         }
+    }
+
+    // Through the application server every report window prints page for
+    // page what it prints connected to the database (flow in its four
+    // forms, expiring lots, the two lists, the order list), and the stock
+    // adjustment writes the same minimum and ideal stock.
+    void reportsThroughTheServer()
+    {
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO IN (11, 13)"));
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 159, ESTOQUEIDEAL = 200 WHERE CODIGO = 10"));
+        auto fluxo = [&](const std::function<void(pharmacy::TFluxo*)>& escolhe) {
+            auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+            periodo(w, "01/03/2024", "31/03/2024");
+            escolhe(w);
+            return imprime(w);
+        };
+        const QList<std::pair<const char*, std::function<Document()>>> relatorios = {
+            {"entradas com valor", [&] { return fluxo([](auto*) {}); }},
+            {"saídas de uma unidade",
+             [&] {
+                 return fluxo([&](pharmacy::TFluxo* w) {
+                     test::click(w, QStringLiteral("RadioButton2"));
+                     test::click(w, QStringLiteral("RadioButton7"));
+                     soUnidade(w, "DBLookupComboBox2", "Posto Norte");
+                 });
+             }},
+            {"saídas por paciente",
+             [&] {
+                 return fluxo([](pharmacy::TFluxo* w) {
+                     test::click(w, QStringLiteral("RadioButton2"));
+                     test::click(w, QStringLiteral("CheckBox1"));
+                 });
+             }},
+            {"saídas de um medicamento por paciente",
+             [&] {
+                 return fluxo([](pharmacy::TFluxo* w) {
+                     test::click(w, QStringLiteral("RadioButton2"));
+                     test::click(w, QStringLiteral("CheckBox1"));
+                     test::click(w, QStringLiteral("CheckBox2"));
+                     test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("DIPIRONA"));
+                 });
+             }},
+            {"fluxo mesclado", [&] { return fluxo([](pharmacy::TFluxo* w) { test::click(w, QStringLiteral("RadioButton3")); }); }},
+            {"vencimento de lotes",
+             [&] {
+                 auto* w = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
+                 periodo(w, "01/01/2024", "30/04/2024");
+                 test::click(w, QStringLiteral("RadioButton2"));
+                 return imprime(w);
+             }},
+            {"lista de medicamentos",
+             [&] { return imprime(abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos")); }},
+            {"lista com o estoque de uma unidade",
+             [&] {
+                 auto* w = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+                 soUnidade(w, "DBLookupComboBox1", "Posto Norte");
+                 test::click(w, QStringLiteral("RadioButton4"));
+                 return imprime(w);
+             }},
+            {"lista de pedidos", [&] { return imprime(abre<pharmacy::TListadeCompras>("ListadeCompras2", "TListadeCompras")); }},
+        };
+        auto imprimeTodos = [&] {
+            QList<QStringList> paginas;
+            for (const auto& [nome, relatorio] : relatorios) {
+                const Document doc = relatorio();
+                QStringList textos;
+                for (const report::Page& p : doc.pages) textos << p.texts() << QStringLiteral("--");
+                paginas << textos;
+                test::CoreFixture::closeAllWindows();
+                core::F_Menu = nullptr;
+            }
+            return paginas;
+        };
+        const QList<QStringList> local = imprimeTodos();
+        workstation(true);
+        const QList<QStringList> remoto = imprimeTodos();
+        QCOMPARE(m_msgs->texts(), QStringList());
+        for (int i = 0; i < relatorios.size(); ++i) {
+            const char* nome = relatorios[i].first;
+            // Each has its lines: a medicine the fixture moved is printed.
+            QVERIFY2(local[i].contains(QStringLiteral("DIPIRONA")) || local[i].contains(QStringLiteral("AMOXICILINA")),
+                     nome);
+            QVERIFY2(remoto[i] == local[i], qPrintable(QStringLiteral("%1:\n%2\nem vez de\n%3")
+                                                          .arg(QString::fromUtf8(nome), remoto[i].join(QLatin1Char('|')),
+                                                               local[i].join(QLatin1Char('|')))));
+        }
+
+        // The stock adjustment from 30 days back for 60 ahead with 20%.
+        auto* w = abre<pharmacy::TAjustaEstoque>("AjustedeEstoqueMnimoeIdeal1", "TAjustaEstoque");
+        QVERIFY(w);
+        test::typeText(w->SpinEdit1, QStringLiteral("30"));
+        test::typeText(w->SpinEdit2, QStringLiteral("60"));
+        test::typeText(w->NumberEdit1, QStringLiteral("20,00"));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Estoque ajustado com sucesso !!!"});
+        auto att = m_db->attach();
+        QStringList obtido;
+        for (const auto& r : test::ledger::query(*att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
+                                                                      "MEDICAMENTOS ORDER BY CODIGO")))
+            obtido << QStringLiteral("%1|%2|%3").arg(r[0].toString()).arg(test::ledger::milli(r[1])).arg(test::ledger::milli(r[2]));
+        QCOMPARE(obtido, (QStringList{"10|13200|26400", "11|1800|3600", "12|50000|100000", "13|50000|100000"}));
     }
 
     // Each report printed to PDF: one file per print, with its title and
