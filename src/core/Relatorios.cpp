@@ -42,10 +42,7 @@ bool logo(const std::vector<report::Image*>& images)
 {
     const report::LogoFrame frame = logoFrame();
     for (report::Image* image : images)
-        if (image) {
-            report::dimensiona(*image, frame);
-            image->image = QImage();
-        }
+        if (image) report::dimensiona(*image, frame);
     const QString pasta = fotos::pasta();
     return report::loadPicture(images, {fotos::localiza(pasta, QStringLiteral("LogoExame.bmp")),
                                         fotos::localiza(pasta, QStringLiteral("LogoExame.jpg"))});

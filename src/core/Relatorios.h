@@ -20,9 +20,9 @@ report::LogoFrame logoFrame();
 
 // Places each image in the site's logo frame and loads the site's logo into
 // it: "LogoExame.bmp" of the photo folder (DIRETORIOFOTOS), else
-// "LogoExame.jpg"; when neither loads the images are left without picture
-// (a logo that is gone no longer prints). Nothing is shown on failure; the
-// result says whether a picture was loaded.
+// "LogoExame.jpg"; when neither loads the images keep the picture they had
+// (reports built anew for each printing have none). Nothing is shown on
+// failure; the result says whether a picture was loaded.
 bool logo(const std::vector<report::Image*>& images);
 
 // Who signs a printed result or prescription at the foot of its pages.
