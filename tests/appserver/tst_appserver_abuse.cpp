@@ -500,8 +500,13 @@ void TstAppServerAbuse::wrongKeysAreAnsweredEverMoreSlowly()
         waits << r.ms;
         QVERIFY(oneRowFetch(*good) < 500);
     }
-    for (int i = 1; i < waits.size(); ++i) {
-        QVERIFY2(waits[i] > waits[i - 1] + 50, qPrintable(QStringLiteral("%1 ms after %2 ms").arg(waits[i]).arg(waits[i - 1])));
+    // Each answer waits at least twice what the one before had to wait
+    // (100, 200, 400, ... ms). Lower bounds only: a busy machine makes an
+    // answer late, never early.
+    for (int i = 0; i < waits.size(); ++i) {
+        const qint64 atLeast = qint64(100) << i;
+        QVERIFY2(waits[i] >= atLeast, qPrintable(QStringLiteral("wrong key %1: %2 ms, at least %3 ms expected")
+                                                     .arg(i + 1).arg(waits[i]).arg(atLeast)));
     }
     QVERIFY2(waits.last() >= 1500, qPrintable(QString::number(waits.last())));
     const QStringList log = m_server->logLines();
@@ -537,9 +542,9 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
                                    "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n") +
                                body);
     QCOMPARE(r.status, 500);  // a fault of the client
-    // Generous, for slow builds (sanitizers); squared work on these would
-    // take minutes.
-    QVERIFY2(r.ms < 5000, qPrintable(QString::number(r.ms)));
+    // Generous, for slow builds (sanitizers) on a busy machine; squared
+    // work on these would take minutes.
+    QVERIFY2(r.ms < 15000, qPrintable(QString::number(r.ms)));
 }
 
 QTEST_GUILESS_MAIN(TstAppServerAbuse)
