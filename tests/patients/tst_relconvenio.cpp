@@ -8,6 +8,7 @@
 // wherever the focus is; periods that cannot be read; the same reports
 // through the application server.
 
+#include "Impressos.h"
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
@@ -27,18 +28,12 @@
 #include <QtTest>
 
 using namespace vitaro;
+using vitaro::test::textsOf;
 using patients::TRelConvenio;
 using report::Document;
 
 namespace {
 
-QStringList textsOf(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
-    return out;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // read: impossible dates, an end before the start; both reports through the
 // application server.
 
+#include "Impressos.h"
 #include "CoreFixture.h"
 #include "DataControls.h"
 #include "Estacao.h"
@@ -26,19 +27,13 @@
 #include <QtTest>
 
 using namespace vitaro;
+using vitaro::test::textsOf;
 using patients::TContabilizaExames;
 using patients::TRelExameConsulta;
 using report::Document;
 
 namespace {
 
-QStringList textsOf(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
-    return out;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // above the stock (one thousandth is enough) and one racing another on the
 // last units, and the flow report of a period per material.
 
+#include "Impressos.h"
 #include "CoreFixture.h"
 #include "Beep.h"
 #include "DataControls.h"
@@ -29,13 +30,7 @@ using report::Document;
 
 namespace {
 
-QStringList textos(const Document& doc, const QString& elemento)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
-    return out;
-}
+const auto textos = test::textsOf;
 
 }  // namespace
 

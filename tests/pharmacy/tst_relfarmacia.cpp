@@ -6,6 +6,7 @@
 // filter; each report printed to PDF; and every report window through the
 // application server.
 
+#include "Impressos.h"
 #include "Apuracao.h"
 #include "CoreFixture.h"
 #include "DataControls.h"
@@ -38,14 +39,7 @@ using report::Document;
 
 namespace {
 
-// The texts of one element over all pages, in printing order.
-QStringList textos(const Document& doc, const QString& elemento)
-{
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(elemento)) out << it->text;
-    return out;
-}
+const auto textos = test::textsOf;
 
 // Each detail line as "field|field|...".
 QStringList linhas(const Document& doc, const QStringList& campos)
