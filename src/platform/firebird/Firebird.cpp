@@ -21,11 +21,24 @@ IMaster* master()
     return m;
 }
 
-// One status object per call; ThrowStatusWrapper turns failures into FbException.
+// The status object of this thread, made once and cleared for each use:
+// creating and disposing one per call (per fetched row) takes a lock of the
+// client library shared by every thread, and the server's sessions queued on it.
+IStatus* threadStatus()
+{
+    struct Owned {
+        IStatus* raw = master()->getStatus();
+        ~Owned() { raw->dispose(); }
+    };
+    thread_local Owned owned;
+    owned.raw->init();
+    return owned.raw;
+}
+
+// ThrowStatusWrapper turns failures into FbException, which keeps a copy of
+// the status, so a later call on the same thread cannot change a caught error.
 struct Status {
-    IStatus* raw = master()->getStatus();
-    ThrowStatusWrapper wrap{raw};
-    ~Status() { wrap.dispose(); }
+    ThrowStatusWrapper wrap{threadStatus()};
     ThrowStatusWrapper* operator&() { return &wrap; }
 };
 
@@ -187,6 +200,8 @@ Error::Error(QString message, bool database, long gdsCode, int sqlCode)
       m_gdsCode(gdsCode), m_sqlCode(sqlCode)
 {
 }
+
+bool Error::isWriteInReadOnlyTransaction() const { return m_database && m_gdsCode == isc_read_only_trans; }
 
 // ---------------------------------------------------------------- conversions
 

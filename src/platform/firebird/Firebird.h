@@ -39,6 +39,7 @@ public:
     bool isDatabaseError() const { return m_database; }
     long gdsCode() const { return m_gdsCode; }
     int sqlCode() const { return m_sqlCode; }
+    bool isWriteInReadOnlyTransaction() const;
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
