@@ -40,6 +40,8 @@ private slots:
     void cleanup();
     void cases_data();
     void cases();
+    void queriesWithoutNumber_data();
+    void queriesWithoutNumber();
 
 private:
     void connect(const QString& mode);
@@ -267,6 +269,94 @@ void TstNumberedTransactions::cases()
         QFAIL(qPrintable(scenario));
     }
     QCOMPARE(this->saved(), saved);
+    QCOMPARE(activeTransactions(), 0);
+}
+
+// A query without a number runs in the connection's read transaction, kept
+// open between queries: it must read what others commit meanwhile, hold back
+// no other transaction, and a query that writes (a selectable procedure,
+// before or after its first rows; WITH LOCK) must still run and save.
+void TstNumberedTransactions::queriesWithoutNumber_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("scenario");
+    for (const char* mode : {"local", "remoto"}) {
+        for (const char* scenario : {"writes first", "writes after rows", "later commits", "holds nothing", "with lock"})
+            QTest::addRow("%s: %s", mode, scenario) << mode << scenario;
+    }
+}
+
+void TstNumberedTransactions::queriesWithoutNumber()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, scenario);
+    auto commitElsewhere = [this](const QString& sql) {
+        auto att = m_db->attach();
+        auto tra = att->startTransaction();
+        att->executeImmediate(*tra, sql, {});
+        tra->commit();
+    };
+    // Two selectable procedures that keep a row each time they are opened:
+    // one before its first row, one after handing two rows over.
+    commitElsewhere(QStringLiteral(
+        "CREATE PROCEDURE GUARDA_ANTES RETURNS (N INTEGER) AS BEGIN "
+        "INSERT INTO CLASSES (CODIGO, SECAO) VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM CLASSES), 'a'); "
+        "N = 1; SUSPEND; N = 2; SUSPEND; N = 3; SUSPEND; END"));
+    commitElsewhere(QStringLiteral(
+        "CREATE PROCEDURE GUARDA_DEPOIS RETURNS (N INTEGER) AS BEGIN "
+        "N = 1; SUSPEND; N = 2; SUSPEND; "
+        "INSERT INTO CLASSES (CODIGO, SECAO) VALUES ((SELECT COALESCE(MAX(CODIGO), 0) + 1 FROM CLASSES), 'd'); "
+        "N = 3; SUSPEND; END"));
+    connect(mode);
+    if (QTest::currentTestFailed()) return;
+
+    auto rows = [&](const QString& sql) {
+        DataSet q(nullptr, QStringLiteral("QConsulta"));
+        q.setProvider(m_provider.get());
+        q.beforeOpen = [this](DataSet& d) { m_dm->abrebanco(d); };
+        q.setCommandText(sql);
+        q.open();
+        QStringList values;
+        for (q.first(); !q.eof(); q.next()) values << q.field(0)->asString();
+        return values.join(QLatin1Char(','));
+    };
+    auto scalar = [this](const QString& sql) {
+        auto att = m_db->attach();
+        auto tra = att->startTransaction(true);
+        auto st = att->prepare(*tra, sql);
+        auto rs = st->open(*tra);
+        return rs->next() ? rs->int64At(0) : -1;
+    };
+
+    if (scenario == QLatin1String("writes first") || scenario == QLatin1String("writes after rows")) {
+        const QString sql = scenario == QLatin1String("writes first") ? QStringLiteral("SELECT N FROM GUARDA_ANTES")
+                                                                      : QStringLiteral("SELECT N FROM GUARDA_DEPOIS");
+        QCOMPARE(rows(sql), QStringLiteral("1,2,3"));  // each row once
+        QCOMPARE(saved(), QStringLiteral("1"));
+        QCOMPARE(rows(sql), QStringLiteral("1,2,3"));
+        QCOMPARE(saved(), QStringLiteral("1,2"));
+    } else if (scenario == QLatin1String("later commits")) {
+        QCOMPARE(rows(QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO")), QString());
+        commitElsewhere(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (7, 'x')"));
+        QCOMPARE(rows(QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO")), QStringLiteral("7"));
+        commitElsewhere(QStringLiteral("UPDATE CLASSES SET CODIGO = 8"));
+        QCOMPARE(rows(QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO")), QStringLiteral("8"));
+    } else if (scenario == QLatin1String("holds nothing")) {
+        const qint64 reading = rows(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong();
+        QVERIFY(reading > 0);
+        for (int i = 0; i < 3; ++i) commitElsewhere(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (%1, 'x')").arg(i + 1));
+        // Still open (the same transaction answers), yet not the oldest active.
+        QCOMPARE(rows(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).toLongLong(), reading);
+        const qint64 oldestActive = scalar(QStringLiteral("SELECT MON$OLDEST_ACTIVE FROM MON$DATABASE"));
+        QVERIFY2(oldestActive > reading, qPrintable(QStringLiteral("%1 <= %2").arg(oldestActive).arg(reading)));
+    } else if (scenario == QLatin1String("with lock")) {
+        commitElsewhere(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (4, 'x')"));
+        QCOMPARE(rows(QStringLiteral("SELECT CODIGO FROM CLASSES WITH LOCK")), QStringLiteral("4"));
+        QCOMPARE(rows(QStringLiteral("EXECUTE PROCEDURE GUARDA_ANTES")), QStringLiteral("1"));  // to its first row
+        QCOMPARE(saved(), QStringLiteral("4,5"));
+    } else {
+        QFAIL(qPrintable(scenario));
+    }
     QCOMPARE(activeTransactions(), 0);
 }
 

@@ -212,6 +212,13 @@ QVector<int> DataSet::beginFetch(const QVector<FieldDef>& columns)
     return m_columnOf;
 }
 
+bool DataSet::restartFetch()
+{
+    clearRows();
+    m_nextSeq = 0;
+    return true;
+}
+
 void DataSet::fetchRow(const fb::ResultSet& rs)
 {
     if (!m_convertRows) {

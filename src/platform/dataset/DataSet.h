@@ -174,6 +174,7 @@ private:
     QVector<int> beginFetch(const QVector<FieldDef>& columns) override;
     void fetchRow(const fb::ResultSet& rs) override;
     void fetchValues(const QVector<QVariant>& values) override;
+    bool restartFetch() override;
 
     void buildFields(const QVector<FieldDef>& defs);
     QVector<int> resolveIndex(const QString& names) const;

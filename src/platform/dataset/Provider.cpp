@@ -22,6 +22,7 @@ void Connection::open()
 
 void Connection::close()
 {
+    m_read.reset();
     m_numbered.clear();  // rolls back what is still open
     if (m_att) {
         try {
@@ -105,6 +106,24 @@ void Connection::abort(int id)
     // Numbers that failed and were never finished stay few; keep the latest.
     if (m_ended.size() >= 1000) m_ended.erase(m_ended.begin());
     m_ended[id] = TransactionEnd::Failed;
+}
+
+fb::Transaction& Connection::readTransaction()
+{
+    open();
+    // Read-only read committed: the engine counts it as committed from its
+    // start, so kept open it holds back neither garbage collection nor the
+    // oldest active transaction, and each statement reads what is committed.
+    if (!m_read || !m_read->isActive()) m_read = m_att->startTransaction(true);
+    return *m_read;
+}
+
+bool Connection::writesWhenRead(const QString& sql) const { return m_writingTexts.contains(sql); }
+
+void Connection::noteWritesWhenRead(const QString& sql)
+{
+    if (m_writingTexts.size() >= 1000) m_writingTexts.clear();  // the program's texts are far fewer
+    m_writingTexts.insert(sql);
 }
 
 bool Connection::inTransaction(int id) const { return transaction(id) != nullptr; }
@@ -198,10 +217,11 @@ LocalProvider::LocalProvider(QString name, Connection* connection, QString table
 }
 
 // Runs body(transaction) in the numbered transaction, or without a number
-// in a transaction of its own committed at the end. A number that is not
-// active is refused: its statement never runs on its own. A failure in a
-// numbered transaction rolls it back at once, so nothing of it is saved and
-// the statements after it, and its commit, are refused.
+// in a transaction of its own committed at the end (read-only: in the
+// connection's read transaction). A number that is not active is refused:
+// its statement never runs on its own. A failure in a numbered transaction
+// rolls it back at once, so nothing of it is saved and the statements after
+// it, and its commit, are refused.
 template <typename F>
 void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
 {
@@ -215,8 +235,12 @@ void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
         }
         return;
     }
+    if (readOnly) {
+        body(m_conn->readTransaction());
+        return;
+    }
     m_conn->open();
-    auto tra = m_conn->attachment().startTransaction(readOnly);
+    auto tra = m_conn->attachment().startTransaction();
     body(*tra);  // a failure rolls back when tra goes
     tra->commit();
 }
@@ -231,26 +255,74 @@ QVector<FieldDef> LocalProvider::describe(const QString& sql, const QVector<QVar
     return out;
 }
 
+namespace {
+
+// Runs a prepared statement and hands its rows to the sink. In the read
+// transaction, returns false when the database refused a write the query
+// makes, and the sink holds none of its rows.
+bool fetchInto(fb::Statement& st, fb::Transaction& tra, FetchSink& sink, bool inReadTransaction = false)
+{
+    QVector<FieldDef> cols;
+    for (const auto& c : st.columns()) cols.push_back(fieldDefFromColumn(c));
+    if (!st.returnsRows()) {
+        // EXECUTE PROCEDURE with outputs: one row.
+        st.execute(tra);
+        sink.beginFetch(cols);
+        if (!st.output().isEmpty()) sink.fetchValues(st.output());
+        return true;
+    }
+    auto rs = st.open(tra);
+    bool begun = false;
+    try {
+        // The first row is read before the sink hears of the result, so a
+        // write refused there leaves it untouched.
+        for (bool more = rs->next(); more; more = rs->next()) {
+            if (!begun) sink.beginFetch(cols);
+            begun = true;
+            sink.fetchRow(*rs);
+        }
+    } catch (const fb::Error& e) {
+        if (inReadTransaction && e.isWriteInReadOnlyTransaction() && (!begun || sink.restartFetch())) return false;
+        throw;
+    }
+    if (!begun) sink.beginFetch(cols);
+    rs->close();
+    return true;
+}
+
+}  // namespace
+
 void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink)
 {
-    // Read-write: a selectable procedure that is opened may write (numbers,
-    // work tables); its transaction commits when every row is in.
-    inTransaction(transactionId, false, [&](fb::Transaction& tra) {
+    if (transactionId > 0) {
+        inTransaction(transactionId, false, [&](fb::Transaction& tra) {
+            auto st = m_conn->attachment().prepare(tra, sql);
+            bindParams(*st, params);
+            fetchInto(*st, tra, sink);
+        });
+        return;
+    }
+    // A query runs in the connection's read transaction: starting a
+    // transaction for each one queues every session of the application
+    // server on the engine's transaction bookkeeping. A text that writes (a
+    // selectable procedure keeping work rows or numbers, EXECUTE PROCEDURE,
+    // SELECT ... WITH LOCK) runs in a read-write transaction of its own,
+    // committed when every row is in; one found writing at its first row is
+    // run again there, and from then on there directly.
+    m_conn->open();
+    if (!m_conn->writesWhenRead(sql)) {
+        fb::Transaction& read = m_conn->readTransaction();
+        auto st = m_conn->attachment().prepare(read, sql);
+        if (st->kind() == fb::StatementKind::Select) {
+            bindParams(*st, params);
+            if (fetchInto(*st, read, sink, true)) return;
+            m_conn->noteWritesWhenRead(sql);
+        }
+    }
+    inTransaction(0, false, [&](fb::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
         bindParams(*st, params);
-        QVector<FieldDef> cols;
-        for (const auto& c : st->columns()) cols.push_back(fieldDefFromColumn(c));
-        if (!st->returnsRows()) {
-            // EXECUTE PROCEDURE with outputs: one row.
-            st->execute(tra);
-            sink.beginFetch(cols);
-            if (!st->output().isEmpty()) sink.fetchValues(st->output());
-            return;
-        }
-        auto rs = st->open(tra);
-        sink.beginFetch(cols);
-        while (rs->next()) sink.fetchRow(*rs);
-        rs->close();
+        fetchInto(*st, tra, sink);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Field.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -31,6 +32,9 @@ public:
     virtual QVector<int> beginFetch(const QVector<FieldDef>& columns) = 0;
     virtual void fetchRow(const fb::ResultSet& rs) = 0;
     virtual void fetchValues(const QVector<QVariant>& values) = 0;
+    // Forgets the rows handed over since beginFetch: the query runs again
+    // from its start and beginFetch comes again. False when it cannot.
+    virtual bool restartFetch() { return false; }
 };
 
 // One change of a cached record, as the provider turns it into SQL.
@@ -101,12 +105,21 @@ public:
     fb::Transaction& statementTransaction(int id) const;
     TransactionEnd endOf(int id) const;
     int activeTransactions() const;
+    // The transaction queries without a number run in, kept open while the
+    // connection is (read-only, read committed).
+    fb::Transaction& readTransaction();
+    // Texts found to write when run as a query: they get a read-write
+    // transaction of their own.
+    bool writesWhenRead(const QString& sql) const;
+    void noteWritesWhenRead(const QString& sql);
 
 private:
     std::unique_ptr<fb::ConnectParams> m_params;
     std::unique_ptr<fb::Attachment> m_att;
     std::map<int, std::unique_ptr<fb::Transaction>> m_numbered;
     std::map<int, TransactionEnd> m_ended;  // numbers that failed, until their commit or rollback is asked
+    std::unique_ptr<fb::Transaction> m_read;
+    QSet<QString> m_writingTexts;
 };
 
 class Provider {

@@ -164,14 +164,28 @@ public:
     explicit RowWriter(wire::EnvelopeWriter& env) : m_env(env) { m_chunk.reserve(kChunk + 64 * 1024); }
     QVector<int> beginFetch(const QVector<FieldDef>& columns) override
     {
+        QVector<int> all(columns.size());
+        for (int i = 0; i < all.size(); ++i) all[i] = i;
+        if (m_restarted) {
+            // The same query again: its columns are written already.
+            if (columns.size() != m_columns.size()) throw std::logic_error("a restarted fetch changed its columns");
+            m_restarted = false;
+            return all;
+        }
         if (m_begun) throw std::logic_error("a fetch gave two results");
         m_columns = columns;
         wire::writeColumns(m_env.xml(), columns);
         m_env.xml().writeStartElement(QStringLiteral("rows"));
         m_begun = true;
-        QVector<int> all(columns.size());
-        for (int i = 0; i < all.size(); ++i) all[i] = i;
         return all;
+    }
+    bool restartFetch() override
+    {
+        if (m_flushed) return false;  // rows are in the answer already
+        m_chunk.resize(0);
+        m_rows = 0;
+        m_restarted = m_begun;
+        return true;
     }
     void fetchRow(const fb::ResultSet& rs) override
     {
@@ -211,12 +225,15 @@ private:
     {
         if (m_chunk.isEmpty()) return;
         m_env.writeRaw(m_chunk);
+        m_flushed = true;
         m_chunk.resize(0);  // keeps its room for the next rows
     }
     wire::EnvelopeWriter& m_env;
     QVector<FieldDef> m_columns;
     QByteArray m_chunk;
     bool m_begun = false;
+    bool m_flushed = false;
+    bool m_restarted = false;
     int m_rows = 0;
 };
 
