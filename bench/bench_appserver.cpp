@@ -24,10 +24,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -74,12 +78,16 @@ Figures figuresOf(std::vector<double> ms)
 }
 
 // N workstations, `rounds` opens each, all starting each round together.
+// `roundsBoundary` runs at each round's start and after the last round.
 // Returns every open's time; counts failures and rows short of 1,000.
-std::vector<double> workstations(const QString& url, const QString& key, int n, int rounds, std::atomic<int>& errors)
+std::vector<double> workstations(const QString& url, const QString& key, int n, int rounds, std::atomic<int>& errors,
+                                 const std::function<void()>& roundsBoundary)
 {
     std::vector<double> all;
     std::mutex allMutex;
-    std::barrier sync(n);
+    // Called once all workstations are at the start of a round, and once
+    // after the last round.
+    std::barrier sync(n, [&]() noexcept { roundsBoundary(); });
     std::vector<QThread*> threads;
     for (int w = 0; w < n; ++w) {
         threads.push_back(QThread::create([&, w] {
@@ -105,6 +113,7 @@ std::vector<double> workstations(const QString& url, const QString& key, int n, 
                     if (ds.recordCount() != kRows) ++errors;
                     ds.close();
                 }
+                sync.arrive_and_wait();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "workstation %d: %s\n", w, e.what());
                 ++errors;
@@ -121,6 +130,29 @@ std::vector<double> workstations(const QString& url, const QString& key, int n, 
     }
     return all;
 }
+
+// Processor time (user + system) used so far by this process, all its
+// threads, and by the server process, in ms.
+double ownCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+double processCpuMs(qint64 pid)
+{
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    // Fields after the command's closing parenthesis: utime and stime are
+    // the 12th and 13th of them, in clock ticks.
+    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (f.size() < 13) return 0;
+    return (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Cpu {
+    double server = 0, workstations = 0;  // per open, ms
+};
 
 }  // namespace
 
@@ -201,13 +233,28 @@ int main(int argc, char** argv)
         return ms;
     };
 
+    // The processor time the rounds used, per open: from the first round's
+    // start to the last round's end (connections and first opens left out).
+    struct Sample {
+        double server, workstations;
+    };
+    auto measured = [&](auto phase, int opens) {
+        std::vector<Sample> at;
+        phase([&] { at.push_back({processCpuMs(server.processId()), ownCpuMs()}); });
+        if (at.size() < 2) return Cpu{};
+        return Cpu{(at.back().server - at.front().server) / opens, (at.back().workstations - at.front().workstations) / opens};
+    };
     std::atomic<int> errorsOne{0}, errorsMany{0};
-    const Figures one = figuresOf(workstations(url, key, 1, rounds * 3, errorsOne));
+    Figures one, many;
+    const Cpu cpuOne = measured([&](auto boundary) { one = figuresOf(workstations(url, key, 1, rounds * 3, errorsOne, boundary)); },
+                                rounds * 3);
     QThread::msleep(200);
     const Figures oneServer = figuresOf(serverTimes(1));
-    const Figures many = figuresOf(workstations(url, key, n, rounds, errorsMany));
+    const Cpu cpuMany = measured([&](auto boundary) { many = figuresOf(workstations(url, key, n, rounds, errorsMany, boundary)); },
+                                 n * rounds);
     QThread::msleep(200);
     const Figures manyServer = figuresOf(serverTimes(n));
+    const int cores = QThread::idealThreadCount();
     const Figures loc = figuresOf(local);
 
     server.terminate();
@@ -227,5 +274,14 @@ int main(int argc, char** argv)
                 manyServer.p95, manyServer.worst);
     std::printf("p95 of %d at once / p95 of one    %8.2fx (in the server %.2fx)\n", n, many.p95 / one.p95,
                 manyServer.p95 / std::max(1.0, oneServer.p95));
+    std::printf("processor time per open, one      %8.1f ms server %8.1f ms workstation\n", cpuOne.server,
+                cpuOne.workstations);
+    std::printf("processor time per open, %2d       %8.1f ms server %8.1f ms workstation\n", n, cpuMany.server,
+                cpuMany.workstations);
+    // All of a round's opens share the machine's processors: none of them can
+    // all be answered before this.
+    const double floor = n * (cpuMany.server + cpuMany.workstations) / cores;
+    std::printf("%d opens on %d processors need at least %.1f ms (%.2fx the p95 of one; %.2fx for the server's share)\n",
+                n, cores, floor, floor / one.p95, n * cpuMany.server / cores / one.p95);
     return errorsOne + errorsMany > 0 ? 1 : 0;
 }
