@@ -235,6 +235,13 @@ void DataSet::fetchRow(const fb::ResultSet& rs)
 
 void DataSet::fetchValues(const QVector<QVariant>& values)
 {
+    // Values read as their fields hold them (the usual remote row) are stored
+    // as they are; a row with another type in it is converted field by field.
+    if (Row* row = m_layout.encodeUnconverted(values, m_columnOf, m_nextSeq)) {
+        m_rows.push_back(row);
+        ++m_nextSeq;
+        return;
+    }
     QVector<QVariant> mine(int(m_fields.size()));
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const int c = i < m_columnOf.size() ? m_columnOf[i] : -1;

@@ -1,9 +1,16 @@
 #include "Row.h"
 
+#include "Decimal.h"
 #include "Firebird.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace vitaro::data {
 
@@ -25,6 +32,19 @@ QDateTime storedToDateTime(qint64 v)
         --days;
     }
     return QDateTime(fb::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(ms)));
+}
+
+// A record's block with its fixed part zeroed (no NULL bit set) and room
+// for varBytes of text after it.
+Row* newRow(uint32_t fixedEnd, uint32_t varBytes, uint32_t seq)
+{
+    const uint32_t size = fixedEnd + varBytes;
+    char* block = static_cast<char*>(std::malloc(size));
+    std::memset(block, 0, fixedEnd);
+    auto* row = reinterpret_cast<Row*>(block);
+    row->seq = seq;
+    row->size = size;
+    return row;
 }
 
 }  // namespace
@@ -195,6 +215,132 @@ Row* RowLayout::encode(const QVector<QVariant>& values, uint32_t seq) const
     return row;
 }
 
+Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector<int>& columnOf, uint32_t seq) const
+{
+    const int n = int(m_slots.size());
+    // Each field's value, nullptr for NULL.
+    thread_local std::vector<const QVariant*> of;
+    of.assign(size_t(n), nullptr);
+    // First pass: every value of its field's own type, and the text bytes.
+    uint32_t varBytes = 0;
+    for (int i = 0; i < n; ++i) {
+        const int c = i < columnOf.size() ? columnOf[i] : -1;
+        if (c < 0 || c >= values.size() || !values[c].isValid() || values[c].isNull()) continue;
+        const QVariant* v = of[size_t(i)] = &values[c];
+        const Slot& s = m_slots[i];
+        const int id = v->userType();
+        switch (s.type) {
+        case FieldType::SmallInt:
+            if (id != QMetaType::Int || *static_cast<const int*>(v->constData()) < -32768 ||
+                *static_cast<const int*>(v->constData()) > 32767)
+                return nullptr;
+            break;
+        case FieldType::Integer:
+            if (id != QMetaType::Int) return nullptr;
+            break;
+        case FieldType::LargeInt:
+            if (id != QMetaType::LongLong && id != QMetaType::Int) return nullptr;
+            break;
+        case FieldType::Boolean:
+            if (id != QMetaType::Bool) return nullptr;
+            break;
+        case FieldType::Float:
+            if (id != QMetaType::Double || !std::isfinite(*static_cast<const double*>(v->constData()))) return nullptr;
+            break;
+        case FieldType::Numeric:
+            if (id != qMetaTypeId<Decimal>() || static_cast<const Decimal*>(v->constData())->scale != s.scale) return nullptr;
+            break;
+        case FieldType::Date:
+            if (id != QMetaType::QDate || !static_cast<const QDate*>(v->constData())->isValid()) return nullptr;
+            break;
+        case FieldType::Time:
+            if (id != QMetaType::QTime || !static_cast<const QTime*>(v->constData())->isValid()) return nullptr;
+            break;
+        case FieldType::DateTime:
+            if (id != QMetaType::QDateTime) return nullptr;
+            break;
+        case FieldType::Blob:
+            if (id != QMetaType::QByteArray) return nullptr;
+            varBytes += uint32_t(static_cast<const QByteArray*>(v->constData())->size());
+            break;
+        case FieldType::String: case FieldType::FixedChar: case FieldType::Memo: {
+            if (id != QMetaType::QString) return nullptr;
+            const QString& t = *static_cast<const QString*>(v->constData());
+            for (const QChar ch : t) {
+                if (ch.unicode() > 0xFF) return nullptr;
+            }
+            varBytes += uint32_t(t.size());
+            break;
+        }
+        }
+    }
+    Row* row = newRow(m_fixedEnd, varBytes, seq);
+    char* block = reinterpret_cast<char*>(row);
+    auto* bits = reinterpret_cast<uint8_t*>(row + 1);
+    uint32_t end = 0;
+    for (int i = 0; i < n; ++i) {
+        const Slot& s = m_slots[i];
+        char* p = block + s.offset;
+        const QVariant* v = of[size_t(i)];
+        if (!v) {
+            bits[i >> 3] |= uint8_t(1u << (i & 7));
+            if (s.kind == Kind::Var) std::memcpy(p, &end, 4);
+            continue;
+        }
+        const void* d = v->constData();
+        switch (s.type) {
+        case FieldType::SmallInt: case FieldType::Integer: case FieldType::Boolean: {
+            const int32_t x = s.type == FieldType::Boolean ? (*static_cast<const bool*>(d) ? 1 : 0) : *static_cast<const int*>(d);
+            std::memcpy(p, &x, 4);
+            break;
+        }
+        case FieldType::Date: {
+            const int32_t x = fb::daysFromDate(*static_cast<const QDate*>(d));
+            std::memcpy(p, &x, 4);
+            break;
+        }
+        case FieldType::Time: {
+            const int32_t x = static_cast<const QTime*>(d)->msecsSinceStartOfDay();
+            std::memcpy(p, &x, 4);
+            break;
+        }
+        case FieldType::LargeInt: {
+            const qint64 x = v->userType() == QMetaType::Int ? *static_cast<const int*>(d) : *static_cast<const qlonglong*>(d);
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case FieldType::Numeric:
+            std::memcpy(p, &static_cast<const Decimal*>(d)->units, 8);
+            break;
+        case FieldType::DateTime: {
+            const qint64 x = dateTimeToStored(*static_cast<const QDateTime*>(d));
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case FieldType::Float:
+            std::memcpy(p, d, 8);
+            break;
+        case FieldType::Blob: {
+            const QByteArray& b = *static_cast<const QByteArray*>(d);
+            std::memcpy(block + m_fixedEnd + end, b.constData(), size_t(b.size()));
+            end += uint32_t(b.size());
+            std::memcpy(p, &end, 4);
+            break;
+        }
+        case FieldType::String: case FieldType::FixedChar: case FieldType::Memo: {
+            const QString& t = *static_cast<const QString*>(d);
+            char* out = block + m_fixedEnd + end;
+            const QChar* in = t.constData();
+            for (qsizetype k = 0; k < t.size(); ++k) out[k] = char(in[k].unicode());
+            end += uint32_t(t.size());
+            std::memcpy(p, &end, 4);
+            break;
+        }
+        }
+    }
+    return row;
+}
+
 Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq) const
 {
     // First pass: sizes of the text values (BLOBs are read whole here).
@@ -218,12 +364,8 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
             varBytes += uint32_t(blobs[i].size());
         }
     }
-    const uint32_t size = m_fixedEnd + varBytes;
-    char* block = static_cast<char*>(std::malloc(size));
-    std::memset(block, 0, m_fixedEnd);
-    auto* row = reinterpret_cast<Row*>(block);
-    row->seq = seq;
-    row->size = size;
+    Row* row = newRow(m_fixedEnd, varBytes, seq);
+    char* block = reinterpret_cast<char*>(row);
     auto* bits = reinterpret_cast<uint8_t*>(row + 1);
     uint32_t end = 0;
     for (int i = 0; i < m_slots.size(); ++i) {

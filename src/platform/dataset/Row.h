@@ -35,6 +35,13 @@ public:
     // New record straight from a result set row; columnOf[field] is the
     // result column of each field or -1 (the field is then NULL).
     Row* encode(const fb::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq) const;
+    // New record from a row of values read for the result's columns
+    // (values[columnOf[field]], -1 or beyond the row for NULL), when each is
+    // already of its field's own type and range, so that converting it would
+    // give it back unchanged: the same int, date, decimal of the field's
+    // scale, finite double, text within ISO8859_1... nullptr when one is
+    // not; the caller converts the row's values then.
+    Row* encodeUnconverted(const QVector<QVariant>& values, const QVector<int>& columnOf, uint32_t seq) const;
     static void release(Row* row);
     Row* copy(const Row* row) const;
 

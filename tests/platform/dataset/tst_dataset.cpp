@@ -108,6 +108,8 @@ private slots:
     void declaredFieldsReadNullWhenClosedOrEmpty();
     void declaredFieldsTakeColumnsWhole_data();
     void declaredFieldsTakeColumnsWhole();
+    void valuesOfAProviderConvertedAsTheirFieldsAsk_data();
+    void valuesOfAProviderConvertedAsTheirFieldsAsk();
     void duplicateColumnNames();
 
     void editOnEmptyDataSetAppends();
@@ -675,6 +677,105 @@ void TestDataSet::declaredFieldsTakeColumnsWhole()
     q->ds->open();
     const QVariant got = (*q)["V"].value();
     if (expected.userType() == qMetaTypeId<Decimal>()) QCOMPARE(got.value<Decimal>(), expected.value<Decimal>());
+    else QCOMPARE(got, expected);
+}
+
+namespace {
+
+// A provider that gives one row of values as they are, as the remote one
+// gives what it read from the server: a column K and a column V.
+class ValuesProvider : public Provider {
+public:
+    ValuesProvider(FieldDef column, QVariant value) : Provider(QStringLiteral("valores")), m_column(column), m_value(value) {}
+    QVector<FieldDef> describe(const QString&, const QVector<QVariant>&, int) override { return columns(); }
+    void fetch(const QString&, const QVector<QVariant>&, int, FetchSink& sink) override
+    {
+        sink.beginFetch(columns());
+        sink.fetchValues({QVariant(1), m_value});
+    }
+    void execute(const QString&, const QVector<QVariant>&, int) override {}
+    ApplyBatchResult applyChanges(const QVector<ChangeRequest>&, int, int) override { return {}; }
+
+private:
+    QVector<FieldDef> columns() const { return {FieldDef{QStringLiteral("K"), FieldType::Integer, 0}, m_column}; }
+    FieldDef m_column;
+    QVariant m_value;
+};
+
+}  // namespace
+
+void TestDataSet::valuesOfAProviderConvertedAsTheirFieldsAsk_data()
+{
+    QTest::addColumn<int>("columnType");
+    QTest::addColumn<int>("columnScale");
+    QTest::addColumn<int>("fieldType");  // a declared field of scale 2; -1: the column's own field
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");  // invalid: NULL
+    QTest::addColumn<bool>("refused");
+
+    const int own = -1;
+    const auto t = [](FieldType f) { return int(f); };
+    const auto dec = [](qint64 units, int scale) { return QVariant::fromValue(Decimal{units, scale}); };
+    QTest::newRow("integer") << t(FieldType::Integer) << 0 << own << QVariant(-7) << QVariant(-7) << false;
+    QTest::newRow("null") << t(FieldType::Integer) << 0 << own << QVariant() << QVariant() << false;
+    QTest::newRow("small integer beyond its range") << t(FieldType::SmallInt) << 0 << own << QVariant(40000) << QVariant() << true;
+    QTest::newRow("integer in a large integer field")
+        << t(FieldType::Integer) << 0 << t(FieldType::LargeInt) << QVariant(5) << QVariant(qlonglong(5)) << false;
+    QTest::newRow("large integer in an integer field")
+        << t(FieldType::LargeInt) << 0 << t(FieldType::Integer) << QVariant(qlonglong(1) << 40) << QVariant() << true;
+    QTest::newRow("decimal of the column's scale") << t(FieldType::Numeric) << 4 << own << dec(12356, 4) << dec(12356, 4) << false;
+    QTest::newRow("decimal of a wider scale rounds")
+        << t(FieldType::Numeric) << 4 << t(FieldType::Numeric) << dec(12356, 4) << dec(124, 2) << false;
+    QTest::newRow("double in a decimal field") << t(FieldType::Float) << 0 << t(FieldType::Numeric) << QVariant(2.5)
+                                               << dec(250, 2) << false;
+    QTest::newRow("double that is not a number") << t(FieldType::Float) << 0 << own << QVariant(qQNaN()) << QVariant() << true;
+    QTest::newRow("text with accents") << t(FieldType::String) << 0 << own << QVariant(QStringLiteral("São João ÿ"))
+                                       << QVariant(QStringLiteral("São João ÿ")) << false;
+    QTest::newRow("text beyond ISO8859_1") << t(FieldType::String) << 0 << own << QVariant(QStringLiteral("Ω")) << QVariant()
+                                           << true;
+    QTest::newRow("date of a timestamp") << t(FieldType::DateTime) << 0 << t(FieldType::Date)
+                                         << QVariant(QDateTime(QDate(2024, 2, 29), QTime(12, 0))) << QVariant(QDate(2024, 2, 29))
+                                         << false;
+    QTest::newRow("bytes") << t(FieldType::Blob) << 0 << own << QVariant(QByteArray("\x00\xff", 2))
+                           << QVariant(QByteArray("\x00\xff", 2)) << false;
+}
+
+// The rows a provider hands over as values (the application server's) are
+// stored as their fields hold them: converted where the field's type or
+// scale differs from the column's, refused where they do not fit.
+void TestDataSet::valuesOfAProviderConvertedAsTheirFieldsAsk()
+{
+    QFETCH(int, columnType);
+    QFETCH(int, columnScale);
+    QFETCH(int, fieldType);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    QFETCH(bool, refused);
+
+    FieldDef column{QStringLiteral("V"), FieldType(columnType), 20};
+    column.scale = columnScale;
+    ValuesProvider provider(column, value);
+    DataSet ds(nullptr, QStringLiteral("valores"));
+    ds.setProvider(&provider);
+    ds.setCommandText(QStringLiteral("SELECT K, V FROM VALORES"));
+    if (fieldType >= 0) {
+        FieldDef field = column;
+        field.type = FieldType(fieldType);
+        field.scale = 2;
+        ds.declareField(FieldDef{QStringLiteral("K"), FieldType::Integer, 0});
+        ds.declareField(field);
+    }
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.open());
+        QVERIFY(!ds.isActive());
+        return;
+    }
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.fieldByName(QStringLiteral("K"))->value(), QVariant(1));
+    const QVariant got = ds.fieldByName(QStringLiteral("V"))->value();
+    if (!expected.isValid()) QVERIFY(got.isNull());
+    else if (expected.userType() == qMetaTypeId<Decimal>()) QCOMPARE(got.value<Decimal>(), expected.value<Decimal>());
     else QCOMPARE(got, expected);
 }
 
