@@ -87,15 +87,17 @@ void append2(Out& out, int v)
 template <typename Out>
 void appendDate(Out& out, const QDate& d)
 {
-    const int y = d.year();
+    // One calendar computation for the three parts.
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
     put(out, char('0' + (y / 1000) % 10));
     put(out, char('0' + (y / 100) % 10));
     put(out, char('0' + (y / 10) % 10));
     put(out, char('0' + y % 10));
     put(out, '-');
-    append2(out, d.month());
+    append2(out, m);
     put(out, '-');
-    append2(out, d.day());
+    append2(out, day);
 }
 
 template <typename Out>
@@ -282,6 +284,24 @@ bool parseDateTime(QStringView s, QDateTime* out)
 bool parseInteger(QStringView s, qlonglong* out)
 {
     if (s.isEmpty()) return false;
+    // The plain form every writer of the wire gives (an optional minus and
+    // up to 18 digits, which cannot overflow) is read here; anything else
+    // goes through the locale's reader as before.
+    const qsizetype n = s.size();
+    const bool negative = s[0] == u'-';
+    if (n - qsizetype(negative) >= 1 && n - qsizetype(negative) <= 18) {
+        qlonglong v = 0;
+        qsizetype i = negative ? 1 : 0;
+        for (; i < n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9') break;
+            v = v * 10 + (c - u'0');
+        }
+        if (i == n) {
+            *out = negative ? -v : v;
+            return true;
+        }
+    }
     bool ok = false;
     *out = s.toLongLong(&ok);
     return ok;
