@@ -748,10 +748,6 @@ void ResultSet::close()
     });
 }
 
-bool ResultSet::isNull(int i) const
-{
-    return *reinterpret_cast<const short*>(m_buffer.constData() + m_columns[i].nullOffset) != 0;
-}
 
 qint64 ResultSet::int64At(int i) const
 {

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <exception>
+#include <cstring>
 #include <memory>
 
 namespace Firebird {
@@ -110,7 +111,12 @@ public:
     void close();
 
     // Access to the current row. Numbers of NUMERIC columns are scaled integers.
-    bool isNull(int i) const;
+    bool isNull(int i) const  // inline: asked for every cell of every row
+    {
+        short indicator;
+        std::memcpy(&indicator, m_buffer.constData() + m_columns[i].nullOffset, sizeof indicator);
+        return indicator != 0;
+    }
     qint64 int64At(int i) const;     // SMALLINT, INTEGER, BIGINT (scaled), BOOLEAN
     double doubleAt(int i) const;    // FLOAT, DOUBLE
     int dateAt(int i) const;         // days since 17/11/1858
