@@ -307,8 +307,9 @@ void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, i
     // server on the engine's transaction bookkeeping. A text that writes (a
     // selectable procedure keeping work rows or numbers, EXECUTE PROCEDURE,
     // SELECT ... WITH LOCK) runs in a read-write transaction of its own,
-    // committed when every row is in; one found writing at its first row is
-    // run again there, and from then on there directly.
+    // committed when every row is in; a query whose write the database
+    // refuses in the read transaction is run again there. Either way the
+    // text goes there directly from then on.
     m_conn->open();
     if (!m_conn->writesWhenRead(sql)) {
         fb::Transaction& read = m_conn->readTransaction();
@@ -316,8 +317,8 @@ void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, i
         if (st->kind() == fb::StatementKind::Select) {
             bindParams(*st, params);
             if (fetchInto(*st, read, sink, true)) return;
-            m_conn->noteWritesWhenRead(sql);
         }
+        m_conn->noteWritesWhenRead(sql);
     }
     inTransaction(0, false, [&](fb::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
