@@ -7,14 +7,14 @@
 
 namespace vitaro::bench {
 
-Estacao::Estacao(const fb::ConnectParams& params, const QString& pasta)
+Estacao::Estacao(const fb::ConnectParams& params, const QString& pasta, const QByteArray& maisLinhas)
 {
     dm.ConnVitaro.setParams(params);
     dm.conectar();
     core::Datacliente = &dm;
     const QString ini = QDir(pasta).filePath(QStringLiteral("Vitaro.ini"));
     QFile f(ini);
-    if (f.open(QIODevice::WriteOnly)) f.write("[Vitaro]\nUnidade=1\n");
+    if (f.open(QIODevice::WriteOnly)) f.write("[Vitaro]\nUnidade=1\n" + maisLinhas);
     f.close();
     sys::setConfigFilePath(ini);
 }

@@ -11,6 +11,7 @@
 //
 //   bench_dispensacao [EXITS]   (default 500000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Cadastro.h"
@@ -27,7 +28,6 @@
 #include "UDatacliente.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -111,17 +111,8 @@ int main(int argc, char** argv)
     std::printf("filled %d exits and 2000 lots in %.0f ms\n", saidas, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\nImprimeMedicamento=0\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path(), "ImprimeMedicamento=0\n");
+    core::TDatacliente& dm = estacao.dm;
     sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));  // the raw calls' date
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
@@ -220,6 +211,5 @@ int main(int argc, char** argv)
     std::printf("messages shown: %d\n", int(boxes.texts().size()));
 
     delete w;
-    core::Datacliente = nullptr;
     return 0;
 }

@@ -12,6 +12,7 @@
 //   bench_farmacia [EXITS [ENTRIES]]   (default 1000000 100000; a temporary database is made)
 
 #include "Apuracao.h"
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "DataSet.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -123,17 +123,8 @@ int main(int argc, char** argv)
     std::printf("filled %d exits, %d entries, 1000 medicines in %.0f ms\n", saidas, entradas, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
@@ -203,6 +194,5 @@ int main(int argc, char** argv)
     std::printf("messages shown: %d\n", int(boxes.texts().size()));
     delete fluxo;
     delete estoque;
-    core::Datacliente = nullptr;
     return 0;
 }

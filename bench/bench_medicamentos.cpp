@@ -9,20 +9,19 @@
 //
 //   bench_medicamentos [MEDICINES]   (default 5000; twenty lots each; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "DBGrid.h"
 #include "DataSet.h"
 #include "FCadMedicamentos.h"
 #include "Firebird.h"
-#include "IniFile.h"
 #include "Messages.h"
 #include "Schema.h"
 #include "UDatacliente.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -72,17 +71,8 @@ int main(int argc, char** argv)
     std::printf("filled %d medicines and %d lots in %.0f ms\n", medicamentos, medicamentos * 20, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -140,6 +130,5 @@ int main(int argc, char** argv)
     std::printf("messages shown: %d\n", int(boxes.texts().size()));
 
     delete w;
-    core::Datacliente = nullptr;
     return 0;
 }

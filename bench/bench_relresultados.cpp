@@ -8,11 +8,11 @@
 //
 //   bench_relresultados [RESULTS]   (default 200000; a temporary database is made)
 
+#include "BenchEstacao.h"
 #include "BenchSupport.h"
 #include "Cadastro.h"
 #include "DataSet.h"
 #include "Firebird.h"
-#include "IniFile.h"
 #include "Laboratorio.h"
 #include "Messages.h"
 #include "Pages.h"
@@ -22,7 +22,6 @@
 #include "UDatacliente.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -86,17 +85,8 @@ int main(int argc, char** argv)
     std::printf("filled %d results in %.0f ms\n", resultados, msSince(t0));
 
     ui::ScriptedMessages boxes;
-    core::TDatacliente dm;
-    dm.ConnVitaro.setParams(params);
-    dm.conectar();
-    core::Datacliente = &dm;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    {
-        QFile f(ini);
-        f.open(QIODevice::WriteOnly);
-        f.write("[Vitaro]\nUnidade=1\n");
-    }
-    sys::setConfigFilePath(ini);
+    bench::Estacao estacao(params, dir.path());
+    core::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     dm.TBPadrao->locate(QStringLiteral("CODIGO"), 1);
 
@@ -132,6 +122,5 @@ int main(int argc, char** argv)
     }
 
     delete w;
-    core::Datacliente = nullptr;
     return 0;
 }
