@@ -1,8 +1,8 @@
 #pragma once
 // A workstation for the window tests of the core: a fresh database, the data
 // module connected to it (as core::Datacliente), a Vitaro.ini of its own and
-// the clock fixed. Rows are written and read on another attachment, as
-// another workstation would.
+// the clock fixed. Rows are written and read on the database fixture's own
+// attachment, as another workstation would.
 
 #include "Clock.h"
 #include "FormManager.h"
@@ -27,7 +27,6 @@ public:
     {
         db = std::make_unique<TestDatabase>();
         if (!db->isValid()) return;
-        db->detach();
         dm = std::make_unique<core::TDatacliente>();
         dm->ConnVitaro.setParams(db->params());
         dm->conectar();
@@ -61,25 +60,8 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto other = db->attach();
-        auto tra = other->startTransaction();
-        other->executeImmediate(*tra, sql, params);
-        tra->commit();
-    }
-
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto other = db->attach();
-        auto tra = other->startTransaction(true);
-        auto st = other->prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
-        rs->close();
-        return v;
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { db->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return db->scalar(sql, params); }
 
     // A staff account; flags in the order ADMINISTRADOR, CADASTRO,
     // RELATORIOS, VIAGENS, MEDICAMENTOS ("" stores NULL).
