@@ -78,7 +78,6 @@ void TstNumberedTransactions::cleanup()
 void TstNumberedTransactions::connect(const QString& mode)
 {
     if (mode == QLatin1String("local")) {
-        m_db->detach();
         m_dm = std::make_unique<TDatacliente>(QStringLiteral("local"));
         m_dm->ConnVitaro.setParams(m_db->params());
         m_dm->conectar();
@@ -117,11 +116,11 @@ QString TstNumberedTransactions::exec(DataSet& q, const QString& sql)
 
 QString TstNumberedTransactions::saved()
 {
-    auto att = m_db->attach();
-    auto tra = att->startTransaction(true);
+    fb::Attachment& att = m_db->attachment();
+    auto tra = att.startTransaction(true);
     QStringList codes;
     {
-        auto st = att->prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO"));
+        auto st = att.prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO"));
         auto rs = st->open(*tra);
         while (rs->next()) codes << rs->valueAt(0).toString();
     }
@@ -226,12 +225,8 @@ void TstNumberedTransactions::cases()
         QVERIFY(m_messages->shown().isEmpty());
     } else if (scenario == QLatin1String("together") || scenario == QLatin1String("together refused")) {
         const bool recusa = scenario == QLatin1String("together refused");
-        if (recusa) {  // another workstation's row
-            auto att = m_db->attach();
-            auto tra = att->startTransaction();
-            att->executeImmediate(*tra, QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (5, 'x')"), {});
-            tra->commit();
-        }
+        if (recusa)  // another workstation's row
+            m_db->exec(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (5, 'x')"));
         DataSet* tipos = m_dm->TBTipoConsulta;
         DataSet* classes = m_dm->TBClasses;
         tipos->open();
@@ -245,12 +240,9 @@ void TstNumberedTransactions::cases()
         QCOMPARE(m_messages->shown().size(), recusa ? 1 : 0);
         if (recusa) QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
         QCOMPARE(tipos->transactionId(), 0);
-        auto att = m_db->attach();
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, QStringLiteral("SELECT COUNT(*) FROM TIPOSDECONSULTAS"));
-        auto rs = st->open(*tra);
-        QVERIFY(rs->next());
-        QCOMPARE(int(rs->int64At(0)), recusa ? 0 : 1);
+        const QVariant gravados = m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM TIPOSDECONSULTAS"));
+        QVERIFY(gravados.isValid());
+        QCOMPARE(gravados.toInt(), recusa ? 0 : 1);
     } else if (scenario == QLatin1String("idle")) {
         m_dm->IniciaTransacao(q);
         const int n = q.tag;
@@ -290,12 +282,7 @@ void TstNumberedTransactions::queriesWithoutNumber()
 {
     QFETCH(QString, mode);
     QFETCH(QString, scenario);
-    auto commitElsewhere = [this](const QString& sql) {
-        auto att = m_db->attach();
-        auto tra = att->startTransaction();
-        att->executeImmediate(*tra, sql, {});
-        tra->commit();
-    };
+    auto commitElsewhere = [this](const QString& sql) { m_db->exec(sql); };
     // Two selectable procedures that keep a row each time they are opened:
     // one before its first row, one after handing two rows over.
     commitElsewhere(QStringLiteral(
@@ -321,11 +308,8 @@ void TstNumberedTransactions::queriesWithoutNumber()
         return values.join(QLatin1Char(','));
     };
     auto scalar = [this](const QString& sql) {
-        auto att = m_db->attach();
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, sql);
-        auto rs = st->open(*tra);
-        return rs->next() ? rs->int64At(0) : -1;
+        const QVariant v = m_db->scalar(sql);
+        return v.isValid() ? v.toLongLong() : qint64(-1);
     };
 
     if (scenario == QLatin1String("writes first") || scenario == QLatin1String("writes after rows")) {

@@ -65,25 +65,8 @@ class TstConsultas : public QObject {
     core::TDatacliente* dm() { return m_estacao.dm.get(); }
     PaginaConsultas* pagina() { return qobject_cast<PaginaConsultas*>(w->paginas()->page(TCadAss::Consultas)); }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        auto tra = att->startTransaction();
-        att->executeImmediate(*tra, sql, params);
-        tra->commit();
-        m_db->detach();
-    }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
-        rs->close();
-        return v;
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
     int count(const QString& sql, const QVector<QVariant>& params = {}) { return scalar(sql, params).toInt(); }
 
     int addPedido(const QVariant& tipoConsulta, const QVariant& descricao, const QVariant& tipo = {},

@@ -25,33 +25,16 @@ private:
     std::unique_ptr<test::TestDatabase> m_db;
     std::unique_ptr<TDatacliente> m_dm;
 
-    // Runs a statement on another attachment, as another workstation would.
-    void elsewhere(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto other = m_db->attach();
-        auto tra = other->startTransaction();
-        other->executeImmediate(*tra, sql, params);
-        tra->commit();
-    }
-
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto other = m_db->attach();
-        auto tra = other->startTransaction(true);
-        auto st = other->prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
-        rs->close();
-        return v;
-    }
+    // Runs a statement on the fixture's attachment, as another workstation
+    // would.
+    void elsewhere(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
 
 private slots:
     void init()
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        m_db->detach();
         m_dm = std::make_unique<TDatacliente>();
         m_dm->ConnVitaro.setParams(m_db->params());
         m_dm->conectar();

@@ -146,29 +146,14 @@ bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finis
     return false;
 }
 
-void exec(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params)
+QString ledgerProblems(TestDatabase& db)
 {
-    auto att = db.attach();
-    exec(*att, sql, params);
+    return ledgerProblems(db.attachment());
 }
 
-QVariant scalar(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params)
+QString snapshot(TestDatabase& db)
 {
-    auto att = db.attach();
-    const Rows r = query(*att, sql, params);
-    return r.isEmpty() ? QVariant() : r.first().value(0);
-}
-
-QString ledgerProblems(const TestDatabase& db)
-{
-    auto att = db.attach();
-    return ledgerProblems(*att);
-}
-
-QString snapshot(const TestDatabase& db)
-{
-    auto att = db.attach();
-    return snapshot(*att);
+    return snapshot(db.attachment());
 }
 
 bool whileDispensingHolds(const TestDatabase& db, const QString& paciente, int usuario, int unidade,

@@ -59,11 +59,6 @@ void exec(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& par
 Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 
-// The same on an attachment of their own to the test database (another
-// workstation, for window tests); scalar: the first column of the first
-// row, or invalid.
-void exec(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params = {});
-QVariant scalar(const TestDatabase& db, const QString& sql, const QVector<QVariant>& params = {});
 
 // The result of one call run in a transaction of its own. A call that fails
 // has its transaction committed all the same, so that what a test sees
@@ -125,7 +120,9 @@ qint64 lotQuantity(fb::Attachment& att, qint64 sequencial);
 // - for each material and site: consumables stock = entries - requisitions,
 //   never below zero, and the stock views agree.
 QString ledgerProblems(fb::Attachment& att);
-QString ledgerProblems(const TestDatabase& db);
+// On the test database's own attachment (another workstation, for window
+// tests).
+QString ledgerProblems(TestDatabase& db);
 // Empty when the stock report's final stock up to today equals the lots, at
 // every site and per site, for a period starting at `from`.
 QString stockReportProblems(fb::Attachment& att, const QDate& from);
@@ -140,6 +137,6 @@ QString perMedicineStockProcedure(const QString& name);
 // Counts and sums of every table the stock procedures write; equal
 // snapshots mean nothing was written.
 QString snapshot(fb::Attachment& att);
-QString snapshot(const TestDatabase& db);
+QString snapshot(TestDatabase& db);
 
 }  // namespace vitaro::test::ledger

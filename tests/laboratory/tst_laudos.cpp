@@ -231,16 +231,8 @@ private slots:
         m_fx.reset();
         test::TestDatabase db;
         QVERIFY2(db.isValid(), qPrintable(db.errorString()));
-        {
-            auto att = db.attach();
-            auto tra = att->startTransaction();
-            att->executeImmediate(*tra,
-                                  QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIORELATORIOS) "
-                                                 "VALUES (1, 'Posto', ?)"),
-                                  {m_relatorios->path() + QLatin1Char('/')});
-            tra->commit();
-        }
-        db.detach();
+        db.exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIORELATORIOS) VALUES (1, 'Posto', ?)"),
+                {m_relatorios->path() + QLatin1Char('/')});
         appserver::Settings s;
         s.database = db.path();
         s.port = 0;

@@ -95,21 +95,11 @@ class TstCuidados : public QObject {
     PaginaProcEnfermagem* pe() { return static_cast<PaginaProcEnfermagem*>(w->paginas()->page(TCadAss::ProcEnfermagem)); }
     PaginaConvenio* conv() { return static_cast<PaginaConvenio*>(w->paginas()->page(TCadAss::Convenio)); }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        test::ledger::exec(*att, sql, params);
-    }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
-        return r.isEmpty() ? QVariant() : r.first().value(0);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
     QVector<QVariant> row(const QString& sql, const QVector<QVariant>& params = {})
     {
-        auto att = m_db->attach();
-        const test::ledger::Rows r = test::ledger::query(*att, sql, params);
+        const test::ledger::Rows r = test::ledger::query(m_db->attachment(), sql, params);
         return r.isEmpty() ? QVector<QVariant>() : r.first();
     }
     int count(const QString& sql) { return scalar(sql).toInt(); }

@@ -73,11 +73,8 @@ class TstDispensacao : public QObject {
     PaginaSaidaMedicamentos* saida() { return static_cast<PaginaSaidaMedicamentos*>(w->paginas()->page(TCadAss::SaidaMedicamentos)); }
     PaginaHistorico* historico() { return static_cast<PaginaHistorico*>(w->paginas()->page(TCadAss::Historico)); }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { test::ledger::exec(*m_db, sql, params); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        return test::ledger::scalar(*m_db, sql, params);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
     int count(const QString& sql) { return scalar(sql).toInt(); }
     QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     qint64 estoque(int medicamento, int unidade = 1)
@@ -88,8 +85,8 @@ class TstDispensacao : public QObject {
     }
     void entrada(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade = 1)
     {
-        auto att = m_db->attach();
-        const auto r = test::ledger::entrada(*att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
+        fb::Attachment& att = m_db->attachment();
+        const auto r = test::ledger::entrada(att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
         QVERIFY2(r.ok, qPrintable(r.error));
     }
 
@@ -416,9 +413,9 @@ private slots:
         separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
         {
-            auto att = m_db->attach();
-            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 2).ok);
-            QVERIFY(test::ledger::saida(*att, QStringLiteral("2"), 2, 1).ok);
+            fb::Attachment& att = m_db->attachment();
+            QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 2).ok);
+            QVERIFY(test::ledger::saida(att, QStringLiteral("2"), 2, 1).ok);
         }
         test::click(saida()->BitBtn3);
         QCOMPARE(m_msgs->texts().size(), 1);
@@ -440,8 +437,8 @@ private slots:
     {
         separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
         {
-            auto att = m_db->attach();
-            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 3).ok);
+            fb::Attachment& att = m_db->attachment();
+            QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 3).ok);
         }
         // The other posts first and holds the lot until this workstation is
         // seen waiting for it.
@@ -467,11 +464,11 @@ private slots:
     void historyAndReversal()
     {
         {
-            auto att = m_db->attach();
-            QVERIFY(test::ledger::seleciona(*att, 2, 2, QStringLiteral("1"), QDate(2024, 3, 1), 11, 2).ok);
-            QVERIFY(test::ledger::saida(*att, QStringLiteral("1"), 2, 2).ok);
-            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 10, 1).ok);
-            QVERIFY(test::ledger::saida(*att, QStringLiteral("2"), 2, 1).ok);
+            fb::Attachment& att = m_db->attachment();
+            QVERIFY(test::ledger::seleciona(att, 2, 2, QStringLiteral("1"), QDate(2024, 3, 1), 11, 2).ok);
+            QVERIFY(test::ledger::saida(att, QStringLiteral("1"), 2, 2).ok);
+            QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 10, 1).ok);
+            QVERIFY(test::ledger::saida(att, QStringLiteral("2"), 2, 1).ok);
         }
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("4"));
         test::click(saida()->BitBtn3);

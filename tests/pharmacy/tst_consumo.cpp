@@ -42,29 +42,25 @@ class TstConsumo : public QObject {
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QTemporaryDir m_dir;
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        test::ledger::exec(*att, sql, params);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
     // The stock of a material at a site, in thousandths.
     qint64 estoque(int material, int unidade)
     {
-        auto att = m_db->attach();
-        const auto r = test::ledger::query(*att, QStringLiteral("SELECT COALESCE(SUM(ENTRADA - SAIDA), 0) FROM "
+        fb::Attachment& att = m_db->attachment();
+        const auto r = test::ledger::query(att, QStringLiteral("SELECT COALESCE(SUM(ENTRADA - SAIDA), 0) FROM "
                                                                 "FLUXOMATCONSUMO WHERE MATERIAL = ? AND CODIGOUNIDADE = ?"),
                                            {material, unidade});
         return test::ledger::milli(r[0][0]);
     }
     int movimentos()
     {
-        auto att = m_db->attach();
-        return test::ledger::query(*att, QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO"))[0][0].toInt();
+        fb::Attachment& att = m_db->attachment();
+        return test::ledger::query(att, QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO"))[0][0].toInt();
     }
     void entrada(int material, double qtd, const QDate& data, int unidade)
     {
-        auto att = m_db->attach();
-        const auto r = test::ledger::entMat(*att, material, qtd, data, unidade);
+        fb::Attachment& att = m_db->attachment();
+        const auto r = test::ledger::entMat(att, material, qtd, data, unidade);
         QVERIFY2(r.ok, qPrintable(r.error));
     }
 
@@ -165,8 +161,8 @@ private slots:
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QVERIFY(w->BitBtn5->isEnabled());
-        auto att = m_db->attach();
-        const auto r = test::ledger::query(*att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL FROM MATERIALDECONSUMO"));
+        fb::Attachment& att = m_db->attachment();
+        const auto r = test::ledger::query(att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL FROM MATERIALDECONSUMO"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][1].toString(), QStringLiteral("GAZE ESTÉRIL"));
         QCOMPARE(test::ledger::milli(r[0][2]), 0);
@@ -179,7 +175,7 @@ private slots:
         QCOMPARE(w->Label10->text(), QStringLiteral("10,500"));
         QCOMPARE(estoque(codigo, 1), 10500);
         {
-            const auto e = test::ledger::query(*att, QStringLiteral("SELECT DATA, NOTAFISCAL, OPERADOR, UNIDADE FROM "
+            const auto e = test::ledger::query(att, QStringLiteral("SELECT DATA, NOTAFISCAL, OPERADOR, UNIDADE FROM "
                                                                     "FLUXOMATCONSUMO"));
             QCOMPARE(e[0][0].toDate(), QDate(2024, 3, 20));
             QCOMPARE(e[0][1].toInt(), 0);
@@ -260,8 +256,8 @@ private slots:
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
         {
-            auto att = m_db->attach();
-            QVERIFY(test::ledger::requisicao(*att, 1, 3, 1).ok);
+            fb::Attachment& att = m_db->attachment();
+            QVERIFY(test::ledger::requisicao(att, 1, 3, 1).ok);
         }
         const int antes = movimentos();
         requisita(r, QStringLiteral("5"));
@@ -271,8 +267,8 @@ private slots:
         QCOMPARE(estoque(1, 1), 2000);
         // The list was read again: the stock shown is the real one.
         QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
-        auto att = m_db->attach();
-        QCOMPARE(test::ledger::ledgerProblems(*att), QString());
+        fb::Attachment& att = m_db->attachment();
+        QCOMPARE(test::ledger::ledgerProblems(att), QString());
     }
 
     // The flow of a period per material (groups on the name, captions in

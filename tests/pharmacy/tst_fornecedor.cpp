@@ -140,10 +140,10 @@ private slots:
         QCOMPARE(atual(), 20);
         QCOMPARE(lista()->recordCount(), 5);
         QCOMPARE(lista()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("GAMA HOSPITALAR"));
-        auto att = m_fx->db->attach();
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, QStringLiteral("SELECT ESTADO, CEP, TELEFONE, CELULAR, CGC FROM FORNECEDORES "
-                                                    "WHERE CODIGO = 20"));
+        fb::Attachment& att = m_fx->db->attachment();
+        auto tra = att.startTransaction(true);
+        auto st = att.prepare(*tra, QStringLiteral("SELECT ESTADO, CEP, TELEFONE, CELULAR, CGC FROM FORNECEDORES "
+                                                   "WHERE CODIGO = 20"));
         auto rs = st->open(*tra);
         QVERIFY(rs->next());
         QCOMPARE(rs->valueAt(0).toString(), QStringLiteral("SP"));

@@ -73,17 +73,14 @@ class TstMedicamentos : public QObject {
         test::typeText(test::findControl(w, QString::fromLatin1(controle)), QString::fromUtf8(texto));
     }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { test::ledger::exec(*m_db, sql, params); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        return test::ledger::scalar(*m_db, sql, params);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
     QString snapshot() { return test::ledger::snapshot(*m_db); }
     QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     void entradaDireta(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade)
     {
-        auto att = m_db->attach();
-        const auto r = test::ledger::entrada(*att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
+        fb::Attachment& att = m_db->attachment();
+        const auto r = test::ledger::entrada(att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
         QVERIFY2(r.ok, qPrintable(r.error));
     }
 
@@ -360,9 +357,9 @@ private slots:
         remove(QStringLiteral("L9"), QStringLiteral("AVARIADO NO TRANSPORTE"));
         QCOMPARE(m_msgs->texts(), QStringList{kConfirmaLote});
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
-        auto att = m_db->attach();
+        fb::Attachment& att = m_db->attachment();
         const test::ledger::Rows r = test::ledger::query(
-            *att, QStringLiteral("SELECT LOTE, MEDICAMENTO, QUANTIDADE, MOTIVO, OPERADOR, CODIGOUNIDADE, UNIDADE "
+            att, QStringLiteral("SELECT LOTE, MEDICAMENTO, QUANTIDADE, MOTIVO, OPERADOR, CODIGOUNIDADE, UNIDADE "
                                  "FROM LOTESEXCLUIDOS"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toString(), QStringLiteral("L9"));
@@ -389,8 +386,8 @@ private slots:
     {
         mostra(QStringLiteral("AMOXICILINA"));
         {
-            auto att = m_db->attach();
-            QVERIFY(test::ledger::envia(*att, test::ledger::lotRow(*att, QStringLiteral("L1")), QStringLiteral("X")).ok);
+            fb::Attachment& att = m_db->attachment();
+            QVERIFY(test::ledger::envia(att, test::ledger::lotRow(att, QStringLiteral("L1")), QStringLiteral("X")).ok);
         }
         remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
         QCOMPARE(m_msgs->texts().size(), 2);
@@ -408,9 +405,9 @@ private slots:
     {
         mostra(QStringLiteral("AMOXICILINA"));
         {
-            auto att = m_db->attach();
+            fb::Attachment& att = m_db->attachment();
             exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'JOSE')"));
-            QVERIFY(test::ledger::seleciona(*att, 1, 2, QStringLiteral("7"), QDate(2024, 3, 5), 11, 3).ok);
+            QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("7"), QDate(2024, 3, 5), 11, 3).ok);
         }
         const bool esperou = test::ledger::whileDispensingHolds(
             *m_db, QStringLiteral("7"), 2, 1, [&] { remove(QStringLiteral("L1"), QStringLiteral("VENCIDO")); });
@@ -456,9 +453,9 @@ private slots:
         entrada(QStringLiteral("P-77"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("1.250,5"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(lotes(), QStringList{"P-77|Posto Central"});
-        auto att = m_db->attach();
+        fb::Attachment& att = m_db->attachment();
         const test::ledger::Rows r = test::ledger::query(
-            *att, QStringLiteral("SELECT L.QUANTIDADE, L.ENTRADA, L.VALIDADE, L.CODIGOUNIDADE, E.OPERADOR "
+            att, QStringLiteral("SELECT L.QUANTIDADE, L.ENTRADA, L.VALIDADE, L.CODIGOUNIDADE, E.OPERADOR "
                                  "FROM LOTES L JOIN ENTRADADEMEDICAMENTOS E ON E.SEQUENCIALLOTE = L.SEQUENCIAL "
                                  "WHERE L.MEDICAMENTO = 12"));
         QCOMPARE(r.size(), 1);
@@ -549,9 +546,9 @@ private slots:
         QVERIFY(!w->BitBtn1->isEnabled());
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
-        auto att = m_db->attach();
+        fb::Attachment& att = m_db->attachment();
         const test::ledger::Rows r = test::ledger::query(
-            *att, QStringLiteral("SELECT NOME, CLASSE, FORNECEDOR, UNIDADE, CUSTO FROM MEDICAMENTOS WHERE CODIGO = 30"));
+            att, QStringLiteral("SELECT NOME, CLASSE, FORNECEDOR, UNIDADE, CUSTO FROM MEDICAMENTOS WHERE CODIGO = 30"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][0].toString(), QStringLiteral("LORATADINA"));
         QCOMPARE(r[0][1].toInt(), 1);

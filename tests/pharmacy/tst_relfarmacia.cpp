@@ -73,11 +73,7 @@ class TstRelFarmacia : public QObject {
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QTemporaryDir m_dir;
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        test::ledger::exec(*att, sql, params);
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
     void entrada(int med, double qtd, const QDate& data, int unidade, const QString& lote = QStringLiteral("L"))
     {
         exec(QStringLiteral("INSERT INTO ENTRADADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE, LOTE, "
@@ -546,8 +542,8 @@ private slots:
         test::typeText(w->SpinEdit2, adiante);
         test::typeText(w->NumberEdit1, margem);
         test::click(w, QStringLiteral("BitBtn1"));
-        auto att = m_db->attach();
-        const auto rows = test::ledger::query(*att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
+        fb::Attachment& att = m_db->attachment();
+        const auto rows = test::ledger::query(att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
                                                                    "MEDICAMENTOS ORDER BY CODIGO"));
         QStringList obtido;
         for (const auto& r : rows)
@@ -658,9 +654,9 @@ private slots:
         test::typeText(w->NumberEdit1, QStringLiteral("20,00"));
         test::click(w, QStringLiteral("BitBtn1"));
         QCOMPARE(m_msgs->texts(), QStringList{"Estoque ajustado com sucesso !!!"});
-        auto att = m_db->attach();
+        fb::Attachment& att = m_db->attachment();
         QStringList obtido;
-        for (const auto& r : test::ledger::query(*att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
+        for (const auto& r : test::ledger::query(att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
                                                                       "MEDICAMENTOS ORDER BY CODIGO")))
             obtido << QStringLiteral("%1|%2|%3").arg(r[0].toString()).arg(test::ledger::milli(r[1])).arg(test::ledger::milli(r[2]));
         QCOMPARE(obtido, (QStringList{"10|13200|26400", "11|1800|3600", "12|50000|100000", "13|50000|100000"}));

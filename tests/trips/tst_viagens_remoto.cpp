@@ -59,23 +59,8 @@ class TstViagensRemoto : public QObject {
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QTemporaryDir m_dir;
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {})
-    {
-        auto att = m_db->attach();
-        auto tra = att->startTransaction();
-        att->executeImmediate(*tra, sql, params);
-        tra->commit();
-    }
-    QVariant scalar(const QString& sql)
-    {
-        auto att = m_db->attach();
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, sql);
-        auto rs = st->open(*tra);
-        const QVariant v = rs->next() ? rs->valueAt(0) : QVariant();
-        rs->close();
-        return v;
-    }
+    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
+    QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
 
 private slots:
     void initTestCase()

@@ -402,7 +402,6 @@ private slots:
     {
         test::TestDatabase db;
         QVERIFY2(db.isValid(), qPrintable(db.errorString()));
-        db.detach();
         data::Connection conn;
         conn.setParams(db.params());
         conn.open();
@@ -435,9 +434,9 @@ private slots:
         padrao.post();
         QCOMPARE(padrao.changeCount(), 0);
 
-        auto att = db.attach();
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, QStringLiteral("SELECT CEP, TELEFONE FROM PADRAO WHERE CODIGO = ?"));
+        fb::Attachment& att = db.attachment();
+        auto tra = att.startTransaction(true);
+        auto st = att.prepare(*tra, QStringLiteral("SELECT CEP, TELEFONE FROM PADRAO WHERE CODIGO = ?"));
         st->setParam(0, 7);
         auto rs = st->open(*tra);
         QVERIFY(rs->next());

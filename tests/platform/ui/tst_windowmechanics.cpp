@@ -320,7 +320,6 @@ private slots:
     {
         test::TestDatabase db;
         QVERIFY2(db.isValid(), qPrintable(db.errorString()));
-        db.detach();
         data::Connection conn;
         conn.setParams(db.params());
         data::LocalProvider dp(QStringLiteral("DPClasses"), &conn, QStringLiteral("CLASSES"));
