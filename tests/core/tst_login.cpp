@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -26,6 +27,16 @@ class TstLogin : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CoreFixture> m_fx;
+    QHash<QString, QString> m_hashes;
+
+    // The stored hash of a password. Hashing is slow on purpose: each
+    // password is hashed once, the rows that store it share the hash.
+    QString hashOf(const QString& password)
+    {
+        auto it = m_hashes.constFind(password);
+        if (it == m_hashes.constEnd()) it = m_hashes.insert(password, core::senha::gera(password));
+        return *it;
+    }
 
     // The start-up's order: login dialog, then the hidden main window.
     void startUp()
@@ -96,7 +107,7 @@ private slots:
         QFETCH(QString, message);
         QVariant senha = stored;
         if (stored.toString().startsWith(QLatin1String("#hash:")))
-            senha = core::senha::gera(stored.toString().mid(6));
+            senha = hashOf(stored.toString().mid(6));
         m_fx->addUser(1, QStringLiteral("ANA"), senha, expiracao);
 
         ui::ScriptedMessages msgs;

@@ -33,6 +33,9 @@ class TstSenhas : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CoreFixture> m_fx;
+    // The stored values of ANA's and BIA's passwords. Hashing is slow on
+    // purpose: every test starts from the same two, made once.
+    QString m_hashAna, m_hashBia;
 
     // ANA (password "Segredo") is logged in: the current row of
     // TBFuncionarios. BIA has the password "outra".
@@ -51,14 +54,20 @@ class TstSenhas : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        m_hashAna = senha::gera(QStringLiteral("Segredo"));
+        m_hashBia = senha::gera(QStringLiteral("outra"));
+    }
+
     void init()
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), senha::gera(QStringLiteral("Segredo")));
-        m_fx->addUser(2, QStringLiteral("BIA"), senha::gera(QStringLiteral("outra")));
+        m_fx->addUser(1, QStringLiteral("ANA"), m_hashAna);
+        m_fx->addUser(2, QStringLiteral("BIA"), m_hashBia);
         loginAna();
         core::SenhaConfirmada = false;
     }
