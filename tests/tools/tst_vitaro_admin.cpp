@@ -206,8 +206,15 @@ void TestVitaroAdmin::createRefusesExistingFile()
     } else {
         QVERIFY(writeFile(path, "planilha de estoque\n"));
     }
+    {
+        // Dated an hour back: a rewrite would show in the modification time
+        // whatever its resolution, without waiting for the clock to move on.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     const FileState before = stateOf(path);
-    QTest::qWait(1100);  // a rewrite would show in the modification time
+    QVERIFY(before.modified < QDateTime::currentDateTime().addSecs(-3000));
 
     const Run r = runAdmin({QStringLiteral("create-database"), path});
     QCOMPARE(r.exitCode, 1);
