@@ -163,7 +163,10 @@ void TstRemote::initTestCase()
     m_key = appserver::generateKey();
     s.key = m_key;
     s.lockTimeoutSeconds = 1;
-    s.wrongKeyMaxDelayMs = 100;  // many wrong keys here, each answered in at most 0.1 s
+    // Many wrong keys here: each refusal is still held back and sent by the
+    // server's watchdog, at its next turn, but not kept a tenth of a second
+    // longer first.
+    s.wrongKeyMaxDelayMs = 1;
     m_server = std::make_unique<appserver::ServerThread>(s);
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
     QVERIFY(m_server->url().startsWith(QLatin1String("http://127.0.0.1:")));
