@@ -293,16 +293,25 @@ QString ledgerProblems(fb::Attachment& att)
     bad = query(*tra, QStringLiteral("SELECT SEQUENCIAL, QUANTIDADE FROM LOTES WHERE QUANTIDADE < 0"));
     if (!bad.isEmpty()) problems << QStringLiteral("lotes negativos:\n") + describe(bad);
 
+    // The flow is summed per material and site first, and each sum then
+    // looked up in the views: joining every flow row to the views made the
+    // engine compute their sums once per row.
     bad = query(*tra, QStringLiteral(
-        "SELECT F.MATERIAL, F.CODIGOUNIDADE, SUM(F.ENTRADA) - SUM(F.SAIDA), MAX(V.QUANTIDADE), MAX(W.QUANTIDADE) "
-        "FROM FLUXOMATCONSUMO F "
+        "SELECT F.MATERIAL, F.CODIGOUNIDADE, F.RAZAO, V.QUANTIDADE, W.QUANTIDADE "
+        "FROM (SELECT MATERIAL, CODIGOUNIDADE, SUM(ENTRADA) - SUM(SAIDA) AS RAZAO FROM FLUXOMATCONSUMO "
+        "      GROUP BY MATERIAL, CODIGOUNIDADE) F "
         "LEFT JOIN ESTOQUEMATCONSUMO V ON V.MATERIAL = F.MATERIAL AND V.CODIGOUNIDADE = F.CODIGOUNIDADE "
         "LEFT JOIN ESTMATCONSUMO W ON W.CODIGO = F.MATERIAL AND W.CODIGOUNIDADE = F.CODIGOUNIDADE "
-        "GROUP BY F.MATERIAL, F.CODIGOUNIDADE "
-        "HAVING SUM(F.ENTRADA) - SUM(F.SAIDA) < 0 "
-        "    OR SUM(F.ENTRADA) - SUM(F.SAIDA) IS DISTINCT FROM MAX(V.QUANTIDADE) "
-        "    OR SUM(F.ENTRADA) - SUM(F.SAIDA) IS DISTINCT FROM MAX(W.QUANTIDADE)"));
+        "WHERE F.RAZAO < 0 OR F.RAZAO IS DISTINCT FROM V.QUANTIDADE OR F.RAZAO IS DISTINCT FROM W.QUANTIDADE"));
     if (!bad.isEmpty()) problems << QStringLiteral("material|unidade|razão|views:\n") + describe(bad);
+
+    // Each view gives one row per material and site.
+    bad = query(*tra, QStringLiteral(
+        "SELECT 'ESTOQUEMATCONSUMO', MATERIAL, CODIGOUNIDADE, COUNT(*) FROM ESTOQUEMATCONSUMO "
+        "GROUP BY MATERIAL, CODIGOUNIDADE HAVING COUNT(*) > 1 "
+        "UNION ALL SELECT 'ESTMATCONSUMO', CODIGO, CODIGOUNIDADE, COUNT(*) FROM ESTMATCONSUMO "
+        "GROUP BY CODIGO, CODIGOUNIDADE HAVING COUNT(*) > 1"));
+    if (!bad.isEmpty()) problems << QStringLiteral("view|material|unidade|linhas:\n") + describe(bad);
 
     tra->commit();
     return problems.join(QLatin1Char('\n'));
