@@ -655,7 +655,7 @@ void TestFirebird::unreachableServer()
     fb::ConnectParams p;
     p.database = QStringLiteral("127.0.0.1/%1:/tmp/vitaro-nao-existe.fdb").arg(port);
     p.password = QStringLiteral("qualquer");
-    p.connectTimeoutSeconds = 3;
+    p.connectTimeoutSeconds = 1;  // the shortest there is: the silent listener takes all of it
     QElapsedTimer timer;
     timer.start();
     try {
