@@ -16,6 +16,8 @@
 
 #include "AdminRun.h"
 
+#include <optional>
+
 #include <sys/stat.h>
 
 using namespace vitaro;
@@ -60,6 +62,19 @@ QVector<QVector<QVariant>> rows(const QString& database, const QString& sql)
 
 class TstCreateDemo : public QObject {
     Q_OBJECT
+
+    // One demonstration database for the tests that only read it or check
+    // that nothing touches it, created at the first that asks (it takes the
+    // whole CID-10 catalogue and a password hash).
+    QTemporaryDir m_demoDir;
+    std::optional<Run> m_demoRun;
+    QString demoPath() const { return m_demoDir.filePath(QStringLiteral("demo.fdb")); }
+    const Run& demo()
+    {
+        if (!m_demoRun) m_demoRun = runAdmin({QStringLiteral("create-demo"), demoPath()});
+        return *m_demoRun;
+    }
+
 private slots:
     void createsSiteAndAdministrator();
     void existingDatabaseIsNeverTouched();
@@ -73,9 +88,8 @@ private slots:
 
 void TstCreateDemo::createsSiteAndAdministrator()
 {
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
-    const Run r = runAdmin({QStringLiteral("create-demo"), db});
+    const QString db = demoPath();
+    const Run& r = demo();
     QCOMPARE(r.exitCode, 0);
     const auto login = QRegularExpression(QStringLiteral("^Usuário: (.+)$"), QRegularExpression::MultilineOption).match(r.out);
     const auto password = QRegularExpression(QStringLiteral("^Senha: (\\S+)$"), QRegularExpression::MultilineOption).match(r.out);
@@ -110,9 +124,8 @@ void TstCreateDemo::createsSiteAndAdministrator()
 
 void TstCreateDemo::existingDatabaseIsNeverTouched()
 {
-    QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("demo.fdb"));
-    QCOMPARE(runAdmin({QStringLiteral("create-demo"), db}).exitCode, 0);
+    const QString db = demoPath();
+    QCOMPARE(demo().exitCode, 0);
     const QByteArray before = fileHash(db);
     const Run again = runAdmin({QStringLiteral("create-demo"), db});
     QCOMPARE(again.exitCode, 1);
