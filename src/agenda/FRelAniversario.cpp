@@ -23,7 +23,7 @@ using report::BandType;
 namespace {
 
 // The month is bound, never written into the text.
-const QString kSelect = QStringLiteral(
+const QString kSelectAniversarios = QStringLiteral(
     "SELECT Codigo, Nome, Nascimento, Endereco, Bairro, Cidade, Estado, Cep, Telefone, Celular, Email, "
     "EXTRACT(DAY FROM Nascimento) AS DD FROM Contatos WHERE (EXTRACT(MONTH FROM Nascimento) = :MES) "
     "ORDER BY EXTRACT(DAY FROM Nascimento)");
@@ -47,7 +47,7 @@ TRelAniversario::TRelAniversario(QWidget* parent) : ui::Form(parent), m_dados(th
     setFixedFrame();
     escCloses = true;
 
-    Q = m_dados.dataset(QStringLiteral("Q"), kSelect);
+    Q = m_dados.dataset(QStringLiteral("Q"), kSelectAniversarios);
     Q->params().declare(QStringLiteral("MES"), FieldType::Integer);
     Q->declareField({QStringLiteral("CODIGO"), FieldType::Integer});
     Q->declareField({QStringLiteral("NOME"), FieldType::String, 40});

@@ -180,8 +180,10 @@ bool TConfig::canClose()
         ui::showCurrentException();
         return false;
     }
-    ui::messageDlg(u8(kUnidadeNaoCadastrada), ui::MsgKind::Error);
+    avisaUnidadeNaoCadastrada();
     return false;
 }
+
+void avisaUnidadeNaoCadastrada() { ui::messageDlg(u8(kUnidadeNaoCadastrada), ui::MsgKind::Error); }
 
 }  // namespace vitaro::core

@@ -52,4 +52,7 @@ private:
 // The window while one is open (the last one created).
 extern TConfig* Config;
 
+// Tells the user that the site code of this workstation is not registered.
+void avisaUnidadeNaoCadastrada();
+
 }  // namespace vitaro::core

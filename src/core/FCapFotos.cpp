@@ -37,7 +37,7 @@ namespace {
 const char* const kAngulo = "Rotate90:  Angle not positive multiple of 90 degrees";
 const char* const kManterOriginal = "Deseja manter o arquivo original ?";
 const char* const kNaoEImagem = "O arquivo \"%1\" não pôde ser lido como imagem.";
-const char* const kNaoGravou = "Não foi possível gravar o arquivo \"%1\": %2";
+const char* const kNaoGravouFoto = "Não foi possível gravar o arquivo \"%1\": %2";
 const char* const kSemPasta = "A pasta de fotos desta unidade não está configurada.";
 const char* const kSemCodigo = "O código \"%1\" não pode formar o nome de uma foto.";
 const char* const kSemImagem = "Não há imagem para gravar.";
@@ -56,13 +56,13 @@ template <class F>
 void gravaSeguro(const QString& arquivo, F&& escreve)
 {
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) throw ErroImagem(u8(kNaoGravou).arg(arquivo, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly)) throw ErroImagem(u8(kNaoGravouFoto).arg(arquivo, f.errorString()));
     QString erro;
     if (!escreve(f, erro)) {
         f.cancelWriting();
-        throw ErroImagem(u8(kNaoGravou).arg(arquivo, erro.isEmpty() ? f.errorString() : erro));
+        throw ErroImagem(u8(kNaoGravouFoto).arg(arquivo, erro.isEmpty() ? f.errorString() : erro));
     }
-    if (!f.commit()) throw ErroImagem(u8(kNaoGravou).arg(arquivo, f.errorString()));
+    if (!f.commit()) throw ErroImagem(u8(kNaoGravouFoto).arg(arquivo, f.errorString()));
 }
 
 void gravaBytes(const QByteArray& bytes, const QString& arquivo)

@@ -27,10 +27,9 @@ TParametros* Parametros = nullptr;
 
 namespace {
 
-const QString kSecao = QStringLiteral("Vitaro");
 const QString kImprime = QStringLiteral("ImprimeMedicamento");
 const QString kFonte = QStringLiteral("TamanhoFonte");
-const char* const kNaoGravou = "Não foi possível gravar o arquivo de configuração \"%1\".";
+const char* const kNaoGravouConfiguracao = "Não foi possível gravar o arquivo de configuração \"%1\".";
 
 
 }  // namespace
@@ -157,8 +156,8 @@ void TParametros::FormCreate()
 void TParametros::leConfiguracao()
 {
     const sys::IniFile ini(sys::configFilePath());
-    CheckBox1->setChecked(ini.readBool(kSecao, kImprime, false));
-    SpinEdit1->setValue(ini.readInteger(kSecao, kFonte, 8));  // kept within 5..50
+    CheckBox1->setChecked(ini.readBool(sys::secaoVitaro(), kImprime, false));
+    SpinEdit1->setValue(ini.readInteger(sys::secaoVitaro(), kFonte, 8));  // kept within 5..50
 }
 
 void TParametros::modoEdicao(bool editando)
@@ -182,11 +181,11 @@ void TParametros::GravaConsultaClick()
 
     SpinEdit1->clampNow();
     sys::IniFile ini(sys::configFilePath());
-    const bool gravou = ini.writeBool(kSecao, kImprime, CheckBox1->isChecked()) &&
-                        ini.writeInteger(kSecao, kFonte, SpinEdit1->value());
+    const bool gravou = ini.writeBool(sys::secaoVitaro(), kImprime, CheckBox1->isChecked()) &&
+                        ini.writeInteger(sys::secaoVitaro(), kFonte, SpinEdit1->value());
     if (!gravou) {
         // Nothing is reported as saved that was not: the buttons stay.
-        ui::messageDlg(u8(kNaoGravou).arg(ini.path()), ui::MsgKind::Error);
+        ui::messageDlg(u8(kNaoGravouConfiguracao).arg(ini.path()), ui::MsgKind::Error);
         return;
     }
     modoEdicao(false);

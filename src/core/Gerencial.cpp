@@ -38,10 +38,7 @@ TF_Menu* F_Menu = nullptr;
 
 namespace {
 
-const QString kSecao = QStringLiteral("Vitaro");
 
-const char* const kUnidadeNaoCadastrada =
-    "O Código atribuído a esta unidade não está cadastrado no sistema. Reajuste a configuração de unidade!!!";
 const char* const kCalculadoraNaoAbriu =
     "Não foi possível abrir a calculadora \"%1\".\n"
     "Informe o programa de calculadora deste computador na chave Calculadora do arquivo Vitaro.ini.";
@@ -365,12 +362,12 @@ void TF_Menu::moveEvent(QMoveEvent* e)
 
 void TF_Menu::FormShow()
 {
-    UnidadeAtual = sys::IniFile(sys::configFilePath()).readInteger(kSecao, QStringLiteral("Unidade"), 0);
+    UnidadeAtual = sys::IniFile(sys::configFilePath()).readInteger(sys::secaoVitaro(), QStringLiteral("Unidade"), 0);
     DataSet* padrao = Datacliente->TBPadrao;
     if (padrao->isActive() && padrao->locate(QStringLiteral("CODIGO"), UnidadeAtual)) {
         NomeUnidadeAtual = padrao->fieldByName(QStringLiteral("NOME"))->asString();
     } else {
-        ui::messageDlg(u8(kUnidadeNaoCadastrada), ui::MsgKind::Error);
+        avisaUnidadeNaoCadastrada();
         // It does not let itself be closed until the row exists.
         QPointer<TConfig> config = new TConfig;
         Config = config;
@@ -441,7 +438,7 @@ void TF_Menu::ConfiguraodeUnidades1Click() { ui::FormManager::instance().open(QS
 QString TF_Menu::calculatorCommand()
 {
     const QString configured =
-        sys::IniFile(sys::configFilePath()).readString(kSecao, QStringLiteral("Calculadora")).trimmed();
+        sys::IniFile(sys::configFilePath()).readString(sys::secaoVitaro(), QStringLiteral("Calculadora")).trimmed();
     if (!configured.isEmpty()) return configured;
     for (const char* candidate : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
         const QString name = QString::fromLatin1(candidate);
@@ -476,7 +473,7 @@ void TF_Menu::Sair1Click() { close(); }
 int unidadeAtual()
 {
     if (F_Menu) return F_Menu->UnidadeAtual;
-    return sys::IniFile(sys::configFilePath()).readInteger(QStringLiteral("Vitaro"), QStringLiteral("Unidade"), 0);
+    return sys::IniFile(sys::configFilePath()).readInteger(sys::secaoVitaro(), QStringLiteral("Unidade"), 0);
 }
 
 QString nomeUnidadeAtual() { return F_Menu ? F_Menu->NomeUnidadeAtual : QString(); }

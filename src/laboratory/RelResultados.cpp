@@ -835,7 +835,7 @@ const char* const kContaImpressao =
     "UPDATE EXAMESECONSULTAS SET NUMEROIMPRESSAO = COALESCE(NUMEROIMPRESSAO, 0) + 1 WHERE SEQUENCIAL = :SEQUENCIAL";
 
 // The request's value of a column (NULL without a current request).
-QVariant doPedido(const char* coluna)
+QVariant doPedidoImpresso(const char* coluna)
 {
     DataSet* ds = Datacliente->TBExameConsulta;
     if (!ds->isActive() || ds->isEmpty()) return {};
@@ -932,7 +932,7 @@ report::Printable* RelResultados::prepara(int tipo, int exame, QStringList* avis
     if (ds->isEmpty()) return nullptr;
 
     // The footer names the clinician the request sends the result to, or nobody.
-    m_clinico = core::relatorios::clinico(m_janela.ZCorpoClinico, doPedido("MEDICO"));
+    m_clinico = core::relatorios::clinico(m_janela.ZCorpoClinico, doPedidoImpresso("MEDICO"));
 
     // Findings texts first: a malformed field or an unreadable list stops here.
     std::shared_ptr<const QTextDocument> ecto;

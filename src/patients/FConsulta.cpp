@@ -32,7 +32,7 @@ namespace {
 
 const char* const kDiagnosticos = "Caso tenha incluído algum diagnóstico do CID 10 nesta sessão, você deverá "
                                   "apagá-los manualmente !!!";
-const char* const kSalvar = "Salvar alterações ?";
+const char* const kSalvarConsulta = "Salvar alterações ?";
 const char* const kExclusao = "Confirma a exclusão ?";
 const char* const kPesquisa = "SELECT DESCRICAO FROM CID10 WHERE DESCRICAO CONTAINING :TEXTO ORDER BY DESCRICAO COLLATE PT_BR";
 
@@ -199,7 +199,7 @@ void TConsulta::CancelaConsultaClick()
 bool TConsulta::canClose()
 {
     if (Datacliente->TBConsultas->isEditing()) {
-        if (ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbYes) {
+        if (ui::messageDlg(u8(kSalvarConsulta), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbYes) {
             Datacliente->TBConsultas->post();
         } else {
             CancelaConsultaClick();

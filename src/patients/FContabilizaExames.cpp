@@ -24,7 +24,7 @@ using report::BandType;
 
 namespace {
 
-const QString kSelect =
+const QString kSelectContagem =
     QStringLiteral("SELECT CODIGO, EXAME, QUANTIDADE FROM PROC_CONTABILIZAEXAMES(:DATAINICIAL, :DATAFINAL)");
 
 }  // namespace
@@ -35,7 +35,7 @@ TContabilizaExames::TContabilizaExames(QWidget* parent) : ui::Form(parent), m_da
     setWindowTitle(QStringLiteral("Contabilização de Exames"));
     setFixedFrame();
 
-    Q = m_dados.dataset(QStringLiteral("Q"), kSelect);
+    Q = m_dados.dataset(QStringLiteral("Q"), kSelectContagem);
     Q->declareField({QStringLiteral("CODIGO"), FieldType::Integer});
     Q->declareField({QStringLiteral("EXAME"), FieldType::String, 30});
     Q->declareField({QStringLiteral("QUANTIDADE"), FieldType::Integer});

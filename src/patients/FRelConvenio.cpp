@@ -30,7 +30,7 @@ using report::BandType;
 namespace {
 
 // Every value is bound; the search text as wide as its box.
-constexpr int kTamanhoBusca = 255;
+constexpr int kTamanhoBuscaConvenio = 255;
 const QString kExames = QStringLiteral(
     "SELECT ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO FROM EXAMECONSULTACONVENIOS WHERE ESTABELECIMENTO = :CONVENIO "
     "ORDER BY DESCRICAO COLLATE PT_BR");
@@ -52,7 +52,7 @@ const QString kPacienteExame = QStringLiteral(
     ":DATAFINAL) AND (PC.PACIENTE = :PACIENTE) ORDER BY PC.DATA, PC.HORA");
 
 // The current row's value of a column (NULL when closed or empty).
-QVariant atual(DataSet* ds, const char* coluna)
+QVariant atualConvenio(DataSet* ds, const char* coluna)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
     return ds->fieldByName(QString::fromLatin1(coluna))->value();
@@ -140,7 +140,7 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
     dica->setObjectName(QStringLiteral("Label3"));
     Edit1 = new QLineEdit(GroupBox4);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(kTamanhoBusca);
+    Edit1->setMaxLength(kTamanhoBuscaConvenio);
     DBGrid1 = new ui::DBGrid(GroupBox4);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(new data::DataSource(TBPacientes, this));
@@ -265,7 +265,7 @@ void TRelConvenio::RadioButton3Click() { DBLookupComboBox2->setEnabled(RadioButt
 void TRelConvenio::DBLookupComboBox1Click()
 {
     TBExames->close();
-    TBExames->paramByName(QStringLiteral("CONVENIO")).setValue(atual(TBConvenios, "CODIGO"));
+    TBExames->paramByName(QStringLiteral("CONVENIO")).setValue(atualConvenio(TBConvenios, "CODIGO"));
     TBExames->open();
 }
 
@@ -290,13 +290,13 @@ report::Report* TRelConvenio::consulta()
 
     if (!RadioButton1->isChecked()) {
         periodoEm(QuickRep3, QPacienteExame);
-        const QVariant codigo = atual(TBPacientes, "CODIGO");
+        const QVariant codigo = atualConvenio(TBPacientes, "CODIGO");
         QPacienteExame->paramByName(QStringLiteral("PACIENTE")).setValue(codigo.isNull() ? QVariant() : QVariant(codigo.toString()));
         QPacienteExame->open();
-        QuickRep3->elementAs<report::Label>(QStringLiteral("Selecao"))->text = atual(TBPacientes, "NOME").toString();
+        QuickRep3->elementAs<report::Label>(QStringLiteral("Selecao"))->text = atualConvenio(TBPacientes, "NOME").toString();
         return QuickRep3;
     }
-    const QVariant convenio = atual(TBConvenios, "CODIGO");
+    const QVariant convenio = atualConvenio(TBConvenios, "CODIGO");
     if (RadioButton3->isChecked()) {
         periodoEm(QuickRep1, QNumeroExames);
         QNumeroExames->paramByName(QStringLiteral("CONVENIO")).setValue(convenio);
@@ -305,7 +305,7 @@ report::Report* TRelConvenio::consulta()
     }
     periodoEm(QuickRep2, QExamePaciente);
     QExamePaciente->paramByName(QStringLiteral("CONVENIO")).setValue(convenio);
-    QExamePaciente->paramByName(QStringLiteral("EXAME")).setValue(atual(TBExames, "EXAMECONSULTA"));
+    QExamePaciente->paramByName(QStringLiteral("EXAME")).setValue(atualConvenio(TBExames, "EXAMECONSULTA"));
     QExamePaciente->open();
     QuickRep2->elementAs<report::Label>(QStringLiteral("Selecao"))->text =
         DBLookupComboBox1->text() + QLatin1Char('/') + DBLookupComboBox2->text();

@@ -26,7 +26,7 @@ namespace {
 
 // The period and the clinician are bound; the clinician's condition is a
 // fixed piece added when asked.
-const QString kSelect = QStringLiteral(
+const QString kSelectPedidos = QStringLiteral(
     "SELECT Exameseconsultas.Data, Exameseconsultas.Hora, Exameseconsultas.Descricao, "
     "Exameseconsultas.Responsavel, Pacientes.Nome Nome FROM Exameseconsultas INNER JOIN Pacientes ON "
     "(Exameseconsultas.Paciente = Pacientes.Codigo) WHERE (Exameseconsultas.Data BETWEEN :DATAINICIAL AND "
@@ -43,7 +43,7 @@ TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::Form(parent), m_dado
     setFixedFrame();
 
     TBCorpoClinico = m_dados.lista(QStringLiteral("TBCorpoClinico"), core::Lista::CorpoClinico);
-    Q = m_dados.dataset(QStringLiteral("Q"), kSelect + kOrdem);
+    Q = m_dados.dataset(QStringLiteral("Q"), kSelectPedidos + kOrdem);
     Q->declareField({QStringLiteral("DATA"), FieldType::Date});
     Q->declareField({QStringLiteral("HORA"), FieldType::Time});
     Q->declareField({QStringLiteral("DESCRICAO"), FieldType::String, 60});
@@ -135,7 +135,7 @@ void TRelExameConsulta::BitBtn1Click()
     const bool doMedico = CheckBox1->isChecked();
     const bool temMedico = TBCorpoClinico->isActive() && !TBCorpoClinico->isEmpty();
     Q->close();
-    Q->setCommandText(kSelect + (doMedico ? kDoMedico : QString()) + kOrdem);
+    Q->setCommandText(kSelectPedidos + (doMedico ? kDoMedico : QString()) + kOrdem);
     Q->paramByName(QStringLiteral("DATAINICIAL")).setValue(p.from);
     Q->paramByName(QStringLiteral("DATAFINAL")).setValue(p.to);
     if (doMedico) {

@@ -29,7 +29,7 @@ TRelPacientes* RelPacientes = nullptr;
 
 namespace {
 
-const QString kSelect =
+const QString kSelectPacientes =
     QStringLiteral("SELECT CODIGO, NOME, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, NASCIMENTO FROM PACIENTES");
 
 // The columns of the list, millimetres from the left margin of an A4 page
@@ -135,7 +135,7 @@ void TRelPacientes::criaRelatorio()
 
 QString TRelPacientes::selectText() const
 {
-    return kSelect + (RadioButton1->isChecked() ? QStringLiteral(" ORDER BY CODIGO")
+    return kSelectPacientes + (RadioButton1->isChecked() ? QStringLiteral(" ORDER BY CODIGO")
                                                 : QStringLiteral(" ORDER BY NOME COLLATE PT_BR"));
 }
 

@@ -32,18 +32,18 @@ using data::DataSet;
 
 namespace {
 
-const char* const kConsultas = "SELECT FIRST 10 * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND "
+const char* const kConsultasDoPaciente = "SELECT FIRST 10 * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND "
                                "(Categoria = 'C') ORDER BY Data DESC, Hora DESC";
 const char* const kTodas = "SELECT * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND (Categoria = 'C') "
                            "ORDER BY Data DESC, Hora DESC";
 const char* const kTexto = "SELECT * FROM CONSULTAS WHERE EXAMENUM = :EXAMENUM";
-const char* const kDiagnosticos = "SELECT * FROM CONSULTACID10 WHERE NUMEROCONSULTA = :NUMEROCONSULTA ORDER BY SEQUENCIAL";
+const char* const kDiagnosticosDaConsulta = "SELECT * FROM CONSULTACID10 WHERE NUMEROCONSULTA = :NUMEROCONSULTA ORDER BY SEQUENCIAL";
 const char* const kTextoImpresso = "SELECT EXAMENUM, PACIENTE, CONSULTA FROM CONSULTAS WHERE EXAMENUM = :EXAMENUM";
 const char* const kSemDescricao = "A descrição do tipo de consulta não pode estar em branco";
 const char* const kNaoConsta = "Não consta esta consulta !!!";
 const int kRegistrada = 99;
 
-QPushButton* botao(QWidget* parent, const char* name, const QString& caption)
+QPushButton* botaoConsultas(QWidget* parent, const char* name, const QString& caption)
 {
     return ui::makeButton(parent, QString::fromLatin1(name), caption);
 }
@@ -100,8 +100,8 @@ QString nomeNaLista(DataSet* lista, const QVariant& codigo, const char* coluna =
 
 }  // namespace
 
-QString PaginaConsultas::textoConsultas() { return u8(kConsultas); }
-QString PaginaConsultas::textoDiagnosticos() { return u8(kDiagnosticos); }
+QString PaginaConsultas::textoConsultas() { return u8(kConsultasDoPaciente); }
+QString PaginaConsultas::textoDiagnosticos() { return u8(kDiagnosticosDaConsulta); }
 
 PaginaConsultas::PaginaConsultas(TCadAss& janela)
     : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)
@@ -114,7 +114,7 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     auto* DSTipoConsulta = new data::DataSource(janela.TBTipoConsulta, this);
     auto* DSCorpoClinico = new data::DataSource(janela.ZCorpoClinico, this);
     QConsultas = janela.criaDataSet(QStringLiteral("QConsultas"), u8(kTextoImpresso), true);
-    QConsultasCid = janela.criaDataSet(QStringLiteral("QConsultasCid"), u8(kDiagnosticos), true);
+    QConsultasCid = janela.criaDataSet(QStringLiteral("QConsultasCid"), u8(kDiagnosticosDaConsulta), true);
     m_relatorio = std::make_unique<RelConsulta>(QConsultas, QConsultasCid, Datacliente->TBExameConsulta);
 
     auto* v = new QVBoxLayout(this);
@@ -139,13 +139,13 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     v->addLayout(numero);
 
     auto* linha = new QHBoxLayout;
-    NovoConsulta = botao(this, "NovoConsulta", QStringLiteral("&Novo"));
-    GravaConsulta = botao(this, "GravaConsulta", QStringLiteral("&Grava"));
-    CancelaConsulta = botao(this, "CancelaConsulta", QStringLiteral("&Cancela"));
-    ExcluiConsulta = botao(this, "ExcluiConsulta", QStringLiteral("E&xclui"));
-    BitBtn16 = botao(this, "BitBtn16", QStringLiteral("&Cadastrar / Pesquisar"));
-    BitBtn17 = botao(this, "BitBtn17", QStringLiteral("&Alterar"));
-    BitBtn15 = botao(this, "BitBtn15", QStringLiteral("Visualizar todos"));
+    NovoConsulta = botaoConsultas(this, "NovoConsulta", QStringLiteral("&Novo"));
+    GravaConsulta = botaoConsultas(this, "GravaConsulta", QStringLiteral("&Grava"));
+    CancelaConsulta = botaoConsultas(this, "CancelaConsulta", QStringLiteral("&Cancela"));
+    ExcluiConsulta = botaoConsultas(this, "ExcluiConsulta", QStringLiteral("E&xclui"));
+    BitBtn16 = botaoConsultas(this, "BitBtn16", QStringLiteral("&Cadastrar / Pesquisar"));
+    BitBtn17 = botaoConsultas(this, "BitBtn17", QStringLiteral("&Alterar"));
+    BitBtn15 = botaoConsultas(this, "BitBtn15", QStringLiteral("Visualizar todos"));
     for (QPushButton* b : {NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, BitBtn16, BitBtn17, BitBtn15})
         linha->addWidget(b);
     linha->addStretch();
@@ -182,7 +182,7 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     campos->setColumnStretch(3, 1);
     v->addLayout(campos);
     auto* agenda = new QHBoxLayout;
-    BitBtn12 = botao(this, "BitBtn12", QStringLiteral("Pesquisar Consultas Agendadas"));
+    BitBtn12 = botaoConsultas(this, "BitBtn12", QStringLiteral("Pesquisar Consultas Agendadas"));
     agenda->addWidget(BitBtn12);
     agenda->addStretch();
     v->addLayout(agenda);
@@ -296,7 +296,7 @@ bool PaginaConsultas::abreConsulta(int pedido, bool criaTexto)
     DataSet* texto = Datacliente->TBConsultas;
     DataSet* diagnosticos = Datacliente->TBConsultaCID10;
     abrePorPedido(texto, kTexto, "EXAMENUM", pedido);
-    abrePorPedido(diagnosticos, kDiagnosticos, "NUMEROCONSULTA", pedido);
+    abrePorPedido(diagnosticos, kDiagnosticosDaConsulta, "NUMEROCONSULTA", pedido);
     if (!criaTexto && texto->isEmpty() && diagnosticos->isEmpty()) return false;
     if (texto->isEmpty()) {
         // A new text, for this request and patient.
@@ -337,7 +337,7 @@ void PaginaConsultas::imprime()
 {
     const int pedido = doPedido("SEQUENCIAL").toInt();
     abrePorPedido(QConsultas, kTextoImpresso, "EXAMENUM", pedido);
-    abrePorPedido(QConsultasCid, kDiagnosticos, "NUMEROCONSULTA", pedido);
+    abrePorPedido(QConsultasCid, kDiagnosticosDaConsulta, "NUMEROCONSULTA", pedido);
     // The footer names the request's clinician, or nobody.
     m_relatorio->prepara(core::relatorios::clinico(m_janela.ZCorpoClinico, doPedido("MEDICO")));
     report::preview(*m_relatorio->QRCompositeReport2);

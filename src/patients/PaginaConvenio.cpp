@@ -22,7 +22,7 @@ using data::FieldType;
 
 namespace {
 
-const PaginaRegistros::Definicao kDefinicao{
+const PaginaRegistros::Definicao kDefinicaoConvenio{
     "TabPage7",
     "SELECT FIRST 10 * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC",
     "SELECT * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC",
@@ -54,7 +54,7 @@ QString nomeDe(DataSet* ds, const char* coluna)
 }  // namespace
 
 PaginaConvenio::PaginaConvenio(TCadAss& janela)
-    : PaginaRegistros(janela, QStringLiteral("Convênio"), Datacliente->DSPacConv, kDefinicao,
+    : PaginaRegistros(janela, QStringLiteral("Convênio"), Datacliente->DSPacConv, kDefinicaoConvenio,
                       {{QStringLiteral("MARCADOEM"), QStringLiteral("Marcação"), 80},
                        {QStringLiteral("DATA"), QStringLiteral("Data"), 80},
                        {QStringLiteral("HORA"), QStringLiteral("Hora"), 50},

@@ -36,7 +36,7 @@ namespace {
 const char* const kFalhaCodigo = "Falha ao cadastrar o código automático";
 const char* const kNenhumSelecionado = "Não foi selecionado nenhum paciente!!!";
 const char* const kExcluiFoto = "Confirma a exclusão da fotografia ?";
-const char* const kSalvar = "Deseja salvar as alterações ?";
+const char* const kSalvarDados = "Deseja salvar as alterações ?";
 
 // The whole number a code holds, as the integer conversion of the platform
 // reads it (32 bits); throws its conversion error otherwise.
@@ -48,7 +48,7 @@ qint64 codigoInteiro(const QString& codigo)
     return n;
 }
 
-QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
+QPushButton* botaoDados(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
 {
     return ui::makeButton(parent, QString::fromLatin1(name), caption, modalResult);
 }
@@ -135,11 +135,11 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     esquerda->addStretch();
 
     auto* botoes = new QHBoxLayout;
-    Novo = botao(dados, "Novo", QStringLiteral("&Novo"));
-    Grava = botao(dados, "Grava", QStringLiteral("&Grava"));
-    Cancela = botao(dados, "Cancela", QStringLiteral("&Cancela"));
-    Exclui = botao(dados, "Exclui", QStringLiteral("E&xclui"));
-    BitBtn14 = botao(dados, "BitBtn14", QStringLiteral("Agendar"));
+    Novo = botaoDados(dados, "Novo", QStringLiteral("&Novo"));
+    Grava = botaoDados(dados, "Grava", QStringLiteral("&Grava"));
+    Cancela = botaoDados(dados, "Cancela", QStringLiteral("&Cancela"));
+    Exclui = botaoDados(dados, "Exclui", QStringLiteral("E&xclui"));
+    BitBtn14 = botaoDados(dados, "BitBtn14", QStringLiteral("Agendar"));
     for (QPushButton* b : {Novo, Grava, Cancela, Exclui, BitBtn14}) botoes->addWidget(b);
     botoes->addStretch();
     esquerda->addLayout(botoes);
@@ -152,9 +152,9 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     Image1->setFrameShape(QFrame::Box);
     Image1->setScaledContents(true);
     direita->addWidget(Image1);
-    BitBtn8 = botao(dados, "BitBtn8", QStringLiteral("Busca a Foto"));
-    BitBtn9 = botao(dados, "BitBtn9", QStringLiteral("Edita a Foto"));
-    BitBtn7 = botao(dados, "BitBtn7", QStringLiteral("Exclui a Foto"));
+    BitBtn8 = botaoDados(dados, "BitBtn8", QStringLiteral("Busca a Foto"));
+    BitBtn9 = botaoDados(dados, "BitBtn9", QStringLiteral("Edita a Foto"));
+    BitBtn7 = botaoDados(dados, "BitBtn7", QStringLiteral("Exclui a Foto"));
     for (QPushButton* b : {BitBtn8, BitBtn9, BitBtn7}) direita->addWidget(b);
     direita->addStretch();
 
@@ -162,7 +162,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this, false);
     m_botoes->setGrid(lista, true);
     m_botoes->setFirstControl(DBEdit1);
-    m_botoes->savePrompt = u8(kSalvar);
+    m_botoes->savePrompt = u8(kSalvarDados);
 
     connect(Novo, &QPushButton::clicked, this, [this] { NovoClick(); });
     connect(Grava, &QPushButton::clicked, this, [this] { GravaClick(); });

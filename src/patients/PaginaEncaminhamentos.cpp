@@ -24,7 +24,7 @@ using data::DataSet;
 
 namespace {
 
-const PaginaRegistros::Definicao kDefinicao{
+const PaginaRegistros::Definicao kDefinicaoEncaminhamentos{
     "TabPage5",
     "SELECT FIRST 10 * FROM ENCAMINHAMENTOS WHERE Paciente = :PACIENTE ORDER BY Data DESC, Hora DESC",
     "SELECT * FROM Encaminhamentos WHERE Paciente = :PACIENTE ORDER BY Data DESC, Hora DESC",
@@ -55,7 +55,7 @@ QDate dataDe(DataSet* ds, const char* coluna)
 }  // namespace
 
 PaginaEncaminhamentos::PaginaEncaminhamentos(TCadAss& janela)
-    : PaginaRegistros(janela, QStringLiteral("Encaminhamentos"), Datacliente->DSEncaminhamentos, kDefinicao,
+    : PaginaRegistros(janela, QStringLiteral("Encaminhamentos"), Datacliente->DSEncaminhamentos, kDefinicaoEncaminhamentos,
                       {{QStringLiteral("DATA"), QStringLiteral("Data"), 80},
                        {QStringLiteral("HORA"), QStringLiteral("Hora"), 50},
                        {QStringLiteral("EXAME"), QStringLiteral("Motivo do Encaminhamento"), 260},
@@ -136,7 +136,7 @@ DadosProtocolo PaginaEncaminhamentos::dadosProtocolo() const
 void PaginaEncaminhamentos::BitBtn13Click()
 {
     const int fonte = std::clamp(sys::IniFile(sys::configFilePath())
-                                     .readInteger(QStringLiteral("Vitaro"), QStringLiteral("TamanhoFonte"), kFontePadrao),
+                                     .readInteger(sys::secaoVitaro(), QStringLiteral("TamanhoFonte"), kFontePadrao),
                                  kMenorFonte, kMaiorFonte);
     const report::TextDocument protocolo = report::TextDocument::protocol(linhasProtocolo(dadosProtocolo()), fonte);
     // The window closes afterwards all the same (the button's result).

@@ -9,7 +9,7 @@ namespace vitaro::patients {
 
 namespace {
 
-const PaginaRegistros::Definicao kDefinicao{
+const PaginaRegistros::Definicao kDefinicaoProcEnfermagem{
     "TabPage6",
     "SELECT FIRST 10 * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC",
     "SELECT * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC",
@@ -41,7 +41,7 @@ constexpr int kPorLinha = 4;
 }  // namespace
 
 PaginaProcEnfermagem::PaginaProcEnfermagem(TCadAss& janela)
-    : PaginaRegistros(janela, QStringLiteral("Proc. Enfermagem"), core::Datacliente->DSProcEnfermagem, kDefinicao,
+    : PaginaRegistros(janela, QStringLiteral("Proc. Enfermagem"), core::Datacliente->DSProcEnfermagem, kDefinicaoProcEnfermagem,
                       {{QStringLiteral("PROCEDIMENTO"), QStringLiteral("PROCEDIMENTO"), 110},
                        {QStringLiteral("DATA"), QStringLiteral("DATA"), 80},
                        {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 250},

@@ -38,8 +38,8 @@ using data::FieldType;
 
 namespace {
 
-const char* const kNadaDigitado = "Nada foi digitado para que seja feita a pesquisa !!!";
-const char* const kSemPaciente = "Não foi selecionado nenhum paciente !!!";
+const char* const kNadaDigitadoSaida = "Nada foi digitado para que seja feita a pesquisa !!!";
+const char* const kSemPacienteSaida = "Não foi selecionado nenhum paciente !!!";
 const char* const kNenhumMedicamento = "Nenhum medicamento com este nome !!!";
 const char* const kJaSelecionado = "Você já selecionou este medicamento!!!";
 const char* const kInsuficiente = "Quantidade insuficiente no estoque: ";
@@ -51,7 +51,7 @@ const char* const kQuantidadeGrande = "A quantidade %1 passa do maior valor acei
 
 // Medicines with a positive total in the site's lots, by name. The typed
 // text goes in as a parameter as wide as the box.
-constexpr int kTamanhoBusca = 255;
+constexpr int kTamanhoBuscaSaida = 255;
 const char* const kBusca =
     "SELECT * FROM MedcomEstoque M WHERE (SELECT SUM(L.QUANTIDADE) FROM lotes L WHERE (L.MEDICAMENTO = M.CODIGO) "
     "AND (L.CODIGOUNIDADE = :UNIDADE)) > 0 AND NOME CONTAINING CAST(:NOME AS VARCHAR(255)) ORDER BY NOME COLLATE PT_BR";
@@ -66,7 +66,6 @@ const char* const kApagaItem = "DELETE FROM AUXMEDICAMENTOS WHERE (USUARIO = :US
 // NUMERIC(15,3): at most twelve digits before the comma.
 constexpr qint64 kMaiorQuantidade = 999999999999999;
 
-const QString kSecao = QStringLiteral("Vitaro");
 
 QString formatoData() { return QStringLiteral("dd/MM/yyyy"); }
 
@@ -97,7 +96,7 @@ QString textoAtual(DataSet* ds, const char* coluna)
     return f ? f->asString() : QString();
 }
 
-QPushButton* botao(QWidget* parent, const char* name, const QString& caption)
+QPushButton* botaoSaida(QWidget* parent, const char* name, const QString& caption)
 {
     return ui::makeButton(parent, QString::fromLatin1(name), caption);
 }
@@ -127,7 +126,7 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     linha->addWidget(new QLabel(QStringLiteral("Medicamento"), this));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(kTamanhoBusca);
+    Edit2->setMaxLength(kTamanhoBuscaSaida);
     linha->addWidget(Edit2, 1);
     v->addLayout(linha);
 
@@ -144,7 +143,7 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setMaxLength(20);
     quantidade->addWidget(Edit3);
-    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("&Selecionar Medicamento"));
+    BitBtn1 = botaoSaida(this, "BitBtn1", QStringLiteral("&Selecionar Medicamento"));
     BitBtn1->setEnabled(false);
     quantidade->addWidget(BitBtn1);
     quantidade->addStretch();
@@ -155,10 +154,10 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     grupo->setObjectName(QStringLiteral("GroupBox1"));
     auto* g = new QVBoxLayout(grupo);
     auto* botoes = new QHBoxLayout;
-    BitBtn2 = botao(grupo, "BitBtn2", QStringLiteral("&Excluir Item selecionado"));
-    BitBtn3 = botao(grupo, "BitBtn3", QStringLiteral("F12 - &Lançar para ficha"));
+    BitBtn2 = botaoSaida(grupo, "BitBtn2", QStringLiteral("&Excluir Item selecionado"));
+    BitBtn3 = botaoSaida(grupo, "BitBtn3", QStringLiteral("F12 - &Lançar para ficha"));
     BitBtn3->setEnabled(false);
-    BitBtn4 = botao(grupo, "BitBtn4", QStringLiteral("&Cancelar Operação"));
+    BitBtn4 = botaoSaida(grupo, "BitBtn4", QStringLiteral("&Cancelar Operação"));
     for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4}) botoes->addWidget(b);
     botoes->addStretch();
     g->addLayout(botoes);
@@ -241,13 +240,13 @@ void PaginaSaidaMedicamentos::windowShown() { MaskEdit1->setValue(sys::today().t
 void PaginaSaidaMedicamentos::Edit2KeyPress()
 {
     if (Edit2->text().isEmpty()) {
-        ui::messageDlg(u8(kNadaDigitado), ui::MsgKind::Error);
+        ui::messageDlg(u8(kNadaDigitadoSaida), ui::MsgKind::Error);
         Edit2->setFocus(Qt::OtherFocusReason);
         return;
     }
     DataSet* pacientes = Datacliente->TBPacientes;
     if (!pacientes->isActive() || pacientes->isEmpty()) {
-        ui::messageDlg(u8(kSemPaciente), ui::MsgKind::Error);
+        ui::messageDlg(u8(kSemPacienteSaida), ui::MsgKind::Error);
         m_janela.Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -405,12 +404,12 @@ DadosRecibo PaginaSaidaMedicamentos::cabecalhoRecibo() const
 void PaginaSaidaMedicamentos::BitBtn3Click()
 {
     if (!pacienteGravado()) {
-        ui::messageDlg(u8(kSemPaciente), ui::MsgKind::Error);
+        ui::messageDlg(u8(kSemPacienteSaida), ui::MsgKind::Error);
         return;
     }
     const sys::IniFile ini(sys::configFilePath());
-    const bool imprime = ini.readBool(kSecao, QStringLiteral("ImprimeMedicamento"), false);
-    const int fonte = ini.readInteger(kSecao, QStringLiteral("TamanhoFonte"), 8);
+    const bool imprime = ini.readBool(sys::secaoVitaro(), QStringLiteral("ImprimeMedicamento"), false);
+    const int fonte = ini.readInteger(sys::secaoVitaro(), QStringLiteral("TamanhoFonte"), 8);
 
     DadosRecibo recibo = cabecalhoRecibo();
     DataSet* proc = ProcSaidaMedicamentos;

@@ -9,7 +9,7 @@ using report::Band;
 using report::BandType;
 
 namespace {
-constexpr double kLargura = 190;  // mm across the page
+constexpr double kLarguraPagina = 190;  // mm across the page
 }
 
 RelConsulta::RelConsulta(data::DataSet* consulta, data::DataSet* diagnosticos, data::DataSet* pedido)
@@ -21,25 +21,25 @@ RelConsulta::RelConsulta(data::DataSet* consulta, data::DataSet* diagnosticos, d
     // Printed once: the whole text, word-wrapped, continued on the next pages.
     Band* detalhe = QuickRep32->addBand(BandType::Detail, 10, QStringLiteral("DetailBand1"));
     detalhe->keepTogether = false;
-    report::RichText* texto = detalhe->addRichText({0, 0, kLargura, 10}, {}, report::RichText::Plain, QStringLiteral("QRDBRichText1"));
+    report::RichText* texto = detalhe->addRichText({0, 0, kLarguraPagina, 10}, {}, report::RichText::Plain, QStringLiteral("QRDBRichText1"));
     texto->dataSet = m_consulta;
     texto->fieldName = QStringLiteral("CONSULTA");
     texto->font = report::arial(11);
-    core::relatorios::rodapeClinico(*QuickRep32, &m_clinico, kLargura);
+    core::relatorios::rodapeClinico(*QuickRep32, &m_clinico, kLarguraPagina);
 
     m_cid = std::make_unique<report::Report>(QStringLiteral("QuickRep7"));
     QuickRep7 = m_cid.get();
     QuickRep7->dataSet = m_diagnosticos;  // every diagnosis, one under the other
     cabecalho(*QuickRep7, false);
     Band* titulo = QuickRep7->addBand(BandType::ColumnHeader, 9, QStringLiteral("ColumnHeaderBand1"));
-    titulo->addLabel({0, 2, kLargura, 6}, QStringLiteral("Diagnósticos do Paciente (CID-10)"), report::arial(12, true),
+    titulo->addLabel({0, 2, kLarguraPagina, 6}, QStringLiteral("Diagnósticos do Paciente (CID-10)"), report::arial(12, true),
                      Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRLabelDiagnosticos"));
     Band* linha = QuickRep7->addBand(BandType::Detail, 6, QStringLiteral("DetailBand1"));
-    report::FieldText* cid = linha->addField({0, 0.5, kLargura, 5}, m_diagnosticos, QStringLiteral("CID10"),
+    report::FieldText* cid = linha->addField({0, 0.5, kLarguraPagina, 5}, m_diagnosticos, QStringLiteral("CID10"),
                                              report::arial(10), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRDBText1"));
     cid->wordWrap = true;
     cid->stretch = true;
-    core::relatorios::rodapeClinico(*QuickRep7, &m_clinico, kLargura);
+    core::relatorios::rodapeClinico(*QuickRep7, &m_clinico, kLarguraPagina);
 
     m_composto = std::make_unique<report::CompositeReport>();
     QRCompositeReport2 = m_composto.get();
@@ -60,7 +60,7 @@ Band* RelConsulta::cabecalho(report::Report& r, bool receituario)
     r.pageSetup.orientation = QPageLayout::Portrait;
     Band* b = r.addBand(BandType::PageHeader, receituario ? 62 : 54, QStringLiteral("PageHeaderBand1"));
     b->addImage({0, 0, 0, 0}, {}, QStringLiteral("QRImage1"));
-    b->addLine({0, 34, kLargura, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
+    b->addLine({0, 34, kLarguraPagina, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
     const QFont rotulo = report::arial(10, true);
     const QFont valor = report::arial(10);
     b->addLabel({0, 37, 20, 5}, QStringLiteral("Paciente:"), rotulo);
@@ -81,7 +81,7 @@ Band* RelConsulta::cabecalho(report::Report& r, bool receituario)
         x += 47;
     }
     if (receituario)
-        b->addLabel({0, 53, kLargura, 7}, QStringLiteral("Receituário do Paciente:"), report::arial(12, true),
+        b->addLabel({0, 53, kLarguraPagina, 7}, QStringLiteral("Receituário do Paciente:"), report::arial(12, true),
                     Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRLabelReceituario"));
     return b;
 }

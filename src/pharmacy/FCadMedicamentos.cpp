@@ -57,7 +57,7 @@ const char* const kEnviaLote =
     "EXECUTE PROCEDURE PROC_ENVIALOTETROCA(:SEQUENCIAL, :VALIDADE, :MEDICAMENTO, :LOTE, :QUANTIDADE, :MOTIVO, "
     ":OPERADOR, :CODIGOUNIDADE, :UNIDADE) ";
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoMedicamentos()
 {
     using F = ui::RecordField;
     // The window opens on the first ten medicines by name (the record
@@ -101,7 +101,7 @@ QVariant valor(DataSet* ds, const char* coluna) { return ds->fieldByName(QString
 
 }  // namespace
 
-TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicao(), parent)
+TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicaoMedicamentos(), parent)
 {
     Query1 = m_dados.dataset(QStringLiteral("Query1"), u8(kLotesVazio));
     Query1->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);

@@ -80,7 +80,7 @@ const report::Column kColunasFluxo[] = {
 const int kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
 const int kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
-QVariant valor(DataSet* ds, const char* campo) { return ds->fieldByName(QString::fromLatin1(campo))->value(); }
+QVariant valorDoCampo(DataSet* ds, const char* campo) { return ds->fieldByName(QString::fromLatin1(campo))->value(); }
 
 }  // namespace
 
@@ -378,8 +378,8 @@ void TFluxo::mescla(const Filtro& f)
     const QString kCodigo = QStringLiteral("Codigo");
     auto grava = [&](DataSet* q, double entrada, double saida) {
         aux->append();
-        aux->fieldByName(kCodigo)->setValue(valor(q, "CODIGO"));
-        aux->fieldByName(QStringLiteral("Nome"))->setValue(valor(q, "NOME"));
+        aux->fieldByName(kCodigo)->setValue(valorDoCampo(q, "CODIGO"));
+        aux->fieldByName(QStringLiteral("Nome"))->setValue(valorDoCampo(q, "NOME"));
         aux->fieldByName(QStringLiteral("Entrada"))->setValue(entrada);
         aux->fieldByName(QStringLiteral("Saida"))->setValue(saida);
         aux->fieldByName(QStringLiteral("Estoque"))->setValue(0.0);
@@ -395,7 +395,7 @@ void TFluxo::mescla(const Filtro& f)
     QTotalEntrada->enableControls();
     QTotalSaida->disableControls();
     for (QTotalSaida->first(); !QTotalSaida->eof(); QTotalSaida->next()) {
-        if (aux->locate(kCodigo, valor(QTotalSaida, "CODIGO"))) {
+        if (aux->locate(kCodigo, valorDoCampo(QTotalSaida, "CODIGO"))) {
             aux->edit();
             aux->fieldByName(QStringLiteral("Saida"))->setValue(total(QTotalSaida));
             aux->post();
@@ -407,7 +407,7 @@ void TFluxo::mescla(const Filtro& f)
     QTotalSaida->enableControls();
     QTotalEstoque->disableControls();
     for (QTotalEstoque->first(); !QTotalEstoque->eof(); QTotalEstoque->next()) {
-        if (aux->locate(kCodigo, valor(QTotalEstoque, "CODIGO"))) {
+        if (aux->locate(kCodigo, valorDoCampo(QTotalEstoque, "CODIGO"))) {
             aux->edit();
             aux->fieldByName(QStringLiteral("Estoque"))->setValue(total(QTotalEstoque));
             aux->post();

@@ -9,7 +9,7 @@ TFornecedor* Fornecedor = nullptr;
 
 namespace {
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoFornecedor()
 {
     using F = ui::RecordField;
     ui::RecordWindowDef d = registries::cadastroComPergunta("Fornecedor", "Cadastro de Fornecedores",
@@ -36,6 +36,6 @@ ui::RecordWindowDef definicao()
 
 }  // namespace
 
-TFornecedor::TFornecedor(QWidget* parent) : ui::RecordWindow(definicao(), parent) {}
+TFornecedor::TFornecedor(QWidget* parent) : ui::RecordWindow(definicaoFornecedor(), parent) {}
 
 }  // namespace vitaro::pharmacy

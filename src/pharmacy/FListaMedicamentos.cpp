@@ -21,7 +21,7 @@ using data::FieldType;
 
 namespace {
 
-const char* const kEstoque =
+const char* const kEstoqueLista =
     "SELECT Medicamentos.Codigo, Medicamentos.Nome, Medicamentos.Unidade, SUM(Lotes.Quantidade) Quantidade "
     "FROM Medicamentos INNER JOIN Lotes ON (Lotes.Medicamento = Medicamentos.Codigo)";
 
@@ -45,7 +45,7 @@ TListaMedicamentos::TListaMedicamentos(QWidget* parent) : ui::Form(parent)
     setFixedFrame();
     if (!ListaMedicamentos) ListaMedicamentos = this;
 
-    Q = m_dados.dataset(QStringLiteral("Q"), QString::fromLatin1(kEstoque) + QStringLiteral(" WHERE 1 = 0 GROUP BY 1, 2, 3"));
+    Q = m_dados.dataset(QStringLiteral("Q"), QString::fromLatin1(kEstoqueLista) + QStringLiteral(" WHERE 1 = 0 GROUP BY 1, 2, 3"));
     Q->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
     Q2 = m_dados.dataset(QStringLiteral("Q2"), QStringLiteral("SELECT Codigo, Nome FROM Medicamentos WHERE 1 = 0"));
 
@@ -118,7 +118,7 @@ report::Report* TListaMedicamentos::consulta()
     ui::WaitCursor espera;
     if (RadioButton4->isChecked()) {
         const std::optional<int> unidade = GroupBox3->unidade();
-        QString sql = QString::fromLatin1(kEstoque);
+        QString sql = QString::fromLatin1(kEstoqueLista);
         if (unidade) sql += QStringLiteral(" WHERE (Lotes.CodigoUnidade = :UNIDADE)");
         sql += porCodigo ? QStringLiteral(" GROUP BY Medicamentos.Codigo, Medicamentos.Nome, Medicamentos.Unidade"
                                           " ORDER BY Medicamentos.Codigo")

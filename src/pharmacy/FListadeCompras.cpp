@@ -30,7 +30,7 @@ using data::FieldType;
 
 namespace {
 
-const report::Column kColunas[] = {
+const report::Column kColunasCompras[] = {
     {"CODIGO", "Código", 0, 18},
     {"NOME", "Medicamento", 18, 100},
     {"UNIDADE", "Unidade", 118, 30},
@@ -96,7 +96,7 @@ TListadeCompras::TListadeCompras(QWidget* parent) : ui::Form(parent)
     QuickRep1 = m_report.get();
     report::Band* titulos = QuickRep1->addBand(report::BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
     report::Band* detalhe = QuickRep1->addBand(report::BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    report::addColumns(titulos, detalhe, Q, kColunas);
+    report::addColumns(titulos, detalhe, Q, kColunasCompras);
     resumoContagem(*QuickRep1, QStringLiteral("Total de Medicamentos:"));
 
     setFixedSize(sizeHint());

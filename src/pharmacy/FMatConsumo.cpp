@@ -51,7 +51,7 @@ QString quantidade(DataSet* ds)
     return f->isNull() ? QString() : data::formatNumber(f->asDecimal(3), kFormatoQuantidade);
 }
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoMateriais()
 {
     using F = ui::RecordField;
     ui::RecordWindowDef d;
@@ -86,7 +86,7 @@ ui::RecordWindowDef definicao()
 
 // ----- catalogue
 
-TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicao(), parent)
+TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicaoMateriais(), parent)
 {
     TBEstoque = m_dados.dataset(QStringLiteral("TBEstoque"), QString::fromLatin1(kEstoqueAqui));
     TBEstoque->params().declare(QStringLiteral("MATERIAL"), FieldType::Integer);

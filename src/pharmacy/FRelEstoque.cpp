@@ -28,7 +28,7 @@ const char* const kEstoque =
     ":DATAFINAL, :CODIGOUNIDADE) WHERE (ESTOQUEINICIAL <> 0) OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (ESTOQUEFINAL <> 0) "
     "ORDER BY NOME COLLATE PT_BR, CODIGO";
 
-const report::Column kColunas[] = {
+const report::Column kColunasEstoque[] = {
     {"CODIGO", "Código", 0, 16},
     {"NOME", "Nome", 16, 66},
     {"ESTOQUEINICIAL", "Estoque Inicial", 82, 30, "", Qt::AlignHCenter},
@@ -76,7 +76,7 @@ TRelEstoque::TRelEstoque(QWidget* parent) : ui::Form(parent)
     QuickRep1 = m_report.get();
     report::Band* titulos = QuickRep1->addBand(report::BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
     report::Band* detalhe = QuickRep1->addBand(report::BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    report::addColumns(titulos, detalhe, Q, kColunas);
+    report::addColumns(titulos, detalhe, Q, kColunasEstoque);
     resumoContagem(*QuickRep1, QStringLiteral("Total de Medicamentos:"));
 
     GroupBox3->TBUnidades->open();

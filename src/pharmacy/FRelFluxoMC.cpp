@@ -33,7 +33,7 @@ const char* const kMovimentos =
     "M.CODIGO FROM FLUXOMATCONSUMO F INNER JOIN MATERIALDECONSUMO M ON (F.MATERIAL = M.CODIGO) "
     "WHERE F.DATA BETWEEN :DE AND :ATE";
 
-const report::Column kColunas[] = {
+const report::Column kColunasFluxo[] = {
     {"DATA", "Data", 0, 24, "dd/mm/yyyy"},
     {"HORA", "Hora", 24, 16, "hh:mm"},
     {"ENTRADA", "Entrada", 40, 24, "", Qt::AlignRight},
@@ -108,7 +108,7 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::Form(parent)
     Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
     report::ColumnStyle estilo;
     estilo.titleTop = 7;
-    report::addColumns(cab, detalhe, Q, kColunas, estilo);
+    report::addColumns(cab, detalhe, Q, kColunasFluxo, estilo);
     Band* rodape = material->addFooter(8, QStringLiteral("GroupFooterBand1"));
     rodape->addLabel({0, 1, 50, 5}, QStringLiteral("Estoque Atual do Produto:"), report::arial(10, true),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelEstoque"));

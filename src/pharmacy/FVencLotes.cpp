@@ -28,7 +28,7 @@ const char* const kLotes =
     "Medicamentos.Codigo FROM Lotes INNER JOIN Medicamentos ON (Lotes.Medicamento = Medicamentos.Codigo) "
     "WHERE Lotes.Validade BETWEEN :DE AND :ATE";
 
-const report::Column kColunas[] = {
+const report::Column kColunasVencimento[] = {
     {"CODIGO", "Código", 0, 16},
     {"NOME", "Medicamento", 16, 84},
     {"QUANTIDADE", "Quantidade", 100, 28, "", Qt::AlignRight},
@@ -85,7 +85,7 @@ TVencLotes::TVencLotes(QWidget* parent) : ui::Form(parent)
     QuickRep1 = m_report.get();
     report::Band* titulos = QuickRep1->addBand(report::BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
     report::Band* detalhe = QuickRep1->addBand(report::BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    report::addColumns(titulos, detalhe, Q, kColunas);
+    report::addColumns(titulos, detalhe, Q, kColunasVencimento);
     report::Band* resumo = resumoContagem(*QuickRep1, QStringLiteral("Total de Lotes:"));
     resumo->height = 15;
     // The sum of the quantities printed, exact; built afresh at every layout.

@@ -9,7 +9,7 @@ TCorpoClinico* CorpoClinico = nullptr;
 
 namespace {
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoCorpoClinico()
 {
     using F = ui::RecordField;
     ui::RecordWindowDef d = cadastroComPergunta("CorpoClinico", "Cadastro do Corpo Clínico",
@@ -30,6 +30,6 @@ ui::RecordWindowDef definicao()
 
 }  // namespace
 
-TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicao(), parent) {}
+TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicaoCorpoClinico(), parent) {}
 
 }  // namespace vitaro::registries

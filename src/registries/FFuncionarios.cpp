@@ -39,7 +39,7 @@ using data::DataSet;
 
 namespace {
 
-const char* const kExcluir = "Deseja excluir este registro ?";
+const char* const kExcluirFuncionario = "Deseja excluir este registro ?";
 const char* const kExcluirFoto = "Confirma a exclusão da fotografia ?";
 const char* const kUsuarioExcluido = "O usuário logado foi excluído, portanto, o sistema será fechado !!!";
 const char* const kAssunto = "Comunicado ao Funcionário";
@@ -65,7 +65,7 @@ const QVector<QColor>& TFuncionarios::coresPadrao()
 
 namespace {
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoFuncionarios()
 {
     ui::RecordWindowDef d;
     d.objectName = "Funcionarios";
@@ -106,7 +106,7 @@ ui::RecordWindowDef definicao()
     d.buttonColumns = 3;
     d.listDisabledWhileEditing = true;
     d.asksToSave = true;
-    d.deletePrompt = kExcluir;
+    d.deletePrompt = kExcluirFuncionario;
     d.deleteOnlyOnYes = true;
     d.reopenAfterInsert = false;  // Grava reopens and finds the new member itself
     return d;
@@ -114,7 +114,7 @@ ui::RecordWindowDef definicao()
 
 }  // namespace
 
-TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicao(), parent)
+TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncionarios(), parent)
 {
     data::DataSource* ds = Datacliente->DSFuncionarios;
     GroupBox1 = searchFrame();

@@ -9,7 +9,7 @@ TLocalEncaminhamento* LocalEncaminhamento = nullptr;
 
 namespace {
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoLocais()
 {
     ui::RecordWindowDef d = cadastroComPergunta("LocalEncaminhamento", "Cadastro de locais para encaminhamentos",
                                                 core::Datacliente->DSLocalEncaminhamento);
@@ -29,6 +29,6 @@ ui::RecordWindowDef definicao()
 
 }  // namespace
 
-TLocalEncaminhamento::TLocalEncaminhamento(QWidget* parent) : ui::RecordWindow(definicao(), parent) {}
+TLocalEncaminhamento::TLocalEncaminhamento(QWidget* parent) : ui::RecordWindow(definicaoLocais(), parent) {}
 
 }  // namespace vitaro::registries

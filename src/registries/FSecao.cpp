@@ -9,7 +9,7 @@ TSecao* Secao = nullptr;
 
 namespace {
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoSecoes()
 {
     ui::RecordWindowDef d = listaDeNomes("Secao", "Cadastro de Classes de Medicamentos", core::Datacliente->DSClasses,
                                          "SECAO", "CLASSE", 300);
@@ -20,6 +20,6 @@ ui::RecordWindowDef definicao()
 
 }  // namespace
 
-TSecao::TSecao(QWidget* parent) : ui::RecordWindow(definicao(), parent) {}
+TSecao::TSecao(QWidget* parent) : ui::RecordWindow(definicaoSecoes(), parent) {}
 
 }  // namespace vitaro::registries

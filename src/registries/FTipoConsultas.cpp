@@ -19,7 +19,7 @@ QList<TTipoConsultas*>& abertas()
     return lista;
 }
 
-ui::RecordWindowDef definicao()
+ui::RecordWindowDef definicaoTipos()
 {
     ui::RecordWindowDef d = listaDeNomes("TipoConsultas", "Cadastro de Tipos de Consultas",
                                          core::Datacliente->DSTipoConsulta, "NOME", "NOME", 420);
@@ -29,7 +29,7 @@ ui::RecordWindowDef definicao()
 
 }  // namespace
 
-TTipoConsultas::TTipoConsultas(QWidget* parent) : ui::RecordWindow(definicao(), parent) { abertas().append(this); }
+TTipoConsultas::TTipoConsultas(QWidget* parent) : ui::RecordWindow(definicaoTipos(), parent) { abertas().append(this); }
 
 TTipoConsultas::~TTipoConsultas() { abertas().removeAll(this); }
 

@@ -11,7 +11,7 @@ TVisaAgendamento* VisaAgendamento = nullptr;
 
 namespace {
 
-JanelaPeriodoDef definicao()
+JanelaPeriodoDef definicaoAgendamento()
 {
     JanelaPeriodoDef d;
     d.objectName = QStringLiteral("VisaAgendamento");
@@ -31,7 +31,7 @@ const QList<ui::RecordField> kCampos = {
 
 }  // namespace
 
-TVisaAgendamento::TVisaAgendamento(QWidget* parent) : JanelaPeriodo(definicao(), parent)
+TVisaAgendamento::TVisaAgendamento(QWidget* parent) : JanelaPeriodo(definicaoAgendamento(), parent)
 {
     if (!VisaAgendamento) VisaAgendamento = this;
     auto* grade = new QGridLayout;

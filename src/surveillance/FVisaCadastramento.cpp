@@ -39,8 +39,8 @@ using ui::RecordField;
 
 namespace {
 
-const char* const kExcluir = "Confirma a exclusão?";
-const char* const kSalvar = "Deseja salvar as alterações?";
+const char* const kExcluirCadastro = "Confirma a exclusão?";
+const char* const kSalvarCadastro = "Deseja salvar as alterações?";
 const char* const kDica = "Digite a pesquisa desejada e aperte a tecla ENTER ";
 
 const QString kInicial = QStringLiteral("SELECT FIRST 5 * FROM VISACADASTRAMENTO ORDER BY ESTABELECIMENTO COLLATE PT_BR");
@@ -179,7 +179,7 @@ ui::RecordButtons* botoes(data::DataSource* fonte, QPushButton* novo, QPushButto
                           QPushButton* exclui, QObject* dono)
 {
     auto* b = new ui::RecordButtons(fonte, novo, grava, cancela, exclui, dono, false);
-    b->deletePrompt = u8(kExcluir);
+    b->deletePrompt = u8(kExcluirCadastro);
     b->deleteOnlyOnYes = false;
     return b;
 }
@@ -293,7 +293,7 @@ TVisaCadastramento::~TVisaCadastramento()
 
 void TVisaCadastramento::montaPaginas()
 {
-    m_paginas = new ui::PageHost(PageControl1, u8(kSalvar), this);
+    m_paginas = new ui::PageHost(PageControl1, u8(kSalvarCadastro), this);
     m_paginas->setMaster(cad());
     auto mudouCad = [this] { atualizaBotoes(); };
 
@@ -617,7 +617,7 @@ bool TVisaCadastramento::perguntaPendentes()
         {laudos(), &TVisaCadastramento::LaudoGravaClick, &TVisaCadastramento::LaudoCancelaClick}};
     for (const auto& [ds, grava, cancela] : pendentes) {
         if (!ds->isEditing()) continue;
-        const bool sim = ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) ==
+        const bool sim = ui::messageDlg(u8(kSalvarCadastro), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) ==
                          ui::MbYes;
         if (!ui::guarded([this, sim, grava = grava, cancela = cancela] { (this->*(sim ? grava : cancela))(); }))
             return false;

@@ -19,7 +19,7 @@ using ui::RecordField;
 
 namespace {
 
-JanelaPeriodoDef definicao()
+JanelaPeriodoDef definicaoReclamacoes()
 {
     JanelaPeriodoDef d;
     d.objectName = QStringLiteral("VisaReclamacoes");
@@ -79,7 +79,7 @@ const PaginaDef kPaginas[] = {
 
 }  // namespace
 
-TVisaReclamacoes::TVisaReclamacoes(QWidget* parent) : JanelaPeriodo(definicao(), parent)
+TVisaReclamacoes::TVisaReclamacoes(QWidget* parent) : JanelaPeriodo(definicaoReclamacoes(), parent)
 {
     if (!VisaReclamacoes) VisaReclamacoes = this;
     BitBtn6 = button(QStringLiteral("BitBtn6"));

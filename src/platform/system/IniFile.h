@@ -18,6 +18,8 @@ QString executableDir();
 // executableDir() + "Vitaro.ini", unless a test or the start-up chose another.
 QString configFilePath();
 void setConfigFilePath(const QString& path);
+// The section of Vitaro.ini that holds the workstation's own settings.
+inline QString secaoVitaro() { return QStringLiteral("Vitaro"); }
 
 class IniFile {
 public:

@@ -21,13 +21,13 @@ public:
     }
 };
 
-QtFileDialogs g_real;
-FileDialogSeam* g_seam = &g_real;
+QtFileDialogs g_realDialogs;
+FileDialogSeam* g_dialogSeam = &g_realDialogs;
 
 }  // namespace
 
-void setFileDialogSeam(FileDialogSeam* seam) { g_seam = seam ? seam : &g_real; }
-FileDialogSeam* fileDialogSeam() { return g_seam; }
+void setFileDialogSeam(FileDialogSeam* seam) { g_dialogSeam = seam ? seam : &g_realDialogs; }
+FileDialogSeam* fileDialogSeam() { return g_dialogSeam; }
 
 QString qtFileFilter(const QString& filter)
 {
@@ -72,7 +72,7 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
     QString ext = defaultExtension;
     while (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     const FileDialogRequest request{caption, qtFileFilter(filter), ext, directory};
-    const QString chosen = g_seam->saveFileName(parent, request);
+    const QString chosen = g_dialogSeam->saveFileName(parent, request);
     if (chosen.isEmpty()) return {};
     return withDefaultExtension(chosen, ext);
 }

@@ -56,13 +56,13 @@ public:
     }
 };
 
-RealMessages g_real;
-MessageSeam* g_seam = &g_real;
+RealMessages g_realMessages;
+MessageSeam* g_messageSeam = &g_realMessages;
 
 }  // namespace
 
-void setMessageSeam(MessageSeam* seam) { g_seam = seam ? seam : &g_real; }
-MessageSeam* messageSeam() { return g_seam; }
+void setMessageSeam(MessageSeam* seam) { g_messageSeam = seam ? seam : &g_realMessages; }
+MessageSeam* messageSeam() { return g_messageSeam; }
 
 QString captionFor(MsgKind kind)
 {
@@ -78,28 +78,28 @@ QString captionFor(MsgKind kind)
 
 int messageDlg(const QString& text, MsgKind kind, int buttons, int defaultButton, int escapeButton)
 {
-    return g_seam->show(kind, captionFor(kind), text, buttons, defaultButton, escapeButton);
+    return g_messageSeam->show(kind, captionFor(kind), text, buttons, defaultButton, escapeButton);
 }
 
 void showMessage(const QString& text)
 {
-    g_seam->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk, 0);
+    g_messageSeam->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk, 0);
 }
 
 int messageBox(const QString& text, const QString& caption, MsgKind kind, int buttons, int defaultButton)
 {
-    return g_seam->show(kind, caption, text, buttons, defaultButton, 0);
+    return g_messageSeam->show(kind, caption, text, buttons, defaultButton, 0);
 }
 
 bool confirm(const QString& text, const QString& caption)
 {
     const QString c = caption.isEmpty() ? captionFor(MsgKind::Confirmation) : caption;
-    return g_seam->show(MsgKind::Confirmation, c, text, MbYes | MbNo, MbYes, 0) == MbYes;
+    return g_messageSeam->show(MsgKind::Confirmation, c, text, MbYes | MbNo, MbYes, 0) == MbYes;
 }
 
 void showError(const QString& text)
 {
-    g_seam->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk, 0);
+    g_messageSeam->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk, 0);
 }
 
 ScriptedMessages::ScriptedMessages() : m_previous(messageSeam()) { setMessageSeam(this); }

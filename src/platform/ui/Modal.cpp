@@ -28,8 +28,8 @@ public:
     }
 };
 
-RealModal g_real;
-ModalSeam* g_seam = &g_real;
+RealModal g_realModal;
+ModalSeam* g_modalSeam = &g_realModal;
 
 // Actions waiting for the event delivery at their depth to end.
 struct Deferred {
@@ -53,8 +53,8 @@ void finishIfModal(QWidget* window)
 
 }  // namespace
 
-void setModalSeam(ModalSeam* seam) { g_seam = seam ? seam : &g_real; }
-ModalSeam* modalSeam() { return g_seam; }
+void setModalSeam(ModalSeam* seam) { g_modalSeam = seam ? seam : &g_realModal; }
+ModalSeam* modalSeam() { return g_modalSeam; }
 
 int showModal(QDialog* dialog)
 {
@@ -64,7 +64,7 @@ int showModal(QDialog* dialog)
     dialog->setProperty(kShownModally, true);
     int r = MrCancel;
     try {
-        r = g_seam->run(dialog);
+        r = g_modalSeam->run(dialog);
     } catch (...) {
         if (guard) guard->setProperty(kShownModally, false);
         throw;
