@@ -71,10 +71,10 @@ QString cidade() { return texto(unidade(), "CIDADE"); }
 
 report::Band* cabecalho(report::Report& report, report::PageHeader header)
 {
-    data::DataSet* site = unidade();
+    // Read at every print: a report window left open shows the site as it
+    // is when it prints.
     header.site = nullptr;
-    header.unidade = texto(site, "UNIDADE");
-    header.codigoSus = texto(site, "CODIGOSUS");
+    header.siteValue = [](const QString& column) { return texto(unidade(), qPrintable(column)); };
     if (header.kind == report::PageHeader::Logo) header.logo = logoFrame();
     report::Band* band = report::addPageHeader(report, header);
     if (header.kind == report::PageHeader::Logo) logo({band->elementAs<report::Image>(QStringLiteral("Logo"))});

@@ -41,8 +41,9 @@ report::Band* rodapeClinico(report::Report& report, const Clinico* clinico, doub
 // The site's town (CIDADE), "" without a site row.
 QString cidade();
 
-// Adds the report's page header with the site's UNIDADE and CODIGOSUS and,
-// for the logo kind, the site's logo.
+// Adds the report's page header with the site's UNIDADE and CODIGOSUS (read
+// from the site row each time the report prints) and, for the logo kind,
+// the site's logo.
 report::Band* cabecalho(report::Report& report, report::PageHeader header);
 
 }  // namespace vitaro::core::relatorios

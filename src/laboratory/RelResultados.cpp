@@ -123,11 +123,15 @@ double topo(Band* b, const LogoPronto& logo)
     return std::max(L + 2, logo.rect.isEmpty() ? 0.0 : logo.rect.bottom() + 1);
 }
 
+// A value of the result; one too long for its box goes on over more lines,
+// and what is under it moves down.
 report::FieldText* campo(Band* b, const QRectF& r, DataSet* ds, const QString& nome, const QString& formato = {},
                          int alinhamento = kEsq)
 {
     report::FieldText* f = b->addField(r, ds, nome, normal(), alinhamento, nome);
     f->format = formato;
+    f->wordWrap = true;
+    f->stretch = true;
     return f;
 }
 
@@ -197,6 +201,7 @@ struct Secao {
     QStringList referencias;
     QVector<QStringList> grade;
     QVector<QPair<QString, QString>> notas;
+    QString bloco;  // heading of one test within the section ("HDL - COLESTEROL")
 };
 
 double poeSecao(Band* b, DataSet* ds, const Secao& s, double y)
@@ -209,6 +214,10 @@ double poeSecao(Band* b, DataSet* ds, const Secao& s, double y)
         b->addLabel({0, y, W, L}, s.subtitulo, report::arial(9));
         y += L;
     }
+    if (!s.bloco.isEmpty()) {
+        b->addLabel({0, y, W, L}, s.bloco, negrito(), kEsq, QStringLiteral("Bloco"));
+        y += L + 0.5;
+    }
     if (!s.material.isEmpty()) y = legenda(b, y, QStringLiteral("Material:"), s.material);
     if (!s.metodo.isEmpty()) y = legenda(b, y, QStringLiteral("Método:"), s.metodo);
     b->addLabel({0, y, kValor, L}, QStringLiteral("Resultado:"), negrito());
@@ -219,8 +228,13 @@ double poeSecao(Band* b, DataSet* ds, const Secao& s, double y)
         t->font = normal();
         return y + L + 2;
     }
-    campo(b, {kValor, y, 30, L}, ds, s.campo, s.formato, kDir);
-    if (!s.unidade.isEmpty()) b->addLabel({kValor + 31, y, 30, L}, s.unidade, normal());
+    if (s.unidade.isEmpty()) {
+        // A text result: across the line, from where results start.
+        campo(b, {kValor, y, W - kValor, L}, ds, s.campo, s.formato);
+    } else {
+        campo(b, {kValor, y, 30, L}, ds, s.campo, s.formato, kDir);
+        b->addLabel({kValor + 31, y, 30, L}, s.unidade, normal());
+    }
     y += L;
     if (!s.referencias.isEmpty() || !s.grade.isEmpty()) {
         b->addLabel({0, y, 42, L}, QStringLiteral("Valores de Referência:"), negrito());
@@ -322,13 +336,19 @@ struct RelResultados::Montagem {
             y += L + 0.5;
             for (const Linha& l : g.linhas) {
                 d->addLabel({5, y, 60, L}, u(l.rotulo) + QLatin1Char(':'), normal());
-                if (l.campo) {
-                    campo(d, {70, y, 30, L}, ds, QString::fromLatin1(l.campo));
-                    if (l.porCampo) d->addLabel({101, y, 25, L}, QStringLiteral("p/c 400x"), normal());
+                // The values' column takes the longest value of the window's
+                // lists on one line.
+                if (l.campo && l.porCampo) {
+                    campo(d, {70, y, 45, L}, ds, QString::fromLatin1(l.campo));
+                    d->addLabel({116, y, 25, L}, QStringLiteral("p/c 400x"), normal());
+                } else if (l.campo) {
+                    campo(d, {70, y, W - 70, L}, ds, QString::fromLatin1(l.campo));
                 } else {
                     const data::Field* c = ds->findField(QStringLiteral("CRISTAIS"));
-                    d->addLabel({70, y, W - 70, L}, linhaCristais(c ? c->asString() : QString()), normal(), kEsq,
-                                QStringLiteral("QRLabelCristais"));
+                    report::Label* cristais = d->addLabel({70, y, W - 70, L}, linhaCristais(c ? c->asString() : QString()),
+                                                          normal(), kEsq, QStringLiteral("QRLabelCristais"));
+                    cristais->wordWrap = true;
+                    cristais->stretch = true;
                 }
                 y += L;
             }
@@ -431,15 +451,28 @@ struct RelResultados::Montagem {
 
     // ----- blood count
 
-    // The member's title band: the top band, a rule, the patient block and
-    // the member's heading (added by the caller below the returned y).
-    Band* tituloHemograma(Report& r, double* y)
+    // The member's page header (the top band, a rule and the patient block,
+    // at the top of each page the member starts) and its title band, for
+    // the member's heading, kept on the page of the values it heads.
+    Band* tituloHemograma(Report& r)
     {
+        Band* ph = r.addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        const double y = topo(ph, logo);
+        ph->addLine({0, y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
+        ph->height = paciente(ph, rel.QHemograma, y + 1.5);
         Band* t = r.addBand(BandType::Title, 0, QStringLiteral("TitleBand1"));
-        *y = topo(t, logo);
-        t->addLine({0, *y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
-        *y = paciente(t, rel.QHemograma, *y + 1.5);
+        t->linkWithNext = true;
         return t;
+    }
+
+    // The member's values and reference lines, printed once and moved whole
+    // to the next page when they do not fit; the observation box that
+    // follows them starts on their page.
+    Band* valoresHemograma(Report& r)
+    {
+        Band* d = r.addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        d->linkWithNext = true;
+        return d;
     }
 
     void eritrograma(Band* d, double& y)
@@ -507,7 +540,7 @@ struct RelResultados::Montagem {
     {
         Report* r = novo(nome, QPageSize::Letter);
         double y = 0;
-        Band* t = tituloHemograma(*r, &y);
+        Band* t = tituloHemograma(*r);
         t->addLabel({70, y, 40, L}, QStringLiteral("Resultado"), negrito());
         t->addLabel({130, y, 60, L}, QStringLiteral("Valores de Referência"), negrito());
         y += L + 1;
@@ -517,8 +550,8 @@ struct RelResultados::Montagem {
         y += L;
         t->addLabel({0, y, W, 6}, QStringLiteral("HEMOGRAMA"), report::arial(11, true));
         t->height = y + 8;
-        Band* d = t;
-        y = t->height;
+        Band* d = valoresHemograma(*r);
+        y = 0;
         if (vermelha) eritrograma(d, y);
         if (branca) leucograma(d, y, vermelha ? QStringLiteral("0.0") : QStringLiteral("0.00"));
         d->height = y;
@@ -532,13 +565,13 @@ struct RelResultados::Montagem {
         DataSet* ds = rel.QHemograma;
         Report* r = novo(QStringLiteral("QuickRep29"), QPageSize::Letter);
         double y = 0;
-        Band* t = tituloHemograma(*r, &y);
+        Band* t = tituloHemograma(*r);
         t->forceNewPage = true;
         t->addLabel({0, y, W, 7}, QStringLiteral("VHS (Velocidade de Hemossedimentação)"), titulo(), kEsq,
                     QStringLiteral("Titulo"));
         t->height = y + 9;
-        Band* d = t;
-        y = legenda(d, t->height, QStringLiteral("Material:"), QStringLiteral("Sangue Total com EDTA"));
+        Band* d = valoresHemograma(*r);
+        y = legenda(d, 0, QStringLiteral("Material:"), QStringLiteral("Sangue Total com EDTA"));
         y = legenda(d, y, QStringLiteral("Método:"), QStringLiteral("WESTERGREEN"));
         d->addLabel({0, y, kValor, L}, QStringLiteral("Resultado:"), negrito());
         for (const auto& [rotulo, nome] : {std::pair{"1 hora:", "VHS1HORA"}, std::pair{"2 horas:", "VHS2HORAS"}}) {
@@ -566,10 +599,10 @@ struct RelResultados::Montagem {
         DataSet* ds = rel.QHemograma;
         Report* r = novo(QStringLiteral("QuickRep30"), QPageSize::Letter);
         double y = 0;
-        Band* t = tituloHemograma(*r, &y);
+        Band* t = tituloHemograma(*r);
         t->addLabel({0, y, W, 7}, QStringLiteral("COAGULOGRAMA"), titulo(), kEsq, QStringLiteral("Titulo"));
         t->height = y + 9;
-        Band* d = t;
+        Band* d = valoresHemograma(*r);
         const GruposCoagulograma g = gruposCoagulograma(preenchidoEm(*ds));
         struct Grupo {
             Secao secao;
@@ -595,7 +628,7 @@ struct RelResultados::Montagem {
               QStringLiteral("/mm³"), QStringLiteral("###,###"), {}, {QStringLiteral("150.000 a 450.000 / mm³")}},
              g.plaquetas},
         };
-        y = t->height;
+        y = 0;
         for (const Grupo& grupo : grupos) {
             const size_t antes = d->elements().size();
             y = poeSecao(d, ds, grupo.secao, y);
@@ -611,18 +644,18 @@ struct RelResultados::Montagem {
     void grupoSanguineo()
     {
         Report* r = novo(QStringLiteral("QuickRep28"), QPageSize::Letter);
-        double y = 0;
-        Band* t = tituloHemograma(*r, &y);
+        const double y = 0;
+        Band* t = tituloHemograma(*r);
         t->addLabel({0, y, W, 7}, QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"), titulo(), kEsq,
                     QStringLiteral("Titulo"));
         t->height = y + 9;
-        Band* d = t;
+        Band* d = valoresHemograma(*r);
         d->height = poeSecao(d, rel.QHemograma,
                              {{}, {}, QStringLiteral("Sangue Total (EDTA, citrato, heparina)"),
                               QStringLiteral("classificação em lâmina ou tubo utilizando soro com anticorpos "
                                              "monoclonais humanos"),
                               QStringLiteral("GRUPOSANGRHDU")},
-                             d->height);
+                             0);
         rodape(*r);
         guarda(r);
     }
@@ -678,6 +711,11 @@ struct RelResultados::Montagem {
             s.grade = g;
             return s;
         };
+        // Each cholesterol fraction under its own heading.
+        auto fracao = [&](const char* bloco, Secao s) {
+            s.bloco = u(bloco);
+            return s;
+        };
         const QString nota = QStringLiteral("Nota:"), nota1 = QStringLiteral("Nota 1:"), nota2 = QStringLiteral("Nota 2:");
         // Section n's tests (section 3 has three).
         const std::vector<std::vector<Secao>> secoes = {
@@ -685,13 +723,17 @@ struct RelResultados::Montagem {
                      {{nota, QStringLiteral("Pacientes com glicemia de jejum entre 100 e 125 mg/dl são classificados "
                                             "como portadores de glicemia de jejum prejudicada")}})},
             {comGrade(simples("COLESTEROL TOTAL", soro, enzimatico, "COLESTEROLTOTAL", mgdl, {}), gradeA)},
-            {comGrade(simples("COLESTEROL - FRAÇÕES", soro, enzimatico, "COLESTEROLFRACOESHDL", mgdl, {}), gradeB),
-             comGrade(simples("COLESTEROL - FRAÇÕES", soro, enzimatico, "COLESTEROLFRACOESLDL", mgdl, {}), gradeC),
-             simples("COLESTEROL - FRAÇÕES", soro, enzimatico, "COLESTEROLFRACOESVLDL", mgdl,
-                     {QStringLiteral("até 40 mg/dl")},
-                     {{nota1, n1},
-                      {nota2, QStringLiteral("A determinação das frações LDL e VLDL tornam-se inválidas quando os "
-                                             "níveis de triglicerídeos ultrapassam 400 mg/dl (amostras lipêmicas).")}})},
+            {fracao("HDL - COLESTEROL",
+                    comGrade(simples("COLESTEROL - FRAÇÕES", soro, enzimatico, "COLESTEROLFRACOESHDL", mgdl, {}), gradeB)),
+             fracao("LDL - COLESTEROL",
+                    comGrade(simples("COLESTEROL - FRAÇÕES", soro, enzimatico, "COLESTEROLFRACOESLDL", mgdl, {}), gradeC)),
+             fracao("VLDL - COLESTEROL",
+                    simples("COLESTEROL - FRAÇÕES", soro, enzimatico, "COLESTEROLFRACOESVLDL", mgdl,
+                            {QStringLiteral("até 40 mg/dl")},
+                            {{nota1, n1},
+                             {nota2, QStringLiteral("A determinação das frações LDL e VLDL tornam-se inválidas quando "
+                                                    "os níveis de triglicerídeos ultrapassam 400 mg/dl (amostras "
+                                                    "lipêmicas).")}}))},
             {comGrade(simples("TRIGLICERÍDEOS", soro, enzimatico, "TRIGLICERIDEOS", mgdl, {},
                               {{nota1, QStringLiteral("Conforme preconizam os métodos de mensuração o jejum de 12 horas "
                                                       "é fator obrigatório na dosagem dos triglicerídeos")},
@@ -742,19 +784,21 @@ struct RelResultados::Montagem {
     {
         DataSet* ds = rel.QBioquimica;
         Report* r = novo(nome, QPageSize::Letter);
-        // The top of the member prints where it starts, kept on one page with
-        // the detail.
-        Band* ph = r->addBand(BandType::Title, 0, QStringLiteral("TitleBand1"));
+        // The top band, a rule and the patient block head each page the
+        // member starts; its heading stays on the page of its values.
+        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
         double y = topo(ph, logo);
         ph->addLine({0, y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
-        y = paciente(ph, ds, y + 1.5);
-        ph->addLabel({70, y, 40, L}, QStringLiteral("Resultado"), negrito());
-        y += L + 1;
-        ph->addLabel({0, y, W, 7}, QStringLiteral("HCG, BETA"), titulo(), kEsq, QStringLiteral("Titulo"));
-        ph->height = y + 9;
+        ph->height = paciente(ph, ds, y + 1.5);
+        Band* t = r->addBand(BandType::Title, 0, QStringLiteral("TitleBand1"));
+        t->linkWithNext = true;
+        t->addLabel({70, 0, 40, L}, QStringLiteral("Resultado"), negrito());
+        y = L + 1;
+        t->addLabel({0, y, W, 7}, QStringLiteral("HCG, BETA"), titulo(), kEsq, QStringLiteral("Titulo"));
+        t->height = y + 9;
 
-        Band* d = ph;
-        y = legenda(d, ph->height, QStringLiteral("Material:"), urina ? QStringLiteral("Urina") : QStringLiteral("Sangue / Soro"));
+        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        y = legenda(d, 0, QStringLiteral("Material:"), urina ? QStringLiteral("Urina") : QStringLiteral("Sangue / Soro"));
         y = legenda(d, y, QStringLiteral("Método:"),
                     urina ? QStringLiteral("Imunocromatografia para determinação qualitativa de HCG na urina - fração BETA")
                           : QStringLiteral("Imunocromatografia para determinação qualitativa de HCG em soro - fração "
@@ -795,10 +839,10 @@ struct RelResultados::Montagem {
                                                "repetição após 7 dias quando houver persitência da suspeita clínica.")};
         for (int i = 0; i < notas.size(); ++i) y = legenda(d, y, QStringLiteral("Nota %1:").arg(i + 1), notas.at(i), 15);
         const QString obs = urina ? QStringLiteral("OBSERVACAOHCGU") : QStringLiteral("OBSERVACAOHCGSS");
-        report::RichText* t = d->addRichText({0, y + 1, W, L}, {}, report::RichText::Plain, obs);
-        t->dataSet = ds;
-        t->fieldName = obs;
-        t->font = normal();
+        report::RichText* texto = d->addRichText({0, y + 1, W, L}, {}, report::RichText::Plain, obs);
+        texto->dataSet = ds;
+        texto->fieldName = obs;
+        texto->font = normal();
         d->height = y + 1 + L;
         rodape(*r);
         guarda(r);

@@ -242,12 +242,17 @@ void TFluxo::montaRelatorios()
     report::Group* paciente = QuickRep3->addGroup(QStringLiteral("QRGroup1"));
     paciente->setExpression(QSaidaPaciente, QStringLiteral("CODIGO"));
     Band* grupo = paciente->addHeader(7, QStringLiteral("GroupHeaderBand1"));
-    grupo->addField({0, 1, 40, 5}, QSaidaPaciente, QStringLiteral("CODIGO"), legenda, kEsquerda,
-                          QStringLiteral("PacienteCodigo"));
-    grupo->addField({40, 1, 150, 5}, QSaidaPaciente, QStringLiteral("NOME"), legenda, kEsquerda,
-                          QStringLiteral("PacienteNome"));
+    // Names, sites and operators are printed whole: a long one takes more lines.
+    for (report::FieldText* f :
+         {grupo->addField({0, 1, 40, 5}, QSaidaPaciente, QStringLiteral("CODIGO"), legenda, kEsquerda,
+                          QStringLiteral("PacienteCodigo")),
+          grupo->addField({40, 1, 150, 5}, QSaidaPaciente, QStringLiteral("NOME"), legenda, kEsquerda,
+                          QStringLiteral("PacienteNome"))})
+        f->wordWrap = f->stretch = true;
     Band* detalhe = QuickRep3->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    report::addColumns(nullptr, detalhe, QSaidaPaciente, kColunasPaciente);
+    report::ColumnStyle quebra;
+    quebra.wrap = true;
+    report::addColumns(nullptr, detalhe, QSaidaPaciente, kColunasPaciente, quebra);
     Band* rodape = paciente->addFooter(8, QStringLiteral("GroupFooterBand1"));
     rodape->addLabel({40, 1, 68, 5}, QStringLiteral("Total de Medicamentos do Paciente:"), legenda, kDireita,
                      QStringLiteral("QRLabelTotalPaciente"));

@@ -110,7 +110,12 @@ public:
                 m_band->addLabel(QRectF(x, y, w, kAltura), i.rotulo, arial(10, true), kEsquerda);
                 x += w;
             }
-            if (i.valor) m_band->addExpr(QRectF(x, y, i.largura, kAltura), i.valor, arial(10), kEsquerda);
+            if (i.valor) {
+                // A value longer than its place goes on over more lines.
+                report::ExprText* v = m_band->addExpr(QRectF(x, y, i.largura, kAltura), i.valor, arial(10), kEsquerda);
+                v->wordWrap = true;
+                v->stretch = true;
+            }
             x += i.largura + 3;
         }
         y += kLinha;
@@ -414,9 +419,9 @@ std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
     e.y = kLinha + 1;
     caixa(servico, 0, e.y, "ATENDIMENTOQUEIXA");
     servico->addLabel(QRectF(70, e.y, 16, kAltura), QStringLiteral("Motivo:"), arial(10, true), kEsquerda);
-    // The reason in a box of two lines beside the first boxes.
+    // The reason beside the first boxes, two lines at least; a longer one
+    // grows and moves what is under it down.
     auto* motivo = areaDeTexto(servico, 86, e.y, 94, rec, "MOTIVOQUEIXA");
-    motivo->stretch = false;
     motivo->rect.setHeight(2 * kLinha - 1);
     e.y += kLinha;
     caixa(servico, 0, e.y, "VACINACAOCANINAFELINA");
@@ -469,12 +474,16 @@ std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
     x = caixa(resumo, 0, y, "VASCINACAO");
     x = caixa(resumo, std::max(x, 50.0), y, "DEDETIZACAO");
     x = caixa(resumo, std::max(x, 100.0), y, "ENCAMINHADO");
-    resumo->addExpr(QRectF(x - 2, y, 180 - x + 2, kAltura), de(rec, "ENCAMINHADOA"), arial(10), kEsquerda,
-                    QStringLiteral("QRDBTextEncaminhadoa"));
+    report::ExprText* encaminhado = resumo->addExpr(QRectF(x - 2, y, 180 - x + 2, kAltura), de(rec, "ENCAMINHADOA"),
+                                                    arial(10), kEsquerda, QStringLiteral("QRDBTextEncaminhadoa"));
+    encaminhado->wordWrap = true;
+    encaminhado->stretch = true;
     y += kLinha;
     x = caixa(resumo, 0, y, "MEMORANDO");
-    resumo->addExpr(QRectF(x - 2, y, 80, kAltura), de(rec, "MEMORANDONUM"), arial(10), kEsquerda,
-                    QStringLiteral("QRDBTextMemorandoNum"));
+    report::ExprText* memorando = resumo->addExpr(QRectF(x - 2, y, 80, kAltura), de(rec, "MEMORANDONUM"), arial(10),
+                                                  kEsquerda, QStringLiteral("QRDBTextMemorandoNum"));
+    memorando->wordWrap = true;
+    memorando->stretch = true;
     y += kLinha + 3;
     Escritor s(resumo);
     s.y = y;

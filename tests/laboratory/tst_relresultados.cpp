@@ -63,6 +63,22 @@ int contaNaPagina(const report::Page& p, const QString& texto)
     return n;
 }
 
+// The number of the page that prints the text (0: none).
+int paginaDe(const report::Document& d, const QString& texto)
+{
+    for (const report::Page& p : d.pages)
+        if (p.texts().contains(texto)) return p.number;
+    return 0;
+}
+
+// A memo of n numbered lines.
+QString linhas(int n, const QString& prefixo)
+{
+    QStringList l;
+    for (int i = 1; i <= n; ++i) l << QStringLiteral("%1 linha %2 da observação").arg(prefixo).arg(i);
+    return l.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 class TstRelResultados : public QObject {
@@ -493,6 +509,93 @@ private slots:
         QVERIFY(t.contains(QStringLiteral("7500,00")));
         QVERIFY(t.contains(QStringLiteral("0")));  // platelets 0 is a value
         QVERIFY(t.contains(QStringLiteral("2")));  // TS as stored
+    }
+
+    // The pieces of a composite result stay together whatever the length of
+    // the observations before them: a member's heading, values and last
+    // reference line on one page, each page with one header (logo, page
+    // number, patient) and one clinician's footer, the page numbers in order.
+    void compostosInteiros_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("obs");  // lines of each observation
+        for (int n : {0, 8, 20, 34, 60}) {
+            QTest::addRow("hemograma, %d linhas", n) << 2 << n;
+            QTest::addRow("bioquímica, %d linhas", n) << 3 << n;
+        }
+    }
+    void compostosInteiros()
+    {
+        QFETCH(int, tipo);
+        QFETCH(int, obs);
+        // Each member's heading and the last line of its references.
+        QVector<QPair<QString, QString>> pecas;
+        const int exame = pedido(QStringLiteral("Composto"), tipo);
+        if (tipo == 2) {
+            resultado(QStringLiteral("HEMOGRAMA"), exame,
+                      {"ERITROCITOS", "HEMOGLOBINA", "CONTAGEMGLOBAL", "N8", "MONOCITOS", "OBSERVACAO", "VHS1HORA",
+                       "OBSVHS", "COAGULOGRAMATS", "COAGULOGRAMARC", "COAGULOGRAMAPL", "COAGULOGRAMAPLAQUETAS",
+                       "OBSCOAGULOGRAMA", "GRUPOSANGRHDU"},
+                      {4.5, 13, 7500, 5, 375, linhas(obs, QStringLiteral("Hemograma")), 8, linhas(obs, QStringLiteral("VHS")),
+                       2, 50, QStringLiteral("NEGATIVO"), 250000, linhas(obs, QStringLiteral("Coagulograma")),
+                       QStringLiteral("O Positivo")});
+            pecas = {{QStringLiteral("HEMATOLOGIA"), QStringLiteral("80 a 1000")},
+                     {QStringLiteral("VHS (Velocidade de Hemossedimentação)"), QStringLiteral("Criança:")},
+                     {QStringLiteral("COAGULOGRAMA"), QStringLiteral("150.000 a 450.000 / mm³")},
+                     {QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"), QStringLiteral("O Positivo")}};
+        } else {
+            resultado(QStringLiteral("BIOQUIMICA"), exame,
+                      {"GLICEMIA", "COLESTEROLTOTAL", "COLESTEROLFRACOESHDL", "COLESTEROLFRACOESLDL",
+                       "COLESTEROLFRACOESVLDL", "TRIGLICERIDEOS", "ACIDOURICO", "CREATINA", "UREIA", "VDRL", "PCR",
+                       "ANTIESTREPTOLISINA", "LATEXFR", "HEMOGLOBINA", "LIPIDESTOTAIS", "OBSERVACAO",
+                       "HCGBETASANGUESORO", "OBSERVACAOHCGSS", "HCGBETAURINA", "OBSERVACAOHCGU"},
+                      {92, 180, 41.5, 128, 23, 140, 5.2, 0.9, 30, QStringLiteral("NÃO REATIVO"), 6, 200, 8, 14, 600,
+                       linhas(obs, QStringLiteral("Bioquímica")), QStringLiteral("Positivo"),
+                       linhas(obs, QStringLiteral("Soro")), QStringLiteral("Negativo"), linhas(obs, QStringLiteral("Urina"))});
+            pecas = {{QStringLiteral("GLICEMIA"), QStringLiteral("60 a 100 mg/dl")},
+                     {QStringLiteral("VLDL - COLESTEROL"), QStringLiteral("até 40 mg/dl")},
+                     {QStringLiteral("LÍPIDES TOTAIS"), QStringLiteral("400 a 800 mg/dl")}};
+        }
+        const report::Document doc = prepara(tipo, exame);
+        QVERIFY(doc.pageCount() >= 1);
+        for (const report::Page& p : doc.pages) {
+            QCOMPARE(p.itemsOf(QStringLiteral("RotuloPagina")).size(), size_t(1));
+            QCOMPARE(p.itemsOf(QStringLiteral("Pagina")).front()->text, QString::number(p.number));
+            QCOMPARE(contaNaPagina(p, QStringLiteral("MARIA DAS DORES")), 1);
+            QCOMPARE(contaNaPagina(p, QStringLiteral("DR. ALVES")), 1);
+            QVERIFY(!p.itemsOf(QStringLiteral("QRImage1")).empty());
+            // Each pregnancy test with its reference lines.
+            const int hcg = contaNaPagina(p, QStringLiteral("HCG, BETA"));
+            QCOMPARE(contaNaPagina(p, QStringLiteral("Diagnóstico de gravidez:")), hcg);
+            QCOMPARE(contaNaPagina(p, QStringLiteral("Homens:")), hcg);
+        }
+        for (const auto& [titulo, ultima] : pecas) {
+            QVERIFY2(paginaDe(doc, titulo) > 0, qPrintable(titulo));
+            QVERIFY2(paginaDe(doc, titulo) == paginaDe(doc, ultima), qPrintable(titulo + QStringLiteral(" / ") + ultima));
+        }
+        // Every line of every observation printed.
+        const QString todos = textos(doc).join(QLatin1Char('\n'));
+        for (int i = 1; i <= obs; ++i)
+            for (const char* m : {"Hemograma", "VHS", "Coagulograma", "Bioquímica", "Soro", "Urina"})
+                if ((tipo == 2) == (QByteArray(m) == "Hemograma" || QByteArray(m) == "VHS" || QByteArray(m) == "Coagulograma"))
+                    QVERIFY(todos.contains(QStringLiteral("%1 linha %2 da observação").arg(QString::fromUtf8(m)).arg(i)));
+        emPdf(doc, QStringLiteral("composto-%1-%2").arg(tipo).arg(obs));
+    }
+
+    // The biochemistry prints each cholesterol fraction under its own
+    // heading, with its own value.
+    void fracoesDoColesterol()
+    {
+        const int exame = pedido(QStringLiteral("Bioquímica"), 3);
+        resultado(QStringLiteral("BIOQUIMICA"), exame, {"COLESTEROLFRACOESHDL", "COLESTEROLFRACOESLDL", "COLESTEROLFRACOESVLDL"},
+                  {41.5, 128, 23});
+        const QStringList t = textos(prepara(3, exame));
+        const QStringList esperado = {"COLESTEROL - FRAÇÕES", "HDL - COLESTEROL", "41,5", "COLESTEROL - FRAÇÕES",
+                                      "LDL - COLESTEROL", "128", "COLESTEROL - FRAÇÕES", "VLDL - COLESTEROL", "23"};
+        QStringList visto;
+        for (const QString& x : t)
+            if (esperado.contains(x)) visto << x;
+        QCOMPARE(visto, esperado);
     }
 
     // The biochemistry: only the sections and members holding a value.

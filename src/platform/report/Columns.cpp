@@ -15,6 +15,7 @@ void addColumns(Band* titles, Band* detail, data::DataSet* ds, std::span<const C
         if (detail && !field.isEmpty()) {
             FieldText* f = detail->addField({c.x, 0, width, style.lineHeight}, ds, field, style.detailFont, align, field);
             f->format = QString::fromLatin1(c.format);
+            f->wordWrap = f->stretch = style.wrap;
         }
     }
 }

@@ -40,6 +40,9 @@ struct ColumnStyle {
     double gap = 2.0;          // mm left free at each column's right
     double titleTop = 1.0;     // mm from the title band's top
     double lineHeight = 5.0;   // mm
+    // A detail value wider than its column goes on over more lines (the line
+    // grows) instead of being cut at the column's edge.
+    bool wrap = false;
 };
 
 // Adds the titles to `titles` (when not null) and the detail fields to

@@ -82,6 +82,15 @@ QString lineText(const QString& text, int start, int length)
     return s;
 }
 
+// Whether laying the band out has no effect beyond its pieces (no print hook
+// that may count what it prints), so that it may be laid out to be measured.
+bool semGanchos(const Band& b)
+{
+    for (const auto& e : b.elements())
+        if (auto* t = dynamic_cast<const TextElement*>(e.get()); t && t->onPrint) return false;
+    return true;
+}
+
 // Whether the band prints the page number and can be laid out twice (no
 // print hook that may count what it prints).
 bool numeraPagina(const Band& b)
@@ -129,6 +138,19 @@ private:
             if (b && b->visible) h -= b->height;
         }
         return h;
+    }
+
+    // The room a band will take when it is placed next: the band that must
+    // stay whole is laid out to be measured (when that is safe), one that may
+    // split needs its design height.
+    double heightOf(Band& b)
+    {
+        if (!b.visible) return 0;
+        if (!b.keepTogether || !semGanchos(b)) return b.height;
+        const int rich = m_richCount;
+        const double h = build(b).height;
+        m_richCount = rich;
+        return std::min(h, freshBodyHeight());
     }
 
     void openPage(bool withTitle);
@@ -226,9 +248,9 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
     } else {
         // The band printed right after this one, kept on the same page.
         const auto& kids = b->children();
-        const Band* following = kids.empty() ? next : kids.front().get();
+        Band* following = kids.empty() ? const_cast<Band*>(next) : kids.front().get();
         double extra = 0;
-        if ((b->linkWithNext || linkNext) && following && following->visible) extra = following->height;
+        if ((b->linkWithNext || linkNext) && following && following->visible) extra = heightOf(*following);
         // A band that moves whole to the next page shows that page's number.
         flow(c, *b, extra, numeraPagina(*b) ? std::function<void()>([&] { c = build(*b); }) : std::function<void()>());
         m_bodyEmpty = false;
@@ -254,7 +276,14 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
 BandContent LayoutEngine::build(Band& b)
 {
     BandContent c;
-    double grow = 0;
+    // Each element's pieces and how far it grew past its own rect.
+    struct Placed {
+        const Element* e;
+        size_t first, last;
+        double grow;
+        bool stretches;
+    };
+    std::vector<Placed> placed;
     for (const auto& up : b.elements()) {
         Element* e = up.get();
         if (!e->visible) continue;
@@ -298,7 +327,30 @@ BandContent LayoutEngine::build(Band& b)
             c.pieces[i].item.band = b.type();
             bottom = std::max(bottom, c.pieces[i].bottom());
         }
-        grow = std::max(grow, bottom - e->rect.bottom());
+        const auto* t = dynamic_cast<const TextElement*>(e);
+        const auto* rt = dynamic_cast<const RichText*>(e);
+        placed.push_back({e, before, c.pieces.size(), bottom - e->rect.bottom(), (t && t->stretch) || (rt && rt->stretch)});
+    }
+    // What lies wholly below a text that grew moves down as far as the text
+    // grew, so that a growing text never runs over the lines under it.
+    std::vector<size_t> order(placed.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t z) { return placed[a].e->rect.top() < placed[z].e->rect.top(); });
+    std::vector<double> shift(placed.size(), 0);
+    double grow = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Placed& p = placed[order[k]];
+        double dy = 0;
+        for (size_t j = 0; j < k; ++j) {
+            const Placed& above = placed[order[j]];
+            if (above.stretches && above.grow > kEps && above.e->rect.bottom() <= p.e->rect.top() + kEps)
+                dy = std::max(dy, shift[order[j]] + above.grow);
+        }
+        shift[order[k]] = dy;
+        if (dy > 0)
+            for (size_t i = p.first; i < p.last; ++i) moveItem(c.pieces[i].item, 0, dy);
+        grow = std::max(grow, dy + p.grow);
     }
     c.height = b.height + grow;
     return c;
@@ -566,6 +618,16 @@ struct DataSetWalk {
     int row = -1;
 };
 
+// The first band a report places after its headers (a group header or the
+// detail), nullptr when it has neither.
+Band* firstBodyBand(const Report& r)
+{
+    for (const auto& g : r.groups())
+        if (g->header() && g->header()->visible) return g->header();
+    Band* d = r.band(BandType::Detail);
+    return d && d->visible ? d : nullptr;
+}
+
 }  // namespace
 
 void LayoutEngine::run(Report& r)
@@ -590,15 +652,24 @@ void LayoutEngine::run(Report& r)
     if (m_doc.pages.empty()) {
         openPage(true);
     } else {
-        // A member of a composite starts where the previous one ended.
+        // A member of a composite starts where the previous one ended, under
+        // the header that page already has: only its title and column header
+        // print there, and only when they fit with the band that follows
+        // them; else it starts on a page of its own, under its own header.
         Band* t = r.band(BandType::Title);
-        if ((t && t->visible && t->forceNewPage) || m_y > bodyBottom() - kEps) {
+        Band* ch = r.band(BandType::ColumnHeader);
+        double need = 0;
+        for (const Band* b : {static_cast<const Band*>(t), static_cast<const Band*>(ch)})
+            if (b && b->visible) need += b->height;
+        if (Band* first = firstBodyBand(r); first && ((t && t->visible && t->linkWithNext) || (ch && ch->visible)))
+            need += heightOf(*first);
+        if ((t && t->visible && t->forceNewPage) || m_y + need > bodyBottom() + kEps) {
             newPage(true);
         } else {
-            const int pages = m_doc.pageCount();
-            placeBand(r.band(BandType::PageHeader));
-            placeBand(r.band(BandType::Title));
-            if (m_doc.pageCount() == pages) placeBand(r.band(BandType::ColumnHeader));
+            m_footerOwner = m_rep;
+            placeBand(t, nullptr, true);
+            placeBand(ch, nullptr, true);
+            m_bodyEmpty = false;
         }
     }
 

@@ -71,10 +71,15 @@ Band* addPageHeader(Report& report, const PageHeader& h)
         band->addSysData(QRectF(x, kLine, kDateW - x, kLine), SysData::Time, {}, f, left, QStringLiteral("Hora"));
     };
     auto siteText = [&](double x, double y, double w, const QString& field, const QString& text, const QString& name) {
+        TextElement* t = nullptr;
         if (h.site)
-            band->addField(QRectF(x, y, w, kLine), h.site, field, f, left, name);
+            t = band->addField(QRectF(x, y, w, kLine), h.site, field, f, left, name);
+        else if (h.siteValue)
+            t = band->addExpr(QRectF(x, y, w, kLine), [value = h.siteValue, field] { return value(field); }, f, left, name);
         else
-            band->addLabel(QRectF(x, y, w, kLine), text, f, left, name);
+            t = band->addLabel(QRectF(x, y, w, kLine), text, f, left, name);
+        t->wordWrap = true;
+        t->stretch = true;
     };
 
     switch (h.kind) {
@@ -97,7 +102,7 @@ Band* addPageHeader(Report& report, const PageHeader& h)
         // "Unidade:" UNIDADE (25 characters) and "Código do Sus:" CODIGOSUS on the second line.
         const double ux = kDateW + 4;
         band->addLabel(QRectF(ux, kLine, 17, kLine), QStringLiteral("Unidade:"), fb, left, QStringLiteral("RotuloUnidade"));
-        siteText(ux + 17, kLine, 70, QStringLiteral("UNIDADE"), h.unidade, QStringLiteral("Unidade"));
+        siteText(ux + 17, kLine, 68, QStringLiteral("UNIDADE"), h.unidade, QStringLiteral("Unidade"));
         const double cx = ux + 17 + 70;
         band->addLabel(QRectF(cx, kLine, 28, kLine), QStringLiteral("Código do Sus:"), fb, left,
                        QStringLiteral("RotuloCodigoSus"));

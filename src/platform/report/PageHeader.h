@@ -33,6 +33,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,8 +74,11 @@ struct PageHeader {
     bool titleCentred = true;
     QString susLine = QStringLiteral("Sistema Único de Saúde - Atendimento Abulatorial");
     // Unit: the site's UNIDADE and CODIGOSUS, read from the current row of
-    // site when it is set, else the texts below.
+    // site when it is set, else asked of siteValue (with the column's name)
+    // whenever the header prints, else the texts below. A value too long
+    // for its place goes on over more lines.
     data::DataSet* site = nullptr;
+    std::function<QString(const QString& column)> siteValue;
     QString unidade, codigoSus;
     // Logo: the frame and the picture (a null picture prints nothing).
     LogoFrame logo;

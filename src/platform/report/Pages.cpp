@@ -1,5 +1,9 @@
 #include "Pages.h"
 
+#include "Layout.h"
+
+#include <QFontMetricsF>
+
 namespace vitaro::report {
 
 QSizeF PageSetup::paperSize() const
@@ -41,6 +45,17 @@ std::vector<const PageItem*> Page::itemsOf(const QString& element) const
     std::vector<const PageItem*> out;
     for (const auto& it : items)
         if (it.element == element) out.push_back(&it);
+    return out;
+}
+
+std::vector<const PageItem*> Page::cutTexts() const
+{
+    std::vector<const PageItem*> out;
+    for (const auto& it : items) {
+        if (it.kind != ItemKind::Text || it.text.isEmpty()) continue;
+        const double need = mmFromLayout(QFontMetricsF(it.font, measuringDevice()).horizontalAdvance(it.text));
+        if (need > it.rect.width() + 0.01) out.push_back(&it);
+    }
     return out;
 }
 

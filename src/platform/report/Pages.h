@@ -77,6 +77,9 @@ struct Page {
     QStringList texts() const;
     const PageItem* findText(const QString& text) const;
     std::vector<const PageItem*> itemsOf(const QString& element) const;
+    // The text items that are wider than their box, measured as the layout
+    // measures them: painting cuts them at the box's edges.
+    std::vector<const PageItem*> cutTexts() const;
 };
 
 // A laid-out report or composite job: the pages the preview shows and the

@@ -76,7 +76,8 @@ private:
 
 // Text of any source. Single-line by default: cut at the edges of rect.
 // wordWrap breaks lines at rect's width; with stretch the element grows
-// downwards as far as its lines need (growing its band), and a band taller
+// downwards as far as its lines need (growing its band; the elements that
+// lie wholly below it in the band move down by as much), and a band taller
 // than what is left of the page flows on to the next pages, split between
 // lines. A width of 0 sizes the element to its text.
 class TextElement : public Element {
@@ -354,11 +355,15 @@ private:
 // Several reports in one job: members follow one another on the composite's
 // paper and margins (their own page setups are ignored), each starting on
 // the page where the previous one ended (a band with forceNewPage still
-// starts a new page); page numbers run on. A member prints its title and page
-// header where it starts; the member being laid out when a page ends prints
-// that page's footer. The members' after-print steps never run; the
-// composite's afterPrint does, after a real printout. No members: an empty
-// document (nothing to preview or print).
+// starts a new page); page numbers run on. Each page has one page header: a
+// member that starts in the middle of a page prints its title and column
+// header there, under the header the page has, when they fit together with
+// the band that follows them (a title linked with the next band, or a column
+// header); else it starts on a new page under its own page header. The
+// member that placed a page's last band prints that page's footer. The
+// members' after-print steps never run; the composite's afterPrint does,
+// after a real printout. No members: an empty document (nothing to preview
+// or print).
 class CompositeReport : public Printable {
 public:
     CompositeReport() = default;

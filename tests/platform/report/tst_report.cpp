@@ -154,7 +154,10 @@ private slots:
     void textFlowsOverPages_data();
     void textFlowsOverPages();
     void keepTogetherAndLinks();
+    void growingTextMovesWhatIsBelow_data();
+    void growingTextMovesWhatIsBelow();
     void compositeJob();
+    void compositeMembersKeepTheirPiecesTogether();
     void perPrintChanges();
     void afterPrintOnlyOnRealPrint();
     void formats_data();
@@ -442,6 +445,65 @@ void TestReport::keepTogetherAndLinks()
     QCOMPARE(topOf(doc.pages[1], QStringLiteral("Total")), kBodyTop);
 }
 
+// A text that grows moves what lies wholly below it in its band down by as
+// much, also below a second growing text; what stands beside it stays, and
+// the next band starts under the lowest of them.
+void TestReport::growingTextMovesWhatIsBelow_data()
+{
+    QTest::addColumn<int>("firstWords");
+    QTest::addColumn<int>("secondWords");
+    QTest::newRow("both fit their boxes") << 2 << 2;
+    QTest::newRow("first grows") << 40 << 2;
+    QTest::newRow("second grows") << 2 << 40;
+    QTest::newRow("both grow") << 40 << 60;
+}
+
+void TestReport::growingTextMovesWhatIsBelow()
+{
+    QFETCH(int, firstWords);
+    QFETCH(int, secondWords);
+    auto words = [](int n) {
+        QStringList w;
+        for (int i = 1; i <= n; ++i) w << QStringLiteral("palavra%1").arg(i);
+        return w.join(QLatin1Char(' '));
+    };
+    Report r;
+    buildList(r, nullptr);
+    Band* d = r.band(BandType::Detail);
+    d->height = 30;
+    auto grows = [&](const QRectF& rect, const QString& text, const QString& name) {
+        Label* l = d->addLabel(rect, text, {}, Qt::AlignLeft, name);
+        l->wordWrap = l->stretch = true;
+    };
+    grows({20, 0, 40, 10}, words(firstWords), QStringLiteral("Primeiro"));
+    d->addLabel({0, 5, 18, 5}, QStringLiteral("Ao lado"), {}, Qt::AlignLeft, QStringLiteral("AoLado"));
+    d->addLabel({0, 12, 60, 5}, QStringLiteral("Abaixo"), {}, Qt::AlignLeft, QStringLiteral("Abaixo"));
+    grows({0, 18, 60, 5}, words(secondWords), QStringLiteral("Segundo"));
+    d->addLabel({0, 25, 60, 5}, QStringLiteral("Por último"), {}, Qt::AlignLeft, QStringLiteral("Ultimo"));
+    const Document doc = r.prepare();
+    QCOMPARE(doc.pageCount(), 1);
+    const Page& p = doc.pages[0];
+    // How far a text grew past the bottom of its box (top given on the page).
+    auto growth = [&](const QString& name, double top, double height) {
+        double bottom = top + height;
+        for (const PageItem* it : p.itemsOf(name)) bottom = std::max(bottom, it->rect.bottom());
+        return bottom - (top + height);
+    };
+    const double g1 = growth(QStringLiteral("Primeiro"), kBodyTop, 10);
+    const double g2 = growth(QStringLiteral("Segundo"), kBodyTop + 18 + g1, 5);
+    QCOMPARE(g1 > 0, firstWords > 2);
+    QCOMPARE(g2 > 0, secondWords > 2);
+    QCOMPARE(topOf(p, QStringLiteral("AoLado")), kBodyTop + 5);
+    QCOMPARE(topOf(p, QStringLiteral("Abaixo")), kBodyTop + 12 + g1);
+    QCOMPARE(topOf(p, QStringLiteral("Segundo")), kBodyTop + 18 + g1);
+    QCOMPARE(topOf(p, QStringLiteral("Ultimo")), kBodyTop + 25 + g1 + g2);
+    // Every word printed, and nothing runs over what follows.
+    QCOMPARE(textsOf(doc, QStringLiteral("Primeiro")).join(QLatin1Char(' ')), words(firstWords));
+    QCOMPARE(textsOf(doc, QStringLiteral("Segundo")).join(QLatin1Char(' ')), words(secondWords));
+    QCOMPARE(topOf(p, QStringLiteral("Total")), kBodyTop + 30 + g1 + g2);
+    QVERIFY(p.cutTexts().empty());
+}
+
 // Members follow one another on the composite's paper, page numbers run on,
 // a forced new page starts one; members' after-print steps never run.
 void TestReport::compositeJob()
@@ -468,7 +530,8 @@ void TestReport::compositeJob()
     // A: 48 lines on page 1, 12 and its summary on page 2; B continues there.
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(doc.pages[1].paperSize, QPageSize(QPageSize::Letter).size(QPageSize::Millimeter));
-    QCOMPARE(textsOf(doc, QStringLiteral("Pagina")), (QStringList{"Página: 1", "Página: 2", "Página: 2"}));
+    // B continues under the header page 2 already has: one header a page.
+    QCOMPARE(textsOf(doc, QStringLiteral("Pagina")), (QStringList{"Página: 1", "Página: 2"}));
     QCOMPARE(textsOf(doc, QStringLiteral("Total")), (QStringList{"60", "10"}));
     const Page& p2 = doc.pages[1];
     const double endOfA = topOf(p2, QStringLiteral("Total"));
@@ -502,6 +565,75 @@ void TestReport::compositeJob()
     print(doc);
     QCOMPARE(printer.jobs(), 1);
     QCOMPARE(jobSteps, 1);
+}
+
+// A member that starts in the middle of a page prints its title there under
+// the page's one header, kept with its first band: both move whole to a new
+// page, under the member's own header, when they do not fit. The member that
+// ends a page prints its footer there.
+void TestReport::compositeMembersKeepTheirPiecesTogether()
+{
+    auto member = [](Report& r, const QString& name, double detail) {
+        Band* ph = r.addBand(BandType::PageHeader, 15, QStringLiteral("PH"));
+        ph->addSysData({150, 0, 40, 6}, SysData::PageNumber, QStringLiteral("Página: "), {}, Qt::AlignRight,
+                       QStringLiteral("Pagina"));
+        ph->addLabel({0, 6, 100, 6}, QStringLiteral("Paciente: MARIA"), {}, Qt::AlignLeft, QStringLiteral("Paciente"));
+        Band* t = r.addBand(BandType::Title, 8, QStringLiteral("Titulo"));
+        t->linkWithNext = true;
+        t->addLabel({0, 0, 100, 6}, name, {}, Qt::AlignLeft, QStringLiteral("Titulo"));
+        Band* d = r.addBand(BandType::Detail, detail, QStringLiteral("Valores"));
+        d->addLabel({0, 0, 100, 5}, QStringLiteral("Valores de ") + name, {}, Qt::AlignLeft, QStringLiteral("Valores"));
+        d->addLabel({0, detail - 5, 100, 5}, QStringLiteral("Referência de ") + name, {}, Qt::AlignLeft,
+                    QStringLiteral("Referencia"));
+        r.addBand(BandType::PageFooter, 10)->addLabel({0, 2, 50, 6}, QStringLiteral("Rodapé ") + name, {}, Qt::AlignLeft,
+                                                      QStringLiteral("Rodape"));
+    };
+    // Letter: a body of 279.4 - 20 - 10 = 249.4 mm under the margins and the footer.
+    struct Caso {
+        const char* nome;
+        double a, b;     // heights of the members' values
+        int pages;
+        bool bOnNewPage;
+    };
+    for (const Caso& c : {Caso{"both on one page", 100, 80, 1, false}, Caso{"B's values do not fit", 150, 100, 2, true},
+                          Caso{"only B's title would fit", 210, 40, 2, true}}) {
+        Report a(QStringLiteral("A")), b(QStringLiteral("B"));
+        member(a, QStringLiteral("A"), c.a);
+        member(b, QStringLiteral("B"), c.b);
+        CompositeReport job;
+        job.pageSetup.paper = QPageSize::Letter;
+        job.addReports = [&](CompositeReport& j) {
+            j.add(&a);
+            j.add(&b);
+        };
+        const Document doc = job.prepare();
+        QVERIFY2(doc.pageCount() == c.pages, c.nome);
+        for (const Page& p : doc.pages) {
+            QVERIFY2(p.itemsOf(QStringLiteral("Pagina")).size() == 1, c.nome);
+            QVERIFY2(p.itemsOf(QStringLiteral("Paciente")).size() == 1, c.nome);
+            QVERIFY2(p.itemsOf(QStringLiteral("Rodape")).size() == 1, c.nome);
+            QVERIFY2(p.itemsOf(QStringLiteral("Pagina")).front()->text == QStringLiteral("Página: %1").arg(p.number), c.nome);
+        }
+        // A title, its values and its reference line always share a page.
+        for (const QString& m : {QStringLiteral("A"), QStringLiteral("B")}) {
+            int page = -1;
+            for (const Page& p : doc.pages)
+                for (const QString& t : {m, QStringLiteral("Valores de ") + m, QStringLiteral("Referência de ") + m})
+                    if (p.findText(t)) {
+                        QVERIFY2(page == -1 || page == p.number, c.nome);
+                        page = p.number;
+                    }
+            QVERIFY2(page > 0, c.nome);
+        }
+        const Page& last = doc.pages.back();
+        QCOMPARE(bool(doc.pages.front().findText(QStringLiteral("B"))), !c.bOnNewPage);
+        if (c.bOnNewPage) {
+            // A's page ends with A's footer, B's page starts with B's header.
+            QVERIFY(doc.pages.front().findText(QStringLiteral("Rodapé A")));
+            QCOMPARE(textTop(last, QStringLiteral("B")), 10 + 15.0);
+        }
+        QVERIFY(last.findText(QStringLiteral("Rodapé B")));
+    }
 }
 
 // Bands and elements shown or hidden per print, texts and fills set per
