@@ -623,6 +623,27 @@ private slots:
         test::click(v, QStringLiteral("BtnExclui"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS")).toInt(), 4);
+        msgs().clear();
+
+        // A vehicle with trips is kept, told why; one without goes.
+        exec(QStringLiteral("INSERT INTO SAIDAVEICULOS (VEICULO, DESTINO, DATASAIDA) VALUES (3, 'CAPITAL', ?)"),
+             {QDate(2024, 3, 1)});
+        test::typeText(v->searchBox(), QStringLiteral("3"));
+        msgs().answer(ui::MbYes);
+        test::click(v, QStringLiteral("BtnExclui"));
+        QCOMPARE(msgs().texts().size(), 2);
+        QVERIFY2(msgs().last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(msgs().last()));
+        QVERIFY2(msgs().last().contains(QStringLiteral("Este veículo tem viagens no histórico e não pode ser excluído.")),
+                 qPrintable(msgs().last()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS WHERE CODIGO = 3")).toInt(), 1);
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
+        msgs().clear();
+        test::typeText(v->searchBox(), QStringLiteral("1"));
+        msgs().answer(ui::MbYes);
+        test::click(v, QStringLiteral("BtnExclui"));
+        QCOMPARE(msgs().texts().size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS")).toInt(), 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS")).toInt(), 1);
     }
 
     // The trip history of the selected vehicle: the last seven days and
