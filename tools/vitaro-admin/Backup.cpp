@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace vitaro::admin {
 
 namespace {
@@ -27,12 +29,15 @@ Local split(const QString& database)
 
 QString backupPath(const QString& databasePath, const QDateTime& when)
 {
-    const QFileInfo db(databasePath);
-    const QString name = QStringLiteral("%1-antes-da-atualizacao-%2.fbk")
-                             .arg(db.completeBaseName(), when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    // The folder as given (a server's path is not resolved here).
-    const QString folder = databasePath.left(databasePath.size() - db.fileName().size());
-    return folder + name;
+    // The folder as given, with either separator: a server's path is the
+    // server's, never resolved here.
+    const qsizetype cut =
+        std::max(databasePath.lastIndexOf(QLatin1Char('/')), databasePath.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString fileName = databasePath.mid(cut);
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? fileName.left(dot) : fileName;
+    return databasePath.left(cut) + QStringLiteral("%1-antes-da-atualizacao-%2.fbk")
+                                        .arg(base, when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 QString backupDatabase(const fb::ConnectParams& params)
