@@ -842,4 +842,25 @@ BEGIN
     SUSPEND;
 END^
 
+/* An establishment with notifications or inspection reports, and a vehicle
+   with trips, stay: their foreign keys refuse the delete, and these triggers
+   say so first, in words the user reads. They also guard a database carried
+   over with rows that point nowhere, where the keys could not be added. */
+CREATE TRIGGER VISACADASTRAMENTO_BD FOR VISACADASTRAMENTO
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM VISANOTIFICACOES WHERE ESTABELECIMENTO = OLD.CODIGO)
+        OR EXISTS (SELECT 1 FROM VISALAUDOINSPECAO WHERE ESTABELECIMENTO = OLD.CODIGO)) THEN
+        EXCEPTION ERRO_OPERACAO 'Este estabelecimento tem notificações ou laudos de inspeção e não pode ser excluído.';
+END^
+
+CREATE TRIGGER VEICULOS_BD FOR VEICULOS
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM SAIDAVEICULOS WHERE VEICULO = OLD.CODIGO)) THEN
+        EXCEPTION ERRO_OPERACAO 'Este veículo tem viagens no histórico e não pode ser excluído.';
+END^
+
 SET TERM ; ^

@@ -64,6 +64,51 @@ bool indexExists(fb::Attachment& att, fb::Transaction& tra, const QString& name)
     return rs->next() && rs->int64At(0) > 0;
 }
 
+// Foreign keys added since the first databases were made: deleting an
+// establishment or a vehicle left its notifications, inspection reports or
+// trips pointing nowhere. Rows already left so keep the key from being
+// added; they are kept as they are and counted (the delete triggers below
+// guard the parents meanwhile), and a later run adds the key once none is
+// left.
+struct Chave {
+    const char* name;
+    const char* table;
+    const char* column;
+    const char* parent;
+};
+
+constexpr Chave kChaves[] = {
+    {"FK_VISANOTIFICACOES_ESTAB", "VISANOTIFICACOES", "ESTABELECIMENTO", "VISACADASTRAMENTO"},
+    {"FK_VISALAUDOINSPECAO_ESTAB", "VISALAUDOINSPECAO", "ESTABELECIMENTO", "VISACADASTRAMENTO"},
+    {"FK_SAIDAVEICULOS_VEICULO", "SAIDAVEICULOS", "VEICULO", "VEICULOS"},
+};
+
+// Triggers added since the first databases were made, as the procedures
+// script has them.
+constexpr const char* kGatilhos[] = {
+    "VISACADASTRAMENTO_BD",
+    "VEICULOS_BD",
+};
+
+qint64 count(fb::Attachment& att, fb::Transaction& tra, const QString& sql, const QString& param)
+{
+    auto st = att.prepare(tra, sql);
+    if (!param.isNull()) st->setParam(0, param);
+    auto rs = st->open(tra);
+    return rs->next() ? rs->int64At(0) : 0;
+}
+
+// The script's "CREATE TRIGGER name FOR ..." statement.
+QString triggerStatement(const QString& name)
+{
+    const QRegularExpression inicio(QStringLiteral(R"(\bCREATE\s+TRIGGER\s+%1\s+FOR\b)").arg(name));
+    for (const QString& statement : fb::splitScript(scriptText(QStringLiteral("04-procedures.sql")))) {
+        const auto m = inicio.match(statement);
+        if (m.hasMatch()) return statement.mid(m.capturedStart());
+    }
+    throw fb::Error(QStringLiteral("O gatilho %1 não está nos scripts deste programa.").arg(name));
+}
+
 // Procedures rewritten since the first databases were made, with the same
 // parameters and results: a database whose stored body differs from the one
 // in the procedures script gets the script's.
@@ -120,9 +165,14 @@ int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& t
     return int(rs->int64At(1));
 }
 
-QStringList upgradeDatabase(fb::Attachment& att)
+namespace {
+
+// Every step the database still needs, in order; `apply` runs them, else
+// nothing is changed.
+UpgradeResult runUpgrade(fb::Attachment& att, bool apply)
 {
-    QStringList applied;
+    UpgradeResult result;
+    QStringList& applied = result.steps;
     auto tra = att.startTransaction();
     try {
         for (const Widening& w : kWidenings) {
@@ -131,16 +181,21 @@ QStringList upgradeDatabase(fb::Attachment& att)
             const int length = textColumnLength(att, *tra, table, column);
             if (length == 0 || length >= w.length) continue;
             // Names and length come from the list above, never from input.
-            att.executeImmediate(*tra, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
-                                           .arg(table, column)
-                                           .arg(w.length));
+            if (apply) {
+                att.executeImmediate(*tra, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
+                                               .arg(table, column)
+                                               .arg(w.length));
+            }
             applied << QStringLiteral("%1.%2: VARCHAR(%3) -> VARCHAR(%4)").arg(table, column).arg(length).arg(w.length);
         }
         for (const Indice& i : kIndices) {
             const QString name = QString::fromLatin1(i.name);
             if (indexExists(att, *tra, name)) continue;
             // Names and columns come from the list above.
-            att.executeImmediate(*tra, QStringLiteral("CREATE INDEX %1 ON %2").arg(name, QLatin1String(i.definition)));
+            if (apply) {
+                att.executeImmediate(*tra,
+                                     QStringLiteral("CREATE INDEX %1 ON %2").arg(name, QLatin1String(i.definition)));
+            }
             applied << QStringLiteral("%1: %2").arg(name, QLatin1String(i.definition));
         }
         for (const char* p : kProcedimentos) {
@@ -149,15 +204,62 @@ QStringList upgradeDatabase(fb::Attachment& att)
             const std::optional<QString> stored = storedProcedureBody(att, *tra, name);
             if (!stored || *stored == procedureBody(statement)) continue;
             // The statement is the script's own text, never input.
-            att.executeImmediate(*tra, QStringLiteral("ALTER") + statement.mid(statement.indexOf(QLatin1Char(' '))));
+            if (apply) {
+                att.executeImmediate(*tra, QStringLiteral("ALTER") + statement.mid(statement.indexOf(QLatin1Char(' '))));
+            }
             applied << QStringLiteral("%1: nova versão").arg(name);
         }
-        tra->commit();
+        for (const char* g : kGatilhos) {
+            const QString name = QString::fromLatin1(g);
+            if (count(att, *tra, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), name) > 0)
+                continue;
+            // The script's own text.
+            if (apply) att.executeImmediate(*tra, triggerStatement(name));
+            applied << QStringLiteral("%1: novo gatilho").arg(name);
+        }
+        for (const Chave& c : kChaves) {
+            const QString name = QString::fromLatin1(c.name);
+            const QString table = QString::fromLatin1(c.table);
+            const QString column = QString::fromLatin1(c.column);
+            const QString parent = QString::fromLatin1(c.parent);
+            if (count(att, *tra,
+                      QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"), name) > 0)
+                continue;
+            // Names come from the list above.
+            const qint64 orfas = count(att, *tra,
+                                       QStringLiteral("SELECT COUNT(*) FROM %1 C WHERE C.%2 IS NOT NULL AND NOT EXISTS "
+                                                      "(SELECT 1 FROM %3 P WHERE P.CODIGO = C.%2)")
+                                           .arg(table, column, parent),
+                                       QString());
+            if (orfas > 0) {
+                result.notes << QStringLiteral("%1: %2 linha(s) de %3 com %4 que não existe em %5, mantidas como "
+                                               "estão; a chave será criada quando não houver nenhuma (até lá o "
+                                               "gatilho de exclusão de %5 protege as demais).")
+                                    .arg(name)
+                                    .arg(orfas)
+                                    .arg(table, column, parent);
+                continue;
+            }
+            if (apply) {
+                att.executeImmediate(*tra, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) "
+                                                          "REFERENCES %4 (CODIGO) ON UPDATE CASCADE")
+                                               .arg(table, name, column, parent));
+            }
+            applied << QStringLiteral("%1: %2 (%3) -> %4, nenhuma linha sem correspondente").arg(name, table, column, parent);
+        }
+        if (apply) tra->commit();
+        else tra->rollback();
     } catch (...) {
         if (tra->isActive()) tra->rollback();
         throw;
     }
-    return applied;
+    return result;
 }
+
+}  // namespace
+
+UpgradeResult pendingUpgrade(fb::Attachment& att) { return runUpgrade(att, false); }
+
+UpgradeResult upgradeDatabase(fb::Attachment& att) { return runUpgrade(att, true); }
 
 }  // namespace vitaro::schema

@@ -8,11 +8,18 @@
 
 namespace vitaro::schema {
 
+struct UpgradeResult {
+    QStringList steps;  // a line for each step, none for a database already in shape
+    QStringList notes;  // what was found and left as it is (rows that keep a key out)
+};
+
 // Runs the upgrade steps that the database still needs, all in one
-// transaction (a failure changes nothing), and returns a line for each step
-// applied; none for a database already in shape. Each step checks the
-// database's catalogue first, so running it again does nothing.
-QStringList upgradeDatabase(fb::Attachment& att);
+// transaction (a failure changes nothing), and says what it did. Each step
+// checks the database's catalogue first, so running it again does nothing.
+UpgradeResult upgradeDatabase(fb::Attachment& att);
+
+// The same steps and notes, without changing anything.
+UpgradeResult pendingUpgrade(fb::Attachment& att);
 
 // The declared length of a text column, 0 when the column is not a VARCHAR;
 // throws fb::Error when the table has no such column.

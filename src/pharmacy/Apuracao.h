@@ -4,6 +4,7 @@
 // the site chosen in its list), the period as the reports print it and the
 // report with the common page header of these reports.
 
+#include "Convert.h"
 #include "PageHeader.h"
 #include "Report.h"
 
@@ -48,7 +49,7 @@ public:
     std::pair<QDate, QDate> datas() const;
 };
 
-inline const QString kPeriodoInvertido = QStringLiteral("A data final do período é anterior à data inicial!!!");
+using data::kPeriodoInvertido;
 
 // "Local de Apuração": "Todas as unidades" (checked at start) or "Somente
 // a unidade" with a site chosen in the list of sites by name; the list is

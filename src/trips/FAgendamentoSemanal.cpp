@@ -8,6 +8,7 @@
 #include "DataControls.h"
 #include "Direitos.h"
 #include "FAgendamento.h"
+#include "Messages.h"
 #include "Modal.h"
 #include "RecordButtons.h"
 #include "UDatacliente.h"
@@ -74,7 +75,15 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->deleteOnlyOnYes = true;
     m_botoes->beforeGrava = [this] {
-        Datacliente->TBAgendamentoSemanal->fieldByName(QStringLiteral("DIA"))->setValue(dia());
+        DataSet* ds = Datacliente->TBAgendamentoSemanal;
+        // A period that ends before it starts would never reach the board.
+        const data::Field* inicio = ds->fieldByName(QStringLiteral("INICIO"));
+        const data::Field* fim = ds->fieldByName(QStringLiteral("FINAL"));
+        if (!inicio->isNull() && !fim->isNull() && fim->asDate() < inicio->asDate()) {
+            ui::messageDlg(data::kPeriodoInvertido, ui::MsgKind::Error);
+            return false;
+        }
+        ds->fieldByName(QStringLiteral("DIA"))->setValue(dia());
         return true;
     };
     m_botoes->afterGrava = [this](bool novo) {

@@ -124,8 +124,7 @@ void TBalanceteViagens::criaRelatorio()
 
 void TBalanceteViagens::BitBtn1Click()
 {
-    const QDate de = data::requiredDate(MaskEdit1->fullText());
-    const QDate ate = data::requiredDate(MaskEdit2->fullText());
+    const auto [de, ate] = data::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), data::kPeriodoInvertido);
     Q1->close();
     Q1->paramByName(QStringLiteral("DATAINICIAL")).setValue(de);
     Q1->paramByName(QStringLiteral("DI")).setValue(de);

@@ -30,6 +30,22 @@ namespace {
 
 const QString kDescricao = QStringLiteral("GroupBox2");
 
+const QString kChegadaAntesDaSaida = QStringLiteral("A chegada é anterior à saída!!! Verifique as datas e horas da viagem.");
+
+// Whether the trip arrives before it departs: by date, and on the same
+// day by time when both times are given. A trip without an arrival date
+// (or without a departure date) is left as typed.
+bool chegadaAntesDaSaida(const DataSet& ds)
+{
+    const data::Field* dataSaida = ds.fieldByName(QStringLiteral("DATASAIDA"));
+    const data::Field* dataChegada = ds.fieldByName(QStringLiteral("DATACHEGADA"));
+    if (dataSaida->isNull() || dataChegada->isNull()) return false;
+    if (dataChegada->asDate() != dataSaida->asDate()) return dataChegada->asDate() < dataSaida->asDate();
+    const data::Field* horaSaida = ds.fieldByName(QStringLiteral("HORARIOSAIDA"));
+    const data::Field* horaChegada = ds.fieldByName(QStringLiteral("HORARIOCHEGADA"));
+    return !horaSaida->isNull() && !horaChegada->isNull() && horaChegada->asTime() < horaSaida->asTime();
+}
+
 ui::RecordWindowDef definicao()
 {
     ui::RecordWindowDef d;
@@ -219,6 +235,10 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     };
     m_botoes->beforeGrava = [this] {
         DataSet* ds = Datacliente->TBSaidaVeiculos;
+        if (chegadaAntesDaSaida(*ds)) {
+            ui::messageDlg(kChegadaAntesDaSaida, ui::MsgKind::Error);
+            return false;
+        }
         // A trip departing outside the period shown is saved all the same,
         // after a warning; boxes that hold no date warn of nothing.
         const data::Field* saida = ds->fieldByName(QStringLiteral("DATASAIDA"));
@@ -256,8 +276,7 @@ void THistoricoViagem::BitBtn1Click()
 {
     DataSet* ds = Datacliente->TBSaidaVeiculos;
     ds->close();
-    const QDate de = data::requiredDate(MaskEdit1->fullText());
-    const QDate ate = data::requiredDate(MaskEdit2->fullText());
+    const auto [de, ate] = data::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), data::kPeriodoInvertido);
     ds->setCommandText(QStringLiteral("SELECT * FROM SAIDAVEICULOS WHERE (DATASAIDA BETWEEN :DE AND :ATE) AND "
                                       "(VEICULO = :VEICULO) ORDER BY DataSaida, HorarioSaida"));
     ds->paramByName(QStringLiteral("DE")).setValue(de);

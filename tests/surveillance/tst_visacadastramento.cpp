@@ -287,6 +287,45 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT ESTABELECIMENTO FROM VISALAUDOINSPECAO WHERE SEQUENCIAL = 51")).toInt(), 1);
     }
 
+    // An establishment with notifications or inspection reports is kept:
+    // the delete is refused with the reason and the row stays listed; one
+    // without them is deleted.
+    void deleteRefusedWhileReferenced_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<bool>("recusada");
+        QTest::newRow("notifications and reports") << 1 << true;
+        QTest::newRow("a notification only") << 2 << true;
+        QTest::newRow("neither") << 4 << false;
+    }
+
+    void deleteRefusedWhileReferenced()
+    {
+        QFETCH(int, codigo);
+        QFETCH(bool, recusada);
+        TVisaCadastramento* w = abre();
+        QVERIFY(w);
+        pesquisa(w, QString());
+        QVERIFY(cad()->locate(QStringLiteral("CODIGO"), codigo));
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("BtnExclui"));
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM VISACADASTRAMENTO WHERE CODIGO = ?");
+        if (!recusada) {
+            QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Confirma a exclusão?")});
+            QCOMPARE(valor(sql, {codigo}).toInt(), 0);
+            return;
+        }
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(m_msgs->last()));
+        QVERIFY2(m_msgs->last().contains(QStringLiteral(
+                     "Este estabelecimento tem notificações ou laudos de inspeção e não pode ser excluído.")),
+                 qPrintable(m_msgs->last()));
+        QCOMPARE(valor(sql, {codigo}).toInt(), 1);
+        QCOMPARE(cad()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), codigo);
+        QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM VISANOTIFICACOES")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("SELECT COUNT(*) FROM VISALAUDOINSPECAO")).toInt(), 2);
+    }
+
     // A notification or report is added only under a saved establishment.
     void childRowsOnlyUnderASavedEstablishment()
     {

@@ -97,6 +97,16 @@ private slots:
         QVERIFY(textos(doc).contains(QStringLiteral("PADARIA SÃO JOSÉ")));
         QVERIFY(textoDe(doc, QStringLiteral("QRLabelParagrafo")).contains(QStringLiteral("datado  de 20/02/2024")));
         QCOMPARE(textoDe(doc, QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));
+
+        // With its notification the establishment cannot be deleted.
+        m_msgs->clear();
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("BtnExclui"));
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral(
+                     "Este estabelecimento tem notificações ou laudos de inspeção e não pode ser excluído.")),
+                 qPrintable(m_msgs->last()));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM VISACADASTRAMENTO WHERE CODIGO = 2")).toInt(), 1);
     }
 
     void periodWindowsThroughTheServer()

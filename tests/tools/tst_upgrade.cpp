@@ -7,10 +7,14 @@
 #include "Schema.h"
 #include "Script.h"
 #include "TestDatabase.h"
+#include "TestServer.h"
 #include "Upgrade.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "AdminRun.h"
@@ -78,6 +82,44 @@ void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& para
     tra->commit();
 }
 
+// The backups beside a database file.
+QStringList backupsBeside(const QString& database)
+{
+    const QFileInfo db(database);
+    return db.dir().entryList({db.completeBaseName() + QStringLiteral("-antes-da-atualizacao-*.fbk")}, QDir::Files);
+}
+
+// The path that vitaro-admin said it wrote its backup to.
+QString backupSaid(const Run& r)
+{
+    static const QRegularExpression said(QStringLiteral("^Cópia de segurança feita antes de atualizar: (.+)$"),
+                                         QRegularExpression::MultilineOption);
+    const auto m = said.match(r.out);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// A database as made before deletes of establishments and vehicles were
+// refused: no keys from their notifications, reports and trips, no delete
+// triggers.
+void dropReferences(fb::Attachment& att)
+{
+    exec(att, QStringLiteral("ALTER TABLE VISANOTIFICACOES DROP CONSTRAINT FK_VISANOTIFICACOES_ESTAB"));
+    exec(att, QStringLiteral("ALTER TABLE VISALAUDOINSPECAO DROP CONSTRAINT FK_VISALAUDOINSPECAO_ESTAB"));
+    exec(att, QStringLiteral("ALTER TABLE SAIDAVEICULOS DROP CONSTRAINT FK_SAIDAVEICULOS_VEICULO"));
+    exec(att, QStringLiteral("DROP TRIGGER VISACADASTRAMENTO_BD"));
+    exec(att, QStringLiteral("DROP TRIGGER VEICULOS_BD"));
+}
+
+QString refusal(fb::Attachment& att, const QString& sql)
+{
+    try {
+        exec(att, sql);
+    } catch (const fb::Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
 }  // namespace
 
 class TestUpgrade : public QObject {
@@ -86,6 +128,8 @@ class TestUpgrade : public QObject {
 private slots:
     void oldDatabaseIsWidenedKeepingItsRows();
     void newDatabaseNeedsNothing();
+    void referencesKeptOrphansCounted();
+    void backupOnAServer();
 };
 
 void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
@@ -185,7 +229,9 @@ void TestUpgrade::newDatabaseNeedsNothing()
 {
     TestDatabase db;
     QVERIFY2(db.isValid(), qPrintable(db.errorString()));
-    QCOMPARE(schema::upgradeDatabase(db.attachment()), QStringList());
+    const schema::UpgradeResult nothing = schema::upgradeDatabase(db.attachment());
+    QCOMPARE(nothing.steps, QStringList());
+    QCOMPARE(nothing.notes, QStringList());
 
     // Not a database of ours: refused, nothing changed.
     TestDatabase empty(TestDatabase::Content::Empty);
@@ -194,6 +240,185 @@ void TestUpgrade::newDatabaseNeedsNothing()
     const Run r = runAdmin({QStringLiteral("upgrade-database"), empty.path()});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("nada foi alterado")), qPrintable(r.err));
+}
+
+// A database whose establishments and vehicles could be deleted under their
+// notifications, reports and trips: the upgrade backs it up first (a backup
+// that restores the database as it was), keeps every row, orphans included,
+// counts the orphans and refuses deletes from then on; the keys follow once
+// the orphans are gone, and a database in shape is neither changed nor
+// backed up again.
+void TestUpgrade::referencesKeptOrphansCounted()
+{
+    TestDatabase old;
+    QVERIFY2(old.isValid(), qPrintable(old.errorString()));
+    fb::Attachment& att = old.attachment();
+    dropReferences(att);
+    exec(att, QStringLiteral("INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO) VALUES (1, 'PADARIA')"));
+    exec(att, QStringLiteral("INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO) VALUES (2, 'BAR')"));
+    exec(att, QStringLiteral("INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO) VALUES (3, 'AÇOUGUE')"));
+    exec(att, QStringLiteral("INSERT INTO VISANOTIFICACOES (SEQUENCIAL, ESTABELECIMENTO, PRAZO) VALUES (1, 1, 30)"));
+    exec(att, QStringLiteral("INSERT INTO VISANOTIFICACOES (SEQUENCIAL, ESTABELECIMENTO, PRAZO) VALUES (2, 9, 15)"));
+    exec(att, QStringLiteral("INSERT INTO VISANOTIFICACOES (SEQUENCIAL, ESTABELECIMENTO, PRAZO) VALUES (3, 9, 10)"));
+    exec(att, QStringLiteral("INSERT INTO VISALAUDOINSPECAO (SEQUENCIAL, ESTABELECIMENTO, PRAZO) VALUES (1, 2, 45)"));
+    exec(att, QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (1, 'KOMBI')"));
+    exec(att, QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (2, 'GOL')"));
+    exec(att, QStringLiteral("INSERT INTO SAIDAVEICULOS (CODIGO, VEICULO, DESTINO) VALUES (1, 1, 'CAPITAL')"));
+    exec(att, QStringLiteral("INSERT INTO SAIDAVEICULOS (CODIGO, VEICULO, DESTINO) VALUES (2, 7, 'SERRA')"));
+    exec(att, QStringLiteral("INSERT INTO SAIDAVEICULOS (CODIGO, VEICULO, DESTINO) VALUES (3, NULL, 'PRAIA')"));
+    old.detach();
+    QVERIFY(backupsBeside(old.path()).isEmpty());
+
+    const Run first = runAdmin({QStringLiteral("upgrade-database"), old.path()});
+    QVERIFY2(first.exitCode == 0, qPrintable(first.out + first.err));
+    // The backup first, beside the database, and said where.
+    const QString backup = backupSaid(first);
+    QVERIFY2(!backup.isEmpty(), qPrintable(first.out));
+    QCOMPARE(QFileInfo(backup).absolutePath(), QFileInfo(old.path()).absolutePath());
+    QCOMPARE(backupsBeside(old.path()), QStringList{QFileInfo(backup).fileName()});
+    QVERIFY(first.out.indexOf(QStringLiteral("Cópia de segurança")) < first.out.indexOf(QStringLiteral("VISACADASTRAMENTO_BD")));
+    struct Linha {
+        const char* texto;
+        bool presente;
+    };
+    const Linha linhas[] = {
+        {"VISACADASTRAMENTO_BD: novo gatilho", true},
+        {"VEICULOS_BD: novo gatilho", true},
+        {"FK_VISALAUDOINSPECAO_ESTAB: VISALAUDOINSPECAO (ESTABELECIMENTO) -> VISACADASTRAMENTO", true},
+        {"FK_VISANOTIFICACOES_ESTAB: 2 linha(s) de VISANOTIFICACOES com ESTABELECIMENTO que não existe em "
+         "VISACADASTRAMENTO, mantidas como estão",
+         true},
+        {"FK_SAIDAVEICULOS_VEICULO: 1 linha(s) de SAIDAVEICULOS com VEICULO que não existe em VEICULOS", true},
+        {"FK_VISANOTIFICACOES_ESTAB: VISANOTIFICACOES", false},
+        {"FK_SAIDAVEICULOS_VEICULO: SAIDAVEICULOS", false},
+    };
+    for (const Linha& l : linhas)
+        QVERIFY2(first.out.contains(QString::fromUtf8(l.texto)) == l.presente, qPrintable(QString::fromUtf8(l.texto) + QStringLiteral("\n") + first.out));
+
+    // Every row kept, the orphans too.
+    fb::Attachment& up = old.attachment();
+    QCOMPARE(scalar(up, QStringLiteral("SELECT LIST(SEQUENCIAL || ':' || ESTABELECIMENTO) FROM "
+                                       "(SELECT * FROM VISANOTIFICACOES ORDER BY SEQUENCIAL)")).toString(),
+             QStringLiteral("1:1,2:9,3:9"));
+    QCOMPARE(scalar(up, QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS")).toInt(), 3);
+    QCOMPARE(scalar(up, QStringLiteral("SELECT COUNT(*) FROM VISALAUDOINSPECAO")).toInt(), 1);
+
+    // Deletes under references refused with their message; the others go.
+    struct Exclusao {
+        const char* sql;
+        const char* recusa;  // nullptr: deleted
+    };
+    const Exclusao exclusoes[] = {
+        {"DELETE FROM VISACADASTRAMENTO WHERE CODIGO = 1",
+         "Este estabelecimento tem notificações ou laudos de inspeção e não pode ser excluído."},
+        {"DELETE FROM VISACADASTRAMENTO WHERE CODIGO = 2",
+         "Este estabelecimento tem notificações ou laudos de inspeção e não pode ser excluído."},
+        {"DELETE FROM VEICULOS WHERE CODIGO = 1", "Este veículo tem viagens no histórico e não pode ser excluído."},
+        {"DELETE FROM VISACADASTRAMENTO WHERE CODIGO = 3", nullptr},
+        {"DELETE FROM VEICULOS WHERE CODIGO = 2", nullptr},
+    };
+    for (const Exclusao& e : exclusoes) {
+        const QString said = refusal(up, QString::fromLatin1(e.sql));
+        if (e.recusa) QVERIFY2(said.contains(QString::fromUtf8(e.recusa)), qPrintable(QString::fromLatin1(e.sql) + QStringLiteral(": ") + said));
+        else QVERIFY2(said.isEmpty(), qPrintable(said));
+    }
+    QCOMPARE(scalar(up, QStringLiteral("SELECT LIST(CODIGO) FROM VISACADASTRAMENTO")).toString(), QStringLiteral("1,2"));
+    QCOMPARE(scalar(up, QStringLiteral("SELECT LIST(CODIGO) FROM VEICULOS")).toString(), QStringLiteral("1"));
+    // The key added refuses a report for an establishment that does not exist.
+    QVERIFY(!refusal(up, QStringLiteral("INSERT INTO VISALAUDOINSPECAO (SEQUENCIAL, ESTABELECIMENTO) VALUES (5, 8)")).isEmpty());
+
+    // The backup restores the database as it was before the upgrade.
+    const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
+    QVERIFY(!gbak.isEmpty());
+    const QString restored = QFileInfo(old.path()).absolutePath() + QStringLiteral("/restaurado.fdb");
+    QProcess restore;
+    restore.setProcessChannelMode(QProcess::MergedChannels);
+    restore.start(gbak, {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup, restored});
+    QVERIFY(restore.waitForFinished(60000));
+    QVERIFY2(restore.exitCode() == 0, restore.readAll().constData());
+    {
+        fb::ConnectParams p;
+        p.database = restored;
+        auto before = fb::Attachment::attach(p);
+        QCOMPARE(scalar(*before, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
+                                                "'VISACADASTRAMENTO_BD'")).toInt(),
+                 0);
+        QCOMPARE(scalar(*before, QStringLiteral("SELECT LIST(CODIGO) FROM VISACADASTRAMENTO")).toString(),
+                 QStringLiteral("1,2,3"));
+        QCOMPARE(scalar(*before, QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS")).toInt(), 3);
+        before->detach();
+    }
+    QFile::remove(restored);
+
+    // Once the orphans are gone (here by hand) the keys follow.
+    exec(up, QStringLiteral("DELETE FROM VISANOTIFICACOES WHERE ESTABELECIMENTO = 9"));
+    exec(up, QStringLiteral("UPDATE SAIDAVEICULOS SET VEICULO = 1 WHERE VEICULO = 7"));
+    old.detach();
+    const Run second = runAdmin({QStringLiteral("upgrade-database"), old.path()});
+    QVERIFY2(second.exitCode == 0, qPrintable(second.out + second.err));
+    QVERIFY2(second.out.contains(QStringLiteral("FK_VISANOTIFICACOES_ESTAB: VISANOTIFICACOES (ESTABELECIMENTO) -> "
+                                                "VISACADASTRAMENTO")),
+             qPrintable(second.out));
+    QVERIFY2(second.out.contains(QStringLiteral("FK_SAIDAVEICULOS_VEICULO: SAIDAVEICULOS (VEICULO) -> VEICULOS")),
+             qPrintable(second.out));
+    QVERIFY(!backupSaid(second).isEmpty());
+    QCOMPARE(backupsBeside(old.path()).size(), 2);
+
+    // In shape: nothing to do, no backup.
+    const Run third = runAdmin({QStringLiteral("upgrade-database"), old.path()});
+    QVERIFY2(third.exitCode == 0, qPrintable(third.out + third.err));
+    QVERIFY2(third.out.contains(QStringLiteral("já está atualizado")), qPrintable(third.out));
+    QVERIFY(backupSaid(third).isEmpty());
+    QCOMPARE(backupsBeside(old.path()).size(), 2);
+}
+
+// A database on a Firebird server is backed up by the server beside its
+// file before anything changes; a backup that cannot be made changes nothing.
+void TestUpgrade::backupOnAServer()
+{
+    if (!test::TestServer::available()) QSKIP("no Firebird server program");
+    test::TestServer server;
+    QVERIFY2(server.isValid(), qPrintable(server.errorString()));
+    const fb::ConnectParams params = server.params(QStringLiteral("servidor.fdb"));
+    {
+        auto att = schema::createDatabase(params);
+        exec(*att, QStringLiteral("DROP INDEX IX_CONSULTACID10_NUM"));
+        exec(*att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'ANA')"));
+        att->detach();
+    }
+    const QString file = QDir(server.dirPath()).filePath(QStringLiteral("servidor.fdb"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VITARO_DB_PASSWORD"), server.password());
+
+    // Without gbak no backup can be made: refused, nothing changed.
+    QProcessEnvironment semGbak = env;
+    semGbak.insert(QStringLiteral("PATH"), server.dirPath());
+    const Run refused = vitaro::test::runTool(QStringLiteral(VITARO_ADMIN_EXE),
+                                              {QStringLiteral("upgrade-database"), params.database}, semGbak);
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("nada foi alterado")) && refused.err.contains(QStringLiteral("gbak")),
+             qPrintable(refused.err));
+    QVERIFY(backupsBeside(file).isEmpty());
+    {
+        auto att = fb::Attachment::attach(params);
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                             "'IX_CONSULTACID10_NUM'")).toInt(),
+                 0);
+        att->detach();
+    }
+
+    const Run r = vitaro::test::runTool(QStringLiteral(VITARO_ADMIN_EXE),
+                                        {QStringLiteral("upgrade-database"), params.database}, env);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QVERIFY2(!r.out.contains(server.password()) && !r.err.contains(server.password()), qPrintable(r.out));
+    const QString backup = backupSaid(r);
+    QCOMPARE(QFileInfo(backup).absolutePath(), QFileInfo(file).absolutePath());
+    QCOMPARE(backupsBeside(file), QStringList{QFileInfo(backup).fileName()});
+    QVERIFY(QFileInfo(backup).size() > 0);
+    QVERIFY2(r.out.contains(QStringLiteral("IX_CONSULTACID10_NUM")), qPrintable(r.out));
+    auto att = fb::Attachment::attach(params);
+    QCOMPARE(scalar(*att, QStringLiteral("SELECT NOME FROM PACIENTES")).toString(), QStringLiteral("ANA"));
+    att->detach();
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "AdminRun.h"
+#include "Backup.h"
 
 using namespace vitaro;
 using vitaro::test::TestDatabase;
@@ -107,6 +108,8 @@ private slots:
     void serverDatabase();
     void usage_data();
     void usage();
+    void backupBesideTheDatabase_data();
+    void backupBesideTheDatabase();
 
 private:
     std::unique_ptr<TestDatabase> m_db;  // holds the small catalogue before each test
@@ -402,6 +405,27 @@ void TestVitaroAdmin::usage()
     QVERIFY2(text.contains(QStringLiteral("Uso: vitaro-admin")) && text.contains(QStringLiteral("VITARO_DB_PASSWORD")),
              qPrintable(r.out + r.err));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/x.fdb")));
+}
+
+// The backup that upgrade-database makes is named beside the database file,
+// in the folder as the engine that opens the file sees it.
+void TestVitaroAdmin::backupBesideTheDatabase_data()
+{
+    QTest::addColumn<QString>("banco");
+    QTest::addColumn<QString>("copia");
+    QTest::newRow("embedded") << "/dados/vitaro.fdb" << "/dados/vitaro-antes-da-atualizacao-20261213-120530.fbk";
+    QTest::newRow("dots in the name") << "/d/saude.2024.fdb" << "/d/saude.2024-antes-da-atualizacao-20261213-120530.fbk";
+    QTest::newRow("no extension") << "/d/vitaro" << "/d/vitaro-antes-da-atualizacao-20261213-120530.fbk";
+    QTest::newRow("relative, no folder") << "vitaro.fdb" << "vitaro-antes-da-atualizacao-20261213-120530.fbk";
+    QTest::newRow("a Windows server's path") << "C:\\Dados\\VITARO.FDB"
+                                             << "C:\\Dados\\VITARO-antes-da-atualizacao-20261213-120530.fbk";
+}
+
+void TestVitaroAdmin::backupBesideTheDatabase()
+{
+    QFETCH(QString, banco);
+    QFETCH(QString, copia);
+    QCOMPARE(admin::backupPath(banco, QDateTime(QDate(2026, 12, 13), QTime(12, 5, 30))), copia);
 }
 
 QTEST_GUILESS_MAIN(TestVitaroAdmin)

@@ -234,6 +234,21 @@ private slots:
         test::click(w, QStringLiteral("BitBtn1"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'31/02/____' não é uma data válida")});
         QCOMPARE(modals.shown().size(), 2);
+
+        // A period ending before it starts: told as the pharmacy reports
+        // tell it, nothing previewed; the one-day period prints.
+        msgs().clear();
+        test::typeText(w->MaskEdit1, QStringLiteral("07022024"));
+        test::typeText(w->MaskEdit2, QStringLiteral("06022024"));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(msgs().texts(), QStringList{QStringLiteral("A data final do período é anterior à data inicial!!!")});
+        QCOMPARE(modals.shown().size(), 2);
+        msgs().clear();
+        test::typeText(w->MaskEdit1, QStringLiteral("06022024"));
+        test::click(w, QStringLiteral("BitBtn1"));
+        QVERIFY2(msgs().texts().isEmpty(), qPrintable(msgs().texts().join(QLatin1String(" / "))));
+        QCOMPARE(modals.shown().size(), 3);
+        QCOMPARE(textsOf(doc, QStringLiteral("PESSOAS")), (QStringList{"3", "1"}));
     }
 
     // ------------------------------------------------------------ spreadsheet

@@ -35,6 +35,8 @@ using trips::TAgendamento;
 namespace {
 
 const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
+const QString kPeriodoInvertido = QStringLiteral("A data final do período é anterior à data inicial!!!");
+const QString kChegadaAntesDaSaida = QStringLiteral("A chegada é anterior à saída!!! Verifique as datas e horas da viagem.");
 const QString kForaDoPeriodo = QStringLiteral(
     "Seu registro de histórico será gravado, mas não poderá ser visualizado por estar fora do período de apuração. "
     "Para visualizá-lo redefina o período de apuração!!!");
@@ -510,6 +512,76 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'OUTRO'")).toInt(), 0);
     }
 
+    // Dates that would store a trip wrong are refused with a message before
+    // anything is stored, the record still being edited: a weekly period
+    // that ends before it starts (it would never reach a board) and a trip
+    // that arrives before it departs. The edges save: a one-day period, an
+    // arrival later on the same day, a day without times.
+    void tripDatesOutOfOrder_data()
+    {
+        QTest::addColumn<bool>("semanal");
+        QTest::addColumn<QStringList>("digitado");  // control, text, control, text ...
+        QTest::addColumn<QString>("recusa");        // empty: saved
+        QTest::newRow("weekly, end before start")
+            << true << QStringList{"DBEdit4", "10032024", "DBEdit5", "09032024"} << kPeriodoInvertido;
+        QTest::newRow("weekly, one day") << true << QStringList{"DBEdit4", "10032024", "DBEdit5", "10032024"} << "";
+        QTest::newRow("weekly, open end") << true << QStringList{"DBEdit4", "10032024"} << "";
+        QTest::newRow("trip, arrival the day before")
+            << false << QStringList{"DBEdit2", "05032024", "DBEdit6", "04032024"} << kChegadaAntesDaSaida;
+        QTest::newRow("trip, arrival earlier the same day")
+            << false << QStringList{"DBEdit3", "1000", "DBEdit7", "0959"} << kChegadaAntesDaSaida;
+        QTest::newRow("trip, arrival the day after, earlier hour")
+            << false << QStringList{"DBEdit3", "1000", "DBEdit6", "06032024", "DBEdit7", "0800"} << "";
+        QTest::newRow("trip, arrival at the departure time")
+            << false << QStringList{"DBEdit3", "1000", "DBEdit7", "1000"} << "";
+        QTest::newRow("trip, same day without times") << false << QStringList{} << "";
+    }
+
+    void tripDatesOutOfOrder()
+    {
+        QFETCH(bool, semanal);
+        QFETCH(QStringList, digitado);
+        QFETCH(QString, recusa);
+        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        const QString tabela = semanal ? QStringLiteral("AGENDAMENTOSEMANAL") : QStringLiteral("SAIDAVEICULOS");
+        auto preenche = [&](QWidget* janela, DataSet* ds) {
+            test::click(janela, QStringLiteral("BtnNovo"));
+            test::typeText(janela, QStringLiteral("DBEdit1"), semanal ? QStringLiteral("0700") : QStringLiteral("AQUI"));
+            for (int i = 0; i + 1 < digitado.size(); i += 2) test::typeText(janela, digitado[i], digitado[i + 1]);
+            test::click(janela, QStringLiteral("BtnGrava"));
+            if (recusa.isEmpty()) {
+                QVERIFY2(msgs().texts().isEmpty(), qPrintable(msgs().texts().join(QLatin1String(" / "))));
+                QVERIFY(!ds->isEditing());
+                QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
+                return;
+            }
+            QCOMPARE(msgs().texts(), QStringList{recusa});
+            QCOMPARE(msgs().shown().first().kind, ui::MsgKind::Error);
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 0);
+            QVERIFY(ds->isEditing());
+            QVERIFY(test::find<QPushButton>(janela, QStringLiteral("BtnGrava"))->isEnabled());
+        };
+        if (semanal) {
+            auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
+                ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
+            preenche(s, Datacliente->TBAgendamentoSemanal);
+            msgs().answer(ui::MbNo);
+            s->close();
+        } else {
+            veiculo(1, QStringLiteral("KOMBI"));
+            auto* v = qobject_cast<trips::TVeiculos*>(ui::FormManager::instance().open(QStringLiteral("TVeiculos")));
+            test::ScriptedModals modals;
+            modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
+                preenche(&d, Datacliente->TBSaidaVeiculos);
+                msgs().answer(ui::MbNo);
+                d.close();
+            });
+            test::click(v, QStringLiteral("BitBtn1"));
+            QCOMPARE(modals.shown(), QStringList{"THistoricoViagem"});
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), recusa.isEmpty() ? 1 : 0);
+    }
+
     // ------------------------------------------------------------ vehicles
 
     void vehiclesSearchAndSave()
@@ -551,6 +623,27 @@ private slots:
         test::click(v, QStringLiteral("BtnExclui"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS")).toInt(), 4);
+        msgs().clear();
+
+        // A vehicle with trips is kept, told why; one without goes.
+        exec(QStringLiteral("INSERT INTO SAIDAVEICULOS (VEICULO, DESTINO, DATASAIDA) VALUES (3, 'CAPITAL', ?)"),
+             {QDate(2024, 3, 1)});
+        test::typeText(v->searchBox(), QStringLiteral("3"));
+        msgs().answer(ui::MbYes);
+        test::click(v, QStringLiteral("BtnExclui"));
+        QCOMPARE(msgs().texts().size(), 2);
+        QVERIFY2(msgs().last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(msgs().last()));
+        QVERIFY2(msgs().last().contains(QStringLiteral("Este veículo tem viagens no histórico e não pode ser excluído.")),
+                 qPrintable(msgs().last()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS WHERE CODIGO = 3")).toInt(), 1);
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
+        msgs().clear();
+        test::typeText(v->searchBox(), QStringLiteral("1"));
+        msgs().answer(ui::MbYes);
+        test::click(v, QStringLiteral("BtnExclui"));
+        QCOMPARE(msgs().texts().size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS")).toInt(), 3);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS")).toInt(), 1);
     }
 
     // The trip history of the selected vehicle: the last seven days and
@@ -587,6 +680,7 @@ private slots:
             test::typeText(h->DBEdit1, QStringLiteral("AQUI"));
             test::typeText(h->DBEdit5, QStringLiteral("LONGE"));
             test::typeText(h->DBEdit2, QStringLiteral("06032024"));
+            test::typeText(h->DBEdit6, QStringLiteral("06032024"));
             h->DBLookupComboBox1->pick(0);
             test::click(h, QStringLiteral("BtnGrava"));
             QCOMPARE(msgs().texts(), QStringList{kForaDoPeriodo});
@@ -611,6 +705,17 @@ private slots:
             test::click(h, QStringLiteral("BtnGrava"));
             QVERIFY(msgs().texts().isEmpty());
             QVERIFY(!Datacliente->TBSaidaVeiculos->isEditing());
+
+            // "Exibir Histórico" with a period ending before it starts: told
+            // as the reports tell it, the list closed.
+            test::typeText(h->MaskEdit1, QStringLiteral("06032024"));
+            test::typeText(h->MaskEdit2, QStringLiteral("05032024"));
+            test::click(h, QStringLiteral("BitBtn1"));
+            QCOMPARE(msgs().texts(), QStringList{kPeriodoInvertido});
+            QVERIFY(!Datacliente->TBSaidaVeiculos->isActive());
+            msgs().clear();
+            test::typeText(h->MaskEdit2, QStringLiteral("06032024"));
+            test::typeText(h->MaskEdit1, QStringLiteral("0103"));
 
             // "Exibir Histórico" with a box that holds no date: the error,
             // the list closed.

@@ -181,6 +181,14 @@ private slots:
                                        "WHERE V.MARCA = 'VAN'"))
                      .toInt(),
                  1);
+        // With its trip the vehicle cannot be deleted.
+        m_msgs->answer(ui::MbYes);
+        test::click(v, QStringLiteral("BtnExclui"));
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("Este veículo tem viagens no histórico e não pode ser excluído.")),
+                 qPrintable(m_msgs->last()));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM VEICULOS WHERE MARCA = 'VAN'")).toInt(), 1);
+        m_msgs->clear();
         v->close();
 
         auto* s = qobject_cast<trips::TAgendamentoSemanal*>(

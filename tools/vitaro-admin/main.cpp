@@ -10,6 +10,7 @@
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong usage.
 
 #include "AppServerUser.h"
+#include "Backup.h"
 #include "Cid10Import.h"
 #include "DemoDatabase.h"
 #include "IniFile.h"
@@ -39,6 +40,9 @@ const char* const kUsage =
     "  upgrade-database BANCO\n"
     "      Atualiza um banco criado por uma versão anterior do Vitaro (por exemplo,\n"
     "      alarga as colunas de telefone para o nono dígito), sem perder dados.\n"
+    "      Antes de mudar qualquer coisa, faz uma cópia de segurança com o gbak ao\n"
+    "      lado do banco (BANCO-antes-da-atualizacao-AAAAMMDD-HHMMSS.fbk; no\n"
+    "      servidor, na pasta do banco) e diz onde ela ficou.\n"
     "      Rode com as estações fora do sistema. Um banco já atualizado não muda.\n"
     "  import-cid10 BANCO ARQUIVO\n"
     "      Carrega o catálogo CID-10 (tabela CID10) a partir do arquivo\n"
@@ -163,19 +167,31 @@ int upgradeDatabase(const Arguments& a)
     if (a.positional.size() != 1) return usageError(QStringLiteral("upgrade-database pede um argumento: BANCO."));
     fb::ConnectParams params = a.connection;
     params.database = a.positional[0];
-    QStringList applied;
+    schema::UpgradeResult result;
+    QString backup;
     try {
         auto att = fb::Attachment::attach(params);
-        applied = schema::upgradeDatabase(*att);
+        result = schema::pendingUpgrade(*att);
         att->detach();
+        if (!result.steps.isEmpty()) {
+            // Nothing is changed before the backup is whole.
+            backup = admin::backupDatabase(params);
+            out() << "Cópia de segurança feita antes de atualizar: " << backup << '\n';
+            out().flush();
+            att = fb::Attachment::attach(params);
+            result = schema::upgradeDatabase(*att);
+            att->detach();
+        }
     } catch (const fb::Error& e) {
         err() << "vitaro-admin: não foi possível atualizar o banco de dados \"" << params.database
               << "\"; nada foi alterado.\n"
               << e.message() << '\n';
+        if (!backup.isEmpty()) err() << "A cópia de segurança feita antes fica em " << backup << '\n';
         return 1;
     }
-    for (const QString& line : applied) out() << line << '\n';
-    if (applied.isEmpty()) out() << "O banco de dados já está atualizado: " << params.database << '\n';
+    for (const QString& line : result.steps) out() << line << '\n';
+    for (const QString& line : result.notes) out() << line << '\n';
+    if (result.steps.isEmpty()) out() << "O banco de dados já está atualizado: " << params.database << '\n';
     else out() << "Banco de dados atualizado: " << params.database << '\n';
     return 0;
 }

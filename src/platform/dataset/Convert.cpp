@@ -103,6 +103,13 @@ Period requiredPeriod(const QString& from, const QString& to)
     return p;
 }
 
+Period requiredPeriod(const QString& from, const QString& to, const QString& endBeforeStart)
+{
+    const Period p{requiredDate(from), requiredDate(to)};
+    if (p.to < p.from) throw DataSetError(endBeforeStart);
+    return p;
+}
+
 int requiredInteger(const QString& text)
 {
     if (const std::optional<int> i = textToInteger(text)) return *i;

@@ -36,6 +36,10 @@ struct Period {
     QDate from, to;
 };
 Period requiredPeriod(const QString& from, const QString& to);
+// The same, with the report windows' own message for an end before the
+// start (kPeriodoInvertido).
+Period requiredPeriod(const QString& from, const QString& to, const QString& endBeforeStart);
+inline const QString kPeriodoInvertido = QStringLiteral("A data final do período é anterior à data inicial!!!");
 // A quantity of stock (NUMERIC(15,3)): a number above zero with at most
 // twelve digits before the comma, rescaled to three decimals. Otherwise
 // throws DataSetError: the conversion error, "A quantidade deve ser maior

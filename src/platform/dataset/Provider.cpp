@@ -16,8 +16,28 @@ const fb::ConnectParams& Connection::params() const { return *m_params; }
 
 void Connection::open()
 {
+    recover();
     if (m_att && m_att->isAttached()) return;
     m_att = fb::Attachment::attach(*m_params);
+}
+
+bool Connection::noteFailure(const fb::Error& e)
+{
+    if (!e.isConnectionLost()) return false;
+    m_lost = true;
+    return true;
+}
+
+void Connection::recover()
+{
+    if (!m_lost) return;
+    m_lost = false;
+    for (const auto& [id, t] : m_numbered) {
+        if (t && t->isActive()) m_ended[id] = TransactionEnd::Lost;
+    }
+    // The handles point at an attachment the server no longer has: dropped
+    // without the round trips that would only fail again.
+    close();
 }
 
 void Connection::close()
@@ -49,6 +69,9 @@ QString inactiveTransactionMessage(int number, TransactionEnd how, bool commit, 
     case TransactionEnd::Failed:
         text += QStringLiteral(": foi desfeita por causa de um erro anterior e nada dela foi gravado");
         break;
+    case TransactionEnd::Lost:
+        text += QStringLiteral(": a conexão com o banco de dados foi perdida e nada dela foi gravado");
+        break;
     case TransactionEnd::Idle:
         text += QStringLiteral(": o servidor de aplicação a desfez depois de %1 s sem uso e nada dela foi gravado")
                     .arg(idleSeconds);
@@ -65,12 +88,19 @@ void Connection::startTransaction(int id)
     if (slot && slot->isActive()) {
         throw fb::Error(QStringLiteral("A transação %1 já está ativa.").arg(id));
     }
-    slot = m_att->startTransaction();
+    try {
+        slot = m_att->startTransaction();
+    } catch (const fb::Error& e) {
+        m_numbered.erase(id);
+        noteFailure(e);
+        throw;
+    }
     m_ended.erase(id);
 }
 
 void Connection::commit(int id)
 {
+    recover();
     auto it = m_numbered.find(id);
     if (it == m_numbered.end() || !it->second || !it->second->isActive()) {
         const TransactionEnd how = endOf(id);
@@ -78,7 +108,15 @@ void Connection::commit(int id)
         if (it != m_numbered.end()) m_numbered.erase(it);
         throw fb::Error(inactiveTransactionMessage(id, how, true));
     }
-    it->second->commit();
+    try {
+        it->second->commit();
+    } catch (const fb::Error& e) {
+        if (noteFailure(e)) {
+            m_numbered.erase(it);
+            m_ended[id] = TransactionEnd::Lost;
+        }
+        throw;
+    }
     m_numbered.erase(it);
 }
 
@@ -114,7 +152,14 @@ fb::Transaction& Connection::readTransaction()
     // Read-only read committed: the engine counts it as committed from its
     // start, so kept open it holds back neither garbage collection nor the
     // oldest active transaction, and each statement reads what is committed.
-    if (!m_read || !m_read->isActive()) m_read = m_att->startTransaction(true);
+    if (!m_read || !m_read->isActive()) {
+        try {
+            m_read = m_att->startTransaction(true);
+        } catch (const fb::Error& e) {
+            noteFailure(e);
+            throw;
+        }
+    }
     return *m_read;
 }
 
@@ -135,8 +180,9 @@ fb::Transaction* Connection::transaction(int id) const
     return it->second.get();
 }
 
-fb::Transaction& Connection::statementTransaction(int id) const
+fb::Transaction& Connection::statementTransaction(int id)
 {
+    recover();
     if (fb::Transaction* tra = transaction(id)) return *tra;
     throw fb::Error(inactiveTransactionMessage(id, endOf(id), false));
 }
@@ -229,20 +275,36 @@ void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
         fb::Transaction& tra = m_conn->statementTransaction(transactionId);
         try {
             body(tra);
+        } catch (const fb::Error& e) {
+            if (m_conn->noteFailure(e)) {
+                // Gone with the connection: the server undid it.
+                fb::Error lost(e.message() + QLatin1Char('\n') +
+                                   inactiveTransactionMessage(transactionId, TransactionEnd::Lost, true),
+                               e.isDatabaseError(), e.gdsCode(), e.sqlCode());
+                lost.setConnectionLost(true);
+                throw lost;
+            }
+            m_conn->abort(transactionId);
+            throw;
         } catch (...) {
             m_conn->abort(transactionId);
             throw;
         }
         return;
     }
-    if (readOnly) {
-        body(m_conn->readTransaction());
-        return;
+    try {
+        if (readOnly) {
+            body(m_conn->readTransaction());
+            return;
+        }
+        m_conn->open();
+        auto tra = m_conn->attachment().startTransaction();
+        body(*tra);  // a failure rolls back when tra goes
+        tra->commit();
+    } catch (const fb::Error& e) {
+        m_conn->noteFailure(e);
+        throw;
     }
-    m_conn->open();
-    auto tra = m_conn->attachment().startTransaction();
-    body(*tra);  // a failure rolls back when tra goes
-    tra->commit();
 }
 
 QVector<FieldDef> LocalProvider::describe(const QString& sql, const QVector<QVariant>& params, int transactionId)
@@ -312,11 +374,16 @@ void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, i
     // text goes there directly from then on.
     m_conn->open();
     if (!m_conn->writesWhenRead(sql)) {
-        fb::Transaction& read = m_conn->readTransaction();
-        auto st = m_conn->attachment().prepare(read, sql);
-        if (st->kind() == fb::StatementKind::Select) {
-            bindParams(*st, params);
-            if (fetchInto(*st, read, sink, true)) return;
+        try {
+            fb::Transaction& read = m_conn->readTransaction();
+            auto st = m_conn->attachment().prepare(read, sql);
+            if (st->kind() == fb::StatementKind::Select) {
+                bindParams(*st, params);
+                if (fetchInto(*st, read, sink, true)) return;
+            }
+        } catch (const fb::Error& e) {
+            m_conn->noteFailure(e);
+            throw;
         }
         m_conn->noteWritesWhenRead(sql);
     }
@@ -452,6 +519,7 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
         return batch;
     }
     auto fromError = [&](const fb::Error& e) {
+        m_conn->noteFailure(e);
         ApplyResult r = failure(e.message());
         r.databaseError = e.isDatabaseError();
         r.gdsCode = e.gdsCode();

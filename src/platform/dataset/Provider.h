@@ -15,6 +15,7 @@
 
 namespace vitaro::fb {
 class Attachment;
+class Error;
 class Transaction;
 class ResultSet;
 struct Column;
@@ -70,7 +71,8 @@ struct ApplyBatchResult {
 enum class TransactionEnd {
     None,    // never started, or ended by its own commit or rollback
     Failed,  // a statement in it failed, and it was rolled back at once
-    Idle     // the application server rolled it back after it was left unused
+    Idle,    // the application server rolled it back after it was left unused
+    Lost     // the connection to the database was lost with it open
 };
 
 // The refusal of a statement (commit = false) or of a commit tagged with a
@@ -102,9 +104,16 @@ public:
     fb::Transaction* transaction(int id) const;  // the active transaction of that number, or null
     // The active transaction of that number; a statement tagged with a number
     // that is not active is refused (fb::Error), never run on its own.
-    fb::Transaction& statementTransaction(int id) const;
+    fb::Transaction& statementTransaction(int id);
     TransactionEnd endOf(int id) const;
     int activeTransactions() const;
+    // Told of a failure of an action on this connection: when it says the
+    // attachment is gone (the server restarted, the network failed), the
+    // connection is given up and the next action attaches again; the
+    // numbered transactions it held are lost (nothing of them was saved),
+    // and their statements and commits are refused saying so. Returns
+    // whether it was such a failure.
+    bool noteFailure(const fb::Error& e);
     // The transaction queries without a number run in, kept open while the
     // connection is (read-only, read committed).
     fb::Transaction& readTransaction();
@@ -120,6 +129,11 @@ private:
     std::map<int, TransactionEnd> m_ended;  // numbers that failed, until their commit or rollback is asked
     std::unique_ptr<fb::Transaction> m_read;
     QSet<QString> m_writingTexts;
+    // The attachment was found gone; it is given up at the start of the
+    // next action (never in the middle of the failing one, whose objects
+    // still point at it).
+    bool m_lost = false;
+    void recover();
 };
 
 class Provider {

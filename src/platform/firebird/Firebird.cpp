@@ -42,6 +42,20 @@ struct Status {
     ThrowStatusWrapper* operator&() { return &wrap; }
 };
 
+// Whether any code of the status vector says the attachment is gone.
+bool connectionLost(const intptr_t* v)
+{
+    static constexpr intptr_t kLost[] = {isc_network_error, isc_net_read_err,       isc_net_write_err,
+                                         isc_conn_lost,     isc_lost_db_connection, isc_att_shutdown,
+                                         isc_shutdown,      isc_bad_db_handle};
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds && std::find(std::begin(kLost), std::end(kLost), v[1]) != std::end(kLost)) return true;
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 Error errorFrom(const FbException& e)
 {
     char buf[2048];
@@ -50,7 +64,9 @@ Error errorFrom(const FbException& e)
     long gds = 0;
     if (v && v[0] == isc_arg_gds) gds = long(v[1]);
     const int sqlcode = int(isc_sqlcode(v));
-    return Error(QString::fromLatin1(buf), true, gds, sqlcode);
+    Error error(QString::fromLatin1(buf), true, gds, sqlcode);
+    error.setConnectionLost(connectionLost(v));
+    return error;
 }
 
 template <typename F>

@@ -41,6 +41,10 @@ public:
     long gdsCode() const { return m_gdsCode; }
     int sqlCode() const { return m_sqlCode; }
     bool isWriteInReadOnlyTransaction() const;
+    // The attachment is gone: the server stopped or restarted, the network
+    // or the database was shut down. Nothing more can run on it.
+    bool isConnectionLost() const { return m_connectionLost; }
+    void setConnectionLost(bool lost) { m_connectionLost = lost; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -49,6 +53,7 @@ private:
     bool m_database;
     long m_gdsCode;
     int m_sqlCode;
+    bool m_connectionLost = false;
 };
 
 enum class SqlType {

@@ -68,6 +68,9 @@ void RecordButtons::grava()
 {
     data::DataSet* ds = dataSet();
     if (!ds) return;
+    // The window's rules see what the controls hold, also when Grava was
+    // reached by its shortcut with the focus still in a box.
+    if (ds->isEditing()) emit ds->updateRecord();
     if (beforeGrava && !beforeGrava()) return;
     const bool wasInsert = ds->state() == data::DataSetState::Insert;
     ds->post();
