@@ -50,20 +50,22 @@ const char* const kPorPaciente = "SELECT * FROM SAIDAMEDICAMENTOSPORPACIENTE WHE
 // The merged report's sums per medicine of each ledger from the start of
 // the period on: TOTAL in the period, DEPOIS after its end (what separates
 // the stock at the end of the period from the stock now). Removed lots are
-// a ledger of their own, never exits.
+// a ledger of their own, never exits. Each ledger is summed per medicine
+// first (in storage order: "+ 0" keeps the engine off the medicine index)
+// and the names joined to the sums.
 const char* const kTotalEntrada =
-    "SELECT M.CODIGO, M.NOME, SUM(IIF(E.DATA <= :ATE, E.QUANTIDADE, 0)) TOTAL, "
-    "SUM(IIF(E.DATA > :ATE, E.QUANTIDADE, 0)) DEPOIS FROM ENTRADADEMEDICAMENTOS E "
-    "JOIN MEDICAMENTOS M ON (E.MEDICAMENTO = M.CODIGO) WHERE (E.DATA >= :DE)";
+    "SELECT M.CODIGO, M.NOME, T.TOTAL, T.DEPOIS FROM (SELECT E.MEDICAMENTO + 0 AS MEDICAMENTO, "
+    "SUM(IIF(E.DATA <= :ATE, E.QUANTIDADE, 0)) TOTAL, SUM(IIF(E.DATA > :ATE, E.QUANTIDADE, 0)) DEPOIS "
+    "FROM ENTRADADEMEDICAMENTOS E WHERE (E.DATA >= :DE)";
 const char* const kTotalSaida =
-    "SELECT M.CODIGO, M.NOME, SUM(IIF(S.DATA <= :ATE, S.QUANTIDADE, 0)) TOTAL, "
-    "SUM(IIF(S.DATA > :ATE, S.QUANTIDADE, 0)) DEPOIS FROM SAIDADEMEDICAMENTOS S "
-    "JOIN MEDICAMENTOS M ON (M.CODIGO = S.MEDICAMENTO) WHERE (S.DATA >= :DE) "
-    "AND COALESCE(S.CANCELADA, 'N') <> 'Y'";
+    "SELECT M.CODIGO, M.NOME, T.TOTAL, T.DEPOIS FROM (SELECT S.MEDICAMENTO + 0 AS MEDICAMENTO, "
+    "SUM(IIF(S.DATA <= :ATE, S.QUANTIDADE, 0)) TOTAL, SUM(IIF(S.DATA > :ATE, S.QUANTIDADE, 0)) DEPOIS "
+    "FROM SAIDADEMEDICAMENTOS S WHERE (S.DATA >= :DE) AND COALESCE(S.CANCELADA, 'N') <> 'Y'";
 const char* const kTotalExclusao =
-    "SELECT M.CODIGO, M.NOME, SUM(IIF(X.DATA <= :ATE, X.QUANTIDADE, 0)) TOTAL, "
-    "SUM(IIF(X.DATA > :ATE, X.QUANTIDADE, 0)) DEPOIS FROM LOTESEXCLUIDOS X "
-    "JOIN MEDICAMENTOS M ON (M.CODIGO = X.MEDICAMENTO) WHERE (X.DATA >= :DE)";
+    "SELECT M.CODIGO, M.NOME, T.TOTAL, T.DEPOIS FROM (SELECT X.MEDICAMENTO + 0 AS MEDICAMENTO, "
+    "SUM(IIF(X.DATA <= :ATE, X.QUANTIDADE, 0)) TOTAL, SUM(IIF(X.DATA > :ATE, X.QUANTIDADE, 0)) DEPOIS "
+    "FROM LOTESEXCLUIDOS X WHERE (X.DATA >= :DE)";
+const char* const kGrupoLedger = " GROUP BY 1) T JOIN MEDICAMENTOS M ON (M.CODIGO = T.MEDICAMENTO)";
 const char* const kGrupoTotal = " GROUP BY M.CODIGO, M.NOME";
 
 const report::Column kColunasValor[] = {
@@ -368,12 +370,12 @@ report::Report* TFluxo::consulta()
 
 void TFluxo::mescla(const Filtro& f)
 {
-    abre(QTotalEntrada, QString::fromLatin1(kTotalEntrada), f, "M.CODIGO", "E.CODIGOUNIDADE",
-         QString::fromLatin1(kGrupoTotal));
-    abre(QTotalSaida, QString::fromLatin1(kTotalSaida), f, "M.CODIGO", "S.CODIGOUNIDADE",
-         QString::fromLatin1(kGrupoTotal));
-    abre(QTotalExclusao, QString::fromLatin1(kTotalExclusao), f, "M.CODIGO", "X.CODIGOUNIDADE",
-         QString::fromLatin1(kGrupoTotal));
+    abre(QTotalEntrada, QString::fromLatin1(kTotalEntrada), f, "E.MEDICAMENTO", "E.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoLedger));
+    abre(QTotalSaida, QString::fromLatin1(kTotalSaida), f, "S.MEDICAMENTO", "S.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoLedger));
+    abre(QTotalExclusao, QString::fromLatin1(kTotalExclusao), f, "X.MEDICAMENTO", "X.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoLedger));
     // The current stock (no period): with one site only its lots are summed,
     // every medicine staying.
     QString estoque = QStringLiteral("SELECT M.CODIGO, M.NOME, SUM(L.QUANTIDADE) TOTAL FROM MEDICAMENTOS M "
