@@ -143,9 +143,9 @@ int main(int argc, char** argv)
     {
         auto att = fb::Attachment::attach(params);
         estoqueRaw = bench::rawFetch(
-            *att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, ESTOQUEFINAL FROM "
+            *att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, EXCLUSAO, ESTOQUEFINAL FROM "
                                  "PROC_CALCULAESTOQUE(DATE '2024-03-01', DATE '2024-03-31', 0) WHERE (ESTOQUEINICIAL <> 0) "
-                                 "OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (ESTOQUEFINAL <> 0) ORDER BY NOME"));
+                                 "OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (EXCLUSAO <> 0) OR (ESTOQUEFINAL <> 0) ORDER BY NOME"));
     }
 
     // ----- exits per patient: 73 days hold about 100,000 exits

@@ -45,18 +45,23 @@ JOIN MEDICAMENTOS M ON M.CODIGO = S.MEDICAMENTO
 LEFT JOIN PACIENTES P ON P.CODIGO = S.PACIENTE
 WHERE COALESCE(S.CANCELADA, 'N') <> 'Y';
 
--- Medicines whose stock over all sites (0 without lots) is below their
--- ideal stock; SALDO is what is missing to reach the ideal.
+-- Medicines to order: those whose stock over all sites (0 without lots;
+-- removed lots are no longer in it) is below their ideal stock or below
+-- their minimum stock, also when the ideal is empty. SALDO is what is
+-- missing to reach the ideal, or the minimum when the ideal is empty (or
+-- zero).
 CREATE VIEW ESTOQUEDEMEDICAMENTOS (CODIGO, NOME, UNIDADE, ESTOQUEMINIMO,
                                    ESTOQUEATUAL, SALDO, ESTOQUEIDEAL) AS
 SELECT C.CODIGO, C.NOME, C.UNIDADE, C.ESTOQUEMINIMO,
-       C.ATUAL, CAST(C.ESTOQUEIDEAL - C.ATUAL AS NUMERIC(15,3)), C.ESTOQUEIDEAL
+       C.ATUAL,
+       CAST(COALESCE(NULLIF(C.ESTOQUEIDEAL, 0), C.ESTOQUEMINIMO) - C.ATUAL AS NUMERIC(15,3)),
+       C.ESTOQUEIDEAL
 FROM (SELECT M.CODIGO, M.NOME, M.UNIDADE, M.ESTOQUEMINIMO, M.ESTOQUEIDEAL,
              CAST(COALESCE((SELECT SUM(L.QUANTIDADE) FROM LOTES L
                             WHERE L.MEDICAMENTO = M.CODIGO), 0)
                   AS NUMERIC(15,3)) AS ATUAL
       FROM MEDICAMENTOS M) C
-WHERE C.ATUAL < C.ESTOQUEIDEAL;
+WHERE C.ATUAL < C.ESTOQUEIDEAL OR C.ATUAL < C.ESTOQUEMINIMO;
 
 -- Consumables stock per material and site: entries minus requisitions.
 CREATE VIEW ESTOQUEMATCONSUMO (MATERIAL, CODIGOUNIDADE, QUANTIDADE) AS

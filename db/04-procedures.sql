@@ -19,7 +19,8 @@
 -- keeps them are refused with a message instead of a truncation error.
 -- Transactions are read committed and wait on locks: a row another
 -- transaction is changing is waited for, and taking it afterwards fails with
--- an update conflict, which the caller rolls back.
+-- an update conflict, which the caller rolls back (the dispensing makes its
+-- update of a lot again instead, on the version the other left).
 
 CREATE EXCEPTION ERRO_OPERACAO 'Operação recusada pelo banco de dados.';
 
@@ -146,6 +147,10 @@ DECLARE VARIABLE CODLOTE VARCHAR(15);
 DECLARE VARIABLE VALLOTE DATE;
 DECLARE VARIABLE ENTLOTE DATE;
 DECLARE VARIABLE ORDEM INTEGER = 0;
+DECLARE VARIABLE CONFLITOS INTEGER;
+DECLARE VARIABLE FEITO INTEGER;
+DECLARE VARIABLE INICIO TIMESTAMP;
+DECLARE VARIABLE ESPERA INTEGER;
 BEGIN
     IF (TRIM(COALESCE(PACIENTE, '')) = '') THEN
         EXCEPTION ERRO_OPERACAO 'Paciente não informado.';
@@ -163,6 +168,9 @@ BEGIN
         EXCEPTION ERRO_OPERACAO 'O nome da unidade passa de 30 caracteres.';
 
     HORASAIDA = CURRENT_TIME;
+    /* The transaction's lock timeout in seconds: -1 waits for ever, 0 not
+       at all. */
+    ESPERA = CAST(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT') AS INTEGER);
     DELETE FROM TMP_SAIDAS;
 
     FOR SELECT A.CODIGO, A.NOME, A.QUANTIDADE, A.DATA
@@ -205,13 +213,40 @@ BEGIN
 
                 /* Decrease relative to the lot's latest version, never below
                    zero: a lot emptied meanwhile yields nothing and the loop
-                   goes on to the next one. */
+                   goes on to the next one. A workstation drawing from the
+                   same lot at this moment makes the update wait for it and
+                   then fail with an update conflict once it has committed;
+                   the update is then made again on the version it left, so
+                   two dispensings that the stock covers both go through and
+                   only a real shortage refuses. Dispensings take their lots
+                   in one order (medicines by name, lots by expiry), so they
+                   never wait on each other in a circle. A transaction that
+                   does not wait, or whose wait ran out its lock timeout
+                   (the other still holds the lot), fails as it did. */
                 RETIRADO = 0;
-                UPDATE LOTES L
-                SET L.QUANTIDADE = L.QUANTIDADE - MINVALUE(L.QUANTIDADE, :FALTA)
-                WHERE L.SEQUENCIAL = :LOTESEQ
-                RETURNING OLD.QUANTIDADE - NEW.QUANTIDADE, NEW.LOTE, NEW.VALIDADE, NEW.ENTRADA
-                INTO :RETIRADO, :CODLOTE, :VALLOTE, :ENTLOTE;
+                CONFLITOS = 0;
+                FEITO = 0;
+                WHILE (FEITO = 0) DO
+                BEGIN
+                    INICIO = CAST('NOW' AS TIMESTAMP);
+                    UPDATE LOTES L
+                    SET L.QUANTIDADE = L.QUANTIDADE - MINVALUE(L.QUANTIDADE, :FALTA)
+                    WHERE L.SEQUENCIAL = :LOTESEQ
+                    RETURNING OLD.QUANTIDADE - NEW.QUANTIDADE, NEW.LOTE, NEW.VALIDADE, NEW.ENTRADA
+                    INTO :RETIRADO, :CODLOTE, :VALLOTE, :ENTLOTE;
+                    FEITO = 1;
+                    WHEN GDSCODE deadlock, GDSCODE update_conflict DO
+                    BEGIN
+                        CONFLITOS = CONFLITOS + 1;
+                        IF (ESPERA = 0 OR (ESPERA > 0 AND
+                            DATEDIFF(MILLISECOND FROM INICIO TO CAST('NOW' AS TIMESTAMP)) >= ESPERA * 1000 - 1000)) THEN
+                            EXCEPTION;
+                        IF (CONFLITOS >= 100) THEN
+                            EXCEPTION ERRO_OPERACAO 'O estoque de '
+                                || TRIM(COALESCE(NOMEMED, CAST(MED AS VARCHAR(11))))
+                                || ' está sendo alterado por outra estação. Tente novamente.';
+                    END
+                END
 
                 IF (RETIRADO > 0) THEN
                 BEGIN
@@ -315,7 +350,8 @@ BEGIN
         CURRENT_DATE, CURRENT_TIME);
 END^
 
-/* Enters a lot at a site: a new LOTES row and its entry row. */
+/* Enters a lot at a site: a new LOTES row and its entry row. A lot without
+   a code could not be told from the others on a receipt or in a report. */
 CREATE PROCEDURE PROC_ENTRADAMEDICAMENTOS (
     CODIGOLOTE    VARCHAR(255),
     DATAENTRADA   DATE,
@@ -334,6 +370,8 @@ BEGIN
         EXCEPTION ERRO_OPERACAO 'Data da entrada não informada.';
     IF (DATAVALIDADE IS NULL) THEN
         EXCEPTION ERRO_OPERACAO 'Data de validade não informada.';
+    IF (TRIM(COALESCE(CODIGOLOTE, '')) = '') THEN
+        EXCEPTION ERRO_OPERACAO 'O código do lote não foi informado.';
     IF (CHAR_LENGTH(CODIGOLOTE) > 15) THEN
         EXCEPTION ERRO_OPERACAO 'O código do lote passa de 15 caracteres.';
     IF (CHAR_LENGTH(OPERADOR) > 40) THEN
@@ -563,8 +601,11 @@ BEGIN
 END^
 
 /* Stock of each medicine over a period, at one site or (CODIGOUNIDADE 0) at
-   every site. Reversed exits count nowhere; a removal is an exit of its
-   day. ESTOQUEFINAL up to today equals what the lots hold.
+   every site: ESTOQUEFINAL = ESTOQUEINICIAL + ENTRADA - SAIDA - EXCLUSAO.
+   SAIDA is what was handed to patients (reversed exits count nowhere);
+   EXCLUSAO what removed lots held on the day they were removed, apart from
+   the exits as in every report of the pharmacy. ESTOQUEFINAL up to today
+   equals what the lots hold.
    Each ledger is read once, its rows summed per medicine in medicine order,
    and the three sums are merged with the medicines as these are listed.
    The ledgers are read in storage order and sorted (the "+ 0" keeps the
@@ -580,7 +621,8 @@ RETURNS (
     ESTOQUEINICIAL NUMERIC(15,3),
     ENTRADA        NUMERIC(15,3),
     SAIDA          NUMERIC(15,3),
-    ESTOQUEFINAL   NUMERIC(15,3))
+    ESTOQUEFINAL   NUMERIC(15,3),
+    EXCLUSAO       NUMERIC(15,3))
 AS
 DECLARE VARIABLE MED_E INTEGER;
 DECLARE VARIABLE MED_S INTEGER;
@@ -663,8 +705,9 @@ BEGIN
         ESTOQUEINICIAL = IIF(MED_E = CODIGO, ANTES_E, 0) - IIF(MED_S = CODIGO, ANTES_S, 0)
                        - IIF(MED_X = CODIGO, ANTES_X, 0);
         ENTRADA = IIF(MED_E = CODIGO, NO_E, 0);
-        SAIDA = IIF(MED_S = CODIGO, NO_S, 0) + IIF(MED_X = CODIGO, NO_X, 0);
-        ESTOQUEFINAL = ESTOQUEINICIAL + ENTRADA - SAIDA;
+        SAIDA = IIF(MED_S = CODIGO, NO_S, 0);
+        EXCLUSAO = IIF(MED_X = CODIGO, NO_X, 0);
+        ESTOQUEFINAL = ESTOQUEINICIAL + ENTRADA - SAIDA - EXCLUSAO;
         SUSPEND;
     END
 

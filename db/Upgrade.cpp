@@ -109,11 +109,22 @@ QString triggerStatement(const QString& name)
     throw fb::Error(QStringLiteral("O gatilho %1 não está nos scripts deste programa.").arg(name));
 }
 
-// Procedures rewritten since the first databases were made, with the same
-// parameters and results: a database whose stored body differs from the one
-// in the procedures script gets the script's.
+// Procedures rewritten since the first databases were made: a database
+// whose stored body differs from the one in the procedures script gets the
+// script's. Their parameters are the same; a result may have been added at
+// the end (the stock report's removals), which no object of the database
+// depends on: the programs name the results they read.
 constexpr const char* kProcedimentos[] = {
     "PROC_CALCULAESTOQUE",
+    "PROC_SAIDADEMEDICAMENTOS",
+    "PROC_ENTRADAMEDICAMENTOS",
+};
+
+// Views redefined since the first databases were made, with the same
+// columns: a database whose stored definition differs from the views
+// script's gets the script's.
+constexpr const char* kVistas[] = {
+    "ESTOQUEDEMEDICAMENTOS",
 };
 
 // The script's "CREATE PROCEDURE name (...)" statement, from its first word
@@ -126,6 +137,36 @@ QString procedureStatement(const QString& name)
         if (m.hasMatch()) return statement.mid(m.capturedStart());
     }
     throw fb::Error(QStringLiteral("O procedimento %1 não está nos scripts deste programa.").arg(name));
+}
+
+// The views script's "CREATE VIEW name (...) AS SELECT ..." statement.
+QString viewStatement(const QString& name)
+{
+    const QRegularExpression inicio(QStringLiteral(R"(\bCREATE\s+VIEW\s+%1\s*\()").arg(name));
+    for (const QString& statement : fb::splitScript(scriptText(QStringLiteral("03-views.sql")))) {
+        const auto m = inicio.match(statement);
+        if (m.hasMatch()) return statement.mid(m.capturedStart());
+    }
+    throw fb::Error(QStringLiteral("A visão %1 não está nos scripts deste programa.").arg(name));
+}
+
+// What the engine keeps as a view's source: the query after the column
+// list's AS.
+QString viewBody(const QString& statement)
+{
+    static const QRegularExpression as(QStringLiteral(R"(\)\s*AS\s)"));
+    const auto m = as.match(statement);
+    return m.hasMatch() ? statement.mid(m.capturedEnd()).trimmed() : QString();
+}
+
+std::optional<QString> storedViewBody(fb::Attachment& att, fb::Transaction& tra, const QString& name)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? "
+                                              "AND RDB$VIEW_BLR IS NOT NULL"));
+    st->setParam(0, name);
+    auto rs = st->open(tra);
+    if (!rs->next()) return std::nullopt;
+    return rs->isNull(0) ? QString() : rs->valueAt(0).toString().trimmed();
 }
 
 // What the engine keeps as the procedure's source: the text after AS.
@@ -203,6 +244,17 @@ UpgradeResult runUpgrade(fb::Attachment& att, bool apply)
             const QString statement = procedureStatement(name);
             const std::optional<QString> stored = storedProcedureBody(att, *tra, name);
             if (!stored || *stored == procedureBody(statement)) continue;
+            // The statement is the script's own text, never input.
+            if (apply) {
+                att.executeImmediate(*tra, QStringLiteral("ALTER") + statement.mid(statement.indexOf(QLatin1Char(' '))));
+            }
+            applied << QStringLiteral("%1: nova versão").arg(name);
+        }
+        for (const char* v : kVistas) {
+            const QString name = QString::fromLatin1(v);
+            const QString statement = viewStatement(name);
+            const std::optional<QString> stored = storedViewBody(att, *tra, name);
+            if (!stored || *stored == viewBody(statement)) continue;
             // The statement is the script's own text, never input.
             if (apply) {
                 att.executeImmediate(*tra, QStringLiteral("ALTER") + statement.mid(statement.indexOf(QLatin1Char(' '))));

@@ -51,6 +51,10 @@ TDatacliente::TDatacliente(const QString& acesso, QObject* parent)
     TBAuxFluxo->declareField({QStringLiteral("Entrada"), FieldType::Float});
     TBAuxFluxo->declareField({QStringLiteral("Saida"), FieldType::Float});
     TBAuxFluxo->declareField({QStringLiteral("Estoque"), FieldType::Float});
+    // Stock at the start of the period and removed lots, so that each line
+    // of the merged flow report balances.
+    TBAuxFluxo->declareField({QStringLiteral("Inicial"), FieldType::Float});
+    TBAuxFluxo->declareField({QStringLiteral("Exclusao"), FieldType::Float});
     TBAuxFluxo->addIndex(QStringLiteral("Codigo"), QStringLiteral("Codigo"));
     TBAuxFluxo->addIndex(QStringLiteral("Nome"), QStringLiteral("Nome"));
     TBAuxFluxo->createDataSet();

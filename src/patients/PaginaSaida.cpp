@@ -46,8 +46,9 @@ const char* const kInsuficiente = "Quantidade insuficiente no estoque: ";
 const char* const kMenos30Dias = "Este medicamento foi adquirido há menos de 30 dias, na seguinte data: ";
 const char* const kNadaParaExcluir = "Não há medicamentos para excluir !!!";
 const char* const kSemImpressora = "Impressora inativa ou desinstalada !!!";
-const char* const kQuantidadeZero = "A quantidade deve ser maior que zero.";
-const char* const kQuantidadeGrande = "A quantidade %1 passa do maior valor aceito (999999999999,999).";
+const char* const kSobrasDescartadas =
+    "Havia medicamentos separados que não foram lançados quando o sistema foi encerrado. Eles foram descartados "
+    "e não foram lançados para nenhum paciente; separe-os novamente para o paciente que os deve receber:\n";
 
 // Medicines with a positive total in the site's lots, by name. The typed
 // text goes in as a parameter as wide as the box.
@@ -223,7 +224,40 @@ bool PaginaSaidaMedicamentos::teclaEspecial(int key)
     return false;
 }
 
-void PaginaSaidaMedicamentos::load() { reabreSeparados(); }
+void PaginaSaidaMedicamentos::load()
+{
+    reabreSeparados();
+    descartaSobras();
+}
+
+// The staged list lives from a staging until it is posted, cancelled or the
+// window closes. A list found when the page is first entered in a run was
+// left by a run that ended without closing the window (killed, a power
+// cut): it was chosen for a patient no one knows any more, and posting it
+// with the next F12 would give it to whichever patient is current then. It
+// is discarded, and the user is told what it held.
+void PaginaSaidaMedicamentos::descartaSobras()
+{
+    const QVariant usuario = m_janela.usuarioCodigo();
+    if (m_sobrasConferidas && m_usuarioConferido == usuario) return;
+    DataSet* separados = m_janela.TBAuxMedicamentos;
+    if (!separados->isActive()) return;
+    m_sobrasConferidas = true;
+    m_usuarioConferido = usuario;
+    if (separados->isEmpty()) return;
+
+    QStringList itens;
+    const int nome = separados->fieldByName(QStringLiteral("NOME"))->index();
+    const int quantidade = separados->fieldByName(QStringLiteral("QUANTIDADE"))->index();
+    for (int i = 0; i < separados->recordCount(); ++i)
+        itens << separados->valueAt(i, nome).toString().trimmed() + QLatin1Char(' ') +
+                     quantidadeRecibo(decimalDe(separados->valueAt(i, quantidade)));
+    itens.sort();
+    if (!m_janela.apagaMedicamentosSeparados()) return;  // told there; the list stays
+    reabreSeparados();
+    BitBtn3->setEnabled(false);
+    ui::messageDlg(u8(kSobrasDescartadas) + itens.join(QLatin1Char('\n')), ui::MsgKind::Warning);
+}
 
 void PaginaSaidaMedicamentos::reabreSeparados()
 {
@@ -300,13 +334,13 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
         // here, before any transaction.
         const QDate data = data::requiredDate(MaskEdit1->fullText());
         const Decimal quantidade = data::requiredMoney(Edit3->text()).rescaled(3);
-        if (quantidade.units <= 0) {
-            ui::messageDlg(u8(kQuantidadeZero), ui::MsgKind::Error);
-            Edit3->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (quantidade.units > kMaiorQuantidade) {
-            ui::messageDlg(u8(kQuantidadeGrande).arg(Edit3->text()), ui::MsgKind::Error);
+        if (quantidade.units <= 0 || quantidade.units > kMaiorQuantidade) {
+            // Not above zero, or too large: told as every quantity box tells it.
+            try {
+                data::requiredQuantity(Edit3->text());
+            } catch (const data::DataSetError& e) {
+                ui::messageDlg(e.message(), ui::MsgKind::Error);
+            }
             Edit3->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -2,7 +2,9 @@
 // "Saída de Medicamentos": hands medicines from the site's stock to the
 // current patient. The user finds medicines in stock at the site, stages
 // them one by one with a quantity (the staged list belongs to the
-// logged-in user, not to a patient), and posts the whole list with
+// logged-in user, not to a patient; a list left by a run that ended
+// without closing the window is discarded when the page is first entered,
+// and the user told), and posts the whole list with
 // "F12 - &Lançar para ficha": the database draws the lots and records the
 // exits, and the receipt is printed or shown over the window until Esc.
 //
@@ -15,6 +17,7 @@
 #include "Recibo.h"
 
 #include <QStringList>
+#include <QVariant>
 
 class QLineEdit;
 class QPushButton;
@@ -69,6 +72,8 @@ public:
 
 private:
     void reabreSeparados();
+    // A staged list left by an earlier run: discarded, the user told.
+    void descartaSobras();
     bool teclaEnter();
     bool teclaEspecial(int key);
     // The patient the staged list is posted to: the current one, saved.
@@ -78,6 +83,8 @@ private:
     TCadAss& m_janela;
     ui::WindowKeys* m_teclas = nullptr;
     QStringList m_recibo;
+    bool m_sobrasConferidas = false;  // the list was checked for leftovers in this run
+    QVariant m_usuarioConferido;
 };
 
 }  // namespace vitaro::patients

@@ -8,6 +8,7 @@
 #include "DataSet.h"
 #include "Gerencial.h"
 #include "Keys.h"
+#include "Messages.h"
 #include "Masks.h"
 #include "Modal.h"
 #include "UDatacliente.h"
@@ -89,11 +90,30 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
 void TCadEntLote::BitBtn1Click()
 {
     ui::guarded([this] {
+        // A lot without a code, or one already expired that the user does
+        // not confirm, records nothing and keeps the dialog open with what
+        // was typed.
+        auto fica = [this](QWidget* controle) {
+            ui::setModalResult(this, ui::MrNone);
+            controle->setFocus(Qt::OtherFocusReason);
+        };
+        if (Edit1->text().trimmed().isEmpty()) {
+            ui::messageDlg(QStringLiteral("O código do lote não foi informado !!!"), ui::MsgKind::Error);
+            fica(Edit1);
+            return;
+        }
         // Read in the order of the call; the first value that is none stops
         // here, before any transaction.
         const QDate entrada = data::requiredDate(MaskEdit1->fullText());
         const QDate validade = data::requiredDate(MaskEdit2->fullText());
         const Decimal quantidade = data::requiredQuantity(Edit2->text());
+        if (validade < sys::today() &&
+            ui::messageDlg(QStringLiteral("A validade deste lote (%1) já passou. Deseja cadastrar o lote assim mesmo ?")
+                               .arg(validade.toString(QStringLiteral("dd/MM/yyyy"))),
+                           ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) != ui::MbYes) {
+            fica(MaskEdit2);
+            return;
+        }
 
         ui::WaitCursor espera;
         data::DataSet* proc = ProcEntrada;

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHash>
+#include <QMap>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -45,13 +47,25 @@ const char* const kSaidas =
     "SELECT CODIGO, NOME, COALESCE(CUSTO, 0) CUSTO, SUM(QUANTIDADE) QUANTIDADE, "
     "SUM(QUANTIDADE) * COALESCE(CUSTO, 0) AS TOTAL FROM SAIDAMEDICAMENTOS WHERE (DATA BETWEEN :DE AND :ATE)";
 const char* const kPorPaciente = "SELECT * FROM SAIDAMEDICAMENTOSPORPACIENTE WHERE (DATA BETWEEN :DE AND :ATE)";
+// The merged report's sums per medicine of each ledger from the start of
+// the period on: TOTAL in the period, DEPOIS after its end (what separates
+// the stock at the end of the period from the stock now). Removed lots are
+// a ledger of their own, never exits. Each ledger is summed per medicine
+// first (in storage order: "+ 0" keeps the engine off the medicine index)
+// and the names joined to the sums.
 const char* const kTotalEntrada =
-    "SELECT M.CODIGO, M.NOME, SUM(E.QUANTIDADE) TOTAL FROM ENTRADADEMEDICAMENTOS E "
-    "JOIN MEDICAMENTOS M ON (E.MEDICAMENTO = M.CODIGO) WHERE (E.DATA BETWEEN :DE AND :ATE)";
+    "SELECT M.CODIGO, M.NOME, T.TOTAL, T.DEPOIS FROM (SELECT E.MEDICAMENTO + 0 AS MEDICAMENTO, "
+    "SUM(IIF(E.DATA <= :ATE, E.QUANTIDADE, 0)) TOTAL, SUM(IIF(E.DATA > :ATE, E.QUANTIDADE, 0)) DEPOIS "
+    "FROM ENTRADADEMEDICAMENTOS E WHERE (E.DATA >= :DE)";
 const char* const kTotalSaida =
-    "SELECT M.CODIGO, M.NOME, SUM(S.QUANTIDADE) TOTAL FROM SAIDADEMEDICAMENTOS S "
-    "JOIN MEDICAMENTOS M ON (M.CODIGO = S.MEDICAMENTO) WHERE (S.DATA BETWEEN :DE AND :ATE) "
-    "AND COALESCE(S.CANCELADA, 'N') <> 'Y'";
+    "SELECT M.CODIGO, M.NOME, T.TOTAL, T.DEPOIS FROM (SELECT S.MEDICAMENTO + 0 AS MEDICAMENTO, "
+    "SUM(IIF(S.DATA <= :ATE, S.QUANTIDADE, 0)) TOTAL, SUM(IIF(S.DATA > :ATE, S.QUANTIDADE, 0)) DEPOIS "
+    "FROM SAIDADEMEDICAMENTOS S WHERE (S.DATA >= :DE) AND COALESCE(S.CANCELADA, 'N') <> 'Y'";
+const char* const kTotalExclusao =
+    "SELECT M.CODIGO, M.NOME, T.TOTAL, T.DEPOIS FROM (SELECT X.MEDICAMENTO + 0 AS MEDICAMENTO, "
+    "SUM(IIF(X.DATA <= :ATE, X.QUANTIDADE, 0)) TOTAL, SUM(IIF(X.DATA > :ATE, X.QUANTIDADE, 0)) DEPOIS "
+    "FROM LOTESEXCLUIDOS X WHERE (X.DATA >= :DE)";
+const char* const kGrupoLedger = " GROUP BY 1) T JOIN MEDICAMENTOS M ON (M.CODIGO = T.MEDICAMENTO)";
 const char* const kGrupoTotal = " GROUP BY M.CODIGO, M.NOME";
 
 const report::Column kColunasValor[] = {
@@ -69,12 +83,17 @@ const report::Column kColunasPaciente[] = {
     {"UNIDADE", "", 128, 32},
     {"OPERADOR", "", 160, 30},
 };
+// Each line balances: Estoque Inicial + Entradas - Saídas - Excluídos =
+// the stock at the end of the period (the current stock when the period
+// ends today or later).
 const report::Column kColunasFluxo[] = {
-    {"Codigo", "Código", 0, 18},
-    {"Nome", "Medicamento", 18, 97},
-    {"Entrada", "Entradas", 115, 25, "", Qt::AlignHCenter},
-    {"Saida", "Saídas", 140, 25, "", Qt::AlignHCenter},
-    {"Estoque", "Estoque Atual", 165, 25, "", Qt::AlignHCenter},
+    {"Codigo", "Código", 0, 14},
+    {"Nome", "Medicamento", 14, 56},
+    {"Inicial", "Estoque Inicial", 70, 28, "", Qt::AlignHCenter},
+    {"Entrada", "Entradas", 98, 22, "", Qt::AlignHCenter},
+    {"Saida", "Saídas", 120, 22, "", Qt::AlignHCenter},
+    {"Exclusao", "Excluídos", 142, 22, "", Qt::AlignHCenter},
+    {"Estoque", "Estoque Atual", 164, 26, "", Qt::AlignHCenter},
 };
 
 const int kEsquerda = Qt::AlignLeft | Qt::AlignVCenter;
@@ -109,6 +128,7 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     QSaidaPaciente = consulta("QSaidaPaciente", kPorPaciente);
     QTotalEntrada = consulta("QTotalEntrada", kTotalEntrada);
     QTotalSaida = consulta("QTotalSaida", kTotalSaida);
+    QTotalExclusao = consulta("QTotalExclusao", kTotalExclusao);
     QTotalEstoque = consulta("QTotalEstoque", "SELECT M.CODIGO, M.NOME, SUM(L.QUANTIDADE) TOTAL FROM MEDICAMENTOS M "
                                               "LEFT JOIN LOTES L ON (L.MEDICAMENTO = M.CODIGO)");
     TBMedicamentos = m_dados.lista(QStringLiteral("TBMedicamentos"), core::Lista::Medicamentos);
@@ -191,8 +211,8 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     setFixedSize(sizeHint());
     ui::centerOnScreen(this);
     onClose = [this] {
-        for (DataSet* ds : {GroupBox5->TBUnidades, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalEstoque, QEntrada,
-                            QSaida, QSaidaPaciente})
+        for (DataSet* ds : {GroupBox5->TBUnidades, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalExclusao,
+                            QTotalEstoque, QEntrada, QSaida, QSaidaPaciente})
             ds->close();
     };
 }
@@ -324,6 +344,10 @@ report::Report* TFluxo::consulta()
         mescla(f);
         Datacliente->TBAuxFluxo->setIndexName(porCodigo ? QStringLiteral("Codigo") : QStringLiteral("Nome"));
         subtitulo(*QuickRep4, linhaPeriodo());
+        // The last column is the stock now unless the period ends before
+        // today: then it is the stock on its last day.
+        if (auto* titulo = QuickRep4->elementAs<report::Label>(QStringLiteral("TituloEstoque")))
+            titulo->text = f.ate < sys::today() ? QStringLiteral("Estoque Final") : QStringLiteral("Estoque Atual");
         return QuickRep4;
     }
     const Filtro f = filtro();
@@ -351,10 +375,12 @@ report::Report* TFluxo::consulta()
 
 void TFluxo::mescla(const Filtro& f)
 {
-    abre(QTotalEntrada, QString::fromLatin1(kTotalEntrada), f, "M.CODIGO", "E.CODIGOUNIDADE",
-         QString::fromLatin1(kGrupoTotal));
-    abre(QTotalSaida, QString::fromLatin1(kTotalSaida), f, "M.CODIGO", "S.CODIGOUNIDADE",
-         QString::fromLatin1(kGrupoTotal));
+    abre(QTotalEntrada, QString::fromLatin1(kTotalEntrada), f, "E.MEDICAMENTO", "E.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoLedger));
+    abre(QTotalSaida, QString::fromLatin1(kTotalSaida), f, "S.MEDICAMENTO", "S.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoLedger));
+    abre(QTotalExclusao, QString::fromLatin1(kTotalExclusao), f, "X.MEDICAMENTO", "X.CODIGOUNIDADE",
+         QString::fromLatin1(kGrupoLedger));
     // The current stock (no period): with one site only its lots are summed,
     // every medicine staying.
     QString estoque = QStringLiteral("SELECT M.CODIGO, M.NOME, SUM(L.QUANTIDADE) TOTAL FROM MEDICAMENTOS M "
@@ -376,45 +402,62 @@ void TFluxo::mescla(const Filtro& f)
     // Gone at the end, also when the work fails half-way.
     const auto fim = qScopeGuard([&progresso] { delete progresso.data(); });
     progresso->show();
-    progresso->setMaxValue(QTotalEntrada->recordCount() + QTotalSaida->recordCount() + QTotalEstoque->recordCount());
+    progresso->setMaxValue(QTotalEntrada->recordCount() + QTotalSaida->recordCount() +
+                           QTotalExclusao->recordCount() + QTotalEstoque->recordCount());
     auto passo = [&] {
         if (progresso) progresso->passo();
     };
-    const QString kCodigo = QStringLiteral("Codigo");
-    auto grava = [&](DataSet* q, double entrada, double saida) {
-        aux->append();
-        aux->fieldByName(kCodigo)->setValue(valorDoCampo(q, "CODIGO"));
-        aux->fieldByName(QStringLiteral("Nome"))->setValue(valorDoCampo(q, "NOME"));
-        aux->fieldByName(QStringLiteral("Entrada"))->setValue(entrada);
-        aux->fieldByName(QStringLiteral("Saida"))->setValue(saida);
-        aux->fieldByName(QStringLiteral("Estoque"))->setValue(0.0);
-        aux->post();
-    };
-    auto total = [](DataSet* q) { return q->fieldByName(QStringLiteral("TOTAL"))->asFloat(); };
 
-    QTotalEntrada->disableControls();
-    for (QTotalEntrada->first(); !QTotalEntrada->eof(); QTotalEntrada->next()) {
-        if (total(QTotalEntrada) != 0) grava(QTotalEntrada, total(QTotalEntrada), 0);
-        passo();
-    }
-    QTotalEntrada->enableControls();
-    QTotalSaida->disableControls();
-    for (QTotalSaida->first(); !QTotalSaida->eof(); QTotalSaida->next()) {
-        if (aux->locate(kCodigo, valorDoCampo(QTotalSaida, "CODIGO"))) {
-            aux->edit();
-            aux->fieldByName(QStringLiteral("Saida"))->setValue(total(QTotalSaida));
-            aux->post();
-        } else {
-            grava(QTotalSaida, 0, total(QTotalSaida));
+    // Per medicine listed: the period's entries, exits and removals, and
+    // what moved after the period (exact, in thousandths).
+    struct Linha {
+        QVariant nome;
+        qint64 entrada = 0, saida = 0, exclusao = 0, depois = 0;
+    };
+    QMap<int, Linha> linhas;
+    QHash<int, qint64> depois;  // net entry after the period, every medicine
+    auto milesimos = [](DataSet* q, const char* campo) {
+        return q->fieldByName(QString::fromLatin1(campo))->asDecimal(3).rescaled(3).units;
+    };
+    // sinal: +1 for entries, -1 for exits and removals.
+    auto soma = [&](DataSet* q, qint64 Linha::*coluna, int sinal) {
+        q->disableControls();
+        for (q->first(); !q->eof(); q->next()) {
+            const int codigo = q->fieldByName(QStringLiteral("CODIGO"))->asInteger();
+            const qint64 total = milesimos(q, "TOTAL");
+            depois[codigo] += sinal * milesimos(q, "DEPOIS");
+            if (total != 0) {
+                Linha& l = linhas[codigo];
+                l.nome = valorDoCampo(q, "NOME");
+                l.*coluna = total;
+            }
+            passo();
         }
-        passo();
-    }
-    QTotalSaida->enableControls();
+        q->enableControls();
+    };
+    soma(QTotalEntrada, &Linha::entrada, 1);
+    soma(QTotalSaida, &Linha::saida, -1);
+    soma(QTotalExclusao, &Linha::exclusao, -1);
+
+    // The stock at the end of the period is the stock now less what moved
+    // after it; the stock at its start follows from the period's movements,
+    // so that every line balances.
+    auto numero = [](qint64 milesimos) { return double(milesimos) / 1000.0; };
     QTotalEstoque->disableControls();
     for (QTotalEstoque->first(); !QTotalEstoque->eof(); QTotalEstoque->next()) {
-        if (aux->locate(kCodigo, valorDoCampo(QTotalEstoque, "CODIGO"))) {
-            aux->edit();
-            aux->fieldByName(QStringLiteral("Estoque"))->setValue(total(QTotalEstoque));
+        const int codigo = QTotalEstoque->fieldByName(QStringLiteral("CODIGO"))->asInteger();
+        const auto l = linhas.constFind(codigo);
+        if (l != linhas.constEnd()) {
+            const qint64 final = milesimos(QTotalEstoque, "TOTAL") - depois.value(codigo);
+            const qint64 inicial = final - l->entrada + l->saida + l->exclusao;
+            aux->append();
+            aux->fieldByName(QStringLiteral("Codigo"))->setValue(codigo);
+            aux->fieldByName(QStringLiteral("Nome"))->setValue(l->nome);
+            aux->fieldByName(QStringLiteral("Inicial"))->setValue(numero(inicial));
+            aux->fieldByName(QStringLiteral("Entrada"))->setValue(numero(l->entrada));
+            aux->fieldByName(QStringLiteral("Saida"))->setValue(numero(l->saida));
+            aux->fieldByName(QStringLiteral("Exclusao"))->setValue(numero(l->exclusao));
+            aux->fieldByName(QStringLiteral("Estoque"))->setValue(numero(final));
             aux->post();
         }
         passo();

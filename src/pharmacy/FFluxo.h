@@ -1,8 +1,10 @@
 #pragma once
 // The medicine flow of a period, as one of four reports: the entries with
 // their value, the exits with their value, the exits grouped by patient, and
-// the entries, exits and current stock of each medicine merged into the
-// data module's TBAuxFluxo while the progress window shows the work. Every
+// the stock at the start, entries, exits, removed lots and stock at the end
+// (the current stock when the period reaches today) of each medicine merged
+// into the data module's TBAuxFluxo while the progress window shows the
+// work. Every
 // site or one, every medicine or one, by code or by name. Reversed exits
 // count nowhere. The window only reads.
 
@@ -48,6 +50,7 @@ public:
 
     data::DataSet *QEntrada = nullptr, *QSaida = nullptr, *QSaidaPaciente = nullptr;
     data::DataSet *QTotalEntrada = nullptr, *QTotalSaida = nullptr, *QTotalEstoque = nullptr;
+    data::DataSet* QTotalExclusao = nullptr;  // lots removed
     data::DataSet* TBMedicamentos = nullptr;
 
     report::Report* QuickRep1 = nullptr;  // entries

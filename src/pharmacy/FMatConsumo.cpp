@@ -240,7 +240,7 @@ void TEntMatConsumo::BitBtn1Click()
         // Converted before the transaction: a wrong value records nothing.
         const QDate data = data::requiredDate(MaskEdit1->fullText());
         const int nota = data::requiredInteger(Edit1->text());
-        const Decimal qtd = data::requiredQuantity(Edit2->text());
+        const Decimal qtd = data::requiredQuantity(Edit2->typedText());
         ui::WaitCursor espera;
         DataSet* proc = ProcEntMatConsumo;
         gravou = Datacliente->emTransacao(*proc, [&] {
@@ -342,7 +342,7 @@ void TRequisicao::BitBtn1Click()
     bool gravou = false;
     bool chamou = false;
     ui::guarded([&] {
-        const Decimal qtd = data::requiredQuantity(Edit1->text());
+        const Decimal qtd = data::requiredQuantity(Edit1->typedText());
         // The stock of the material chosen (the first by name until one is
         // chosen; none without materials).
         Decimal estoque;

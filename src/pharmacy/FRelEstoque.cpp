@@ -23,17 +23,20 @@ using data::FieldType;
 
 namespace {
 
+// Removed lots in a column of their own, apart from the exits to patients:
+// Estoque Inicial + Entradas - Saídas - Excluídos = Estoque Final.
 const char* const kEstoque =
-    "SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, ESTOQUEFINAL FROM PROC_CALCULAESTOQUE(:DATAINICIAL, "
-    ":DATAFINAL, :CODIGOUNIDADE) WHERE (ESTOQUEINICIAL <> 0) OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (ESTOQUEFINAL <> 0) "
-    "ORDER BY NOME COLLATE PT_BR, CODIGO";
+    "SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, EXCLUSAO, ESTOQUEFINAL FROM PROC_CALCULAESTOQUE(:DATAINICIAL, "
+    ":DATAFINAL, :CODIGOUNIDADE) WHERE (ESTOQUEINICIAL <> 0) OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (EXCLUSAO <> 0) "
+    "OR (ESTOQUEFINAL <> 0) ORDER BY NOME COLLATE PT_BR, CODIGO";
 
 const report::Column kColunasEstoque[] = {
-    {"CODIGO", "Código", 0, 16},
-    {"NOME", "Nome", 16, 66},
-    {"ESTOQUEINICIAL", "Estoque Inicial", 82, 30, "", Qt::AlignHCenter},
-    {"ENTRADA", "Entradas", 112, 26, "", Qt::AlignHCenter},
-    {"SAIDA", "Saídas", 138, 26, "", Qt::AlignHCenter},
+    {"CODIGO", "Código", 0, 14},
+    {"NOME", "Nome", 14, 56},
+    {"ESTOQUEINICIAL", "Estoque Inicial", 70, 28, "", Qt::AlignHCenter},
+    {"ENTRADA", "Entradas", 98, 22, "", Qt::AlignHCenter},
+    {"SAIDA", "Saídas", 120, 22, "", Qt::AlignHCenter},
+    {"EXCLUSAO", "Excluídos", 142, 22, "", Qt::AlignHCenter},
     {"ESTOQUEFINAL", "Estoque Final", 164, 26, "", Qt::AlignHCenter},
 };
 

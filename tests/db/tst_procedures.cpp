@@ -121,6 +121,8 @@ private slots:
         QTest::newRow("entry: zero quantity") << in << QVariantList{"N1", d, d, 0.0, 10, 1} << "maior que zero";
         QTest::newRow("entry: no entry date") << in << QVariantList{"N1", QVariant(), d, 1.0, 10, 1} << "Data da entrada";
         QTest::newRow("entry: no expiry") << in << QVariantList{"N1", d, QVariant(), 1.0, 10, 1} << "validade";
+        QTest::newRow("entry: no lot code") << in << QVariantList{QVariant(), d, d, 1.0, 10, 1} << "código do lote";
+        QTest::newRow("entry: blank lot code") << in << QVariantList{"   ", d, d, 1.0, 10, 1} << "código do lote";
         QTest::newRow("entry: lot code too long") << in << QVariantList{QString(16, 'L'), d, d, 1.0, 10, 1}
                                                   << "15 caracteres";
         QTest::newRow("entry: unknown medicine") << in << QVariantList{"N1", d, d, 1.0, 99, 1} << "Medicamento não cadastrado";
@@ -315,19 +317,19 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<int>("site");
-        QTest::addColumn<QList<qint64>>("figures");  // initial, entries, exits, final of Dipirona
+        QTest::addColumn<QList<qint64>>("figures");  // initial, entries, exits, removals, final of Dipirona
 
         const QDate today = QDate::currentDate();
         QTest::newRow("all sites, through today") << QDate(2025, 2, 1) << today << 0
-                                                  << QList<qint64>{7000, 5000, 8000, 4000};
+                                                  << QList<qint64>{7000, 5000, 1000, 7000, 4000};
         QTest::newRow("site 1, through today") << QDate(2025, 2, 1) << today << 1
-                                               << QList<qint64>{7000, 0, 7000, 0};
+                                               << QList<qint64>{7000, 0, 0, 7000, 0};
         QTest::newRow("site 2, through today") << QDate(2025, 2, 1) << today << 2
-                                               << QList<qint64>{0, 5000, 1000, 4000};
+                                               << QList<qint64>{0, 5000, 1000, 0, 4000};
         QTest::newRow("a past window, both ends included") << QDate(2025, 1, 10) << QDate(2025, 1, 20) << 0
-                                                           << QList<qint64>{0, 10000, 3000, 7000};
+                                                           << QList<qint64>{0, 10000, 3000, 0, 7000};
         QTest::newRow("window after the last movement") << today.addDays(1) << today.addDays(9) << 0
-                                                        << QList<qint64>{4000, 0, 0, 4000};
+                                                        << QList<qint64>{4000, 0, 0, 0, 4000};
     }
 
     void stockReport()
@@ -354,20 +356,24 @@ private slots:
         fb::Attachment& att = m_history->attachment();
         // The stock window's own text.
         const Rows rows = query(att,
-            "SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, ESTOQUEFINAL FROM PROC_CALCULAESTOQUE(?, ?, ?) "
-            "WHERE (ESTOQUEINICIAL <> 0) OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (ESTOQUEFINAL <> 0) ORDER BY NOME",
+            "SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, EXCLUSAO, ESTOQUEFINAL FROM PROC_CALCULAESTOQUE(?, ?, ?) "
+            "WHERE (ESTOQUEINICIAL <> 0) OR (ENTRADA <> 0) OR (SAIDA <> 0) OR (EXCLUSAO <> 0) OR (ESTOQUEFINAL <> 0) "
+            "ORDER BY NOME",
             {from, to, site});
-        const bool allZero = figures == QList<qint64>{0, 0, 0, 0};
+        const bool allZero = figures == QList<qint64>{0, 0, 0, 0, 0};
         QCOMPARE(rows.size(), allZero ? 0 : 1);
         if (!allZero) {
             QCOMPARE(rows[0][0].toInt(), 10);
-            QCOMPARE((QList<qint64>{milli(rows[0][2]), milli(rows[0][3]), milli(rows[0][4]), milli(rows[0][5])}),
+            QCOMPARE((QList<qint64>{milli(rows[0][2]), milli(rows[0][3]), milli(rows[0][4]), milli(rows[0][5]),
+                                    milli(rows[0][6])}),
                      figures);
+            // The printed line balances.
+            QCOMPARE(figures[0] + figures[1] - figures[2] - figures[3], figures[4]);
         }
         // Every medicine has its row and no figure is NULL.
         const Rows all = query(att, "SELECT CODIGO FROM PROC_CALCULAESTOQUE(?, ?, ?) "
                                     "WHERE ESTOQUEINICIAL IS NOT NULL AND ENTRADA IS NOT NULL AND SAIDA IS NOT NULL "
-                                    "  AND ESTOQUEFINAL IS NOT NULL", {from, to, site});
+                                    "  AND EXCLUSAO IS NOT NULL AND ESTOQUEFINAL IS NOT NULL", {from, to, site});
         QCOMPARE(all.size(), 3);
     }
 
@@ -389,7 +395,7 @@ private slots:
             "F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, F.RDB$CHARACTER_LENGTH FROM RDB$PROCEDURE_PARAMETERS P "
             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = ? ORDER BY 1, 2");
         const Rows signature = query(att, parameters, {QStringLiteral("PROC_CALCULAESTOQUE")});
-        QCOMPARE(signature.size(), 9);
+        QCOMPARE(signature.size(), 10);
         QCOMPARE(signature, query(att, parameters, {QStringLiteral("ESTOQUE_POR_MEDICAMENTO")}));
 
         {
@@ -441,12 +447,13 @@ private slots:
             QStringList out;
             for (const Row& r : query(att, QStringLiteral("SELECT * FROM %1(?, ?, ?)").arg(QLatin1String(procedure)),
                                       {from, to, site}))
-                out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                            .arg(r[0].toString(), r[1].isNull() ? QStringLiteral("<null>") : r[1].toString())
                            .arg(milli(r[2]))
                            .arg(milli(r[3]))
                            .arg(milli(r[4]))
-                           .arg(milli(r[5]));
+                           .arg(milli(r[5]))
+                           .arg(milli(r[6]));
             return out;
         };
         int moving = 0;
@@ -460,14 +467,14 @@ private slots:
                                                          .arg(after.join(QLatin1Char('\n')), before.join(QLatin1Char('\n')))));
                 QCOMPARE(after.size(), 8);
                 for (const QString& line : after)
-                    if (!line.endsWith(QLatin1String("|0|0|0|0"))) ++moving;
+                    if (!line.endsWith(QLatin1String("|0|0|0|0|0"))) ++moving;
             }
         }
         // The comparison was not between empty reports.
         QVERIFY2(moving > 200, qPrintable(QString::number(moving)));
         // Medicines only removed or only reversed: one moved, one did not.
         const QStringList march = report("PROC_CALCULAESTOQUE", QDate(2024, 3, 1), QDate(2024, 3, 31), 1);
-        QVERIFY(march.contains(QStringLiteral("40|Só extornado|0|0|0|0")));
+        QVERIFY(march.contains(QStringLiteral("40|Só extornado|0|0|0|0|0")));
     }
 
     void examCounts()
@@ -677,13 +684,21 @@ private slots:
         QCOMPARE(query(att, search.arg(2)).size(), 1);
         QCOMPARE(query(att, search.arg(1)).size(), 0);
 
-        // Order list: below the ideal only; no lots count as 0.
+        // Order list: below the ideal or the minimum; no lots count as 0.
         const Rows order = query(att, "SELECT CODIGO, UNIDADE, ESTOQUEMINIMO, ESTOQUEATUAL, SALDO "
                                       "FROM ESTOQUEDEMEDICAMENTOS ORDER BY CODIGO");
         const auto dec = [](qint64 m) { return QVariant::fromValue(Decimal{m, 3}); };
         QCOMPARE(order, (Rows{{10, QVariant(), dec(2000), dec(0), dec(5000)}, {12, "cx", dec(3000), dec(0), dec(1000)}}));
         QCOMPARE(query(att, "SELECT CODIGO FROM ESTOQUEDEMEDICAMENTOS WHERE ESTOQUEATUAL < ESTOQUEMINIMO "
                             "ORDER BY CODIGO"), (Rows{{10}, {12}}));
+        // Below the minimum with an empty ideal: listed, to be brought to the
+        // minimum; at its minimum with no ideal, or with neither: not listed.
+        exec(att, "UPDATE MEDICAMENTOS SET ESTOQUEIDEAL = NULL, ESTOQUEMINIMO = 4 WHERE CODIGO = 12");
+        exec(att, "INSERT INTO MEDICAMENTOS (CODIGO, NOME, ESTOQUEMINIMO, ESTOQUEIDEAL) VALUES (13, 'Ideal zero', 2, 0)");
+        exec(att, "INSERT INTO MEDICAMENTOS (CODIGO, NOME, ESTOQUEMINIMO) VALUES (14, 'No mínimo', 0)");
+        exec(att, "INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (15, 'Sem estoques')");
+        QCOMPARE(query(att, "SELECT CODIGO, SALDO FROM ESTOQUEDEMEDICAMENTOS WHERE ESTOQUEATUAL < ESTOQUEMINIMO "
+                            "ORDER BY CODIGO"), (Rows{{10, dec(5000)}, {12, dec(4000)}, {13, dec(2000)}}));
 
         // Exit views leave the reversed exit out; the per-patient view has the
         // columns the flow report reads, in its order.

@@ -307,18 +307,26 @@ private slots:
         QCOMPARE(stockReportProblems(att(), {2025, 3, 1}), QString());
     }
 
+    // Two users post two units each from one lot while the first one's
+    // transaction is still open: the second waits for the lot; once the
+    // first is committed it takes its units from what the first left, or
+    // is refused with the shortage message when that is not enough.
     void concurrentDispensingFromTheLastLot_data()
     {
+        QTest::addColumn<double>("stock");
         QTest::addColumn<bool>("firstCommits");
-        QTest::newRow("first commits: second fails") << true;
-        QTest::newRow("first rolls back: second proceeds") << false;
+        QTest::addColumn<bool>("secondServed");
+        QTest::newRow("first commits, one short: second refused") << 3.0 << true << false;
+        QTest::newRow("first commits, enough for both: second served") << 4.0 << true << true;
+        QTest::newRow("first rolls back: second served") << 3.0 << false << true;
     }
 
     void concurrentDispensingFromTheLastLot()
     {
+        QFETCH(double, stock);
         QFETCH(bool, firstCommits);
-        // Three units in the last lot; two users each staged two.
-        QVERIFY(entrada(att(), "LAST", {2025, 1, 1}, {2027, 1, 1}, 3, 10, 1).ok);
+        QFETCH(bool, secondServed);
+        QVERIFY(entrada(att(), "LAST", {2025, 1, 1}, {2027, 1, 1}, stock, 10, 1).ok);
         const QDate day(2025, 6, 1);
         QCOMPARE(seleciona(att(), 1, 1, "P1", day, 10, 2).rows[0][0].toInt(), 0);
         QCOMPARE(seleciona(att(), 1, 2, "P2", day, 10, 2).rows[0][0].toInt(), 0);
@@ -352,11 +360,73 @@ private slots:
         first.reset();
 
         QVERIFY2(waited, "the second dispensing did not wait for the first");
-        QCOMPARE(b.ok, !firstCommits);
-        QCOMPARE(lotQuantity(att(), lotRow(att(), "LAST")), 1000);
-        QCOMPARE(query(att(), "SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")[0][0].toInt(), 1);
-        // The staged list of the side that failed is still there.
-        QCOMPARE(query(att(), "SELECT USUARIO FROM AUXMEDICAMENTOS")[0][0].toInt(), firstCommits ? 2 : 1);
+        QVERIFY2(b.ok == secondServed, qPrintable(b.error));
+        if (!secondServed) {
+            // A real shortage, told as one; never the engine's conflict.
+            QVERIFY2(b.error.contains(QStringLiteral("Quantidade insuficiente no estoque de Dipirona")), qPrintable(b.error));
+            QVERIFY2(!b.error.contains(QStringLiteral("conflict")), qPrintable(b.error));
+        } else {
+            QCOMPARE(drawnOf(b.rows), (Drawn{{QStringLiteral("LAST"), 2000}}));
+        }
+        const int served = int(firstCommits) + int(secondServed);
+        QCOMPARE(lotQuantity(att(), lotRow(att(), "LAST")), qint64(stock * 1000) - 2000 * served);
+        QCOMPARE(query(att(), "SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")[0][0].toInt(), served);
+        // The staged list of a side that was not served is still there.
+        QList<int> left;
+        for (const Row& r : query(att(), "SELECT USUARIO FROM AUXMEDICAMENTOS ORDER BY USUARIO")) left << r[0].toInt();
+        QList<int> expected;
+        if (!firstCommits) expected << 1;
+        if (!secondServed) expected << 2;
+        QCOMPARE(left, expected);
+        QCOMPARE(ledgerProblems(att()), QString());
+    }
+
+    // Two workstations post 5 units each from a lot of 10 at the same
+    // moment, 50 times: both are served every time and the ledger holds.
+    void simultaneousDispensingsBothServedWhenTheStockCovers()
+    {
+        auto one = m_db->attach();
+        auto two = m_db->attach();
+        const QDate today = QDate::currentDate();
+        int refused = 0;
+        QStringList errors;
+        for (int round = 0; round < 50; ++round) {
+            const QString lot = QStringLiteral("R%1").arg(round);
+            QVERIFY(entrada(att(), lot, today, today.addYears(2), 10, 11, 1).ok);
+            // Staged (told from the second round on that the patient had it
+            // less than 30 days before), never short.
+            for (int usuario : {1, 2}) {
+                const Outcome o = seleciona(att(), 1, usuario, usuario == 1 ? "P1" : "P2", today, 11, 5);
+                QVERIFY2(o.ok && o.rows[0][0].toInt() != 1, qPrintable(o.error));
+            }
+
+            std::atomic<int> ready{0};
+            auto post = [&](fb::Attachment& a, const char* sql, Outcome& out) {
+                auto tra = a.startTransaction();
+                ++ready;
+                while (ready < 2) std::this_thread::yield();
+                out = run(*tra, QString::fromLatin1(sql));
+                if (out.ok) tra->commit();
+                else tra->rollback();
+            };
+            Outcome a, b;
+            std::thread t1([&] { post(*one, "SELECT * FROM PROC_SAIDADEMEDICAMENTOS('P1', 1, 'Um', 1, '')", a); });
+            std::thread t2([&] { post(*two, "SELECT * FROM PROC_SAIDADEMEDICAMENTOS('P2', 2, 'Dois', 1, '')", b); });
+            t1.join();
+            t2.join();
+            for (const Outcome* o : {&a, &b}) {
+                if (!o->ok) {
+                    ++refused;
+                    errors << o->error;
+                }
+            }
+            if (a.ok && b.ok) QCOMPARE(lotQuantity(att(), lotRow(att(), lot)), qint64(0));
+        }
+        QVERIFY2(refused == 0, qPrintable(errors.join(QLatin1Char('\n'))));
+        const Row exits = query(att(), "SELECT COUNT(*), SUM(QUANTIDADE) FROM SAIDADEMEDICAMENTOS")[0];
+        QCOMPARE(exits[0].toInt(), 100);
+        QCOMPARE(milli(exits[1]), qint64(500000));
+        QCOMPARE(query(att(), "SELECT COUNT(*) FROM AUXMEDICAMENTOS")[0][0].toInt(), 0);
         QCOMPARE(ledgerProblems(att()), QString());
     }
 

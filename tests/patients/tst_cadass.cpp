@@ -681,9 +681,13 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO CONVENIOS (CODIGO, NOME) VALUES (1, 'CLINICA')"));
         m_fx->exec(QStringLiteral("INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO) "
                                   "VALUES (1, 7, 'RAIO X')"));
-        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
         m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (2, 5, 'A', 1)"));
         mostra();
+        clicaPagina(TCadAss::SaidaMedicamentos);
+        // Staged in this run (a list found at the first entering is a
+        // leftover of another run and goes at once).
+        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
+        clicaPagina(TCadAss::Historico);
         clicaPagina(TCadAss::SaidaMedicamentos);
         QCOMPARE(w->TBAuxMedicamentos->recordCount(), 1);
         clicaPagina(TCadAss::Encaminhamentos);

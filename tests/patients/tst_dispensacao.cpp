@@ -27,8 +27,11 @@
 #include "UDatacliente.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+
+#include <csignal>
 
 
 using namespace vitaro;
@@ -340,6 +343,85 @@ private slots:
         QCOMPARE(ledger(), QString());
     }
 
+    // A workstation posted a dispensing to patient 1, staged more for the
+    // same patient and was killed (SIGKILL) before posting it. In the next
+    // run of the same user the leftover list is discarded when the page is
+    // first entered, and the user told what it held; a list staged in this
+    // run survives leaving the page; F12 on patient 2 gives patient 2 only
+    // what was staged for them, and patient 1's posted exit stays.
+    void killedRunsStagedListGoesToNoPatient_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("application server") << true;
+    }
+    void killedRunsStagedListGoesToNoPatient()
+    {
+        QFETCH(bool, remoto);
+        test::CoreFixture::closeAllWindows();
+        w = nullptr;
+        m_estacao.desliga();
+        m_db->detach();  // the helper opens the file (embedded) itself
+
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::SeparateChannels);
+        helper.start(QStringLiteral(STAGING_HELPER),
+                     {m_db->path(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024-03-05"),
+                      QStringLiteral("10:2"), QStringLiteral("--"),
+                      QStringLiteral("11:6"), QStringLiteral("10:15")});
+        QVERIFY2(helper.waitForStarted(10000), qPrintable(helper.errorString()));
+        QByteArray out;
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!out.contains("separado\n") && relogio.elapsed() < 60000 && helper.state() == QProcess::Running) {
+            helper.waitForReadyRead(100);
+            out += helper.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("separado\n"), qPrintable(QString::fromUtf8(out + helper.readAllStandardError())));
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        QVERIFY(helper.waitForFinished(30000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 1")), 2);
+
+        workstation(remoto);
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Havia medicamentos separados que não foram lançados")) &&
+                     m_msgs->last().endsWith(QStringLiteral(":\nAMOXICILINA 6,000\nDIPIRONA 15,000")),
+                 qPrintable(m_msgs->last()));
+        QCOMPARE(separados(), QStringList());
+        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        m_msgs->clear();
+
+        QVERIFY(m_estacao.dm->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("2")));
+        separa(QStringLiteral("PARACETAMOL"), QStringLiteral("1"));
+        w->paginas()->setActivePage(TCadAss::DadosPessoais);
+        w->paginas()->setActivePage(TCadAss::SaidaMedicamentos);
+        w->paginas()->loadCurrent();
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(separados(), QStringList{QStringLiteral("PARACETAMOL 1,000")});
+        saida()->MaskEdit1->setFocus();
+        QTest::keyClick(saida()->MaskEdit1, Qt::Key_F12);
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(linhasDeLote(saida()->recibo()), QStringList{"PARACETAMOL|P1                  1,000"});
+
+        const auto exits = [&](const QString& paciente) {
+            QStringList out;
+            for (const auto& r : test::ledger::query(m_db->attachment(),
+                                                     QStringLiteral("SELECT MEDICAMENTO, QUANTIDADE FROM "
+                                                                    "SAIDADEMEDICAMENTOS WHERE PACIENTE = ? ORDER BY 1"),
+                                                     {paciente}))
+                out << QStringLiteral("%1:%2").arg(r[0].toInt()).arg(test::ledger::milli(r[1]));
+            return out;
+        };
+        QCOMPARE(exits(QStringLiteral("2")), QStringList{QStringLiteral("12:1000")});
+        QCOMPARE(exits(QStringLiteral("1")), QStringList{QStringLiteral("10:2000")});
+        QCOMPARE(estoque(10), qint64(18000));
+        QCOMPARE(estoque(11), qint64(15000));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        QCOMPARE(ledger(), QString());
+    }
+
     // Without a printer the exits stay recorded and the user is told.
     void noPrinter()
     {
@@ -364,7 +446,7 @@ private slots:
         QTest::newRow("letters") << "abc" << "'abc' não é um valor numérico válido";
         QTest::newRow("empty") << "" << "'' não é um valor numérico válido";
         QTest::newRow("zero") << "0" << "A quantidade deve ser maior que zero.";
-        QTest::newRow("negative") << "-2" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("negative") << "-2" << "A quantidade -2 não é válida: deve ser maior que zero.";
         QTest::newRow("rounds to zero") << "0,0004" << "A quantidade deve ser maior que zero.";
         QTest::newRow("too large") << "1000000000000" << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999).";
         QTest::newRow("too long") << "99999999999999999999" << "'99999999999999999999' não é um valor numérico válido";
@@ -431,8 +513,8 @@ private slots:
     }
 
     // Two workstations post the last units of one lot at once: the one
-    // that took the lot first gets them, the other is told and has posted
-    // nothing; its staged list stays.
+    // that took the lot first gets them, the other waits for it, is told of
+    // the shortage and has posted nothing; its staged list stays.
     void twoWorkstationsTakeTheLastUnits()
     {
         separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
@@ -446,8 +528,8 @@ private slots:
                                                                 [&] { test::click(saida()->BitBtn3); });
         QVERIFY(esperou);  // this workstation waited for the lot the other held
         QCOMPARE(m_msgs->texts().size(), 1);
-        QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")) ||
-                     m_msgs->last().contains(QStringLiteral("Quantidade insuficiente")),
+        // A real shortage, told as one (never the engine's update conflict).
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("Quantidade insuficiente no estoque de PARACETAMOL")),
                  qPrintable(m_msgs->last()));
         QVERIFY(saida()->BitBtn3->isEnabled());
         QCOMPARE(separados(), QStringList{QStringLiteral("PARACETAMOL 3,000")});

@@ -246,6 +246,40 @@ private slots:
         QCOMPARE(r->Label3->text(), QStringLiteral("1,000"));
     }
 
+    // A quantity that is not above zero, in the entry dialog and in the
+    // requisition: the message names what was typed (the box shows a
+    // negative as "(50,000)" once the focus left it) and nothing is stored.
+    void quantityNotAboveZero_data()
+    {
+        QTest::addColumn<QString>("qtd");
+        QTest::addColumn<QString>("mostrado");  // by the box once the focus left it
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("negative") << "-50" << "(50,000)" << "A quantidade -50 não é válida: deve ser maior que zero.";
+        QTest::newRow("negative fraction") << "-0,5" << "(0,500)"
+                                           << "A quantidade -0,5 não é válida: deve ser maior que zero.";
+        QTest::newRow("zero") << "0" << "0,000" << "A quantidade deve ser maior que zero.";
+    }
+    void quantityNotAboveZero()
+    {
+        QFETCH(QString, qtd);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, mensagem);
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
+        entrada(1, 5, QDate(2024, 3, 1), 1);
+        auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        QVERIFY(cat);
+        lancaEntrada(cat, QString(), QString(), qtd);
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        m_msgs->clear();
+        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        QVERIFY(r);
+        requisita(r, qtd);
+        QCOMPARE(r->Edit1->text(), mostrado);
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(movimentos(), 1);
+        QCOMPARE(estoque(1, 1), 5000);
+    }
+
     // Two workstations on the last units: the one whose list is stale is
     // refused by the database, nothing of it is written and the stock
     // never goes below zero.

@@ -481,7 +481,7 @@ private slots:
         QTest::newRow("letters") << "01032024" << "31122025" << "dez" << "'dez' não é um valor numérico válido";
         QTest::newRow("empty quantity") << "01032024" << "31122025" << "" << "'' não é um valor numérico válido";
         QTest::newRow("zero") << "01032024" << "31122025" << "0" << "A quantidade deve ser maior que zero.";
-        QTest::newRow("negative") << "01032024" << "31122025" << "-2" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("negative") << "01032024" << "31122025" << "-2" << "A quantidade -2 não é válida: deve ser maior que zero.";
         QTest::newRow("too large") << "01032024" << "31122025" << "1000000000000"
                                    << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999).";
     }
@@ -502,6 +502,65 @@ private slots:
         entrada(QStringLiteral("X2"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(lotes(), QStringList{"X2|Posto Central"});
+        QCOMPARE(ledger(), QString());
+    }
+
+    // A lot without a code is refused, and one whose expiry has passed is
+    // saved only when the user confirms: nothing is stored otherwise and
+    // the dialog stays open with what was typed.
+    void lotCodeAndPastExpiry_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("validade");
+        QTest::addColumn<int>("resposta");  // to the question, when asked
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<bool>("grava");
+        const QString vencido = QStringLiteral("A validade deste lote (04/03/2024) já passou. Deseja cadastrar o lote "
+                                               "assim mesmo ?");
+        const QString semCodigo = QStringLiteral("O código do lote não foi informado !!!");
+        QTest::newRow("no lot code") << "" << "31122025" << int(ui::MbYes) << QStringList{semCodigo} << false;
+        QTest::newRow("blank lot code") << "   " << "31122025" << int(ui::MbYes) << QStringList{semCodigo} << false;
+        QTest::newRow("expired yesterday, No") << "V1" << "04032024" << int(ui::MbNo) << QStringList{vencido} << false;
+        QTest::newRow("expired yesterday, Yes") << "V1" << "04032024" << int(ui::MbYes) << QStringList{vencido} << true;
+        QTest::newRow("expires today: no question") << "V1" << "05032024" << int(ui::MbNo) << QStringList() << true;
+    }
+
+    void lotCodeAndPastExpiry()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(QString, validade);
+        QFETCH(int, resposta);
+        QFETCH(QStringList, mensagens);
+        QFETCH(bool, grava);
+        mostra(QStringLiteral("PARACETAMOL"));
+        const QString antes = snapshot();
+        m_msgs->answer(ui::MsgButton(resposta));
+        bool ficouAberto = false;
+        QString codigoDepois;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) {
+            test::typeText(&d, QStringLiteral("Edit1"), codigo);
+            test::typeText(&d, QStringLiteral("MaskEdit1"), QStringLiteral("01032024"));
+            test::typeText(&d, QStringLiteral("MaskEdit2"), validade);
+            test::typeText(&d, QStringLiteral("Edit2"), QStringLiteral("3"));
+            test::click(&d, QStringLiteral("BitBtn1"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            ficouAberto = d.isVisible();
+            codigoDepois = test::find<QLineEdit>(&d, QStringLiteral("Edit1"))->text();
+            if (ficouAberto) test::click(&d, QStringLiteral("BitBtn2"));
+        });
+        test::click(w->BitBtn1);
+        QCOMPARE(m_msgs->texts(), mensagens);
+        QCOMPARE(ficouAberto, !grava);
+        QCOMPARE(codigoDepois, codigo);
+        if (grava) {
+            QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
+            QCOMPARE(lotes(), QStringList{"V1|Posto Central"});
+        } else {
+            QCOMPARE(modals.results(), QVector<int>{ui::MrCancel});
+            QCOMPARE(snapshot(), antes);
+            QCOMPARE(lotes(), QStringList());
+        }
         QCOMPARE(ledger(), QString());
     }
 

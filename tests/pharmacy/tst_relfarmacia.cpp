@@ -212,8 +212,9 @@ private slots:
     }
 
     // The stock of March per medicine: opening stock, entries, exits
-    // (reversed ones left out, removals in) and closing stock, at every
-    // site and at each site; medicines with four zeros are not listed.
+    // (reversed ones left out), removed lots and closing stock, at every
+    // site and at each site; each line balances; medicines with five zeros
+    // are not listed.
     void stockReportPerSite_data()
     {
         QTest::addColumn<bool>("remoto");
@@ -221,15 +222,16 @@ private slots:
         QTest::addColumn<QStringList>("esperado");
         const QStringList campos;
         QTest::newRow("todas") << false << QString()
-                               << QStringList{"11|AMOXICILINA|20|0|3,5|16,5", "10|DIPIRONA|90|80|11|159",
-                                              "12|PARACETAMOL|0|0,5|0|0,5"};
+                               << QStringList{"11|AMOXICILINA|20|0|1,5|2|16,5", "10|DIPIRONA|90|80|11|0|159",
+                                              "12|PARACETAMOL|0|0,5|0|0|0,5"};
         QTest::newRow("central") << false << QStringLiteral("Posto Central")
-                                 << QStringList{"10|DIPIRONA|90|50|9|131", "12|PARACETAMOL|0|0,5|0|0,5"};
+                                 << QStringList{"10|DIPIRONA|90|50|9|0|131", "12|PARACETAMOL|0|0,5|0|0|0,5"};
         QTest::newRow("norte") << false << QStringLiteral("Posto Norte")
-                               << QStringList{"11|AMOXICILINA|20|0|3,5|16,5", "10|DIPIRONA|0|30|2|28"};
+                               << QStringList{"11|AMOXICILINA|20|0|1,5|2|16,5", "10|DIPIRONA|0|30|2|0|28"};
         QTest::newRow("todas, pelo servidor") << true << QString()
-                                              << QStringList{"11|AMOXICILINA|20|0|3,5|16,5", "10|DIPIRONA|90|80|11|159",
-                                                             "12|PARACETAMOL|0|0,5|0|0,5"};
+                                              << QStringList{"11|AMOXICILINA|20|0|1,5|2|16,5",
+                                                             "10|DIPIRONA|90|80|11|0|159",
+                                                             "12|PARACETAMOL|0|0,5|0|0|0,5"};
     }
     void stockReportPerSite()
     {
@@ -247,13 +249,15 @@ private slots:
         periodo(w, "01/03/2024", "31/03/2024");
         if (!unidade.isEmpty()) soUnidade(w, "DBLookupComboBox1", unidade.toUtf8().constData());
         const Document doc = imprime(w);
-        QCOMPARE(linhas(doc, {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "ESTOQUEFINAL"}), esperado);
+        QCOMPARE(linhas(doc, {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
+                 esperado);
+        QCOMPARE(textos(doc, QStringLiteral("TituloEXCLUSAO")), QStringList{"Excluídos"});
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{QString::number(esperado.size())});
         QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 31/03/2024"});
         QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Estoque de Medicamentos"});
         QCOMPARE(m_msgs->texts(), QStringList());
         // Nothing of the call stays open: a second print gives the same.
-        QCOMPARE(linhas(imprime(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "ESTOQUEFINAL"}),
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
                  esperado);
     }
 
@@ -384,30 +388,96 @@ private slots:
         QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"11"});
     }
 
-    // The merged list: entries, exits and the current stock per medicine,
-    // with the progress window over the work; a medicine with stock but no
-    // movement in the period is not listed.
+    // The merged list per medicine: the stock at the start of the period,
+    // entries, exits, removed lots and the stock at its end, with the
+    // progress window over the work. Every printed line balances, also with
+    // a removed lot (AMOXICILINA: 20 + 0 - 1,5 - 2 = 16,5), and agrees with
+    // the stock report. A medicine with stock but no movement in the period
+    // is not listed. A period that ends before today ends on the stock of
+    // its last day ("Estoque Final"), not the current one.
     void mergedFlowReport()
     {
         auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, QStringLiteral("RadioButton3"));
-        const QStringList campos{"Codigo", "Nome", "Entrada", "Saida", "Estoque"};
+        const QStringList campos{"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"};
+        auto balanceia = [&](const Document& d) {
+            QStringList erradas;
+            for (const QString& l : linhas(d, campos)) {
+                const QStringList c = l.split(QLatin1Char('|'));
+                qint64 n[5];
+                for (int i = 0; i < 5; ++i) n[i] = test::ledger::milli(QString(c[2 + i]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+                if (n[0] + n[1] - n[2] - n[3] != n[4]) erradas << l;
+            }
+            return erradas;
+        };
         Document doc = imprime(w);
-        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|0|1,5|16,5", "10|DIPIRONA|80|11|159",
-                                                   "12|PARACETAMOL|0,5|0|0,5"}));
+        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|20|0|1,5|2|16,5", "10|DIPIRONA|90|80|11|0|159",
+                                                   "12|PARACETAMOL|0|0,5|0|0|0,5"}));
+        QCOMPARE(balanceia(doc), QStringList());
+        QCOMPARE(textos(doc, QStringLiteral("TituloInicial")), QStringList{"Estoque Inicial"});
+        QCOMPARE(textos(doc, QStringLiteral("TituloExclusao")), QStringList{"Excluídos"});
+        QCOMPARE(textos(doc, QStringLiteral("TituloEstoque")), QStringList{"Estoque Atual"});
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         QCOMPARE(test::windowsOf(QStringLiteral("vitaro::core::TProgresso")).size() +
                      test::windowsOf(QStringLiteral("TProgresso")).size(),
                  0);
+        // The period ends on the 10th: the lot removed on the 12th counts
+        // after it, so the stock at its end still holds it.
+        periodo(w, "01/03/2024", "10/03/2024");
+        doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|20|0|1,5|0|18,5", "10|DIPIRONA|90|80|11|0|159",
+                                                   "12|PARACETAMOL|0|0,5|0|0|0,5"}));
+        QCOMPARE(balanceia(doc), QStringList());
+        QCOMPARE(textos(doc, QStringLiteral("TituloEstoque")), QStringList{"Estoque Final"});
         // At the other site, by code.
+        periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, QStringLiteral("RadioButton7"));
         soUnidade(w, "DBLookupComboBox2", "Posto Norte");
         doc = imprime(w);
-        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|30|2|28", "11|AMOXICILINA|0|1,5|16,5"}));
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|0|30|2|0|28", "11|AMOXICILINA|20|0|1,5|2|16,5"}));
+        QCOMPARE(balanceia(doc), QStringList());
         // The rows stay in the data module after the window closed.
         w->close();
         QCOMPARE(core::Datacliente->TBAuxFluxo->recordCount(), 2);
+    }
+
+    // Lots entered, partly dispensed and one removed with a reason, all
+    // through the database's procedures (the removal is dated by the
+    // database's clock): the merged and the stock report give the same
+    // figures for the medicine, and the line balances.
+    void removedLotInEveryReport()
+    {
+        fb::Attachment& att = m_db->attachment();
+        const QDate hoje = sys::today();
+        QVERIFY(test::ledger::entrada(att, QStringLiteral("R1"), hoje, hoje.addYears(1), 1000, 12, 1).ok);
+        QVERIFY(test::ledger::entrada(att, QStringLiteral("R2"), hoje, hoje.addYears(2), 700.5, 12, 1).ok);
+        QVERIFY(test::ledger::seleciona(att, 1, 1, QStringLiteral("P1"), hoje, 12, 30).ok);
+        QVERIFY(test::ledger::saida(att, QStringLiteral("P1"), 1, 1).ok);
+        QVERIFY(test::ledger::envia(att, test::ledger::lotRow(att, QStringLiteral("R1")), QStringLiteral("VENCIDO")).ok);
+        // 0,5 before the period, 30 handed out (0,5 of the lot P1 expiring
+        // first, 29,5 of R1), R1 removed with the 970,5 it held.
+        const QString esperado = QStringLiteral("12|PARACETAMOL|0,5|1700,5|30|970,5|700,5");
+        const QByteArray ate = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toLatin1();
+        auto doMedicamento = [](const QStringList& ls) {
+            QStringList out;
+            for (const QString& l : ls)
+                if (l.startsWith(QLatin1String("12|"))) out << l;
+            return out;
+        };
+
+        auto* fluxo = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        periodo(fluxo, "20/03/2024", ate.constData());
+        test::click(fluxo, QStringLiteral("RadioButton3"));
+        QCOMPARE(doMedicamento(linhas(imprime(fluxo),
+                                      {"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"})),
+                 QStringList{esperado});
+        auto* estoque = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        periodo(estoque, "20/03/2024", ate.constData());
+        QCOMPARE(doMedicamento(linhas(imprime(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
+                                                         "EXCLUSAO", "ESTOQUEFINAL"})),
+                 QStringList{esperado});
+        QCOMPARE(m_msgs->texts(), QStringList());
     }
 
     // A medicine filter with no medicine to choose tells so instead of
@@ -479,24 +549,28 @@ private slots:
 
     // The order list: every medicine below its ideal stock, or only those
     // strictly below their minimum (one whose stock equals its minimum is
-    // left out), with what is missing to reach the ideal.
+    // left out; one without an ideal stock is in), with what is missing to
+    // reach the ideal (the minimum when there is no ideal).
     void orderList()
     {
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 159, ESTOQUEIDEAL = 200 WHERE CODIGO = 10"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO = 11"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 5, ESTOQUEIDEAL = 10 WHERE CODIGO = 13"));
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 2, ESTOQUEIDEAL = NULL WHERE CODIGO = 12"));
         auto* w = abre<pharmacy::TListadeCompras>("ListadeCompras2", "TListadeCompras");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Lista de Pedidos"));
         const QStringList campos{"CODIGO", "NOME", "UNIDADE", "SALDO"};
         Document doc = imprime(w);
-        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|CP|13,5", "13|ÁCIDO FÓLICO|CP|10"}));
-        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
+        QCOMPARE(linhas(doc, campos),
+                 (QStringList{"11|AMOXICILINA|CP|13,5", "12|PARACETAMOL|FR|1,5", "13|ÁCIDO FÓLICO|CP|10"}));
+        QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Pedidos de Medicamentos"});
         test::click(w, QStringLiteral("RadioButton1"));
         test::click(w, QStringLiteral("RadioButton4"));
         QCOMPARE(linhas(imprime(w), campos),
-                 (QStringList{"13|ÁCIDO FÓLICO|CP|10", "11|AMOXICILINA|CP|13,5", "10|DIPIRONA|CP|41"}));
+                 (QStringList{"13|ÁCIDO FÓLICO|CP|10", "11|AMOXICILINA|CP|13,5", "10|DIPIRONA|CP|41",
+                              "12|PARACETAMOL|FR|1,5"}));
         // Nothing to order: header and a count of 0.
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 0, ESTOQUEIDEAL = 0"));
         doc = imprime(w);

@@ -1,6 +1,7 @@
 // Upgrading a database made by an earlier build: its telephone columns were
-// one character narrower (eight-digit numbers only), an index was missing
-// and the stock report summed medicine by medicine. vitaro-admin
+// one character narrower (eight-digit numbers only), an index was missing,
+// the stock report summed medicine by medicine, the order list and the
+// dispensing were older versions. vitaro-admin
 // upgrade-database widens them, keeps every stored value, leaves the
 // database in the shape a new one has, and does nothing the second time.
 
@@ -155,6 +156,20 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
         exec(old.attachment(), QStringLiteral("DROP INDEX ") + QString::fromLatin1(ix));
     // And before the stock report summed each ledger in one pass.
     exec(old.attachment(), test::ledger::perMedicineStockProcedure(QStringLiteral("PROC_CALCULAESTOQUE")));
+    // And before the order list took medicines below their minimum whose
+    // ideal is empty, and before a dispensing waited out another one
+    // drawing from the same lot.
+    exec(old.attachment(), QStringLiteral(
+        "ALTER VIEW ESTOQUEDEMEDICAMENTOS (CODIGO, NOME, UNIDADE, ESTOQUEMINIMO, ESTOQUEATUAL, SALDO, ESTOQUEIDEAL) AS "
+        "SELECT C.CODIGO, C.NOME, C.UNIDADE, C.ESTOQUEMINIMO, C.ATUAL, CAST(C.ESTOQUEIDEAL - C.ATUAL AS NUMERIC(15,3)), "
+        "C.ESTOQUEIDEAL FROM (SELECT M.CODIGO, M.NOME, M.UNIDADE, M.ESTOQUEMINIMO, M.ESTOQUEIDEAL, "
+        "CAST(COALESCE((SELECT SUM(L.QUANTIDADE) FROM LOTES L WHERE L.MEDICAMENTO = M.CODIGO), 0) AS NUMERIC(15,3)) "
+        "AS ATUAL FROM MEDICAMENTOS M) C WHERE C.ATUAL < C.ESTOQUEIDEAL"));
+    exec(old.attachment(), QStringLiteral(
+        "ALTER PROCEDURE PROC_SAIDADEMEDICAMENTOS (PACIENTE VARCHAR(255), CODIGOOPERADOR INTEGER, "
+        "OPERADOR VARCHAR(255), CODIGOUNIDADE INTEGER, UNIDADE VARCHAR(255)) RETURNS (NOMEMEDICAMENTO VARCHAR(40), "
+        "VARLOTE VARCHAR(15), QUANTSAIDA NUMERIC(15,3)) AS BEGIN EXCEPTION ERRO_OPERACAO 'versão antiga'; END"));
+    exec(old.attachment(), QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, ESTOQUEMINIMO) VALUES (8, 'SEM IDEAL', 5)"));
     exec(old.attachment(), QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (7, 'DIPIRONA')"));
     exec(old.attachment(), QStringLiteral("INSERT INTO ENTRADADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, "
                                           "CODIGOUNIDADE) VALUES (7, 10.5, '2024-02-10', 1)"));
@@ -183,6 +198,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
                            "IX_CONSULTACID10_NUM: CONSULTACID10 (NUMEROCONSULTA)"})
         QVERIFY2(first.out.contains(QString::fromLatin1(ix)), qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("PROC_CALCULAESTOQUE: nova versão")), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QStringLiteral("PROC_SAIDADEMEDICAMENTOS: nova versão")), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QStringLiteral("ESTOQUEDEMEDICAMENTOS: nova versão")), qPrintable(first.out));
 
     fb::Attachment& att = old.attachment();
     // The stored numbers are as they were.
@@ -214,6 +231,16 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
                                           "WHERE RDB$PROCEDURE_NAME = 'PROC_CALCULAESTOQUE'");
     QCOMPARE(scalar(att, source).toString(), scalar(fresh.attachment(), source).toString());
     QCOMPARE(scalar(att, stockSql).toString(), QStringLiteral("7|10.500|0.000|0.250|10.250"));
+    const QString dispensingSource = QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                                                    "WHERE RDB$PROCEDURE_NAME = 'PROC_SAIDADEMEDICAMENTOS'");
+    QCOMPARE(scalar(att, dispensingSource).toString(), scalar(fresh.attachment(), dispensingSource).toString());
+    const QString viewSource = QStringLiteral("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS "
+                                              "WHERE RDB$RELATION_NAME = 'ESTOQUEDEMEDICAMENTOS'");
+    QCOMPARE(scalar(att, viewSource).toString(), scalar(fresh.attachment(), viewSource).toString());
+    // Below its minimum with no ideal: to be ordered, up to the minimum.
+    QCOMPARE(scalar(att, QStringLiteral("SELECT CODIGO || '|' || SALDO FROM ESTOQUEDEMEDICAMENTOS "
+                                        "WHERE ESTOQUEATUAL < ESTOQUEMINIMO")).toString(),
+             QStringLiteral("8|5.000"));
 
     // A second run finds nothing to do.
     old.detach();

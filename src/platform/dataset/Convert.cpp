@@ -126,7 +126,10 @@ Decimal requiredQuantity(const QString& text)
 {
     constexpr qint64 kMaior = 999999999999999;  // thousandths
     const Decimal q = requiredMoney(text).rescaled(3);
-    if (q.units <= 0) throw DataSetError(QStringLiteral("A quantidade deve ser maior que zero."));
+    // A negative quantity is named as it was typed.
+    if (q.units < 0)
+        throw DataSetError(QStringLiteral("A quantidade %1 não é válida: deve ser maior que zero.").arg(text.trimmed()));
+    if (q.units == 0) throw DataSetError(QStringLiteral("A quantidade deve ser maior que zero."));
     if (q.units > kMaior)
         throw DataSetError(QStringLiteral("A quantidade %1 passa do maior valor aceito (999999999999,999).").arg(text.trimmed()));
     return q;

@@ -43,7 +43,8 @@ inline const QString kPeriodoInvertido = QStringLiteral("A data final do períod
 // A quantity of stock (NUMERIC(15,3)): a number above zero with at most
 // twelve digits before the comma, rescaled to three decimals. Otherwise
 // throws DataSetError: the conversion error, "A quantidade deve ser maior
-// que zero." or that it passes the largest value.
+// que zero." (a negative one named as typed) or that it passes the largest
+// value.
 Decimal requiredQuantity(const QString& text);
 
 // The message of a date box that says so instead of the conversion error.

@@ -75,6 +75,8 @@ Decimal NumberEdit::convert(const QString& text) const
 
 Decimal NumberEdit::value() const { return m_typed ? convert(text()) : m_value; }
 
+QString NumberEdit::typedText() const { return m_typed ? text().trimmed() : data::plainNumber(m_value); }
+
 void NumberEdit::setValue(const Decimal& v)
 {
     m_value = v.rescaled(m_value.scale);

@@ -34,6 +34,10 @@ public:
     // data::DataSetError when that text is no number.
     Decimal value() const;
     double valueAsFloat() const { return value().toDouble(); }
+    // The value as the user types it ("-50", "1234,5"), whatever the display
+    // format shows without the focus ("(50,000)"): the text for messages
+    // about it and for data::requiredQuantity and its kin.
+    QString typedText() const;
     void setValue(const Decimal& v);
     void setValue(double v);
     // Converts the typed text now (as the focus leaving does): false after

@@ -160,7 +160,7 @@ private slots:
         QTest::newRow("quantity") << "quantity" << "1.250,5" << "1250.500" << "";
         QTest::newRow("thousandth rounded up") << "quantity" << "0,0005" << "0.001" << "";
         QTest::newRow("rounded to nothing") << "quantity" << "0,0004" << "" << "A quantidade deve ser maior que zero.";
-        QTest::newRow("negative") << "quantity" << "-1" << "" << "A quantidade deve ser maior que zero.";
+        QTest::newRow("negative") << "quantity" << "-1" << "" << "A quantidade -1 não é válida: deve ser maior que zero.";
         QTest::newRow("blank quantity") << "quantity" << "" << "" << "'' não é um valor numérico válido";
         QTest::newRow("largest") << "quantity" << "999999999999,999" << "999999999999.999" << "";
         QTest::newRow("too large") << "quantity" << "1000000000000" << ""
