@@ -270,6 +270,26 @@ private slots:
         QVERIFY(msgs().texts().isEmpty());
     }
 
+    // A new installation has nobody in the staff register yet: the board
+    // opens empty, without a message, and a date typed still shows empty.
+    void boardWithoutStaff()
+    {
+        viagem(1, QDate(2024, 3, 5), QStringLiteral("08:00"), QStringLiteral("ANA"), QStringLiteral("HOSPITAL"));
+        DataSet* func = Datacliente->TBFuncionarios;
+        func->close();
+        exec(QStringLiteral("DELETE FROM FUNCIONARIOS"));
+        func->open();
+        QVERIFY(func->isEmpty());
+        TAgendamento* w = abreQuadro();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        QCOMPARE(msgs().texts(), QStringList());
+        QCOMPARE(pacientes(w), QStringList());
+        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AUXAGENDAMENTO")).toInt(), 0);
+    }
+
     // ------------------------------------------------------------ one-off appointments
 
     // "CADASTROS": a new appointment typed, saved with the window's date,
