@@ -446,7 +446,7 @@ private slots:
                                                                 [&] { test::click(saida()->BitBtn3); });
         QVERIFY(esperou);  // this workstation waited for the lot the other held
         QCOMPARE(m_msgs->texts().size(), 1);
-        QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")) ||
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Este registro está sendo alterado em outra estação")) ||
                      m_msgs->last().contains(QStringLiteral("Quantidade insuficiente")),
                  qPrintable(m_msgs->last()));
         QVERIFY(saida()->BitBtn3->isEnabled());

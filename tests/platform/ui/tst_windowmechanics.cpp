@@ -520,7 +520,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("handler ok") << 0 << QString();
         QTest::newRow("conversion error") << 1 << QStringLiteral("Data inválida");
-        QTest::newRow("database error") << 2 << QStringLiteral("violation of FOREIGN KEY constraint");
+        // The engine's text reaches the box's details; the box says what it means.
+        QTest::newRow("database error") << 2 << QStringLiteral("A operação não é permitida: há outros registros ligados a este.");
         QTest::newRow("other error") << 3 << QStringLiteral("falha");
     }
     // The button's result ends the showing once its handler returned, even
@@ -544,6 +545,8 @@ private slots:
             QCOMPARE(boxes.shown().size(), 1);
             QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
             QCOMPARE(boxes.last(), error);
+            QCOMPARE(boxes.shown()[0].details,
+                     failWith == 2 ? QStringLiteral("violation of FOREIGN KEY constraint") : QString());
         }
     }
 
@@ -598,7 +601,7 @@ private slots:
         failing.failWith = 2;
         failing.onShow = [&] { QTimer::singleShot(0, &failing, [&] { QTest::mouseClick(failing.ok, Qt::LeftButton); }); };
         QCOMPARE(showModal(&failing), int(MrOk));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("violation of FOREIGN KEY constraint")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("A operação não é permitida: há outros registros ligados a este.")});
     }
 
     // Other threads deliver their events through the application object too
