@@ -255,6 +255,10 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
 void THistoricoViagem::BitBtn1Click()
 {
     DataSet* ds = Datacliente->TBSaidaVeiculos;
+    // A trip being typed is saved or dropped as the user says, never lost
+    // by the list closing under it; Esc keeps it pending, the list as it is.
+    m_botoes->askSave();
+    if (ds->isEditing()) return;
     ds->close();
     const QDate de = data::requiredDate(MaskEdit1->fullText());
     const QDate ate = data::requiredDate(MaskEdit2->fullText());
