@@ -880,6 +880,33 @@ private slots:
                  QStringLiteral("ORTOPEDIA"));
     }
 
+    // Closing the consultation window with its text unsaved and dismissing
+    // the question (Esc): the window stays with the text; saved afterwards,
+    // the consultation is recorded with it.
+    void escapeOnClosingKeepsTheText()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        workstation(false);
+        QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
+        bool ficou = false;
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            test::typeText(c->DBMemo1, QStringLiteral("Hidratação."));
+            m_msgs->answerEscape();
+            QVERIFY(!d.close());
+            ficou = d.isVisible() && dm()->TBConsultas->isEditing();
+            test::click(c->GravaConsulta);
+        });
+        test::click(pagina()->BitBtn16);
+        QVERIFY(ficou);
+        QCOMPARE(m_msgs->texts(), (QStringList{QStringLiteral("Salvar alterações ?"), QStringLiteral("ok")}));
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("Hidratação."));
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+    }
+
     // A date that is no date on the page: told, nothing saved, the request
     // still being edited; corrected, it is saved once.
     void impossibleDateOnThePage()
