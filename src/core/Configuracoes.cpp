@@ -172,7 +172,7 @@ bool TConfig::canClose()
     DataSet* padrao = Datacliente->TBPadrao;
     try {
         // Pending changes: "Salvar alterações ?" (Yes saves, No drops them).
-        if (padrao->isEditing()) m_botoes->askSave();
+        if (padrao->isEditing() && m_botoes->askSave() == ui::MbCancel) return false;
         // The workstation's own site must exist before the window may close.
         if (padrao->isActive() && padrao->locate(QStringLiteral("CODIGO"), unidadeAtual())) return true;
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "UDatacliente.h"
 
+#include "ErrorText.h"
 #include "Firebird.h"
 #include "Clock.h"
 #include "UserNotices.h"
@@ -313,8 +314,10 @@ bool TDatacliente::FinalizaTransacao(DataSet& ds)
         } catch (const fb::Error&) {
             // the transaction is gone either way (on the server, idle ones are rolled back)
         }
+        const fb::ErrorText told = fb::describeError(e);
         sys::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
-                        QLatin1Char('\n') + e.message());
+                               QLatin1Char('\n') + told.text,
+                           told.details);
         return false;
     }
 }
@@ -358,8 +361,9 @@ data::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const da
     case data::UpdateKind::Modify: head = QStringLiteral("Erro ao editar o registro!!! "); break;
     case data::UpdateKind::Delete: head = QStringLiteral("Erro ao apagar o registro!!! "); break;
     }
-    sys::noticeError(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf +
-                     e.message);
+    const fb::ErrorText told = fb::describeError(e.message, e.databaseError, e.gdsCode);
+    sys::noticeError(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf + told.text,
+                     told.details);
     return data::ReconcileAction::Cancel;
 }
 
@@ -424,8 +428,10 @@ bool TDatacliente::gravaJuntos(const QVector<DataSet*>& datasets)
         return true;
     } catch (const fb::Error& e) {
         desfaz();
+        const fb::ErrorText told = fb::describeError(e);
         sys::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
-                           QLatin1Char('\n') + e.message());
+                               QLatin1Char('\n') + told.text,
+                           told.details);
         return false;
     }
 }

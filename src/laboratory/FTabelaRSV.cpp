@@ -66,7 +66,8 @@ TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
 bool TTabelaRSV::canClose()
 {
     try {
-        m_botoes->askSave();
+        // Esc on the question keeps the window, and the change, as they were.
+        if (m_botoes->askSave() == ui::MbCancel) return false;
     } catch (...) {
         ui::showCurrentException();
         return false;

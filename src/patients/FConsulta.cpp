@@ -199,11 +199,11 @@ void TConsulta::CancelaConsultaClick()
 bool TConsulta::canClose()
 {
     if (Datacliente->TBConsultas->isEditing()) {
-        if (ui::messageDlg(u8(kSalvarConsulta), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbYes) {
-            Datacliente->TBConsultas->post();
-        } else {
-            CancelaConsultaClick();
-        }
+        const int resposta = ui::askSaveChanges(u8(kSalvarConsulta));
+        // Esc or the close box: the window stays, the text typed with it.
+        if (resposta == ui::MbCancel) return false;
+        if (resposta == ui::MbYes) Datacliente->TBConsultas->post();
+        else CancelaConsultaClick();
     }
     // Closed by its title bar the window answers Cancel, whatever was saved.
     return ui::Form::canClose();

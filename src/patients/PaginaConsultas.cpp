@@ -250,9 +250,11 @@ void PaginaConsultas::GravaConsultaClick()
     ds->fieldByName(QStringLiteral("CATEGORIA"))->setValue(QStringLiteral("C"));
     ds->fieldByName(QStringLiteral("CODIGOUNIDADE"))->setValue(core::unidadeAtual());
     ds->fieldByName(QStringLiteral("UNIDADE"))->setValue(core::nomeUnidadeAtual());
-    // The chosen type's name; none chosen, none given.
+    // The chosen type's name. A type not in the list (none chosen, or one
+    // deleted since the request was booked) leaves the stored description
+    // as it is: an edit never blanks it.
     const QString tipo = nomeNaLista(m_janela.TBTipoConsulta, ds->fieldByName(QStringLiteral("CODIGOCONSULTA"))->value());
-    ds->fieldByName(QStringLiteral("DESCRICAO"))->setValue(tipo.isEmpty() ? QVariant() : QVariant(tipo.left(60)));
+    if (!tipo.isEmpty()) ds->fieldByName(QStringLiteral("DESCRICAO"))->setValue(tipo.left(60));
     const bool novo = ds->state() == data::DataSetState::Insert;
     ds->post();
     if (novo) {

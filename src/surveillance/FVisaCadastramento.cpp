@@ -419,6 +419,12 @@ bool TVisaCadastramento::eventFilter(QObject* watched, QEvent* event)
 
 void TVisaCadastramento::Edit1KeyPress()
 {
+    // Changes being typed are saved or dropped as the user says, never lost
+    // by the list closing under them; Esc keeps them pending, and the list.
+    m_fechando = true;
+    const bool segue = perguntaPendentes();
+    m_fechando = false;
+    if (!segue) return;
     DataSet* c = cad();
     c->close();
     if (RadioButton1->isChecked()) {
@@ -606,7 +612,7 @@ bool TVisaCadastramento::canClose()
     m_fechando = true;
     const bool fecha = perguntaPendentes();
     m_fechando = false;
-    return fecha;
+    return fecha && ui::Form::canClose();
 }
 
 bool TVisaCadastramento::perguntaPendentes()
@@ -617,13 +623,14 @@ bool TVisaCadastramento::perguntaPendentes()
         {laudos(), &TVisaCadastramento::LaudoGravaClick, &TVisaCadastramento::LaudoCancelaClick}};
     for (const auto& [ds, grava, cancela] : pendentes) {
         if (!ds->isEditing()) continue;
-        const bool sim = ui::messageDlg(u8(kSalvarCadastro), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) ==
-                         ui::MbYes;
+        const int resposta = ui::askSaveChanges(u8(kSalvarCadastro));
+        if (resposta == ui::MbCancel) return false;  // Esc: the user stays, the change pending
+        const bool sim = resposta == ui::MbYes;
         if (!ui::guarded([this, sim, grava = grava, cancela = cancela] { (this->*(sim ? grava : cancela))(); }))
             return false;
         if (ds->isEditing()) return false;
     }
-    return ui::Form::canClose();
+    return true;
 }
 
 void TVisaCadastramento::formClose()

@@ -6,6 +6,7 @@
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "DataSet.h"
+#include "FieldLink.h"
 #include "Masks.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -103,6 +104,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     connect(BtnCancela, &QPushButton::clicked, this, &JanelaPeriodo::BtnCancelaClick);
     connect(BtnExclui, &QPushButton::clicked, this, &JanelaPeriodo::BtnExcluiClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    ui::markLeavesEdit(BitBtn2);  // closing asks about the change itself
 }
 
 DataSet* JanelaPeriodo::dataSet() const { return m_def.source->dataSet(); }
@@ -127,14 +129,23 @@ void JanelaPeriodo::FormCreate()
     ui::centerOnScreen(this);
 }
 
-// The list closes first: a period that is no date leaves it closed until a
-// valid period is searched.
+// A change being typed is saved or dropped as the user says first (Esc keeps
+// it pending and the list as it is). The period is read before the list
+// closes: a period that is no date is told and the list keeps the rows of
+// the last period searched, so that the window's buttons still work on it.
 void JanelaPeriodo::BitBtn1Click()
 {
     DataSet* ds = dataSet();
-    ds->close();
+    if (ds->isEditing()) {
+        const int resposta = ui::askSaveChanges(u8(kSalvar));
+        if (resposta == ui::MbCancel) return;
+        if (resposta == ui::MbYes) BtnGravaClick();
+        else BtnCancelaClick();
+        if (ds->isEditing()) return;  // it could not be saved
+    }
     const QDate inicial = dataDaCaixa(MaskEdit1);
     const QDate final_ = dataDaCaixa(MaskEdit2);
+    ds->close();
     ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(inicial);
     ds->paramByName(QStringLiteral("DATAFINAL")).setValue(final_);
     ds->open();
@@ -177,9 +188,10 @@ bool JanelaPeriodo::canClose()
 {
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
-        const bool sim =
-            ui::messageDlg(u8(kSalvar), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbYes;
-        if (!ui::guarded([this, sim] { sim ? BtnGravaClick() : BtnCancelaClick(); })) return false;
+        const int resposta = ui::askSaveChanges(u8(kSalvar));
+        if (resposta == ui::MbCancel) return false;  // Esc: the window stays, the change pending
+        if (!ui::guarded([this, resposta] { resposta == ui::MbYes ? BtnGravaClick() : BtnCancelaClick(); }))
+            return false;
         if (ds->isEditing()) return false;  // it could not be saved
     }
     return ui::Form::canClose();

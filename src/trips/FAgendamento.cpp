@@ -147,14 +147,17 @@ void TAgendamento::MaskEdit1Change()
     Label1->setText(data::diadasemana(*dia));
     MonthCalendar1->setDate(*dia);
 
+    // Without a logged-in staff member (a new installation, nobody
+    // registered yet) there is nobody's board to build: it shows empty.
     const QVariant usuario = core::direitos::codigoUsuario();
     DataSet* proc = ProcAuxAgendamento;
-    if (!Datacliente->emTransacao(*proc, [&] {
-            proc->paramByName(QStringLiteral("USUARIO")).setValue(usuario);
-            proc->paramByName(QStringLiteral("DATA")).setValue(*dia);
-            proc->paramByName(QStringLiteral("DIA")).setValue(core::diaDaSemana(*dia));
-            proc->execute();
-        })) {
+    if (usuario.isValid()
+        && !Datacliente->emTransacao(*proc, [&] {
+               proc->paramByName(QStringLiteral("USUARIO")).setValue(usuario);
+               proc->paramByName(QStringLiteral("DATA")).setValue(*dia);
+               proc->paramByName(QStringLiteral("DIA")).setValue(core::diaDaSemana(*dia));
+               proc->execute();
+           })) {
         // The commit failed and was told; the board is read all the same.
     }
 

@@ -275,6 +275,10 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
 void THistoricoViagem::BitBtn1Click()
 {
     DataSet* ds = Datacliente->TBSaidaVeiculos;
+    // A trip being typed is saved or dropped as the user says, never lost
+    // by the list closing under it; Esc keeps it pending, the list as it is.
+    m_botoes->askSave();
+    if (ds->isEditing()) return;
     ds->close();
     const auto [de, ate] = data::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), data::kPeriodoInvertido);
     ds->setCommandText(QStringLiteral("SELECT * FROM SAIDAVEICULOS WHERE (DATASAIDA BETWEEN :DE AND :ATE) AND "

@@ -396,7 +396,11 @@ void TstAppServer::chainsInTheRemoteMode()
     classes.fieldByName(QStringLiteral("CODIGO"))->setValue(3);  // taken
     classes.post();
     QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
-    QVERIFY2(m_messages->last().contains(QLatin1String("PK_CLASSES")), qPrintable(m_messages->last()));
+    // Through the server too: a sentence for the user, the engine's text in the details.
+    QVERIFY2(m_messages->last().endsWith(QStringLiteral("Já existe um registro com este mesmo código.")),
+             qPrintable(m_messages->last()));
+    QVERIFY2(m_messages->shown().last().details.contains(QLatin1String("PK_CLASSES")),
+             qPrintable(m_messages->shown().last().details));
     QCOMPARE(classes.changeCount(), 0);
     QCOMPARE(m_messages->shown().size(), 3);
 

@@ -837,6 +837,76 @@ private slots:
                  QStringLiteral("Depois"));
     }
 
+    // A request whose consultation type was deleted since it was booked:
+    // editing it keeps its stored description (the lookup shows blank), and
+    // the consultation can still be recorded.
+    void requestOfADeletedTypeKeepsItsDescription_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("remoto") << true;
+    }
+
+    void requestOfADeletedTypeKeepsItsDescription()
+    {
+        QFETCH(bool, remoto);
+        exec(QStringLiteral("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (5, 'ORTOPEDIA')"));
+        const int pedido = addPedido(5, QStringLiteral("ORTOPEDIA"));
+        exec(QStringLiteral("DELETE FROM TIPOSDECONSULTAS WHERE CODIGO = 5"));
+        workstation(remoto);
+        PaginaConsultas* p = pagina();
+        QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
+        QCOMPARE(p->DBLookupComboBox1->text(), QString());
+        test::typeText(p->DBEdit19, QStringLiteral("80"));
+        test::click(p->GravaConsulta);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+        QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO || '|' || CODIGOCONSULTA || '|' || PESO FROM EXAMESECONSULTAS "
+                                       "WHERE SEQUENCIAL = ?"),
+                        {pedido})
+                     .toString(),
+                 QStringLiteral("ORTOPEDIA|5|80.000"));
+
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            test::typeText(c->DBMemo1, QStringLiteral("Repouso."));
+            test::click(c->GravaConsulta);
+        });
+        test::click(p->BitBtn16);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+        QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}).toString(),
+                 QStringLiteral("ORTOPEDIA"));
+    }
+
+    // Closing the consultation window with its text unsaved and dismissing
+    // the question (Esc): the window stays with the text; saved afterwards,
+    // the consultation is recorded with it.
+    void escapeOnClosingKeepsTheText()
+    {
+        const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
+        workstation(false);
+        QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
+        bool ficou = false;
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            test::typeText(c->DBMemo1, QStringLiteral("Hidratação."));
+            m_msgs->answerEscape();
+            QVERIFY(!d.close());
+            ficou = d.isVisible() && dm()->TBConsultas->isEditing();
+            test::click(c->GravaConsulta);
+        });
+        test::click(pagina()->BitBtn16);
+        QVERIFY(ficou);
+        QCOMPARE(m_msgs->texts(), (QStringList{QStringLiteral("Salvar alterações ?"), QStringLiteral("ok")}));
+        QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
+                 QStringLiteral("Hidratação."));
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+    }
+
     // A date that is no date on the page: told, nothing saved, the request
     // still being edited; corrected, it is saved once.
     void impossibleDateOnThePage()

@@ -27,8 +27,13 @@
 #include "Pages.h"
 #include "TestSupport.h"
 #include "UDatacliente.h"
+#include "WindowFit.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabBar>
 #include <QtTest>
 
@@ -579,6 +584,38 @@ private slots:
         QVERIFY(m_msgs->texts().isEmpty());
         for (const char* c : {"TLaudoMicrobiologia", "TLaudoParasitologico"})
             ui::FormManager::instance().unregisterForm(QString::fromLatin1(c));
+    }
+
+    // On a 768-pixel screen the biochemistry window scrolls. A wheel turn
+    // over a list the user is not working on (PCR, while Glicemia is typed)
+    // scrolls the window and leaves the value that is saved alone.
+    void wheelOverAResultScrollsTheWindow()
+    {
+        ui::setAvailableAreaOverride(QRect(0, 0, 1024, 768));
+        auto restore = qScopeGuard([] { ui::setAvailableAreaOverride(QRect()); });
+        const int bio = entra(QStringLiteral("Bioquímica"), QStringLiteral("TBioquimica"), [&](QDialog& d) {
+            auto* b = static_cast<laboratory::TBioquimica*>(&d);
+            QScrollArea* area = ui::fitScrollArea(b);
+            QVERIFY2(area, "the window fitted the screen without scrolling");
+            auto* pcr = test::find<ui::DBComboBox>(b, QStringLiteral("DBComboBoxPCR"));
+            test::pick(b, QStringLiteral("DBComboBoxPCR"), QStringLiteral("6"));
+            digita(b, "DBEditGLICEMIA", "95");
+            area->ensureWidgetVisible(pcr);
+            QScrollBar* bar = area->verticalScrollBar();
+            const int antes = bar->value();
+            const int giro = antes < bar->maximum() ? -120 : 120;  // whichever way the window can go
+            const QPoint global = pcr->mapToGlobal(pcr->rect().center());
+            QWidget* alvo = b->childAt(b->mapFromGlobal(global));
+            QVERIFY(alvo == pcr || pcr->isAncestorOf(alvo));  // its line edit: the list takes typing too
+            QWheelEvent e(QPointF(alvo->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, giro), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(alvo, &e);
+            QCOMPARE(pcr->currentText(), QStringLiteral("6"));
+            QVERIFY(bar->value() != antes);
+            test::click(b->Grava);
+        });
+        QCOMPARE(decimal(QStringLiteral("SELECT PCR FROM BIOQUIMICA WHERE EXAMENUM = ?"), bio), QStringLiteral("6.00"));
+        QCOMPARE(decimal(QStringLiteral("SELECT GLICEMIA FROM BIOQUIMICA WHERE EXAMENUM = ?"), bio), QStringLiteral("95.00"));
     }
 
     // With Acesso=remoto: the request typed on the page, its blood count and

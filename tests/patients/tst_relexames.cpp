@@ -201,6 +201,11 @@ private slots:
         QVERIFY(!imprime(w));
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("contagem recusada")), qPrintable(m_msgs->last()));
+        // The procedure's own message, nothing of the engine's lines; those
+        // stay in the box's details.
+        QCOMPARE(m_msgs->last(), QStringLiteral("contagem recusada"));
+        QVERIFY2(m_msgs->shown().last().details.contains(QStringLiteral("PROC_CONTABILIZAEXAMES")),
+                 qPrintable(m_msgs->shown().last().details));
         QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 
@@ -248,6 +253,10 @@ private slots:
         QVERIFY(!imprime(c));
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("contagem recusada")), qPrintable(m_msgs->last()));
+        // Through the server alike: the message alone, the engine's text in the details.
+        QCOMPARE(m_msgs->last(), QStringLiteral("contagem recusada"));
+        QVERIFY2(m_msgs->shown().last().details.contains(QStringLiteral("PROC_CONTABILIZAEXAMES")),
+                 qPrintable(m_msgs->shown().last().details));
         // The workstation goes on: the requests are read again.
         QVERIFY(imprime(r));
     }

@@ -413,7 +413,11 @@ private slots:
             *m_db, QStringLiteral("7"), 2, 1, [&] { remove(QStringLiteral("L1"), QStringLiteral("VENCIDO")); });
         QVERIFY(esperou);
         QCOMPARE(m_msgs->texts().size(), 2);
-        QVERIFY2(m_msgs->last().contains(QStringLiteral("update conflicts")), qPrintable(m_msgs->last()));
+        // The lock conflict in words, the engine's text in the box's details.
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Este registro está sendo alterado em outra estação")),
+                 qPrintable(m_msgs->last()));
+        QVERIFY2(m_msgs->shown().last().details.contains(QStringLiteral("update conflicts")),
+                 qPrintable(m_msgs->shown().last().details));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOTESEXCLUIDOS")).toInt(), 0);
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
         QCOMPARE(quantidades(w->Query1), (QList<qint64>{2000, 10000}));

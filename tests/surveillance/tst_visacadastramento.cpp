@@ -355,6 +355,43 @@ private slots:
 
     // Closing with changes in the establishment and in a notification asks
     // twice, the establishment first; Yes saves, No drops.
+    // A search (Enter in the search box) with a change being typed asks
+    // first: Yes saves it, No drops it, Esc keeps it pending and the list
+    // as it was.
+    void searchAsksBeforeReplacingTheList_data()
+    {
+        QTest::addColumn<int>("resposta");  // -1: Esc
+        QTest::addColumn<QString>("bairro");
+        QTest::addColumn<QString>("lista");
+        QTest::newRow("Sim") << int(ui::MbYes) << "Vila Nova" << "BAR D'ÁGUA";
+        QTest::newRow("Não") << int(ui::MbNo) << "Centro" << "BAR D'ÁGUA";
+        QTest::newRow("Esc") << -1 << "Centro" << "PADARIA SÃO JOSÉ";
+    }
+
+    void searchAsksBeforeReplacingTheList()
+    {
+        QFETCH(int, resposta);
+        QFETCH(QString, bairro);
+        QFETCH(QString, lista);
+        TVisaCadastramento* w = abre();
+        QVERIFY(w);
+        pesquisa(w, QStringLiteral("PADARIA"));
+        test::typeText(w, QStringLiteral("DBEdit8"), QStringLiteral("Vila Nova"));
+        QVERIFY(cad()->isEditing());
+        if (resposta < 0) m_msgs->answerEscape();
+        else m_msgs->answer(resposta);
+        QTest::mouseClick(w->Edit1, Qt::LeftButton);  // the user goes to the search box
+        pesquisa(w, QStringLiteral("BAR"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
+        QCOMPARE(valor(QStringLiteral("SELECT BAIRRO FROM VISACADASTRAMENTO WHERE CODIGO = 1")).toString(), bairro);
+        QCOMPARE(coluna(cad(), "ESTABELECIMENTO"), QStringList{lista});
+        QCOMPARE(cad()->isEditing(), resposta < 0);
+        if (resposta < 0) {
+            QCOMPARE(cad()->fieldByName(QStringLiteral("BAIRRO"))->asString(), QStringLiteral("Vila Nova"));
+            QVERIFY(w->BtnGrava->isEnabled());
+        }
+    }
+
     void closingAsksForEachPendingChange()
     {
         TVisaCadastramento* w = abre();

@@ -207,13 +207,107 @@ private slots:
         QCOMPARE(conta(classe), 0);
 
         m_msgs->clear();
+        insere(classe, 7, QDate(2024, 3, 1));
+        test::click(w, QStringLiteral("BitBtn1"));
         test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("32132024"));
         test::click(w, QStringLiteral("BitBtn1"));
         QCOMPARE(m_msgs->texts().join(QLatin1Char('|')), QStringLiteral("'32/13/2024' não é uma data válida"));
-        QVERIFY(!w->dataSet()->isActive());
+        // The list keeps the rows of the last period searched, and the
+        // window's buttons work on it (no closed list behind them).
+        QVERIFY(w->dataSet()->isActive());
+        QCOMPARE(coluna(w->dataSet(), "SEQUENCIAL"), QStringList{"7"});
+        m_msgs->clear();
+        test::click(w, QStringLiteral("BtnNovo"));
+        QVERIFY(m_msgs->texts().isEmpty());
+        test::click(w, QStringLiteral("BtnCancela"));
         test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("05032024"));
         test::click(w, QStringLiteral("BitBtn1"));
         QVERIFY(w->dataSet()->isActive());
+    }
+
+    // "Executar a Pesquisa" with a change being typed asks first: Yes saves
+    // it, No drops it, Esc (or the close box) keeps it pending and the list
+    // as it was; then closing with Esc keeps the window open.
+    void searchAsksToSave_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<int>("resposta");  // -1: Esc
+        QTest::addColumn<int>("gravados");
+        QTest::addColumn<bool>("pendente");
+        for (const char* c : {"TVisaAgendamento", "TVisaReclamacoes"}) {
+            const QString k = QString::fromLatin1(c);
+            QTest::addRow("%s Sim", c) << k << int(ui::MbYes) << 1 << false;
+            QTest::addRow("%s Não", c) << k << int(ui::MbNo) << 0 << false;
+            QTest::addRow("%s Esc", c) << k << -1 << 0 << true;
+        }
+    }
+
+    void searchAsksToSave()
+    {
+        QFETCH(QString, classe);
+        QFETCH(int, resposta);
+        QFETCH(int, gravados);
+        QFETCH(bool, pendente);
+        insere(classe, 7, QDate(2024, 3, 1));
+        JanelaPeriodo* w = abre(classe);
+        QVERIFY(w);
+        test::click(w, QStringLiteral("BtnNovo"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("02032024"));
+        if (resposta < 0) m_msgs->answerEscape();
+        else m_msgs->answer(resposta);
+        test::click(w, QStringLiteral("BitBtn1"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
+        QCOMPARE(conta(classe), 1 + gravados);
+        QCOMPARE(w->dataSet()->isEditing(), pendente);
+        QCOMPARE(w->BtnGrava->isEnabled(), pendente);
+        if (pendente) {
+            // Nothing typed was lost: saved now, it is there.
+            QCOMPARE(w->dataSet()->fieldByName(QStringLiteral("DATA"))->asDate(), QDate(2024, 3, 2));
+            m_msgs->clear();
+            m_msgs->answerEscape();
+            w->close();
+            QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
+            QVERIFY(w->isVisible());
+            QVERIFY(w->dataSet()->isEditing());
+            test::click(w, QStringLiteral("BtnGrava"));
+            QCOMPARE(conta(classe), 2);
+        } else {
+            QCOMPARE(coluna(w->dataSet(), "SEQUENCIAL").size(), 1 + gravados);
+        }
+    }
+
+    // An impossible date typed in the record never holds the user in its
+    // box: "&Cancela" drops it at once, and "&Fechar" asks about the change
+    // (Yes tells why it cannot be saved and keeps the window, No closes).
+    void impossibleDateNeverTraps_data() { classes(); }
+    void impossibleDateNeverTraps()
+    {
+        QFETCH(QString, classe);
+        JanelaPeriodo* w = abre(classe);
+        QVERIFY(w);
+        test::click(w, QStringLiteral("BtnNovo"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("31022024"));
+        test::click(w, QStringLiteral("BtnCancela"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QVERIFY(!w->dataSet()->isEditing());
+
+        test::click(w, QStringLiteral("BtnNovo"));
+        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("31022024"));
+        m_msgs->answer(ui::MbYes);
+        test::click(w, QStringLiteral("BitBtn2"));
+        QCOMPARE(m_msgs->texts().size(), 2);
+        QCOMPARE(m_msgs->texts().first(), QStringLiteral("Deseja salvar as alterações?"));
+        QVERIFY2(m_msgs->last().contains(QStringLiteral("não é uma data válida")), qPrintable(m_msgs->last()));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->dataSet()->isEditing());
+
+        m_msgs->clear();
+        m_msgs->answer(ui::MbNo);
+        test::click(w, QStringLiteral("BitBtn2"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
+        test::CoreFixture::flushDeletes();
+        QVERIFY(!test::windowsOf(classe).size());
+        QCOMPARE(conta(classe), 0);
     }
 
     // Closing with a change pending: Yes saves it (and says when it will not

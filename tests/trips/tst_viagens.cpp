@@ -272,6 +272,26 @@ private slots:
         QVERIFY(msgs().texts().isEmpty());
     }
 
+    // A new installation has nobody in the staff register yet: the board
+    // opens empty, without a message, and a date typed still shows empty.
+    void boardWithoutStaff()
+    {
+        viagem(1, QDate(2024, 3, 5), QStringLiteral("08:00"), QStringLiteral("ANA"), QStringLiteral("HOSPITAL"));
+        DataSet* func = Datacliente->TBFuncionarios;
+        func->close();
+        exec(QStringLiteral("DELETE FROM FUNCIONARIOS"));
+        func->open();
+        QVERIFY(func->isEmpty());
+        TAgendamento* w = abreQuadro();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        QCOMPARE(msgs().texts(), QStringList());
+        QCOMPARE(pacientes(w), QStringList());
+        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AUXAGENDAMENTO")).toInt(), 0);
+    }
+
     // ------------------------------------------------------------ one-off appointments
 
     // "CADASTROS": a new appointment typed, saved with the window's date,
@@ -733,6 +753,51 @@ private slots:
         QCOMPARE(modals.shown(), QStringList{"THistoricoViagem"});
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS WHERE VEICULO = 1")).toInt(), 6);
         QCOMPARE(scalar(QStringLiteral("SELECT MOTORISTA FROM SAIDAVEICULOS WHERE DESTINO = 'LONGE'")).toInt(), 1);
+    }
+
+    // "Exibir Histórico" with a trip being typed asks first: Yes saves it,
+    // No drops it, Esc keeps it pending and the list as it was.
+    void historyAsksBeforeReloading_data()
+    {
+        QTest::addColumn<int>("resposta");  // -1: Esc
+        QTest::addColumn<int>("gravadas");
+        QTest::addColumn<bool>("pendente");
+        QTest::newRow("Sim") << int(ui::MbYes) << 1 << false;
+        QTest::newRow("Não") << int(ui::MbNo) << 0 << false;
+        QTest::newRow("Esc") << -1 << 0 << true;
+    }
+
+    void historyAsksBeforeReloading()
+    {
+        QFETCH(int, resposta);
+        QFETCH(int, gravadas);
+        QFETCH(bool, pendente);
+        veiculo(1, QStringLiteral("KOMBI"));
+        auto* v = qobject_cast<trips::TVeiculos*>(ui::FormManager::instance().open(QStringLiteral("TVeiculos")));
+        QVERIFY(v->dataSet()->locate(QStringLiteral("CODIGO"), 1));
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
+            auto* h = qobject_cast<trips::THistoricoViagem*>(&d);
+            test::click(h, QStringLiteral("BtnNovo"));
+            test::typeText(h->DBEdit5, QStringLiteral("CAPITAL"));
+            if (resposta < 0) msgs().answerEscape();
+            else msgs().answer(resposta);
+            test::click(h, QStringLiteral("BitBtn1"));
+            QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
+            QCOMPARE(Datacliente->TBSaidaVeiculos->isEditing(), pendente);
+            if (pendente) {
+                // Nothing typed was lost.
+                QCOMPARE(Datacliente->TBSaidaVeiculos->state(), data::DataSetState::Insert);
+                QCOMPARE(h->DBEdit5->text(), QStringLiteral("CAPITAL"));
+            } else {
+                QCOMPARE(coluna(h->DBGrid1, 2), QStringList(gravadas, QStringLiteral("CAPITAL")));
+            }
+            msgs().clear();
+            msgs().answer(ui::MbNo);
+            h->close();
+        });
+        test::click(v, QStringLiteral("BitBtn1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS WHERE DESTINO = 'CAPITAL'")).toInt(), gravadas);
     }
 };
 

@@ -142,7 +142,7 @@ Field* DataSet::findField(const QString& name) const
 Field* DataSet::fieldByName(const QString& name) const
 {
     if (Field* f = findField(name)) return f;
-    throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
+    throw DataSetError(QStringLiteral("Campo '%1' não encontrado").arg(name), objectName());
 }
 
 void DataSet::buildFields(const QVector<FieldDef>& defs)
@@ -205,7 +205,7 @@ QVector<int> DataSet::beginFetch(const QVector<FieldDef>& columns)
         for (int c = 0; c < names.size() && found < 0; ++c) {
             if (names[c].compare(f->name(), Qt::CaseInsensitive) == 0) found = c;
         }
-        if (found < 0) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), f->name()));
+        if (found < 0) throw DataSetError(QStringLiteral("Campo '%1' não encontrado").arg(f->name()), objectName());
         m_columnOf.push_back(found);
         if (!storesDirectly(f->def(), columns[found])) m_convertRows = true;
     }
@@ -265,7 +265,7 @@ void DataSet::open()
     }
     if (beforeOpen) beforeOpen(*this);
     Provider* p = effectiveProvider();
-    if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
+    if (!p) throw DataSetError(QStringLiteral("nenhum provedor foi definido"), objectName());
     QString sql;
     const QVector<QVariant> values = paramValues(&sql);
     clearRows();
@@ -322,7 +322,7 @@ void DataSet::refresh()
 void DataSet::execute()
 {
     Provider* p = effectiveProvider();
-    if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
+    if (!p) throw DataSetError(QStringLiteral("nenhum provedor foi definido"), objectName());
     QString sql;
     const QVector<QVariant> values = paramValues(&sql);
     p->execute(sql, values, m_transactionId);
@@ -369,7 +369,7 @@ void DataSet::clearLog()
 
 void DataSet::checkActive() const
 {
-    if (!isActive()) throw DataSetError(QStringLiteral("%1: %2").arg(objectName(), kClosed));
+    if (!isActive()) throw DataSetError(kClosed, objectName());
 }
 
 void DataSet::settleBeforeMove()
@@ -538,7 +538,7 @@ QVariant DataSet::fieldOldValue(int field) const
 
 void DataSet::setFieldValue(int field, const QVariant& converted)
 {
-    if (!isEditing()) throw DataSetError(QStringLiteral("%1: %2").arg(objectName(), kNotEditing));
+    if (!isEditing()) throw DataSetError(kNotEditing, objectName());
     m_buffer[field] = converted;
     m_assigned[field] = true;
     m_modified = true;
@@ -651,7 +651,7 @@ void DataSet::deleteRecord()
         return;
     }
     if (m_state == DataSetState::Edit) cancel();
-    if (m_rows.empty() || m_cur < 0) throw DataSetError(QStringLiteral("%1: %2").arg(objectName(), kEmpty));
+    if (m_rows.empty() || m_cur < 0) throw DataSetError(kEmpty, objectName());
     if (beforeDelete) beforeDelete(*this);
     Row* row = m_rows[size_t(m_cur)];
     const int pos = m_cur;
@@ -751,7 +751,7 @@ int DataSet::applyUpdates(int maxErrors)
     checkActive();
     if (m_log.empty()) return 0;
     Provider* p = effectiveProvider();
-    if (!p) throw DataSetError(QStringLiteral("%1: nenhum provedor foi definido").arg(objectName()));
+    if (!p) throw DataSetError(QStringLiteral("nenhum provedor foi definido"), objectName());
     std::vector<Change> pending;
     pending.swap(m_log);
     QVector<ChangeRequest> requests;
@@ -857,7 +857,7 @@ QVector<int> DataSet::resolveIndex(const QString& names) const
     if (m_fields.empty()) return cols;
     for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         Field* f = findField(n.trimmed());
-        if (!f) throw DataSetError(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), n.trimmed()));
+        if (!f) throw DataSetError(QStringLiteral("Campo '%1' não encontrado").arg(n.trimmed()), objectName());
         cols.push_back(f->index());
     }
     return cols;

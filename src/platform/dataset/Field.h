@@ -22,10 +22,19 @@ class DataSet;
 class DataSetError : public std::runtime_error {
 public:
     explicit DataSetError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // A failure of one dataset: message() is what the user is shown; the
+    // dataset's name, an internal one, goes only into what() (the log).
+    DataSetError(const QString& message, const QString& dataSet)
+        : std::runtime_error((dataSet.isEmpty() ? message : dataSet + QStringLiteral(": ") + message).toStdString()),
+          m_message(message), m_dataSet(dataSet)
+    {
+    }
     const QString& message() const { return m_message; }
+    const QString& dataSet() const { return m_dataSet; }
 
 private:
     QString m_message;
+    QString m_dataSet;
 };
 
 enum class FieldType { SmallInt, Integer, LargeInt, Float, Numeric, String, FixedChar, Memo, Blob, Date, Time, DateTime, Boolean };

@@ -19,14 +19,18 @@ UserNotices* userNotices()
     return g_notices;
 }
 
-void noticeMessage(const QString& text)
+void noticeMessage(const QString& text, const QString& details)
 {
-    if (g_notices) g_notices->message(text);
+    if (!g_notices) return;
+    if (details.isEmpty()) g_notices->message(text);
+    else g_notices->detailedMessage(text, details);
 }
 
-void noticeError(const QString& text)
+void noticeError(const QString& text, const QString& details)
 {
-    if (g_notices) g_notices->error(text);
+    if (!g_notices) return;
+    if (details.isEmpty()) g_notices->error(text);
+    else g_notices->detailedError(text, details);
 }
 
 WaitNotice::WaitNotice()

@@ -17,6 +17,10 @@ public:
     virtual void message(const QString& text) = 0;
     // An error box with an OK button.
     virtual void error(const QString& text) = 0;
+    // The same boxes with a details part shown on request (the engine's
+    // text of a database error); without one, the text alone.
+    virtual void detailedMessage(const QString& text, const QString& details) { message(text); }
+    virtual void detailedError(const QString& text, const QString& details) { error(text); }
     // The wait cursor, from beginWait until the matching endWait (pairs nest).
     virtual void beginWait() = 0;
     virtual void endWait() = 0;
@@ -26,8 +30,8 @@ public:
 void setUserNotices(UserNotices* notices);
 UserNotices* userNotices();
 
-void noticeMessage(const QString& text);
-void noticeError(const QString& text);
+void noticeMessage(const QString& text, const QString& details = {});
+void noticeError(const QString& text, const QString& details = {});
 
 // The wait cursor while it lives, on the application's main thread only
 // (calls made by other threads show nothing).

@@ -1,12 +1,14 @@
 #include "Application.h"
 
 #include "DesktopNotices.h"
+#include "ErrorText.h"
 #include "Field.h"
 #include "Firebird.h"
 #include "FormManager.h"
 #include "Messages.h"
 #include "Modal.h"
 
+#include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QThread>
@@ -55,7 +57,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 QString errorText(const std::exception& e)
 {
-    if (auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->message();
+    if (auto* fe = dynamic_cast<const fb::Error*>(&e)) return fb::describeError(*fe).text;
     if (auto* de = dynamic_cast<const data::DataSetError*>(&e)) return de->message();
     return QString::fromUtf8(e.what());
 }
@@ -63,14 +65,25 @@ QString errorText(const std::exception& e)
 QString showCurrentException()
 {
     QString text;
+    QString details;  // the box's details part
+    QString logged;   // what the log keeps besides
     try {
         throw;
+    } catch (const fb::Error& e) {
+        const fb::ErrorText told = fb::describeError(e);
+        text = told.text;
+        details = told.details;
+        logged = told.details;
+    } catch (const data::DataSetError& e) {
+        text = e.message();
+        if (!e.dataSet().isEmpty()) logged = QString::fromUtf8(e.what());  // with the dataset's internal name
     } catch (const std::exception& e) {
         text = errorText(e);
     } catch (...) {
         text = QStringLiteral("Erro desconhecido.");
     }
-    showError(text);
+    if (!logged.isEmpty()) qWarning().noquote() << "Erro:" << logged;
+    showError(text, details);
     return text;
 }
 

@@ -4,6 +4,9 @@
 #include "DataSetRows.h"
 #include "Format.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QChildEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -40,7 +43,76 @@ bool isEditKey(QKeyEvent* e)
     return !t.isEmpty() && t[0].isPrint();
 }
 
+// Hands a wheel turn to the scroll areas around `from`, nearest first, until
+// one scrolls.
+void scrollAround(QWidget* from, const QWheelEvent* e)
+{
+    for (QWidget* p = from->parentWidget(); p; p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (!area || !area->viewport()->isAncestorOf(from)) continue;
+        QWidget* viewport = area->viewport();
+        const QPointF at = viewport->mapFromGlobal(e->globalPosition());
+        QWheelEvent passed(at, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(), e->modifiers(),
+                           e->phase(), e->inverted(), e->source(), e->pointingDevice());
+        QCoreApplication::sendEvent(viewport, &passed);
+        if (passed.isAccepted()) return;
+    }
+}
+
+// The wheel rule of guardWheel, watching the box and its child line edit.
+class WheelGuard : public QObject {
+public:
+    explicit WheelGuard(QWidget* box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+        for (QLineEdit* edit : box->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished && watched == m_box) {
+            // An editable combo gets its line edit after construction (its
+            // list popup is no part of the box: the wheel scrolls the list).
+            if (auto* edit = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+                edit->installEventFilter(this);
+            return false;
+        }
+        if (event->type() != QEvent::Wheel) return false;
+        auto* e = static_cast<QWheelEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        const bool focused = focus && (focus == m_box || m_box->isAncestorOf(focus));
+        if (focused) {
+            if (watched == m_box) return false;  // the box's own handling, as ever
+            // A turn over the box's line edit is the box's.
+            QWheelEvent passed(m_box->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->pixelDelta(),
+                               e->angleDelta(), e->buttons(), e->modifiers(), e->phase(), e->inverted(), e->source(),
+                               e->pointingDevice());
+            QCoreApplication::sendEvent(m_box, &passed);
+            e->accept();
+            return true;
+        }
+        scrollAround(m_box, e);
+        e->accept();  // handled here: nothing further down the parents takes it again
+        return true;
+    }
+
+private:
+    QWidget* m_box;
+};
+
 }  // namespace
+
+void guardWheel(QWidget* box)
+{
+    static const char* const kGuarded = "vitaroWheelGuard";
+    if (!box || box->property(kGuarded).toBool()) return;
+    box->setProperty(kGuarded, true);
+    // Wheel focus would hand the focus to the box before the turn arrives.
+    if (box->focusPolicy() == Qt::WheelFocus) box->setFocusPolicy(Qt::StrongFocus);
+    new WheelGuard(box);
+}
 
 // ===================================================================== DBEdit
 
@@ -49,6 +121,7 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), m_link(new FieldLink(this))
     m_link->onRefresh = [this] { load(); };
     m_link->onWrite = [this] { write(); };
     connect(this, &QLineEdit::textChanged, this, [this] { onTextChanged(); });
+    guardWheel(this);
     load();
 }
 
@@ -277,6 +350,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldLin
     };
     connect(this, &QComboBox::currentIndexChanged, this, [this](int i) { onIndexChanged(i); });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) { onEditTextChanged(t); });
+    guardWheel(this);
     load();
 }
 
@@ -391,6 +465,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), m_link(
         m_loading = false;
     };
     connect(this, &QComboBox::currentIndexChanged, this, [this](int i) { onActivated(i); });
+    guardWheel(this);
 }
 
 void DBLookupComboBox::setListSource(data::DataSource* list)
@@ -603,9 +678,13 @@ void DBText::load()
 
 // ===================================================================== MaskEdit
 
-MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
+MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) { guardWheel(this); }
 
-MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) { setEditMask(mask); }
+MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent)
+{
+    guardWheel(this);
+    setEditMask(mask);
+}
 
 void MaskEdit::setEditMask(const QString& mask)
 {
@@ -635,6 +714,7 @@ SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent)
     // value is set and when the focus leaves.
     QSpinBox::setRange(INT_MIN + 1, INT_MAX);
     setRange(0, 100);
+    guardWheel(this);
 }
 
 namespace {

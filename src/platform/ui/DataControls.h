@@ -10,7 +10,8 @@
 //    shows the default error box and keeps the focus;
 //  - emits its Qt change signal (textChanged, toggled, currentIndexChanged)
 //    whenever what it shows changes, typed or loaded; the same text again
-//    fires nothing.
+//    fires nothing;
+//  - takes the mouse wheel only while it has the keyboard focus (guardWheel).
 
 #include "EditMask.h"
 #include "FieldLink.h"
@@ -24,6 +25,15 @@
 #include <QSpinBox>
 
 namespace vitaro::ui {
+
+// The mouse wheel changes a list, number or date box only while the box has
+// the keyboard focus. Over a box without the focus the wheel scrolls the
+// window (the nearest scroll area around the box that can still scroll) and
+// the box takes neither the focus nor another value; a turn over the box's
+// own line edit counts as over the box. The data-aware boxes and the number
+// boxes of this file are made so; other boxes a window wants alike go
+// through here too.
+void guardWheel(QWidget* box);
 
 // Shared binding API of the data-aware controls.
 #define VITARO_UI_FIELD_LINK_API                                                              \

@@ -15,6 +15,14 @@ class DesktopNotices : public sys::UserNotices {
 public:
     void message(const QString& text) override { showMessage(text); }
     void error(const QString& text) override { messageDlg(text, MsgKind::Error, MbOk); }
+    void detailedMessage(const QString& text, const QString& details) override
+    {
+        messageSeam()->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk, 0, details);
+    }
+    void detailedError(const QString& text, const QString& details) override
+    {
+        messageSeam()->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk, 0, details);
+    }
     void beginWait() override
     {
         const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;

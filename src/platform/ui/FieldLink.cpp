@@ -55,6 +55,17 @@ void keepFocusAfterFailedExit(QWidget* control)
     control->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+const char* const kLeavesEdit = "vitaroLeavesEdit";
+}  // namespace
+
+void markLeavesEdit(QWidget* button)
+{
+    if (button) button->setProperty(kLeavesEdit, true);
+}
+
+bool leavesEdit(const QWidget* widget) { return widget && widget->property(kLeavesEdit).toBool(); }
+
 FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
 
 void FieldLink::setDataSource(data::DataSource* source)
@@ -125,6 +136,9 @@ bool FieldLink::commitOrReport()
         m_modified = false;
         return true;
     } catch (...) {
+        // On the way to Cancela or to closing, the typed value is left to
+        // that button: dropped, or told by the save question.
+        if (leavesEdit(QApplication::focusWidget())) return true;
         showCurrentException();
         keepFocusAfterFailedExit(m_control);
         return false;

@@ -20,6 +20,14 @@ namespace vitaro::ui {
 // focus away is not delivered.
 void keepFocusAfterFailedExit(QWidget* control);
 
+// A button that drops the change being typed ("&Cancela") or asks about it
+// (closing the window): the focus going to it from a box whose typed value
+// does not convert shows no error and keeps no focus, so an impossible date
+// never holds the user in the box; the button's own action then drops the
+// value, or the save question tells of it.
+void markLeavesEdit(QWidget* button);
+bool leavesEdit(const QWidget* widget);
+
 class FieldLink : public QObject {
     Q_OBJECT
 public:

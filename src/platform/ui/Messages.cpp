@@ -1,6 +1,8 @@
 #include "Messages.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -8,14 +10,50 @@ namespace vitaro::ui {
 
 namespace {
 
+// What Esc and the close box answer when no button shown gives that answer.
+int escapeAnswer(int buttons, int escapeButton)
+{
+    if (escapeButton) return escapeButton;
+    return (buttons & MbCancel) ? MbCancel : (buttons & MbNo) ? MbNo : MbOk;
+}
+
+// A message box whose Esc and close box may answer what none of its buttons
+// says (the save question: neither save nor discard).
+class MessageBox : public QMessageBox {
+public:
+    bool escapeOutside = false;  // Esc and the close box end the box without a button
+    bool escaped = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (escapeOutside && e->matches(QKeySequence::Cancel)) {
+            escaped = true;
+            done(0);
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (escapeOutside) {
+            escaped = true;
+            QDialog::closeEvent(e);
+            return;
+        }
+        QMessageBox::closeEvent(e);
+    }
+};
+
 class RealMessages : public MessageSeam {
 public:
     int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
-             int escapeButton) override
+             int escapeButton, const QString& details) override
     {
-        QMessageBox box;
+        MessageBox box;
         box.setWindowTitle(caption);
         box.setText(text);
+        if (!details.isEmpty()) box.setDetailedText(details);
         switch (kind) {
         case MsgKind::Information: box.setIcon(QMessageBox::Information); break;
         case MsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -38,26 +76,26 @@ public:
             }
         };
         if (defaultButton) box.setDefaultButton(toStd(defaultButton));
-        // Esc and the close box: Cancel when there is one, else No, else OK.
-        if (escapeButton) box.setEscapeButton(toStd(escapeButton));
-        else if (buttons & MbCancel) box.setEscapeButton(QMessageBox::Cancel);
-        else if (buttons & MbNo) box.setEscapeButton(QMessageBox::No);
-        else box.setEscapeButton(QMessageBox::Ok);
+        // Esc and the close box: Cancel when there is one, else No, else OK;
+        // an answer none of the buttons gives ends the box without one.
+        const int esc = escapeAnswer(buttons, escapeButton);
+        if (buttons & esc) box.setEscapeButton(toStd(esc));
+        else box.escapeOutside = true;
         const int r = box.exec();
+        if (box.escaped) return esc;
         switch (r) {
         case QMessageBox::Yes: return MbYes;
         case QMessageBox::No: return MbNo;
         case QMessageBox::Cancel: return MbCancel;
         case QMessageBox::Ok: return MbOk;
-        default:
-            if (escapeButton) return escapeButton;
-            return (buttons & MbCancel) ? MbCancel : (buttons & MbNo) ? MbNo : MbOk;
+        default: return esc;
         }
     }
 };
 
 RealMessages g_realMessages;
 MessageSeam* g_messageSeam = &g_realMessages;
+int g_dismissedSaveQuestions = 0;
 
 }  // namespace
 
@@ -78,44 +116,56 @@ QString captionFor(MsgKind kind)
 
 int messageDlg(const QString& text, MsgKind kind, int buttons, int defaultButton, int escapeButton)
 {
-    return g_messageSeam->show(kind, captionFor(kind), text, buttons, defaultButton, escapeButton);
+    return g_messageSeam->show(kind, captionFor(kind), text, buttons, defaultButton, escapeButton, {});
 }
 
 void showMessage(const QString& text)
 {
-    g_messageSeam->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk, 0);
+    g_messageSeam->show(MsgKind::Plain, captionFor(MsgKind::Plain), text, MbOk, MbOk, 0, {});
 }
 
 int messageBox(const QString& text, const QString& caption, MsgKind kind, int buttons, int defaultButton)
 {
-    return g_messageSeam->show(kind, caption, text, buttons, defaultButton, 0);
+    return g_messageSeam->show(kind, caption, text, buttons, defaultButton, 0, {});
 }
 
 bool confirm(const QString& text, const QString& caption)
 {
     const QString c = caption.isEmpty() ? captionFor(MsgKind::Confirmation) : caption;
-    return g_messageSeam->show(MsgKind::Confirmation, c, text, MbYes | MbNo, MbYes, 0) == MbYes;
+    return g_messageSeam->show(MsgKind::Confirmation, c, text, MbYes | MbNo, MbYes, 0, {}) == MbYes;
 }
 
-void showError(const QString& text)
+void showError(const QString& text, const QString& details)
 {
-    g_messageSeam->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk, 0);
+    g_messageSeam->show(MsgKind::Error, captionFor(MsgKind::Error), text, MbOk, MbOk, 0, details);
 }
+
+int askSaveChanges(const QString& text)
+{
+    const int answer = g_messageSeam->show(MsgKind::Confirmation, captionFor(MsgKind::Confirmation), text,
+                                           MbYes | MbNo, MbYes, MbCancel, {});
+    if (answer == MbYes || answer == MbNo) return answer;
+    ++g_dismissedSaveQuestions;
+    return MbCancel;
+}
+
+int dismissedSaveQuestions() { return g_dismissedSaveQuestions; }
 
 ScriptedMessages::ScriptedMessages() : m_previous(messageSeam()) { setMessageSeam(this); }
 ScriptedMessages::~ScriptedMessages() { setMessageSeam(m_previous); }
 
 int ScriptedMessages::show(MsgKind kind, const QString& caption, const QString& text, int buttons, int,
-                           int escapeButton)
+                           int escapeButton, const QString& details)
 {
     int a;
     if (!m_answers.empty()) {
         a = m_answers.front();
         m_answers.pop_front();
+        if (a == kEscape) a = escapeAnswer(buttons, escapeButton);
     } else {
         a = (buttons & MbOk) ? MbOk : (buttons & MbCancel) ? MbCancel : MbNo;
     }
-    m_shown.push_back({kind, caption, text, buttons, a, escapeButton});
+    m_shown.push_back({kind, caption, text, buttons, a, escapeButton, details});
     return a;
 }
 

@@ -21,15 +21,18 @@ struct ShownMessage {
     int buttons;
     int answer;
     int escapeButton;  // what Esc or the close box would answer
+    QString details;   // the box's details part (the engine's text of an error)
 };
 
 class MessageSeam {
 public:
     virtual ~MessageSeam() = default;
     // Returns the button pressed (one MsgButton). escapeButton: the answer of
-    // Esc and the close box (0: Cancel if offered, else No, else OK).
+    // Esc and the close box (0: Cancel if offered, else No, else OK); it
+    // need not be one of the buttons shown (the save question's Esc is
+    // MbCancel on a Yes/No box). details: shown on request under the text.
     virtual int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
-                     int escapeButton) = 0;
+                     int escapeButton, const QString& details) = 0;
 };
 
 // Installs a seam (nullptr: real message boxes again). Not owned.
@@ -45,8 +48,19 @@ void showMessage(const QString& text);
 int messageBox(const QString& text, const QString& caption, MsgKind kind, int buttons = MbOk, int defaultButton = 0);
 // Yes/No confirmation; Esc and the close box answer No.
 bool confirm(const QString& text, const QString& caption = {});
-// The application's default error box, for failures no handler caught.
-void showError(const QString& text);
+// The application's default error box, for failures no handler caught;
+// details (the engine's text of a database error) in its details part.
+void showError(const QString& text, const QString& details = {});
+
+// The question on unsaved changes ("Deseja salvar as alterações ?" and the
+// windows' own wordings), Yes and No: MbYes saves, MbNo discards, and Esc or
+// the close box answer MbCancel: the user stays where he was, the changes
+// still pending.
+int askSaveChanges(const QString& text);
+// How many save questions were dismissed with Esc or the close box so far:
+// what the user was doing when one was asked (entering an area, a click)
+// compares it before and after, and does not go on when it grew.
+int dismissedSaveQuestions();
 
 QString captionFor(MsgKind kind);
 
@@ -57,14 +71,18 @@ public:
     ScriptedMessages();   // installs itself
     ~ScriptedMessages() override;  // restores the previous seam
     void answer(int button) { m_answers.push_back(button); }
+    // The next box is dismissed with Esc (or its close box): it answers what
+    // Esc answers on it.
+    void answerEscape() { m_answers.push_back(kEscape); }
     int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
-             int escapeButton) override;
+             int escapeButton, const QString& details) override;
     const QVector<ShownMessage>& shown() const { return m_shown; }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     void clear() { m_shown.clear(); }
 
 private:
+    static constexpr int kEscape = -1;
     std::deque<int> m_answers;
     QVector<ShownMessage> m_shown;
     MessageSeam* m_previous;

@@ -1,6 +1,7 @@
 #include "NumberEdit.h"
 
 #include "Application.h"
+#include "DataControls.h"
 #include "Field.h"
 #include "FieldLink.h"
 #include "Format.h"
@@ -37,6 +38,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!m_showing) m_typed = true;
     });
+    guardWheel(this);
     refresh(false);
 }
 

@@ -71,7 +71,7 @@ bool PageHost::concerned(const Page& p, Occasion occasion, int shown) const
     return ask == PageAsk::Always || (ask == PageAsk::WhenShown && p.index() == shown);
 }
 
-void PageHost::askPending(Occasion occasion, int shown)
+bool PageHost::askPending(Occasion occasion, int shown)
 {
     std::vector<data::DataSet*> asked;
     for (Page* p : m_pages) {
@@ -83,35 +83,36 @@ void PageHost::askPending(Occasion occasion, int shown)
         for (Page* q : m_pages) {
             if (q == p || (ds && q->dataSet() == ds && concerned(*q, occasion, shown))) group.push_back(q);
         }
-        const bool yes = messageDlg(m_prompt, MsgKind::Confirmation, MbYes | MbNo, MbYes) == MbYes;
+        const int answer = askSaveChanges(m_prompt);
+        if (answer == MbCancel) return false;  // the user stays, the changes pending
         for (Page* q : group) {
             if (group.size() > 1 && !q->canSaveNow()) continue;
-            if (yes) q->save();
+            if (answer == MbYes) q->save();
             else q->cancel();
         }
     }
+    return true;
 }
 
 bool PageHost::changing(int newIndex)
 {
     const int shown = m_control->currentIndex();
     if (Page* leaving = page(shown); leaving && leaving->holdWhileDirty && leaving->isDirty()) return false;
-    askPending(Occasion::Leave, shown);
+    if (!askPending(Occasion::Leave, shown)) return false;
     load(newIndex);
     return true;
 }
 
-void PageHost::searchEntered() { askPending(Occasion::Search, m_control->currentIndex()); }
+bool PageHost::searchEntered() { return askPending(Occasion::Search, m_control->currentIndex()); }
 
 bool PageHost::queryClose()
 {
     try {
-        askPending(Occasion::Close, m_control->currentIndex());
+        return askPending(Occasion::Close, m_control->currentIndex());
     } catch (...) {
         showCurrentException();
         return false;
     }
-    return true;
 }
 
 void PageHost::closed()

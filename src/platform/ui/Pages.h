@@ -19,8 +19,9 @@
 //
 // The host runs the occasions. A change of page by the user: the page being
 // left may hold; then every page asked about on leaving is asked about, in
-// page order, with the host's question (Yes saves, No or a closed box
-// drops); then the new page is loaded and shows. A page set from code
+// page order, with the host's question (Yes saves, No drops; Esc or the
+// close box keeps the page, and every change, as it was); then the new page
+// is loaded and shows. A page set from code
 // (setActivePage) runs none of this. Pages sharing one dataset are asked
 // about once; the answer then runs the save (or cancel) of each of them
 // that canSaveNow().
@@ -125,10 +126,12 @@ public:
     // The user's change of page (the notebook's onChanging): false keeps
     // the page. Errors of a save escape (the notebook shows them and stays).
     bool changing(int newIndex);
-    // The user entered the window's search area.
-    void searchEntered();
+    // The user entered the window's search area: false when a question was
+    // dismissed (the user stays where he was).
+    bool searchEntered();
     // The window is about to close: the questions. A save that fails is
-    // shown and false returned (the window stays as it was).
+    // shown and false returned (the window stays as it was), and so is a
+    // question dismissed with Esc or the close box.
     bool queryClose();
     // The window closed.
     void closed();
@@ -144,8 +147,9 @@ public:
     void setActivePage(int index);
 
     // Asks about the unsaved changes of every page concerned by the
-    // occasion, the page shown being `shown`.
-    void askPending(Occasion occasion, int shown);
+    // occasion, the page shown being `shown`. False when a question was
+    // dismissed: the questions stop there, nothing more saved or dropped.
+    bool askPending(Occasion occasion, int shown);
 
 private:
     void addPage(Page* page);

@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "DBGrid.h"
+#include "FieldLink.h"
 #include "Messages.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@ RecordButtons::RecordButtons(data::DataSource* source, QAbstractButton* novo, QA
         if (cancela) connect(cancela, &QAbstractButton::clicked, this, [this] { this->cancela(); });
         if (exclui) connect(exclui, &QAbstractButton::clicked, this, [this] { this->exclui(); });
     }
+    markLeavesEdit(cancela);
     if (source) connect(source, &data::DataSource::stateChanged, this, [this] { update(); });
     update();
 }
@@ -111,10 +113,10 @@ int RecordButtons::askSave()
 {
     data::DataSet* ds = dataSet();
     if (!ds || !ds->isEditing()) return 0;
-    const int answer = messageDlg(savePrompt, MsgKind::Confirmation, MbYes | MbNo, MbYes);
+    const int answer = askSaveChanges(savePrompt);
     if (answer == MbYes) grava();
-    else cancela();
-    return answer == MbYes ? MbYes : MbNo;
+    else if (answer == MbNo) cancela();
+    return answer;
 }
 
 }  // namespace vitaro::ui

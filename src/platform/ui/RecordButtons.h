@@ -56,8 +56,9 @@ public:
     void cancela();  // cancel the change
     void exclui();   // confirm, then delete the current row
     // While editing: "Deseja salvar as alterações ?" (savePrompt); Yes runs
-    // grava(), No (or closed) cancela(). Returns the answer (MbYes / MbNo),
-    // 0 when nothing was pending.
+    // grava(), No cancela(), Esc or the close box nothing (the change stays
+    // pending and the caller does not go on). Returns the answer (MbYes,
+    // MbNo, MbCancel), 0 when nothing was pending.
     int askSave();
 
     // Sets buttons and grid to the browsing (false) or editing (true) look.

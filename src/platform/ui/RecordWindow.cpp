@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "DataControls.h"
 #include "DataSet.h"
+#include "FieldLink.h"
 #include "Launcher.h"
 #include "Messages.h"
 #include "Modal.h"
@@ -136,7 +137,10 @@ void RecordWindow::build()
     connect(button(nomes[1]), &QPushButton::clicked, this, [this] { gravaClick(); });
     connect(button(nomes[2]), &QPushButton::clicked, this, [this] { cancelaClick(); });
     connect(button(nomes[3]), &QPushButton::clicked, this, [this] { excluiClick(); });
-    if (!m_def.closeName.isEmpty()) connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
+    if (!m_def.closeName.isEmpty()) {
+        connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
+        markLeavesEdit(button(m_def.closeName));  // closing deals with the change itself
+    }
     if (m_def.asksToSave) onUserEnters(m_search, [this] { askSave(); });
 
     if (!m_def.mailButton.isEmpty()) {
@@ -236,8 +240,9 @@ void RecordWindow::askSave()
 {
     data::DataSet* ds = dataSet();
     if (!ds || !ds->isEditing()) return;
-    if (messageDlg(m_def.savePrompt, MsgKind::Confirmation, MbYes | MbNo, MbYes) == MbYes) gravaClick();
-    else cancelaClick();
+    const int answer = askSaveChanges(m_def.savePrompt);
+    if (answer == MbYes) gravaClick();
+    else if (answer == MbNo) cancelaClick();
 }
 
 bool RecordWindow::canClose()

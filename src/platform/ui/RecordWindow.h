@@ -188,7 +188,8 @@ public:
     virtual void excluiClick();
     // A field changed: the buttons (and the list) follow the dataset's state.
     virtual void fieldChanged();
-    // While editing: the save question; Yes runs gravaClick, No cancelaClick.
+    // While editing: the save question; Yes runs gravaClick, No cancelaClick,
+    // Esc or the close box nothing (the change stays pending).
     void askSave();
 
 protected:

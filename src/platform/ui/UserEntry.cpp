@@ -1,11 +1,53 @@
 #include "UserEntry.h"
 
 #include "Application.h"
+#include "Messages.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace vitaro::ui {
+
+namespace {
+
+// Drops the rest of the click now being delivered (its press, release and a
+// double click), until the event loop runs again.
+class DropClick : public QObject {
+public:
+    static void arm()
+    {
+        static DropClick* instance = nullptr;
+        if (!instance) instance = new DropClick(qApp);
+        if (instance->m_armed) return;
+        instance->m_armed = true;
+        qApp->installEventFilter(instance);
+        QTimer::singleShot(0, instance, [] { instance->disarm(); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: return o->isWidgetType();
+        default: return false;
+        }
+    }
+
+private:
+    using QObject::QObject;
+    void disarm()
+    {
+        m_armed = false;
+        qApp->removeEventFilter(this);
+    }
+    bool m_armed = false;
+};
+
+}  // namespace
 
 bool isUserEntry(Qt::FocusReason reason)
 {
@@ -41,7 +83,15 @@ bool UserEntry::eventFilter(QObject* watched, QEvent* event)
     // the next one as Tab does; the user pressed nothing.
     if (entrou && antes && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
         entrou = antes->isVisible() && antes->isEnabled();
-    if (entrou) guarded(m_entered);
+    if (!entrou) return QObject::eventFilter(watched, event);
+    const int dispensadas = dismissedSaveQuestions();
+    QPointer<QWidget> voltaPara = const_cast<QWidget*>(antes);
+    guarded(m_entered);
+    if (dismissedSaveQuestions() != dispensadas) {
+        // The user stays where he was, the changes still pending.
+        if (reason == Qt::MouseFocusReason) DropClick::arm();
+        if (voltaPara && voltaPara->isVisible() && voltaPara->isEnabled()) voltaPara->setFocus(Qt::OtherFocusReason);
+    }
     return QObject::eventFilter(watched, event);
 }
 

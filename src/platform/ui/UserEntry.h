@@ -22,7 +22,12 @@ bool isUserEntry(Qt::FocusReason reason);
 
 // Watches an area (the controls given and every control inside them when
 // it is made) and calls `entered` each time the user enters one of them. An error escaping
-// `entered` is shown in the default error box. Owned by its parent.
+// `entered` is shown in the default error box. When `entered` asked the
+// save question and the user dismissed it (Esc, the close box), the user
+// stays where he was: the focus goes back to the control it came from and
+// the click that entered the area goes no further (a click on a list would
+// otherwise move its row, and so save what the user did not want saved).
+// Owned by its parent.
 class UserEntry : public QObject {
     Q_OBJECT
 public:

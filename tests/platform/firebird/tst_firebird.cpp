@@ -2,6 +2,7 @@
 // text in ISO8859_1, transactions, RETURNING, procedures, errors and
 // connection failures.
 
+#include "ErrorText.h"
 #include "Firebird.h"
 #include "Script.h"
 #include "TestDatabase.h"
@@ -71,6 +72,17 @@ CREATE PROCEDURE P_RECUSA AS
 BEGIN
     EXCEPTION E_RECUSADO;
 END^
+
+-- a refusal with its own message, two procedures deep
+CREATE PROCEDURE P_ESTOQUE (Q INTEGER) AS
+BEGIN
+    IF (Q > 10) THEN
+        EXCEPTION E_RECUSADO 'Quantidade excede o estoque!!! Restam ' || 10 || ' unidades.';
+END^
+CREATE PROCEDURE P_REQUISICAO (Q INTEGER) AS
+BEGIN
+    EXECUTE PROCEDURE P_ESTOQUE(:Q);
+END^
 SET TERM ; ^
 )SQL";
 
@@ -118,6 +130,8 @@ private slots:
     void preparedStatementIsReused();
     void databaseErrors_data();
     void databaseErrors();
+    void errorsAsUsersSeeThem_data();
+    void errorsAsUsersSeeThem();
     void scriptErrorNamesStatement();
     void missingDatabase_data();
     void missingDatabase();
@@ -572,6 +586,57 @@ void TestFirebird::databaseErrors()
     QCOMPARE(countRows(att), 1);
 }
 
+// What a user is told of the engine's errors: a procedure's refusal is its
+// own message alone (accents kept, none of the engine's lines); other
+// errors a short sentence; the engine's text always kept as the details.
+void TestFirebird::errorsAsUsersSeeThem_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("own message, nested procedure")
+        << "EXECUTE PROCEDURE P_REQUISICAO(50)" << "Quantidade excede o estoque!!! Restam 10 unidades.";
+    QTest::newRow("the exception's own text") << "EXECUTE PROCEDURE P_RECUSA" << "Operação inválida: saldo insuficiente";
+    QTest::newRow("row held by another transaction") << "UPDATE TIPOS SET VC = 'b' WHERE ID = 1"
+                                                      << "Este registro está sendo alterado em outra estação de "
+                                                         "trabalho. Aguarde um instante e tente novamente.";
+    QTest::newRow("duplicate key") << "INSERT INTO TIPOS (ID) VALUES (1)" << "Já existe um registro com este mesmo código.";
+    QTest::newRow("not null") << "INSERT INTO TIPOS (ID, NN) VALUES (2, NULL)"
+                              << "Um campo obrigatório não foi preenchido ou tem um valor não permitido.";
+    QTest::newRow("anything else") << "SELEC 1 FROM RDB$DATABASE" << "O banco de dados recusou a operação.";
+}
+
+void TestFirebird::errorsAsUsersSeeThem()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, told);
+    auto& att = m_db->attachment();
+    {
+        auto tra = att.startTransaction();
+        att.executeImmediate(*tra, QStringLiteral("INSERT INTO TIPOS (ID, VC) VALUES (1, 'a')"));
+        tra->commit();
+    }
+    // Another workstation holds row 1, and this one waits a second at most.
+    auto other = m_db->attach();
+    auto held = other->startTransaction();
+    other->executeImmediate(*held, QStringLiteral("UPDATE TIPOS SET VC = 'outra' WHERE ID = 1"));
+    fb::ConnectParams p = m_db->params();
+    p.lockTimeoutSeconds = 1;
+    auto mine = fb::Attachment::attach(p);
+    auto tra = mine->startTransaction();
+    try {
+        mine->executeImmediate(*tra, sql);
+        QFAIL("no error");
+    } catch (const fb::Error& e) {
+        const fb::ErrorText t = fb::describeError(e);
+        QCOMPARE(t.text, told);
+        QCOMPARE(t.details, e.message());
+        for (const char* engine : {"exception", "ERRO_OPERACAO", "E_RECUSADO", "At procedure", "line:"})
+            QVERIFY2(!t.text.contains(QString::fromLatin1(engine)), qPrintable(t.text));
+    }
+    tra->rollback();
+    held->rollback();
+}
+
 void TestFirebird::scriptErrorNamesStatement()
 {
     auto& att = m_db->attachment();
@@ -665,6 +730,11 @@ void TestFirebird::unreachableServer()
         QVERIFY(e.isDatabaseError());
         QVERIFY(e.gdsCode() != 0);
         QVERIFY(!e.message().isEmpty());
+        // The user reads a sentence, the engine's text stays for the details.
+        const fb::ErrorText t = fb::describeError(e);
+        QCOMPARE(t.text, QStringLiteral("Sem conexão com o banco de dados: a conexão caiu ou não pôde ser feita. Tente "
+                                        "a operação novamente."));
+        QCOMPARE(t.details, e.message());
     }
     QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
 }

@@ -13,7 +13,10 @@
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace vitaro;
@@ -36,6 +39,19 @@ FieldDef def(const QString& name, FieldType type, int size = 0, const QString& m
 
 const QString kDate = QStringLiteral("!99/99/0000;1;_");
 const QString kCep = QStringLiteral("00000\\-999;1;_");
+
+// A wheel turn as the system delivers one: to the widget under the pointer
+// (a spin box's or a free combo's own line edit, not the box).
+void turnWheel(QWidget* over, int delta)
+{
+    const QPoint global = over->mapToGlobal(over->rect().center());
+    QWidget* window = over->window();
+    QWidget* target = window->childAt(window->mapFromGlobal(global));
+    QVERIFY2(target == over || over->isAncestorOf(target), "the box is not under the pointer");
+    QWheelEvent e(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
 
 }  // namespace
 
@@ -395,6 +411,115 @@ private slots:
         QCOMPARE(spin.value(), 5);
         test::leave(&spin);
         QCOMPARE(spin.text(), QStringLiteral("5"));
+    }
+
+    // A wheel turn over a box changes its value only while the box has the
+    // keyboard focus (the user is working on it). Over any other box of a
+    // window taller than the screen it scrolls the window, and the record
+    // is not even put into editing.
+    void wheelChangesOnlyTheFocusedBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("wheelChangesIt");  // with the focus
+        const std::pair<const char*, bool> boxes[] = {
+            {"DBComboBox1", true},       // list of fixed values
+            {"DBComboBox2", true},       // free combo: its line edit is under the pointer
+            {"DBLookupComboBox1", true},
+            {"SpinEdit1", true},         // its line edit is under the pointer
+            {"DBEdit2", false},          // date box: the wheel never types
+        };
+        for (const auto& [box, changes] : boxes) {
+            QTest::addRow("%s sem foco", box) << QString::fromLatin1(box) << false << changes;
+            QTest::addRow("%s com foco", box) << QString::fromLatin1(box) << true << changes;
+        }
+    }
+
+    void wheelChangesOnlyTheFocusedBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, focused);
+        QFETCH(bool, wheelChangesIt);
+
+        DataSet list(nullptr, QStringLiteral("TBLista"));
+        list.declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
+        list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
+        list.createDataSet();
+        for (auto [c, n] : {std::pair{1, "Um"}, std::pair{2, "Dois"}, std::pair{3, "Tres"}}) {
+            list.append();
+            list.fieldByName(QStringLiteral("CODIGO"))->setValue(c);
+            list.fieldByName(QStringLiteral("NOME"))->setValue(QString::fromLatin1(n));
+            list.post();
+        }
+        data::DataSource listSrc(&list);
+
+        QWidget window;
+        window.setObjectName(QStringLiteral("Resultado"));
+        auto* outer = new QVBoxLayout(&window);
+        auto* elsewhere = new QLineEdit(&window);
+        elsewhere->setObjectName(QStringLiteral("Edit9"));
+        outer->addWidget(elsewhere);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        outer->addWidget(scroll);
+        auto* content = new QWidget;
+        auto* l = new QVBoxLayout(content);
+        auto bind = [&](auto* c, const char* name, const char* field) {
+            c->setObjectName(QString::fromLatin1(name));
+            c->setDataSource(m_src.get());
+            c->setDataField(QString::fromLatin1(field));
+            l->addWidget(c);
+            return c;
+        };
+        auto* lista = new DBComboBox(content);
+        fillStateCombo(lista);
+        bind(lista, "DBComboBox1", "ESTADO");
+        auto* livre = new DBComboBox(content);
+        livre->setListOnly(false);
+        livre->setItems({QStringLiteral("Ana"), QStringLiteral("Bia"), QStringLiteral("Caio")});
+        bind(livre, "DBComboBox2", "NOME");
+        auto* lookup = new DBLookupComboBox(content);
+        lookup->setListSource(&listSrc);
+        lookup->setKeyField(QStringLiteral("CODIGO"));
+        lookup->setListField(QStringLiteral("NOME"));
+        bind(lookup, "DBLookupComboBox1", "CODIGO");
+        bind(new DBEdit(content), "DBEdit2", "NASC");
+        auto* spin = new SpinEdit(content);
+        spin->setObjectName(QStringLiteral("SpinEdit1"));
+        spin->setValue(5);
+        l->addWidget(spin);
+        auto* tall = new QWidget(content);
+        tall->setMinimumHeight(2000);
+        l->addWidget(tall);
+        scroll->setWidget(content);
+        window.resize(320, 300);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QWidget* target = test::findControl(&window, box);
+        auto shown = [&] {
+            if (auto* c = qobject_cast<QComboBox*>(target)) return c->currentText();
+            return qobject_cast<QAbstractSpinBox*>(target) ? spin->text() : qobject_cast<QLineEdit*>(target)->text();
+        };
+        const QString before = shown();
+        const QVariant stored = m_ds->fieldByName(QStringLiteral("ESTADO"))->value();
+        if (focused) target->setFocus(Qt::MouseFocusReason);
+        else elsewhere->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget() == target || target->isAncestorOf(QApplication::focusWidget()), focused);
+
+        turnWheel(target, -120);
+
+        if (!focused) {
+            QCOMPARE(shown(), before);
+            QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+            QCOMPARE(m_ds->fieldByName(QStringLiteral("ESTADO"))->value(), stored);
+            QVERIFY2(scroll->verticalScrollBar()->value() > 0, "the window did not scroll");
+            QCOMPARE(QApplication::focusWidget(), elsewhere);
+        } else {
+            QCOMPARE(shown() != before, wheelChangesIt);
+            if (wheelChangesIt) QCOMPARE(scroll->verticalScrollBar()->value(), 0);  // the box took the turn
+        }
     }
 
     // What the masks store in the database: literals (;1), full width.

@@ -117,7 +117,7 @@ private slots:
     {
         QTest::addColumn<int>("de");
         QTest::addColumn<QString>("editado");  // the dataset being edited
-        QTest::addColumn<int>("resposta");     // 0: the box dismissed
+        QTest::addColumn<int>("resposta");     // 0: none queued (the script says No); -1: Esc
         QTest::addColumn<bool>("segura");      // the page left holds while dirty
         QTest::addColumn<int>("para");
         QTest::addColumn<QStringList>("esperado");
@@ -129,6 +129,8 @@ private slots:
                                             << QStringList{"cancel A", "load B"} << false;
         QTest::newRow("A edited, dismissed drops") << 0 << "A" << 0 << false << 1
                                                    << QStringList{"cancel A", "load B"} << false;
+        QTest::newRow("A edited, Esc keeps the page and the change") << 0 << "A" << -1 << false << 1 << QStringList{}
+                                                                     << true;
         QTest::newRow("A asked whatever page is left")
             << 1 << "A" << int(ui::MbYes) << false << 2 << QStringList{"save A", "load C1"} << false;
         QTest::newRow("B asked only when left") << 0 << "B" << int(ui::MbYes) << false << 2 << QStringList{"load C1"}
@@ -155,10 +157,12 @@ private slots:
         host->page(de)->holdWhileDirty = segura;
         data::DataSet* ds = editado == QLatin1String("A") ? a.get() : editado == QLatin1String("B") ? b.get() : nullptr;
         if (ds) edita(ds);
-        if (resposta) msgs.answer(resposta);
+        if (resposta > 0) msgs.answer(resposta);
+        else if (resposta < 0) msgs.answerEscape();
         clicaAba(para);
         QCOMPARE(log, esperado);
-        const bool perguntou = esperado.size() > 1 || (esperado.size() == 1 && !esperado[0].startsWith("load"));
+        const bool perguntou =
+            resposta < 0 || esperado.size() > 1 || (esperado.size() == 1 && !esperado[0].startsWith("load"));
         QCOMPARE(msgs.texts(), perguntou ? QStringList{kPergunta} : QStringList{});
         QCOMPARE(pc->currentIndex(), esperado.isEmpty() ? de : para);
         if (ds) QCOMPARE(ds->isEditing(), aindaEditando);
@@ -219,6 +223,29 @@ private slots:
         else host->searchEntered();
         QCOMPARE(log, esperado);
         QCOMPARE(msgs.texts().size(), 2);
+    }
+
+    // Esc (or the close box) on a question: the questions stop there, nothing
+    // more is saved or dropped, and the window stays open or the search area
+    // is not entered.
+    void escapeStopsTheQuestions()
+    {
+        ui::ScriptedMessages msgs;
+        host->setActivePage(1);
+        for (data::DataSet* ds : {a.get(), b.get(), c.get()}) edita(ds);
+        msgs.answer(ui::MbYes);
+        msgs.answerEscape();
+        QVERIFY(!host->queryClose());
+        QCOMPARE(log, QStringList{"save A"});
+        QCOMPARE(msgs.texts(), (QStringList{kPergunta, kPergunta}));
+        QVERIFY(b->isEditing());
+        QCOMPARE(msgs.shown().last().answer, int(ui::MbCancel));
+
+        log.clear();
+        msgs.answerEscape();
+        QVERIFY(!host->searchEntered());
+        QCOMPARE(log, QStringList{});
+        QVERIFY(c->isEditing());
     }
 
     // One question covers pages sharing a dataset; the answer runs the save

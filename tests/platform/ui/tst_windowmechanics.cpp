@@ -19,6 +19,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSemaphore>
@@ -520,7 +521,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("handler ok") << 0 << QString();
         QTest::newRow("conversion error") << 1 << QStringLiteral("Data inválida");
-        QTest::newRow("database error") << 2 << QStringLiteral("violation of FOREIGN KEY constraint");
+        // The engine's text reaches the box's details; the box says what it means.
+        QTest::newRow("database error") << 2 << QStringLiteral("A operação não é permitida: há outros registros ligados a este.");
         QTest::newRow("other error") << 3 << QStringLiteral("falha");
     }
     // The button's result ends the showing once its handler returned, even
@@ -544,6 +546,8 @@ private slots:
             QCOMPARE(boxes.shown().size(), 1);
             QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
             QCOMPARE(boxes.last(), error);
+            QCOMPARE(boxes.shown()[0].details,
+                     failWith == 2 ? QStringLiteral("violation of FOREIGN KEY constraint") : QString());
         }
     }
 
@@ -598,7 +602,7 @@ private slots:
         failing.failWith = 2;
         failing.onShow = [&] { QTimer::singleShot(0, &failing, [&] { QTest::mouseClick(failing.ok, Qt::LeftButton); }); };
         QCOMPARE(showModal(&failing), int(MrOk));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("violation of FOREIGN KEY constraint")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("A operação não é permitida: há outros registros ligados a este.")});
     }
 
     // Other threads deliver their events through the application object too
@@ -650,6 +654,50 @@ private slots:
         QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
         QVERIFY(w->isVisible());
         delete w;
+    }
+
+    // The real boxes (no script): on a Yes/No confirmation Esc and the close
+    // box answer No; on the save question they answer neither (MbCancel:
+    // nothing saved, nothing discarded), and its buttons answer as they say.
+    void realBoxesDismissed_data()
+    {
+        QTest::addColumn<bool>("saveQuestion");
+        QTest::addColumn<int>("how");  // 0 Esc, 1 the close box, 2 "Não", 3 "Sim"
+        QTest::addColumn<int>("answer");
+        QTest::newRow("confirmation, Esc") << false << 0 << int(MbNo);
+        QTest::newRow("confirmation, close box") << false << 1 << int(MbNo);
+        QTest::newRow("save question, Esc") << true << 0 << int(MbCancel);
+        QTest::newRow("save question, close box") << true << 1 << int(MbCancel);
+        QTest::newRow("save question, No") << true << 2 << int(MbNo);
+        QTest::newRow("save question, Yes") << true << 3 << int(MbYes);
+    }
+
+    void realBoxesDismissed()
+    {
+        QFETCH(bool, saveQuestion);
+        QFETCH(int, how);
+        QFETCH(int, answer);
+        QVERIFY(dynamic_cast<ScriptedMessages*>(messageSeam()) == nullptr);
+        bool dismissed = false;
+        QTimer timer;
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || dismissed) return;
+            dismissed = true;
+            switch (how) {
+            case 0: QTest::keyClick(box, Qt::Key_Escape); break;
+            case 1: box->close(); break;
+            case 2: box->button(QMessageBox::No)->click(); break;
+            default: box->button(QMessageBox::Yes)->click(); break;
+            }
+        });
+        timer.start();
+        const int got = saveQuestion
+            ? askSaveChanges(QStringLiteral("Deseja salvar as alterações ?"))
+            : messageDlg(QStringLiteral("Confirma a exclusão ?"), MsgKind::Confirmation, MbYes | MbNo, MbYes);
+        QVERIFY(dismissed);
+        QCOMPARE(got, answer);
     }
 
     // ------------------------------------------------------------ keys

@@ -1,0 +1,97 @@
+#include "ErrorText.h"
+
+#include <QStringList>
+
+#include <ibase.h>
+
+namespace vitaro::fb {
+
+namespace {
+
+const char* sentenceFor(long gds)
+{
+    switch (gds) {
+    case isc_deadlock:
+    case isc_lock_conflict:
+    case isc_update_conflict:
+    case isc_lock_timeout:
+        return "Este registro está sendo alterado em outra estação de trabalho. Aguarde um instante e tente "
+               "novamente.";
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_net_connect_err:
+    case isc_net_lookup_err:
+    case isc_net_event_connect_err:
+    case isc_net_connect_listen_err:
+    case isc_net_init_error:
+    case isc_net_server_shutdown:
+    case isc_connect_reject:
+    case isc_conn_lost:
+    case isc_lost_db_connection:
+    case isc_att_shutdown:
+    case isc_shutdown:
+    case isc_shutinprog:
+    case isc_bad_db_handle:
+        return "Sem conexão com o banco de dados: a conexão caiu ou não pôde ser feita. Tente a operação novamente.";
+    case isc_unavailable:
+    case isc_io_error:
+        return "O banco de dados não está disponível no momento. Tente novamente em instantes.";
+    case isc_login:
+        return "O banco de dados recusou o usuário ou a senha da conexão.";
+    case isc_foreign_key:
+        return "A operação não é permitida: há outros registros ligados a este.";
+    case isc_unique_key_violation:
+    case isc_no_dup:
+        return "Já existe um registro com este mesmo código.";
+    case isc_not_valid:
+        return "Um campo obrigatório não foi preenchido ou tem um valor não permitido.";
+    case isc_check_constraint:
+        return "Um dos valores informados não é permitido.";
+    case isc_arith_except:
+    case isc_string_truncation:
+        return "Um dos valores informados é grande demais para o seu campo.";
+    case isc_convert_error:
+        return "Um dos valores informados não pôde ser convertido.";
+    default:
+        return "O banco de dados recusou a operação.";
+    }
+}
+
+}  // namespace
+
+QString exceptionMessage(const QString& engineText)
+{
+    // "exception N" / "-NAME" / "-the message" (one line or more) / "-At
+    // procedure 'P' line: L, col: C" and further frames of the call stack.
+    QStringList lines = engineText.split(QLatin1Char('\n'));
+    for (QString& l : lines) {
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    }
+    if (lines.size() < 3 || !lines[0].startsWith(QLatin1String("exception"))) return {};
+    QStringList message;
+    for (int i = 2; i < lines.size(); ++i) {
+        QString l = lines[i];
+        if (l.startsWith(QLatin1Char('-'))) l.remove(0, 1);
+        if (l.startsWith(QLatin1String("At procedure")) || l.startsWith(QLatin1String("At trigger"))
+            || l.startsWith(QLatin1String("At block")) || l.startsWith(QLatin1String("At function"))) {
+            break;
+        }
+        message << l;
+    }
+    return message.join(QLatin1Char('\n')).trimmed();
+}
+
+ErrorText describeError(const QString& message, bool database, long gdsCode)
+{
+    if (!database) return {message, {}};
+    if (gdsCode == isc_except || gdsCode == isc_except2) {
+        const QString own = exceptionMessage(message);
+        if (!own.isEmpty()) return {own, message};
+    }
+    return {QString::fromUtf8(sentenceFor(gdsCode)), message};
+}
+
+ErrorText describeError(const Error& e) { return describeError(e.message(), e.isDatabaseError(), e.gdsCode()); }
+
+}  // namespace vitaro::fb
