@@ -600,7 +600,8 @@ void TstAppServer::leastPrivilegeUser_data()
 // The server connects as the user vitaro-admin prepared: the program's work
 // goes through (a chain's insert with its generator, a procedure in a
 // numbered transaction, a view), and whatever would change the schema is
-// refused by the database.
+// refused by the server before the engine sees it, and by the database for
+// that user all the same.
 void TstAppServer::leastPrivilegeUser()
 {
     QFETCH(QString, sql);
@@ -653,8 +654,24 @@ void TstAppServer::leastPrivilegeUser()
     } catch (const RemoteError& e) {
         QFAIL(qPrintable(e.message()));
     } catch (const fb::Error& e) {
-        QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("executa apenas")), qPrintable(e.message()));
     }
+    QCOMPARE(schema(), before);
+    // The user itself may not do it either.
+    fb::ConnectParams own = m_db->params();
+    own.user = QStringLiteral("VITARO_APPSERVER");
+    auto att = fb::Attachment::attach(own);
+    {
+        auto tra = att->startTransaction();
+        try {
+            att->executeImmediate(*tra, sql);
+            tra->commit();
+            QFAIL("the database user changed the schema");
+        } catch (const fb::Error& e) {
+            QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
+        }
+    }
+    att->detach();
     QCOMPARE(schema(), before);
 }
 

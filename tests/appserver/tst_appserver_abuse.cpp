@@ -4,9 +4,13 @@
 // limit of connections from one address, sessions served in parallel (a
 // slow query or a lock wait of one workstation holds no other one up), the
 // cap on open transactions per session, wrong keys answered ever more
-// slowly, and envelopes built to make the parser work hard answered at once.
+// slowly, envelopes built to make the parser work hard answered at once, and
+// no statement that could act in the database as another user (a PSQL block
+// with EXECUTE STATEMENT ... ON EXTERNAL ... AS USER) let through, however
+// it is dressed.
 
 #include "AppServer.h"
+#include "AppServerUser.h"
 #include "Dispatcher.h"
 #include "Firebird.h"
 #include "ServerThread.h"
@@ -102,6 +106,10 @@ private slots:
     void wrongKeysAreAnsweredEverMoreSlowly();
     void envelopesThatMakeTheParserWorkAreAnsweredAtOnce_data();
     void envelopesThatMakeTheParserWorkAreAnsweredAtOnce();
+    void statementsBeyondTheProgramsAreRefused_data();
+    void statementsBeyondTheProgramsAreRefused();
+    void statementsOfTheProgramRunHoweverWritten_data();
+    void statementsOfTheProgramRunHoweverWritten();
 
 private:
     void startServer(const std::function<void(Settings&)>& adjust = {});
@@ -111,6 +119,10 @@ private:
     // Whether a statement of another attachment whose text holds `marker`
     // is running now, as the monitoring tables show it.
     bool running(const QString& marker);
+    // The server as it is installed: its own database user, no schema rights.
+    void startAsItsOwnUser();
+    // Counts of the schema's objects and of the rights on them.
+    QString schema();
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ServerThread> m_server;
@@ -357,10 +369,9 @@ void TstAppServerAbuse::slowQueryHoldsNoOtherSessionUp()
             QElapsedTimer t;
             t.start();
             a.provider(QStringLiteral("DPSelect"))
-                ->execute(QStringLiteral("EXECUTE BLOCK AS DECLARE T0 TIMESTAMP; DECLARE LENTA INTEGER = 0; BEGIN "
-                                         "T0 = CAST('NOW' AS TIMESTAMP); "
-                                         "WHILE (DATEDIFF(MILLISECOND FROM T0 TO CAST('NOW' AS TIMESTAMP)) < 5000) DO "
-                                         "LENTA = LENTA + 1; END"),
+                ->execute(QStringLiteral("SELECT FIRST 1 1 AS LENTA FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
+                                         "RDB$FIELDS D, RDB$FIELDS E WHERE DATEDIFF(MILLISECOND FROM CURRENT_TIMESTAMP "
+                                         "TO CAST('NOW' AS TIMESTAMP)) + 0 * CHAR_LENGTH(E.RDB$FIELD_NAME) >= 5000"),
                           {}, 0);
             slowMs = t.elapsed();
         } catch (const fb::Error& e) {
@@ -545,6 +556,144 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
     // Generous, for slow builds (sanitizers) on a busy machine; squared
     // work on these would take minutes.
     QVERIFY2(r.ms < 15000, qPrintable(QString::number(r.ms)));
+}
+
+// ---------------------------------------------------------------- statements
+
+void TstAppServerAbuse::startAsItsOwnUser()
+{
+    static bool granted = false;
+    if (!granted) {
+        admin::grantAppServerRights(m_db->attachment(), QString::fromLatin1(admin::kAppServerUser));
+        granted = true;
+    }
+    startServer([](Settings& s) {
+        s.user = QString::fromLatin1(admin::kAppServerUser);
+        s.allowAdministrator = false;
+    });
+}
+
+QString TstAppServerAbuse::schema()
+{
+    auto& att = m_db->attachment();
+    auto tra = att.startTransaction(true);
+    QString counts;
+    {
+        auto st = att.prepare(*tra, QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || "
+            "(SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) || '/' || (SELECT COUNT(*) FROM CLASSES) FROM RDB$DATABASE"));
+        auto rs = st->open(*tra);
+        if (rs->next()) counts = rs->valueAt(0).toString();
+    }
+    tra->commit();
+    return counts;
+}
+
+void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");
+    const QString psql = QStringLiteral("EXECUTE BLOCK");
+    const QString other = QStringLiteral("executa apenas consultas");
+    // As SYSDBA on the database's own file: an embedded engine checks no password.
+    const QString body = QStringLiteral("AS BEGIN EXECUTE STATEMENT 'CREATE TABLE INTRUSA (A INTEGER)' ON EXTERNAL '%1' "
+                                        "AS USER 'SYSDBA' PASSWORD 'x'; END")
+                             .arg(m_db->path());
+    const QString block = QStringLiteral("EXECUTE BLOCK ") + body;
+    QTest::newRow("block as SYSDBA") << "Execute" << block << psql;
+    QTest::newRow("lower case") << "Execute" << block.toLower().replace(m_db->path().toLower(), m_db->path()) << psql;
+    QTest::newRow("blanks before") << "Execute" << QStringLiteral(" \t\r\n  ") + block << psql;
+    QTest::newRow("-- comment before") << "Execute" << QStringLiteral("-- SELECT\n") + block << psql;
+    QTest::newRow("/* */ comment before") << "Execute" << QStringLiteral("/* SELECT */") + block << psql;
+    QTest::newRow("comment between the words") << "Execute" << QStringLiteral("EXECUTE/*x*/BLOCK ") + body << psql;
+    QTest::newRow("line comment between the words") << "Execute" << QStringLiteral("EXECUTE -- x\nBLOCK ") + body << psql;
+    QTest::newRow("-- ended by a carriage return") << "Execute" << QStringLiteral("-- x\r") + block << psql;
+    QTest::newRow("/* inside /* */") << "Execute" << QStringLiteral("/* /* */ ") + block + QStringLiteral(" */") << psql;
+    QTest::newRow("-- inside /* */") << "Execute" << QStringLiteral("/* -- */") + block << psql;
+    QTest::newRow("/* inside --") << "Execute" << QStringLiteral("-- /*\n") + block << psql;
+    QTest::newRow("parenthesis before") << "Execute" << QStringLiteral("(") + block << psql;
+    QTest::newRow("selectable block, fetched")
+        << "Fetch" << QStringLiteral("EXECUTE BLOCK RETURNS (A INTEGER) AS BEGIN EXECUTE STATEMENT 'SELECT COUNT(*) FROM "
+                                     "SEC$USERS' ON EXTERNAL '%1' AS USER 'SYSDBA' PASSWORD 'x' INTO :A; SUSPEND; END")
+                         .arg(m_db->path())
+        << psql;
+    QTest::newRow("block, described") << "Describe" << block << psql;
+    QTest::newRow("administrator role granted") << "Execute" << QStringLiteral("GRANT RDB$ADMIN TO VITARO_APPSERVER") << other;
+    QTest::newRow("role set") << "Execute" << QStringLiteral("SET ROLE RDB$ADMIN") << other;
+    QTest::newRow("trusted role") << "Execute" << QStringLiteral("SET TRUSTED ROLE") << other;
+    QTest::newRow("table created") << "Execute" << QStringLiteral("CREATE TABLE INTRUSA (A INTEGER)") << other;
+    QTest::newRow("procedure with a block body")
+        << "Execute" << QStringLiteral("CREATE OR ALTER PROCEDURE INTRUSA ") + body << other;
+    QTest::newRow("transaction ended") << "Execute" << QStringLiteral("COMMIT") << other;
+    QTest::newRow("quoted first word") << "Execute" << QStringLiteral("\"EXECUTE\" BLOCK ") + body << other;
+    QTest::newRow("EXECUTE STATEMENT alone") << "Execute" << QStringLiteral("EXECUTE STATEMENT 'DELETE FROM CLASSES'") << other;
+    QTest::newRow("letter outside ASCII") << "Execute" << QStringLiteral("ＥXECUTE BLOCK ") + body << other;
+}
+
+// Whatever the dress, nothing but the program's kinds of statement reaches
+// the engine: the workstation hears why, in a fault of the statement (not
+// of the connection), nothing changed in the database, and the log says it
+// was refused.
+void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    startAsItsOwnUser();
+    const QString before = schema();
+    auto c = client();
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override {}
+        void fetchValues(const QVector<QVariant>&) override {}
+    } sink;
+    try {
+        data::Provider* p = c->provider(QStringLiteral("DPSelect"));
+        if (operation == QLatin1String("Fetch")) p->fetch(sql, {}, 0, sink);
+        else if (operation == QLatin1String("Describe")) p->describe(sql, {}, 0);
+        else p->execute(sql, {}, 0);
+        QFAIL("the statement was run");
+    } catch (const remote::RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(!e.isDatabaseError(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+    }
+    QCOMPARE(schema(), before);
+    const QString log = m_server->logLines().join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(operation + QStringLiteral(" DPSelect")) && log.contains(QStringLiteral("recusado: instrução não permitida")),
+             qPrintable(log));
+    QVERIFY(oneRowFetch(*c) >= 0);  // the session goes on
+}
+
+void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("lower case") << "select 1 from rdb$database";
+    QTest::newRow("blanks and comments before") << " \n/* EXECUTE BLOCK */ -- EXECUTE BLOCK\n\tSELECT 1 FROM RDB$DATABASE";
+    QTest::newRow("the words in a literal") << "SELECT 'EXECUTE BLOCK -- /*' FROM RDB$DATABASE";
+    QTest::newRow("the words as a quoted name") << "SELECT 1 AS \"EXECUTE BLOCK\" FROM RDB$DATABASE";
+    QTest::newRow("common table expression") << "WITH R AS (SELECT 1 AS A FROM RDB$DATABASE) SELECT A FROM R";
+    QTest::newRow("update or insert") << "UPDATE OR INSERT INTO CLASSES (CODIGO, SECAO) VALUES (77, 'x') MATCHING (CODIGO) "
+                                         "RETURNING CODIGO";
+}
+
+// The forms the program's statements take keep running, the server's own
+// database user doing them.
+void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten()
+{
+    QFETCH(QString, sql);
+    startAsItsOwnUser();
+    auto c = client();
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override { ++rows; }
+        void fetchValues(const QVector<QVariant>&) override { ++rows; }
+        int rows = 0;
+    } sink;
+    c->provider(QStringLiteral("DPSelect"))->fetch(sql, {}, 0, sink);
+    QCOMPARE(sink.rows, 1);
 }
 
 QTEST_GUILESS_MAIN(TstAppServerAbuse)

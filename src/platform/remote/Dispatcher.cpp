@@ -1,6 +1,7 @@
 #include "Dispatcher.h"
 
 #include "Firebird.h"
+#include "StatementGuard.h"
 #include "Wire.h"
 
 #include <QRegularExpression>
@@ -29,6 +30,11 @@ struct BadRequest {
 };
 
 [[noreturn]] void bad(const QString& why) { throw BadRequest{why}; }
+
+// A statement of a kind the server does not run (StatementGuard.h).
+struct RefusedStatement {
+    QString why;
+};
 
 void allowOnly(const Node& n, std::initializer_list<const char*> children)
 {
@@ -482,6 +488,10 @@ Dispatcher::Result Dispatcher::handle(const QByteArray& body)
         r.fault = r.clientFault = true;
         r.outcome = QStringLiteral("falha: requisição inválida");
         r.body = wire::faultEnvelope(true, QStringLiteral("Requisição inválida: ") + e.why);
+    } catch (const RefusedStatement& e) {
+        r.fault = true;
+        r.outcome = QStringLiteral("recusado: instrução não permitida");
+        r.body = wire::faultEnvelope(false, e.why);
     } catch (const fb::Error& e) {
         r.fault = true;
         r.outcome = e.isDatabaseError() ? QStringLiteral("falha do banco (gds %1)").arg(e.gdsCode())
@@ -641,6 +651,11 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
     const int clientNumber = number(op, "transaction", false);
     const QString sql = requiredText(op, "sql");
     const QVector<QVariant> params = paramsOf(op);
+    // Only the kinds of statement the program sends reach the engine: no
+    // PSQL block, no schema change, no role, no transaction control.
+    if (const QString refusal = statementRefusal(sql); !refusal.isEmpty()) {
+        throw RefusedStatement{refusal};
+    }
     const int tid = serverTransaction(s, clientNumber);
 
     wire::EnvelopeWriter env(&out);
