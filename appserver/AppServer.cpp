@@ -21,13 +21,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -55,6 +58,8 @@ bool loopbackAddress(const QString& address)
 }
 
 QString now() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
+
+const QString kStopping = QStringLiteral("O servidor de aplicação está sendo encerrado; tente de novo em instantes.");
 
 }  // namespace
 
@@ -86,6 +91,7 @@ Settings Settings::read(const QString& path)
     s.maxSessions = integer("LimiteSessoes", s.maxSessions);
     s.maxTransactionsPerSession = integer("LimiteTransacoesPorEstacao", s.maxTransactionsPerSession);
     s.logFile = ini.readString(kSection, QStringLiteral("ArquivoLog"));
+    s.stopGraceSeconds = integer("TempoEncerramento", s.stopGraceSeconds);
     return s;
 }
 
@@ -110,6 +116,19 @@ public:
 
     QString start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key);
     quint16 port() const { return m_port; }
+
+    // Stopping: no new connection is taken (the listening socket is shut),
+    // a new request on a kept-alive connection is refused, and refusals of
+    // wrong keys go out at once; requests in flight go on.
+    void quiesce();
+    // No request in flight: none receiving its body, being worked on or
+    // sending its answer.
+    bool idle() const;
+    // Ends the HTTP side: requests not yet started are answered that the
+    // server is stopping, those running are waited for up to `limit` (for
+    // ever when negative), then the daemon stops. False, with the daemon
+    // left running, when a request did not end in time.
+    bool stop(std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
 
 private:
     enum class Phase { Headers, Body, Working };
@@ -150,7 +169,10 @@ private:
     void submit(std::function<void()> job);
     void workerLoop();
     void watchdogLoop();
-    void stop();
+    // Suspends a connection, noting it until libmicrohttpd takes it back
+    // (stopping the daemon while one is suspended aborts the program).
+    void suspend(MHD_Connection* c);
+    void takenBack(MHD_Connection* c);
     void logRequest(const QString& from, const Request& req, const QString& operation, const QString& provider,
                     const QString& outcome);
 
@@ -161,17 +183,21 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     quint16 m_port = 0;
 
-    std::mutex m_jobsMutex;
+    mutable std::mutex m_jobsMutex;
     std::condition_variable m_jobsCv;
     std::deque<std::function<void()>> m_jobs;
     int m_running = 0;  // jobs taken and not yet finished
     std::condition_variable m_idleCv;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
+    std::atomic<bool> m_draining{false};  // quiesce() was called
+    std::atomic<bool> m_abandon{false};   // jobs not started are answered, not run
+    int m_listenFd = -1;                  // shut by quiesce(), closed once the daemon stopped
 
     mutable std::mutex m_connMutex;
     std::map<MHD_Connection*, Connection*> m_connections;
     std::multimap<SteadyClock::time_point, MHD_Connection*> m_delayed;  // refusals waiting to go out
+    std::set<MHD_Connection*> m_suspended;  // suspended, or resumed and not yet taken back
     struct Failures {
         int count = 0;
         SteadyClock::time_point last;
@@ -195,7 +221,7 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     m_privateKey = key + '\0';
 
     sockaddr_storage storage{};
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         auto* a6 = reinterpret_cast<sockaddr_in6*>(&storage);
         a6->sin6_family = AF_INET6;
@@ -245,8 +271,52 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     return {};
 }
 
-void HttpFront::stop()
+void HttpFront::quiesce()
 {
+    if (!m_daemon || m_draining.exchange(true)) return;
+    // Closed only after the daemon stopped (its threads may still look at
+    // it); shut now, so that new connections are refused instead of
+    // waiting in the backlog.
+    m_listenFd = MHD_quiesce_daemon(m_daemon);
+    if (m_listenFd >= 0) ::shutdown(m_listenFd, SHUT_RDWR);
+    std::lock_guard lock(m_connMutex);
+    for (auto& [due, c] : m_delayed) MHD_resume_connection(c);
+    m_delayed.clear();
+}
+
+bool HttpFront::idle() const
+{
+    {
+        std::lock_guard lock(m_connMutex);
+        if (!m_suspended.empty()) return false;
+        for (const auto& [mhd, c] : m_connections) {
+            if (c->phase != Phase::Headers) return false;
+        }
+    }
+    std::lock_guard lock(m_jobsMutex);
+    return m_jobs.empty() && m_running == 0;
+}
+
+void HttpFront::suspend(MHD_Connection* c)
+{
+    {
+        std::lock_guard lock(m_connMutex);
+        m_suspended.insert(c);
+    }
+    MHD_suspend_connection(c);
+}
+
+void HttpFront::takenBack(MHD_Connection* c)
+{
+    std::lock_guard lock(m_connMutex);
+    m_suspended.erase(c);
+}
+
+bool HttpFront::stop(std::chrono::milliseconds limit)
+{
+    if (!m_daemon && m_workers.empty() && !m_watchdog.joinable()) return true;
+    quiesce();
+    m_abandon = true;
     // Refusals still waiting go out at once, and the requests being worked
     // on end: no connection may stay suspended when the daemon stops.
     {
@@ -259,16 +329,34 @@ void HttpFront::stop()
     if (m_watchdog.joinable()) m_watchdog.join();
     {
         std::unique_lock lock(m_jobsMutex);
-        m_idleCv.wait(lock, [this] { return m_jobs.empty() && m_running == 0; });
+        auto done = [this] { return m_jobs.empty() && m_running == 0; };
+        if (limit.count() < 0) m_idleCv.wait(lock, done);
+        else if (!m_idleCv.wait_for(lock, limit, done)) return false;
         m_stopping = true;
     }
     m_jobsCv.notify_all();
     for (std::thread& t : m_workers) t.join();
     m_workers.clear();
     if (m_daemon) {
+        // A resumed connection is taken back by the daemon's own threads on
+        // their next turn; stopping the daemon before that is fatal to it.
+        const auto until = SteadyClock::now() + std::chrono::seconds(5);
+        while (true) {
+            {
+                std::lock_guard lock(m_connMutex);
+                if (m_suspended.empty()) break;
+            }
+            if (limit.count() >= 0 && SteadyClock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         MHD_stop_daemon(m_daemon);
         m_daemon = nullptr;
     }
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+    return true;
 }
 
 void HttpFront::submit(std::function<void()> job)
@@ -368,6 +456,7 @@ void HttpFront::onConnection(void* cls, MHD_Connection* c, void** socketContext,
         self->m_connections[c] = conn;
         *socketContext = conn;
     } else {
+        self->m_suspended.erase(c);
         self->m_connections.erase(c);
         delete static_cast<Connection*>(*socketContext);
         *socketContext = nullptr;
@@ -380,6 +469,7 @@ void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext,
     delete static_cast<Request*>(*requestContext);
     *requestContext = nullptr;
     std::lock_guard lock(self->m_connMutex);
+    self->m_suspended.erase(c);
     if (Connection* conn = self->connectionOf(c)) {  // the next request on the connection, if any
         conn->phase = Phase::Headers;
         conn->since = SteadyClock::now();
@@ -423,11 +513,16 @@ void HttpFront::refuse(Request& req, unsigned status, const QString& message, co
 
 MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char* data, size_t* size, Request*& req)
 {
+    if (req && (req->dispatched || req->ready)) takenBack(c);
     if (!req) {
         // The headers are in; nothing of the body has been read yet.
         req = new Request;
         req->clock.start();
         setPhase(c, Phase::Body);
+        if (m_draining) {
+            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
+            return answer(c, *req);
+        }
         if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
             refuse(*req, MHD_HTTP_METHOD_NOT_ALLOWED, QStringLiteral("Use POST com um envelope SOAP."),
                    QStringLiteral("falha: método HTTP não aceito"));
@@ -454,9 +549,9 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                 }
             }
             const int delay = wrongKeyDelay(from);
-            MHD_suspend_connection(c);
+            suspend(c);
             std::lock_guard lock(m_connMutex);
-            if (m_watchStop) {
+            if (m_watchStop || m_draining) {
                 MHD_resume_connection(c);
             } else {
                 m_delayed.emplace(SteadyClock::now() + std::chrono::milliseconds(delay), c);
@@ -506,8 +601,13 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
             conn->phase = Phase::Working;
         }
     }
-    MHD_suspend_connection(c);
+    suspend(c);
     submit([this, c, req, from] {
+        if (m_abandon) {
+            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
+            MHD_resume_connection(c);
+            return;
+        }
         const remote::Dispatcher::Result r = m_server->dispatcher().handle(req->body);
         req->body = QByteArray();
         req->answer = r.body;
@@ -539,6 +639,7 @@ MHD_Result HttpFront::answer(MHD_Connection* c, Request& req)
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
+    if (m_draining) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(c, req.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -715,6 +816,40 @@ bool AppServer::start()
     log(QStringLiteral("%1 vitaro-appserver %2 ouvindo em %3; banco %4 como %5; %6 provedores")
             .arg(now(), QStringLiteral(VITARO_VERSION_STRING), url(), m_settings.database, m_settings.user)
             .arg(m_dispatcher->providerNames().size()));
+    return true;
+}
+
+void AppServer::beginStop()
+{
+    if (!m_http || m_http->m_draining) return;
+    m_http->quiesce();
+    log(QStringLiteral("%1 encerrando: novas conexões recusadas; as requisições em andamento têm até %2 s")
+            .arg(now())
+            .arg(m_settings.stopGraceSeconds));
+}
+
+bool AppServer::idle() const
+{
+    return !m_http || m_http->idle();
+}
+
+bool AppServer::stop()
+{
+    if (!m_http) return true;
+    beginStop();
+    if (m_idleTimer) m_idleTimer->stop();
+    if (!m_http->idle()) {
+        const int n = m_dispatcher->cancelRunning();
+        if (n > 0) log(QStringLiteral("%1 encerrando: %2 instruções em execução canceladas").arg(now()).arg(n));
+    }
+    if (!m_http->stop(std::chrono::seconds(5))) {
+        log(QStringLiteral("%1 encerrando sem esperar: requisições que não terminaram foram abandonadas").arg(now()));
+        return false;
+    }
+    m_http.reset();
+    const int open = m_dispatcher->activeTransactions();
+    m_dispatcher.reset();  // each session's attachment rolls back what it holds and closes
+    log(QStringLiteral("%1 encerrado; %2 transações abertas desfeitas").arg(now()).arg(open));
     return true;
 }
 

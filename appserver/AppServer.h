@@ -55,6 +55,9 @@
 //   LimiteTransacoesPorEstacao  numbered transactions one session may hold
 //                     open at once (16)
 //   ArquivoLog        file the log lines are appended to (besides stderr)
+//   TempoEncerramento seconds that requests in flight have to finish when the
+//                     server is told to stop (SIGTERM, SIGINT) (30); a second
+//                     signal stops it at once
 
 #include <QObject>
 #include <QString>
@@ -96,6 +99,7 @@ struct Settings {
     int maxSessions = 256;
     int maxTransactionsPerSession = 16;
     QString logFile;
+    int stopGraceSeconds = 30;
 
     // Reads the settings file; environment variables win for the secrets.
     static Settings read(const QString& path);
@@ -117,6 +121,18 @@ public:
     QString url() const;  // http(s)://address:port/soap
 
     remote::Dispatcher& dispatcher() { return *m_dispatcher; }
+    const Settings& settings() const { return m_settings; }
+
+    // Stopping, in two steps. beginStop: no new connection or request is
+    // taken; requests in flight go on (idle() tells when none is left).
+    // stop: cancels statements still running, ends the HTTP side, rolls
+    // back the numbered transactions left open and closes the database.
+    // False when a request could not be ended: the program should then end
+    // at once, without undoing anything more (the database rolls back what
+    // was not committed).
+    void beginStop();
+    bool idle() const;
+    bool stop();
 
     // Where log lines go (default: stderr, and the log file when set). Called
     // from the server's threads, one line at a time.

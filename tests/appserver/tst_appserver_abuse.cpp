@@ -19,6 +19,8 @@
 #include "Wire.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -26,6 +28,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
+
+#include <csignal>
 
 using namespace vitaro;
 using appserver::ServerThread;
@@ -110,6 +116,8 @@ private slots:
     void statementsBeyondTheProgramsAreRefused();
     void statementsOfTheProgramRunHoweverWritten_data();
     void statementsOfTheProgramRunHoweverWritten();
+    void stopUnderLoadKeepsEveryAcknowledgedCommit();
+    void secondSignalStopsAtOnce();
 
 private:
     void startServer(const std::function<void(Settings&)>& adjust = {});
@@ -123,6 +131,9 @@ private:
     void startAsItsOwnUser();
     // Counts of the schema's objects and of the rights on them.
     QString schema();
+    // The server program on the test's database (detached here first), its
+    // address once it listens; `extra` goes into its settings file.
+    QString startProgram(QProcess& server, const QByteArray& extra = {});
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ServerThread> m_server;
@@ -556,6 +567,162 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
     // Generous, for slow builds (sanitizers) on a busy machine; squared
     // work on these would take minutes.
     QVERIFY2(r.ms < 15000, qPrintable(QString::number(r.ms)));
+}
+
+// ---------------------------------------------------------------- stopping
+
+QString TstAppServerAbuse::startProgram(QProcess& server, const QByteArray& extra)
+{
+    m_db->detach();  // the embedded database is opened by one process at a time
+    const QString ini = m_db->dirPath() + QStringLiteral("/vitaro-appserver.ini");
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write("[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" + m_key.toUtf8() +
+            "\nUsuario=SYSDBA\nPermiteAdministrador=1\n" + extra);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("-c"), ini});
+    if (!server.waitForStarted()) return {};
+    QByteArray err;
+    const QRegularExpression listening(QStringLiteral("ouvindo em (http://127\\.0\\.0\\.1:\\d+/soap)"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000 && server.state() == QProcess::Running) {
+        server.waitForReadyRead(100);
+        err += server.readAllStandardError();
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(err));
+        if (m.hasMatch()) return m.captured(1);
+    }
+    return {};
+}
+
+// Twelve workstations fetch and commit groups of three rows in numbered
+// transactions when the server is told to stop: it ends by itself with
+// status 0, every commit it acknowledged is saved, and no group is saved in
+// part.
+void TstAppServerAbuse::stopUnderLoadKeepsEveryAcknowledgedCommit()
+{
+    QProcess server;
+    const QString url = startProgram(server);
+    QVERIFY2(!url.isEmpty(), server.readAllStandardError().constData());
+    const int stations = 12;
+    std::mutex ackMutex;
+    std::set<int> acknowledged;  // group numbers: station * 100000 + round
+    std::atomic<int> running{0};
+    std::vector<QThread*> threads;
+    for (int w = 1; w <= stations; ++w) {
+        threads.push_back(QThread::create([&, w] {
+            try {
+                remote::SoapConnection c;
+                c.setUrl(url);
+                c.setKey(m_key);
+                c.connectToServer();
+                data::Provider* p = c.provider(QStringLiteral("DPSelect"));
+                struct Count : data::FetchSink {
+                    QVector<int> beginFetch(const QVector<data::FieldDef>& cols) override { return QVector<int>(cols.size(), 0); }
+                    void fetchRow(const fb::ResultSet&) override {}
+                    void fetchValues(const QVector<QVariant>&) override {}
+                } sink;
+                ++running;
+                for (int round = 1;; ++round) {
+                    const int group = w * 100000 + round;
+                    c.startTransaction(round);
+                    for (int j = 0; j < 3; ++j) {
+                        p->execute(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, 'carga')"),
+                                   {group * 10 + j}, round);
+                        p->fetch(QStringLiteral("SELECT CODIGO FROM CLASSES WHERE CODIGO BETWEEN ? AND ?"),
+                                 {w * 1000000, w * 1000000 + 999999}, round, sink);
+                    }
+                    c.commit(round);
+                    std::lock_guard lock(ackMutex);
+                    acknowledged.insert(group);
+                }
+            } catch (const std::exception&) {
+                // The server went away: what it acknowledged is checked below.
+            }
+        }));
+        threads.back()->start();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(running.load(), stations, 20000);
+    QTest::qWait(1500);
+    ::kill(pid_t(server.processId()), SIGTERM);
+    const bool ended = server.waitForFinished(40000);
+    if (!ended) server.kill();
+    for (QThread* t : threads) {
+        QVERIFY(t->wait(60000));
+        delete t;
+    }
+    const QByteArray err = server.readAllStandardError();
+    QVERIFY2(ended, "the server did not stop");
+    QVERIFY2(server.exitStatus() == QProcess::NormalExit, err.right(2000).constData());
+    QCOMPARE(server.exitCode(), 0);
+    QVERIFY2(err.contains("encerrado;"), err.right(2000).constData());
+    QVERIFY2(acknowledged.size() > size_t(stations), qPrintable(QString::number(acknowledged.size())));
+
+    std::map<int, int> saved;  // group -> rows
+    {
+        auto& att = m_db->attachment();
+        auto tra = att.startTransaction(true);
+        auto st = att.prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES WHERE CODIGO >= 1000000"));
+        auto rs = st->open(*tra);
+        while (rs->next()) ++saved[int(rs->valueAt(0).toLongLong() / 10)];
+    }
+    for (const auto& [group, rows] : saved) QVERIFY2(rows == 3, qPrintable(QStringLiteral("group %1: %2 rows").arg(group).arg(rows)));
+    for (int group : acknowledged) QVERIFY2(saved.count(group), qPrintable(QStringLiteral("group %1 lost").arg(group)));
+    QVERIFY(saved.size() <= acknowledged.size() + stations);  // at most the commits in flight, unacknowledged
+    m_db->exec(QStringLiteral("DELETE FROM CLASSES WHERE CODIGO >= 1000000"));
+}
+
+// A statement that would run for minutes: the first signal waits for it
+// (here for a second), a second signal does not wait at all; either way the
+// server cancels it and ends with status 0, without an abort.
+void TstAppServerAbuse::secondSignalStopsAtOnce()
+{
+    for (const bool twice : {false, true}) {
+        QProcess server;
+        const QString url = startProgram(server, twice ? QByteArray("TempoEncerramento=60\n") : QByteArray("TempoEncerramento=1\n"));
+        QVERIFY2(!url.isEmpty(), server.readAllStandardError().constData());
+        QString error = QStringLiteral("not run");
+        QThread* slow = QThread::create([&] {
+            try {
+                remote::SoapConnection a;
+                a.setUrl(url);
+                a.setKey(m_key);
+                a.connectToServer();
+                a.provider(QStringLiteral("DPSelect"))
+                    ->execute(QStringLiteral("SELECT FIRST 1 1 AS LENTA FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
+                                             "RDB$FIELDS D, RDB$FIELDS E WHERE DATEDIFF(SECOND FROM CURRENT_TIMESTAMP "
+                                             "TO CAST('NOW' AS TIMESTAMP)) + 0 * CHAR_LENGTH(E.RDB$FIELD_NAME) >= 300"),
+                              {}, 0);
+                error.clear();
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        slow->start();
+        QTest::qWait(1500);  // the statement is running
+        QElapsedTimer t;
+        t.start();
+        ::kill(pid_t(server.processId()), SIGTERM);
+        if (twice) {
+            QTest::qWait(300);
+            ::kill(pid_t(server.processId()), SIGTERM);
+        }
+        const bool ended = server.waitForFinished(30000);
+        const qint64 ms = t.elapsed();
+        if (!ended) server.kill();
+        QVERIFY(slow->wait(30000));
+        delete slow;
+        const QByteArray err = server.readAllStandardError();
+        QVERIFY2(ended, "the server did not stop");
+        QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
+        QVERIFY2(server.exitStatus() == QProcess::NormalExit, err.right(2000).constData());
+        QCOMPARE(server.exitCode(), 0);
+        QVERIFY2(!err.contains("Fatal"), err.right(2000).constData());
+        QVERIFY2(err.contains("canceladas"), err.right(2000).constData());
+        QVERIFY2(!error.isEmpty() && error != QLatin1String("not run"), qPrintable(error));  // the workstation heard of it
+    }
 }
 
 // ---------------------------------------------------------------- statements

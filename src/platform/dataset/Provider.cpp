@@ -17,13 +17,16 @@ const fb::ConnectParams& Connection::params() const { return *m_params; }
 void Connection::open()
 {
     if (m_att && m_att->isAttached()) return;
-    m_att = fb::Attachment::attach(*m_params);
+    auto att = fb::Attachment::attach(*m_params);
+    std::lock_guard lock(m_attGuard);
+    m_att = std::move(att);
 }
 
 void Connection::close()
 {
     m_read.reset();
     m_numbered.clear();  // rolls back what is still open
+    std::lock_guard lock(m_attGuard);
     if (m_att) {
         try {
             m_att->detach();
@@ -31,6 +34,12 @@ void Connection::close()
         }
         m_att.reset();
     }
+}
+
+void Connection::cancelRunning()
+{
+    std::lock_guard lock(m_attGuard);
+    if (m_att) m_att->cancelOperation();
 }
 
 bool Connection::isConnected() const { return m_att && m_att->isAttached(); }

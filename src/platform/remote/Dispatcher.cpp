@@ -419,6 +419,19 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
     return n;
 }
 
+int Dispatcher::cancelRunning()
+{
+    const std::vector<std::shared_ptr<Session>> all = sessions();
+    int n = 0;
+    for (const auto& s : all) {
+        std::unique_lock held(s->busy, std::try_to_lock);
+        if (held.owns_lock()) continue;  // nothing running there
+        s->conn.cancelRunning();
+        ++n;
+    }
+    return n;
+}
+
 data::TransactionEnd Dispatcher::endOf(const Session& s, int number, const Numbered& t)
 {
     return t.ended != data::TransactionEnd::None ? t.ended : s.conn.endOf(number);

@@ -79,6 +79,9 @@ public:
     // are refused, saying why. Also gives back the attachments of sessions
     // left unused and forgets sessions with nothing left to tell.
     int rollbackIdle(qint64 maxIdleMs);
+    // Makes the statements running now fail at once (the server is being
+    // stopped); returns how many sessions were running one.
+    int cancelRunning();
 
 private:
     struct Numbered {
