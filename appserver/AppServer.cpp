@@ -59,6 +59,9 @@ bool loopbackAddress(const QString& address)
 
 QString now() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
+constexpr qint64 kLargeBody = 1024 * 1024;
+const QString kBusyWithLarge = QStringLiteral("O servidor de aplicação está recebendo outras requisições grandes; tente de "
+                                              "novo em instantes.");
 const QString kStopping = QStringLiteral("O servidor de aplicação está sendo encerrado; tente de novo em instantes.");
 
 }  // namespace
@@ -92,6 +95,10 @@ Settings Settings::read(const QString& path)
     s.maxTransactionsPerSession = integer("LimiteTransacoesPorEstacao", s.maxTransactionsPerSession);
     s.logFile = ini.readString(kSection, QStringLiteral("ArquivoLog"));
     s.stopGraceSeconds = integer("TempoEncerramento", s.stopGraceSeconds);
+    s.logFileMegabytes = integer("TamanhoLog", s.logFileMegabytes);
+    s.logFilesKept = integer("ArquivosLog", s.logFilesKept);
+    s.maxSessionsPerAddress = integer("LimiteSessoesPorEndereco", s.maxSessionsPerAddress);
+    s.maxAnswerBytes = qint64(integer("TamanhoMaximoResposta", int(s.maxAnswerBytes / (1024 * 1024)))) * 1024 * 1024;
     return s;
 }
 
@@ -151,6 +158,7 @@ private:
         QByteArray answer;
         QString refusal;  // for the log, when refused from its headers
         QElapsedTimer clock;
+        qint64 budgeted = 0;  // bytes of the body budget it holds
     };
 
     static MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method,
@@ -173,6 +181,11 @@ private:
     // (stopping the daemon while one is suspended aborts the program).
     void suspend(MHD_Connection* c);
     void takenBack(MHD_Connection* c);
+    // Bodies of 1 MB or more being received or worked on may hold at most
+    // twice TamanhoMaximo together: what several large requests at once
+    // cost in memory stays bounded. False when the bytes are not there.
+    bool takeBudget(Request& req, qint64 bytes);
+    void releaseBudget(Request& req);
     void logRequest(const QString& from, const Request& req, const QString& operation, const QString& provider,
                     const QString& outcome);
 
@@ -191,6 +204,7 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
     std::atomic<bool> m_draining{false};  // quiesce() was called
+    std::atomic<qint64> m_bodyBudget{0};   // bytes left for large bodies
     std::atomic<bool> m_abandon{false};   // jobs not started are answered, not run
     int m_listenFd = -1;                  // shut by quiesce(), closed once the daemon stopped
 
@@ -213,6 +227,7 @@ private:
 QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key)
 {
     m_keyDigest = QCryptographicHash::hash(m_settings.key.trimmed().toUtf8(), QCryptographicHash::Sha256);
+    m_bodyBudget = 2 * m_settings.maxBodyBytes;
     const bool tls = !certificate.isEmpty();
     if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
         return QStringLiteral("Esta instalação da libmicrohttpd não oferece HTTPS.");
@@ -295,6 +310,22 @@ bool HttpFront::idle() const
     }
     std::lock_guard lock(m_jobsMutex);
     return m_jobs.empty() && m_running == 0;
+}
+
+bool HttpFront::takeBudget(Request& req, qint64 bytes)
+{
+    qint64 left = m_bodyBudget.load();
+    do {
+        if (left < bytes) return false;
+    } while (!m_bodyBudget.compare_exchange_weak(left, left - bytes));
+    req.budgeted += bytes;
+    return true;
+}
+
+void HttpFront::releaseBudget(Request& req)
+{
+    m_bodyBudget += req.budgeted;
+    req.budgeted = 0;
 }
 
 void HttpFront::suspend(MHD_Connection* c)
@@ -404,7 +435,13 @@ void HttpFront::watchdogLoop()
         // closes the connection on its next turn. A connection is only
         // looked at here while it is registered, that is before its
         // closing, so its socket is still its own.
-        const auto headerLimit = std::chrono::seconds(std::max(1, m_settings.headerTimeoutSeconds));
+        // Near the connection limit, a connection that has not sent its
+        // headers within a second (a workstation sends them at once) or
+        // sits idle between requests that long goes first, so that slow
+        // senders cannot keep workstations out.
+        const bool crowded = m_connections.size() * 4 >= size_t(std::max(1, m_settings.maxConnections)) * 3;
+        const auto headerLimit = crowded ? std::chrono::milliseconds(1000)
+                                         : std::chrono::milliseconds(std::max(1, m_settings.headerTimeoutSeconds) * 1000);
         const auto bodyLimit = std::chrono::seconds(std::max(1, m_settings.bodyTimeoutSeconds));
         for (auto& [mhd, c] : m_connections) {
             if (c->shut || c->phase == Phase::Working) continue;
@@ -466,7 +503,10 @@ void HttpFront::onConnection(void* cls, MHD_Connection* c, void** socketContext,
 void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode)
 {
     auto* self = static_cast<HttpFront*>(cls);
-    delete static_cast<Request*>(*requestContext);
+    if (auto* req = static_cast<Request*>(*requestContext)) {
+        self->releaseBudget(*req);
+        delete req;
+    }
     *requestContext = nullptr;
     std::lock_guard lock(self->m_connMutex);
     self->m_suspended.erase(c);
@@ -528,13 +568,30 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                    QStringLiteral("falha: método HTTP não aceito"));
             return answer(c, *req);
         }
+        // Two lengths would leave it open where the body ends (and which
+        // of them a proxy in between believed).
+        int lengths = 0;
+        MHD_get_connection_values(
+            c, MHD_HEADER_KIND,
+            [](void* cls, MHD_ValueKind, const char* key, const char*) {
+                if (qstricmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++*static_cast<int*>(cls);
+                return MHD_YES;
+            },
+            &lengths);
+        if (lengths > 1) {
+            refuse(*req, MHD_HTTP_BAD_REQUEST, QStringLiteral("Requisição inválida: Content-Length repetido."),
+                   QStringLiteral("recusado: Content-Length repetido"));
+            return answer(c, *req);
+        }
         const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
-        const QByteArray authorization = auth ? QByteArray(auth) : QByteArray();
+        const QByteArray authorization = auth ? QByteArray(auth).trimmed() : QByteArray();
+        // The scheme's name is matched without regard to case.
+        const qsizetype blank = authorization.indexOf(' ');
         QString wrong;
-        if (!authorization.startsWith("Bearer ")) {
+        if (blank < 0 || qstricmp(authorization.left(blank).constData(), "Bearer") != 0) {
             wrong = QStringLiteral("recusado: sem chave");
         } else {
-            const QByteArray digest = QCryptographicHash::hash(authorization.mid(7).trimmed(), QCryptographicHash::Sha256);
+            const QByteArray digest = QCryptographicHash::hash(authorization.mid(blank + 1).trimmed(), QCryptographicHash::Sha256);
             if (!sameDigest(digest, m_keyDigest)) wrong = QStringLiteral("recusado: chave incorreta");
         }
         if (!wrong.isEmpty()) {
@@ -568,6 +625,10 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                        QStringLiteral("recusado: corpo grande demais"));
                 return answer(c, *req);
             }
+            if (announced >= kLargeBody && !takeBudget(*req, announced)) {
+                refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kBusyWithLarge, QStringLiteral("recusado: corpos grandes demais ao mesmo tempo"));
+                return answer(c, *req);
+            }
             req->body.reserve(qsizetype(announced));
         }
         return MHD_YES;
@@ -585,6 +646,19 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                               .arg(now(), from)
                               .arg(req->clock.elapsed()));
             return MHD_NO;  // closes the connection
+        }
+        // A body of unannounced length takes its budget as it grows.
+        const qint64 grown = req->body.size() + qint64(*size);
+        if (grown >= kLargeBody && grown > req->budgeted && !takeBudget(*req, std::max(grown, kLargeBody) - req->budgeted)) {
+            QString from;
+            {
+                std::lock_guard lock(m_connMutex);
+                if (Connection* conn = connectionOf(c)) from = conn->from;
+            }
+            m_server->log(QStringLiteral("%1 %2 - - %3 ms recusado: corpos grandes demais ao mesmo tempo")
+                              .arg(now(), from)
+                              .arg(req->clock.elapsed()));
+            return MHD_NO;
         }
         req->body.append(data, qsizetype(*size));
         *size = 0;
@@ -608,8 +682,9 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
             MHD_resume_connection(c);
             return;
         }
-        const remote::Dispatcher::Result r = m_server->dispatcher().handle(req->body);
+        const remote::Dispatcher::Result r = m_server->dispatcher().handle(std::move(req->body), from);
         req->body = QByteArray();
+        releaseBudget(*req);
         req->answer = r.body;
         req->status = r.busy    ? MHD_HTTP_SERVICE_UNAVAILABLE
                       : r.fault ? MHD_HTTP_INTERNAL_SERVER_ERROR
@@ -683,14 +758,44 @@ void AppServer::log(const QString& line)
     std::lock_guard lock(m_logMutex);
     if (logSink) {
         logSink(line);
-        return;
+    } else {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
     }
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-    if (!m_settings.logFile.isEmpty()) {
-        QFile f(m_settings.logFile);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.toUtf8() + '\n');
+    if (!m_settings.logFile.isEmpty()) writeLogFile(line.toUtf8() + '\n');
+}
+
+void AppServer::writeLogFile(const QByteArray& line)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const qint64 maxBytes = qint64(std::max(1, m_settings.logFileMegabytes)) * 1024 * 1024;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_logFile) {
+            auto f = std::make_unique<QFile>(m_settings.logFile);
+            // Made readable by the owner only; one that was there before is
+            // closed to others as well.
+            if (!f->open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly)) return;
+            if (f->permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)) {
+                f->setPermissions(ownerOnly);
+            }
+            m_logFile = std::move(f);
+        }
+        if (m_logFile->size() == 0 || m_logFile->size() + line.size() <= maxBytes) break;
+        // Full: renamed ArquivoLog.1 (the older ones move up by one, the
+        // oldest kept goes) and begun anew.
+        m_logFile.reset();
+        const QString base = m_settings.logFile;
+        const int kept = std::max(1, m_settings.logFilesKept);
+        QFile::remove(base + QLatin1Char('.') + QString::number(kept));
+        for (int i = kept - 1; i >= 1; --i) {
+            QFile::rename(base + QLatin1Char('.') + QString::number(i), base + QLatin1Char('.') + QString::number(i + 1));
+        }
+        QFile::rename(base, base + QStringLiteral(".1"));
     }
+    if (!m_logFile) return;
+    m_logFile->write(line);
+    m_logFile->flush();
 }
 
 // Connects once as the configured user: the database opens, and the user
@@ -790,6 +895,8 @@ bool AppServer::start()
     m_dispatcher->setServerVersion(QStringLiteral(VITARO_VERSION_STRING));
     remote::Dispatcher::Limits limits;
     limits.sessions = std::max(1, m_settings.maxSessions);
+    limits.sessionsPerAddress = std::max(0, m_settings.maxSessionsPerAddress);
+    limits.answerBytes = std::max<qint64>(1024 * 1024, m_settings.maxAnswerBytes);
     limits.transactionsPerSession = std::max(1, m_settings.maxTransactionsPerSession);
     m_dispatcher->setLimits(limits);
     {

@@ -25,12 +25,19 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 
 int main(int argc, char** argv)
 {
     vitaro::sys::blockTerminationSignals();
+    // One descriptor per connection (LimiteConexoes) besides the database's:
+    // the soft limit (often 1024) is raised to the hard one.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     // Answers are built in buffers of megabytes, one request after another:
     // keep freed memory for the next one instead of mapping it afresh.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);

@@ -32,6 +32,7 @@
 #include <set>
 
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace vitaro;
 using appserver::ServerThread;
@@ -45,6 +46,7 @@ struct Raw {
     int status = 0;       // of the status line, 0 when none came
     bool closed = false;  // the server closed the connection
     qint64 ms = 0;        // until the answer (or the closing)
+    QByteArray body;      // of the answer, when read whole
 };
 
 QByteArray headers(const QByteArray& authorization, const QByteArray& extra)
@@ -82,11 +84,42 @@ Raw exchange(quint16 port, const QByteArray& bytes, int timeoutMs = 10000)
     return r;
 }
 
+// A SOAP call over a connection of its own from the local address `from`
+// (any 127.0.0.x reaches loopback), in the session named.
+Raw soapFrom(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation);
+
 QByteArray envelopeWith(const QByteArray& operation)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:v=\"urn:vitaro-appserver\"><s:Body>" +
            operation + "</s:Body></s:Envelope>";
+}
+
+Raw soapFrom(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation)
+{
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope "
+                            "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:v=\"urn:vitaro-appserver\">"
+                            "<s:Header><v:Session>" + session + "</v:Session></s:Header><s:Body>" + operation +
+                            "</s:Body></s:Envelope>";
+    Raw r;
+    QTcpSocket s;
+    if (!s.bind(QHostAddress(from))) return r;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000)) return r;
+    QElapsedTimer t;
+    t.start();
+    s.write(headers("Bearer " + key.toUtf8(), "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n") + body);
+    QByteArray in;
+    while (t.elapsed() < 20000 && s.state() == QAbstractSocket::ConnectedState) {
+        s.waitForReadyRead(50);
+        in += s.readAll();
+    }
+    in += s.readAll();
+    r.closed = true;
+    r.ms = t.elapsed();
+    if (in.size() > 12) r.status = in.mid(9, 3).toInt();
+    r.body = in.mid(in.indexOf("\r\n\r\n") + 4);
+    return r;
 }
 
 }  // namespace
@@ -116,6 +149,15 @@ private slots:
     void statementsBeyondTheProgramsAreRefused();
     void statementsOfTheProgramRunHoweverWritten_data();
     void statementsOfTheProgramRunHoweverWritten();
+    void slowConnectionsFromManyAddressesKeepNoWorkstationOut();
+    void nearTheLimitSlowHeadersAreClosedFirst();
+    void sessionsFromOneAddressAreCapped();
+    void sessionIdsHaveAMaximumLength_data();
+    void sessionIdsHaveAMaximumLength();
+    void answersBeyondTheMaximumAreRefused();
+    void headersAsHttpReadsThem_data();
+    void headersAsHttpReadsThem();
+    void logFileIsTheOwnersAndRotated();
     void stopUnderLoadKeepsEveryAcknowledgedCommit();
     void secondSignalStopsAtOnce();
 
@@ -567,6 +609,293 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
     // Generous, for slow builds (sanitizers) on a busy machine; squared
     // work on these would take minutes.
     QVERIFY2(r.ms < 15000, qPrintable(QString::number(r.ms)));
+}
+
+// ---------------------------------------------------------------- many machines
+
+namespace {
+
+// Connections that send a request's headers a byte at a time, from the
+// local addresses given.
+class Crawlers : public QObject {
+public:
+    Crawlers(quint16 port, const QStringList& addresses, int each)
+    {
+        for (const QString& a : addresses) {
+            for (int i = 0; i < each; ++i) open(port, a);
+        }
+        connect(&m_drip, &QTimer::timeout, this, [this, port] {
+            for (auto& s : m_sockets) {
+                if (s->state() == QAbstractSocket::ConnectedState) s->write("a");
+            }
+            if (m_reconnect) {
+                // Those the server closed come back, as an attacker's would.
+                for (auto& s : m_sockets) {
+                    if (s->state() == QAbstractSocket::UnconnectedState) {
+                        ++closed;
+                        const QString a = s->property("from").toString();
+                        s = std::make_unique<QTcpSocket>();
+                        start(*s, port, a);
+                    }
+                }
+            }
+        });
+        m_drip.start(200);
+    }
+    void reconnect() { m_reconnect = true; }
+    int connected() const
+    {
+        int n = 0;
+        for (const auto& s : m_sockets) n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return n;
+    }
+    int closed = 0;
+
+private:
+    void open(quint16 port, const QString& a)
+    {
+        m_sockets.push_back(std::make_unique<QTcpSocket>());
+        start(*m_sockets.back(), port, a);
+    }
+    static void start(QTcpSocket& s, quint16 port, const QString& a)
+    {
+        s.setProperty("from", a);
+        s.bind(QHostAddress(a));
+        s.connectToHost(QHostAddress::LocalHost, port);
+        s.write("POST /soap HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: ");
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    QTimer m_drip;
+    bool m_reconnect = false;
+};
+
+QStringList loopbackAddresses(int first, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) out << QStringLiteral("127.0.0.%1").arg(first + i);
+    return out;
+}
+
+void raiseFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+}  // namespace
+
+// 600 connections from 20 addresses crawl through their headers, each
+// address below its own limit; a workstation's request is answered within
+// a second all along.
+void TstAppServerAbuse::slowConnectionsFromManyAddressesKeepNoWorkstationOut()
+{
+    raiseFileLimit();  // 600 sockets on each side, in this one process
+    startServer();
+    Crawlers crawlers(m_server->port(), loopbackAddresses(2, 20), 30);
+    crawlers.reconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() >= 590, 20000);
+    auto c = client();
+    QElapsedTimer t;
+    t.start();
+    qint64 slowest = 0;
+    while (t.elapsed() < 5000) {
+        const qint64 ms = oneRowFetch(*c);
+        QVERIFY(ms >= 0);
+        slowest = std::max(slowest, ms);
+        auto fresh = client();  // a workstation coming in anew
+        const qint64 first = oneRowFetch(*fresh);
+        QVERIFY(first >= 0);
+        slowest = std::max(slowest, first);
+        QTest::qWait(100);
+    }
+    QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+    QVERIFY(crawlers.connected() >= 550);  // they were there all along
+}
+
+// With three quarters of the connections taken, those that have not sent
+// their headers within a second are closed, long before TempoCabecalho.
+void TstAppServerAbuse::nearTheLimitSlowHeadersAreClosedFirst()
+{
+    startServer([](Settings& s) {
+        s.maxConnections = 40;
+        s.headerTimeoutSeconds = 30;
+    });
+    Crawlers crawlers(m_server->port(), loopbackAddresses(2, 2), 16);
+    QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() == 32, 10000);
+    QElapsedTimer t;
+    t.start();
+    QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() == 0, 10000);
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    auto c = client();
+    QVERIFY(oneRowFetch(*c) >= 0);
+    // Below three quarters, the same crawlers are left their ten... thirty seconds.
+    Crawlers few(m_server->port(), loopbackAddresses(4, 1), 20);
+    QTRY_VERIFY_WITH_TIMEOUT(few.connected() == 20, 10000);
+    QTest::qWait(2500);
+    QCOMPARE(few.connected(), 20);
+}
+
+// One address holds its share of sessions, each with an open transaction:
+// one more from there is refused, saying so, while a workstation from
+// another address is served and Ping is answered from anywhere.
+void TstAppServerAbuse::sessionsFromOneAddressAreCapped()
+{
+    startServer([](Settings& s) {
+        s.maxSessions = 256;
+        s.maxSessionsPerAddress = 20;
+    });
+    const quint16 port = m_server->port();
+    const QByteArray start = "<v:StartTransaction><transaction>1</transaction></v:StartTransaction>";
+    for (int i = 0; i < 20; ++i) {
+        const Raw r = soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-" + QByteArray::number(i), start);
+        QVERIFY2(r.status == 200, r.body.constData());
+    }
+    const Raw refused = soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-20", start);
+    QCOMPARE(refused.status, 503);
+    QVERIFY2(refused.body.contains("a partir do endere"), refused.body.constData());
+    const Raw ping = soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-21", "<v:Ping/>");
+    QCOMPARE(ping.status, 200);
+    const Raw other = soapFrom(port, QStringLiteral("127.0.0.2"), m_key, "outra", start);
+    QVERIFY2(other.status == 200, other.body.constData());
+    // A session of the full address that ends its transaction makes room.
+    QCOMPARE(soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-0",
+                      "<v:Rollback><transaction>1</transaction></v:Rollback>").status, 200);
+    QCOMPARE(soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-20", start).status, 200);
+    int known = 0;
+    m_server->invoke([&](appserver::AppServer& s) { known = s.dispatcher().sessionCount(); });
+    QCOMPARE(known, 21);  // cheia-0, without a transaction, gave its place
+}
+
+void TstAppServerAbuse::sessionIdsHaveAMaximumLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a UUID") << 36 << 200;
+    QTest::newRow("128 characters") << 128 << 200;
+    QTest::newRow("129 characters") << 129 << 500;
+    QTest::newRow("half a megabyte") << 512 * 1024 << 500;
+}
+
+void TstAppServerAbuse::sessionIdsHaveAMaximumLength()
+{
+    QFETCH(int, length);
+    QFETCH(int, status);
+    startServer();
+    const Raw r = soapFrom(m_server->port(), QStringLiteral("127.0.0.1"), m_key, QByteArray(length, 's'),
+                           "<v:StartTransaction><transaction>1</transaction></v:StartTransaction>");
+    QCOMPARE(r.status, status);
+    int known = 0;
+    m_server->invoke([&](appserver::AppServer& s) { known = s.dispatcher().sessionCount(); });
+    QCOMPARE(known, status == 200 ? 1 : 0);
+}
+
+// A fetch whose answer would pass the maximum is refused, telling the
+// workstation to ask for fewer rows; a smaller one goes on.
+void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
+{
+    startServer([](Settings& s) { s.maxAnswerBytes = 1024 * 1024; });
+    auto c = client();
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override { ++rows; }
+        void fetchValues(const QVector<QVariant>&) override { ++rows; }
+        int rows = 0;
+    } sink;
+    // Some 150 x 150 rows of two 63-character names: three megabytes.
+    const QString all = QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B");
+    try {
+        c->provider(QStringLiteral("DPSelect"))->fetch(all, {}, 0, sink);
+        QFAIL("the whole answer was sent");
+    } catch (const remote::RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("peça menos linhas")), qPrintable(e.message()));
+    }
+    QVERIFY(m_server->logLines().join(QLatin1Char('\n')).contains(QStringLiteral("recusado: resposta grande demais")));
+    Count fewer;
+    c->provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT FIRST 1000 A.RDB$FIELD_NAME, B.RDB$FIELD_NAME "
+                                                                  "FROM RDB$FIELDS A, RDB$FIELDS B"), {}, 0, fewer);
+    QCOMPARE(fewer.rows, 1000);
+}
+
+void TstAppServerAbuse::headersAsHttpReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<int>("status");
+    // An empty body is no envelope: 500 is a request that was served.
+    QTest::newRow("Bearer") << QByteArray("Bearer KEY") << QByteArray("Content-Length: 0\r\n") << 500;
+    QTest::newRow("bearer in lower case") << QByteArray("bearer KEY") << QByteArray("Content-Length: 0\r\n") << 500;
+    QTest::newRow("BEARER") << QByteArray("BEARER KEY") << QByteArray("Content-Length: 0\r\n") << 500;
+    QTest::newRow("no scheme") << QByteArray("KEY") << QByteArray("Content-Length: 0\r\n") << 401;
+    QTest::newRow("another scheme") << QByteArray("Basic KEY") << QByteArray("Content-Length: 0\r\n") << 401;
+    QTest::newRow("two lengths") << QByteArray("Bearer KEY") << QByteArray("Content-Length: 0\r\nContent-Length: 50\r\n") << 400;
+    QTest::newRow("the same length twice") << QByteArray("Bearer KEY") << QByteArray("Content-Length: 0\r\ncontent-length: 0\r\n")
+                                           << 400;
+}
+
+void TstAppServerAbuse::headersAsHttpReadsThem()
+{
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, extra);
+    QFETCH(int, status);
+    startServer();
+    authorization.replace("KEY", m_key.toUtf8());
+    const Raw r = exchange(m_server->port(), headers(authorization, extra + "Connection: close\r\n"));
+    QCOMPARE(r.status, status);
+}
+
+// The log file is readable by its owner only, also when it was there
+// before, and is renamed once it passes its size, the oldest of the kept
+// ones going.
+void TstAppServerAbuse::logFileIsTheOwnersAndRotated()
+{
+    const QString dir = m_db->dirPath();
+    const QString log = dir + QStringLiteral("/servidor.log");
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QString& f : {log, log + QStringLiteral(".1"), log + QStringLiteral(".2")}) QFile::remove(f);
+    auto run = [&] {
+        startServer([&](Settings& s) {
+            s.logFile = log;
+            s.logFileMegabytes = 1;
+            s.logFilesKept = 2;
+        });
+        m_server.reset();
+    };
+
+    run();  // a new file
+    QCOMPARE(QFile(log).permissions(), ownerOnly);
+    QVERIFY(read(log).contains("ouvindo em"));
+
+    write(log, "antes\n");  // there before, readable by all
+    run();
+    QCOMPARE(QFile(log).permissions(), ownerOnly);
+    QVERIFY(read(log).startsWith("antes\n"));  // appended to
+
+    write(log, QByteArray(1024 * 1024, 'x'));
+    write(log + QStringLiteral(".1"), "primeiro");
+    write(log + QStringLiteral(".2"), "segundo");
+    run();
+    QCOMPARE(QFile(log).permissions(), ownerOnly);
+    QVERIFY(read(log).contains("ouvindo em"));
+    QVERIFY(!read(log).contains("xxx"));
+    QCOMPARE(read(log + QStringLiteral(".1")).size(), 1024 * 1024);
+    QCOMPARE(read(log + QStringLiteral(".2")), QByteArray("primeiro"));
+    QVERIFY(!QFile::exists(log + QStringLiteral(".3")));
 }
 
 // ---------------------------------------------------------------- stopping
