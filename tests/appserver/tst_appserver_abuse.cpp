@@ -716,22 +716,26 @@ void TstAppServerAbuse::slowConnectionsFromManyAddressesKeepNoWorkstationOut()
 }
 
 // With three quarters of the connections taken, those that have not sent
-// their headers within a second are closed, long before TempoCabecalho.
+// their headers within a second are closed, long before TempoCabecalho,
+// until the server is below three quarters again; below that, slow senders
+// keep their time.
 void TstAppServerAbuse::nearTheLimitSlowHeadersAreClosedFirst()
 {
     startServer([](Settings& s) {
         s.maxConnections = 40;
         s.headerTimeoutSeconds = 30;
     });
-    Crawlers crawlers(m_server->port(), loopbackAddresses(2, 2), 16);
-    QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() == 32, 10000);
-    QElapsedTimer t;
-    t.start();
-    QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() == 0, 10000);
-    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
-    auto c = client();
-    QVERIFY(oneRowFetch(*c) >= 0);
-    // Below three quarters, the same crawlers are left their ten... thirty seconds.
+    {
+        Crawlers crawlers(m_server->port(), loopbackAddresses(2, 2), 16);
+        QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() == 32, 10000);
+        QElapsedTimer t;
+        t.start();
+        QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() < 30, 10000);
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        auto c = client();
+        QVERIFY(oneRowFetch(*c) >= 0);
+    }
+    QTest::qWait(300);  // the server sees them gone
     Crawlers few(m_server->port(), loopbackAddresses(4, 1), 20);
     QTRY_VERIFY_WITH_TIMEOUT(few.connected() == 20, 10000);
     QTest::qWait(2500);
