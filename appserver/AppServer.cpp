@@ -21,13 +21,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -55,6 +58,11 @@ bool loopbackAddress(const QString& address)
 }
 
 QString now() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
+
+constexpr qint64 kLargeBody = 1024 * 1024;
+const QString kBusyWithLarge = QStringLiteral("O servidor de aplicação está recebendo outras requisições grandes; tente de "
+                                              "novo em instantes.");
+const QString kStopping = QStringLiteral("O servidor de aplicação está sendo encerrado; tente de novo em instantes.");
 
 }  // namespace
 
@@ -86,6 +94,11 @@ Settings Settings::read(const QString& path)
     s.maxSessions = integer("LimiteSessoes", s.maxSessions);
     s.maxTransactionsPerSession = integer("LimiteTransacoesPorEstacao", s.maxTransactionsPerSession);
     s.logFile = ini.readString(kSection, QStringLiteral("ArquivoLog"));
+    s.stopGraceSeconds = integer("TempoEncerramento", s.stopGraceSeconds);
+    s.logFileMegabytes = integer("TamanhoLog", s.logFileMegabytes);
+    s.logFilesKept = integer("ArquivosLog", s.logFilesKept);
+    s.maxSessionsPerAddress = integer("LimiteSessoesPorEndereco", s.maxSessionsPerAddress);
+    s.maxAnswerBytes = qint64(integer("TamanhoMaximoResposta", int(s.maxAnswerBytes / (1024 * 1024)))) * 1024 * 1024;
     return s;
 }
 
@@ -111,6 +124,19 @@ public:
     QString start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key);
     quint16 port() const { return m_port; }
 
+    // Stopping: no new connection is taken (the listening socket is shut),
+    // a new request on a kept-alive connection is refused, and refusals of
+    // wrong keys go out at once; requests in flight go on.
+    void quiesce();
+    // No request in flight: none receiving its body, being worked on or
+    // sending its answer.
+    bool idle() const;
+    // Ends the HTTP side: requests not yet started are answered that the
+    // server is stopping, those running are waited for up to `limit` (for
+    // ever when negative), then the daemon stops. False, with the daemon
+    // left running, when a request did not end in time.
+    bool stop(std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
+
 private:
     enum class Phase { Headers, Body, Working };
     // One connection, from its opening to its closing.
@@ -132,6 +158,7 @@ private:
         QByteArray answer;
         QString refusal;  // for the log, when refused from its headers
         QElapsedTimer clock;
+        qint64 budgeted = 0;  // bytes of the body budget it holds
     };
 
     static MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method,
@@ -150,7 +177,15 @@ private:
     void submit(std::function<void()> job);
     void workerLoop();
     void watchdogLoop();
-    void stop();
+    // Suspends a connection, noting it until libmicrohttpd takes it back
+    // (stopping the daemon while one is suspended aborts the program).
+    void suspend(MHD_Connection* c);
+    void takenBack(MHD_Connection* c);
+    // Bodies of 1 MB or more being received or worked on may hold at most
+    // twice TamanhoMaximo together: what several large requests at once
+    // cost in memory stays bounded. False when the bytes are not there.
+    bool takeBudget(Request& req, qint64 bytes);
+    void releaseBudget(Request& req);
     void logRequest(const QString& from, const Request& req, const QString& operation, const QString& provider,
                     const QString& outcome);
 
@@ -161,17 +196,22 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     quint16 m_port = 0;
 
-    std::mutex m_jobsMutex;
+    mutable std::mutex m_jobsMutex;
     std::condition_variable m_jobsCv;
     std::deque<std::function<void()>> m_jobs;
     int m_running = 0;  // jobs taken and not yet finished
     std::condition_variable m_idleCv;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
+    std::atomic<bool> m_draining{false};  // quiesce() was called
+    std::atomic<qint64> m_bodyBudget{0};   // bytes left for large bodies
+    std::atomic<bool> m_abandon{false};   // jobs not started are answered, not run
+    int m_listenFd = -1;                  // shut by quiesce(), closed once the daemon stopped
 
     mutable std::mutex m_connMutex;
     std::map<MHD_Connection*, Connection*> m_connections;
     std::multimap<SteadyClock::time_point, MHD_Connection*> m_delayed;  // refusals waiting to go out
+    std::set<MHD_Connection*> m_suspended;  // suspended, or resumed and not yet taken back
     struct Failures {
         int count = 0;
         SteadyClock::time_point last;
@@ -187,6 +227,7 @@ private:
 QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key)
 {
     m_keyDigest = QCryptographicHash::hash(m_settings.key.trimmed().toUtf8(), QCryptographicHash::Sha256);
+    m_bodyBudget = 2 * m_settings.maxBodyBytes;
     const bool tls = !certificate.isEmpty();
     if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
         return QStringLiteral("Esta instalação da libmicrohttpd não oferece HTTPS.");
@@ -195,7 +236,7 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     m_privateKey = key + '\0';
 
     sockaddr_storage storage{};
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         auto* a6 = reinterpret_cast<sockaddr_in6*>(&storage);
         a6->sin6_family = AF_INET6;
@@ -245,8 +286,68 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     return {};
 }
 
-void HttpFront::stop()
+void HttpFront::quiesce()
 {
+    if (!m_daemon || m_draining.exchange(true)) return;
+    // Closed only after the daemon stopped (its threads may still look at
+    // it); shut now, so that new connections are refused instead of
+    // waiting in the backlog.
+    m_listenFd = MHD_quiesce_daemon(m_daemon);
+    if (m_listenFd >= 0) ::shutdown(m_listenFd, SHUT_RDWR);
+    std::lock_guard lock(m_connMutex);
+    for (auto& [due, c] : m_delayed) MHD_resume_connection(c);
+    m_delayed.clear();
+}
+
+bool HttpFront::idle() const
+{
+    {
+        std::lock_guard lock(m_connMutex);
+        if (!m_suspended.empty()) return false;
+        for (const auto& [mhd, c] : m_connections) {
+            if (c->phase != Phase::Headers) return false;
+        }
+    }
+    std::lock_guard lock(m_jobsMutex);
+    return m_jobs.empty() && m_running == 0;
+}
+
+bool HttpFront::takeBudget(Request& req, qint64 bytes)
+{
+    qint64 left = m_bodyBudget.load();
+    do {
+        if (left < bytes) return false;
+    } while (!m_bodyBudget.compare_exchange_weak(left, left - bytes));
+    req.budgeted += bytes;
+    return true;
+}
+
+void HttpFront::releaseBudget(Request& req)
+{
+    m_bodyBudget += req.budgeted;
+    req.budgeted = 0;
+}
+
+void HttpFront::suspend(MHD_Connection* c)
+{
+    {
+        std::lock_guard lock(m_connMutex);
+        m_suspended.insert(c);
+    }
+    MHD_suspend_connection(c);
+}
+
+void HttpFront::takenBack(MHD_Connection* c)
+{
+    std::lock_guard lock(m_connMutex);
+    m_suspended.erase(c);
+}
+
+bool HttpFront::stop(std::chrono::milliseconds limit)
+{
+    if (!m_daemon && m_workers.empty() && !m_watchdog.joinable()) return true;
+    quiesce();
+    m_abandon = true;
     // Refusals still waiting go out at once, and the requests being worked
     // on end: no connection may stay suspended when the daemon stops.
     {
@@ -259,16 +360,34 @@ void HttpFront::stop()
     if (m_watchdog.joinable()) m_watchdog.join();
     {
         std::unique_lock lock(m_jobsMutex);
-        m_idleCv.wait(lock, [this] { return m_jobs.empty() && m_running == 0; });
+        auto done = [this] { return m_jobs.empty() && m_running == 0; };
+        if (limit.count() < 0) m_idleCv.wait(lock, done);
+        else if (!m_idleCv.wait_for(lock, limit, done)) return false;
         m_stopping = true;
     }
     m_jobsCv.notify_all();
     for (std::thread& t : m_workers) t.join();
     m_workers.clear();
     if (m_daemon) {
+        // A resumed connection is taken back by the daemon's own threads on
+        // their next turn; stopping the daemon before that is fatal to it.
+        const auto until = SteadyClock::now() + std::chrono::seconds(5);
+        while (true) {
+            {
+                std::lock_guard lock(m_connMutex);
+                if (m_suspended.empty()) break;
+            }
+            if (limit.count() >= 0 && SteadyClock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         MHD_stop_daemon(m_daemon);
         m_daemon = nullptr;
     }
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+    return true;
 }
 
 void HttpFront::submit(std::function<void()> job)
@@ -316,7 +435,13 @@ void HttpFront::watchdogLoop()
         // closes the connection on its next turn. A connection is only
         // looked at here while it is registered, that is before its
         // closing, so its socket is still its own.
-        const auto headerLimit = std::chrono::seconds(std::max(1, m_settings.headerTimeoutSeconds));
+        // Near the connection limit, a connection that has not sent its
+        // headers within a second (a workstation sends them at once) or
+        // sits idle between requests that long goes first, so that slow
+        // senders cannot keep workstations out.
+        const bool crowded = m_connections.size() * 4 >= size_t(std::max(1, m_settings.maxConnections)) * 3;
+        const auto headerLimit = crowded ? std::chrono::milliseconds(1000)
+                                         : std::chrono::milliseconds(std::max(1, m_settings.headerTimeoutSeconds) * 1000);
         const auto bodyLimit = std::chrono::seconds(std::max(1, m_settings.bodyTimeoutSeconds));
         for (auto& [mhd, c] : m_connections) {
             if (c->shut || c->phase == Phase::Working) continue;
@@ -368,6 +493,7 @@ void HttpFront::onConnection(void* cls, MHD_Connection* c, void** socketContext,
         self->m_connections[c] = conn;
         *socketContext = conn;
     } else {
+        self->m_suspended.erase(c);
         self->m_connections.erase(c);
         delete static_cast<Connection*>(*socketContext);
         *socketContext = nullptr;
@@ -377,9 +503,13 @@ void HttpFront::onConnection(void* cls, MHD_Connection* c, void** socketContext,
 void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode)
 {
     auto* self = static_cast<HttpFront*>(cls);
-    delete static_cast<Request*>(*requestContext);
+    if (auto* req = static_cast<Request*>(*requestContext)) {
+        self->releaseBudget(*req);
+        delete req;
+    }
     *requestContext = nullptr;
     std::lock_guard lock(self->m_connMutex);
+    self->m_suspended.erase(c);
     if (Connection* conn = self->connectionOf(c)) {  // the next request on the connection, if any
         conn->phase = Phase::Headers;
         conn->since = SteadyClock::now();
@@ -423,23 +553,45 @@ void HttpFront::refuse(Request& req, unsigned status, const QString& message, co
 
 MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char* data, size_t* size, Request*& req)
 {
+    if (req && (req->dispatched || req->ready)) takenBack(c);
     if (!req) {
         // The headers are in; nothing of the body has been read yet.
         req = new Request;
         req->clock.start();
         setPhase(c, Phase::Body);
+        if (m_draining) {
+            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
+            return answer(c, *req);
+        }
         if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
             refuse(*req, MHD_HTTP_METHOD_NOT_ALLOWED, QStringLiteral("Use POST com um envelope SOAP."),
                    QStringLiteral("falha: método HTTP não aceito"));
             return answer(c, *req);
         }
+        // Two lengths would leave it open where the body ends (and which
+        // of them a proxy in between believed).
+        int lengths = 0;
+        MHD_get_connection_values(
+            c, MHD_HEADER_KIND,
+            [](void* cls, MHD_ValueKind, const char* key, const char*) {
+                if (qstricmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++*static_cast<int*>(cls);
+                return MHD_YES;
+            },
+            &lengths);
+        if (lengths > 1) {
+            refuse(*req, MHD_HTTP_BAD_REQUEST, QStringLiteral("Requisição inválida: Content-Length repetido."),
+                   QStringLiteral("recusado: Content-Length repetido"));
+            return answer(c, *req);
+        }
         const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
-        const QByteArray authorization = auth ? QByteArray(auth) : QByteArray();
+        const QByteArray authorization = auth ? QByteArray(auth).trimmed() : QByteArray();
+        // The scheme's name is matched without regard to case.
+        const qsizetype blank = authorization.indexOf(' ');
         QString wrong;
-        if (!authorization.startsWith("Bearer ")) {
+        if (blank < 0 || qstricmp(authorization.left(blank).constData(), "Bearer") != 0) {
             wrong = QStringLiteral("recusado: sem chave");
         } else {
-            const QByteArray digest = QCryptographicHash::hash(authorization.mid(7).trimmed(), QCryptographicHash::Sha256);
+            const QByteArray digest = QCryptographicHash::hash(authorization.mid(blank + 1).trimmed(), QCryptographicHash::Sha256);
             if (!sameDigest(digest, m_keyDigest)) wrong = QStringLiteral("recusado: chave incorreta");
         }
         if (!wrong.isEmpty()) {
@@ -454,9 +606,9 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                 }
             }
             const int delay = wrongKeyDelay(from);
-            MHD_suspend_connection(c);
+            suspend(c);
             std::lock_guard lock(m_connMutex);
-            if (m_watchStop) {
+            if (m_watchStop || m_draining) {
                 MHD_resume_connection(c);
             } else {
                 m_delayed.emplace(SteadyClock::now() + std::chrono::milliseconds(delay), c);
@@ -471,6 +623,10 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                 refuse(*req, MHD_HTTP_CONTENT_TOO_LARGE,
                        QStringLiteral("Requisição grande demais: o limite é de %1 MB.").arg(m_settings.maxBodyBytes / (1024 * 1024)),
                        QStringLiteral("recusado: corpo grande demais"));
+                return answer(c, *req);
+            }
+            if (announced >= kLargeBody && !takeBudget(*req, announced)) {
+                refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kBusyWithLarge, QStringLiteral("recusado: corpos grandes demais ao mesmo tempo"));
                 return answer(c, *req);
             }
             req->body.reserve(qsizetype(announced));
@@ -491,6 +647,19 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
                               .arg(req->clock.elapsed()));
             return MHD_NO;  // closes the connection
         }
+        // A body of unannounced length takes its budget as it grows.
+        const qint64 grown = req->body.size() + qint64(*size);
+        if (grown >= kLargeBody && grown > req->budgeted && !takeBudget(*req, std::max(grown, kLargeBody) - req->budgeted)) {
+            QString from;
+            {
+                std::lock_guard lock(m_connMutex);
+                if (Connection* conn = connectionOf(c)) from = conn->from;
+            }
+            m_server->log(QStringLiteral("%1 %2 - - %3 ms recusado: corpos grandes demais ao mesmo tempo")
+                              .arg(now(), from)
+                              .arg(req->clock.elapsed()));
+            return MHD_NO;
+        }
         req->body.append(data, qsizetype(*size));
         *size = 0;
         return MHD_YES;
@@ -506,10 +675,16 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
             conn->phase = Phase::Working;
         }
     }
-    MHD_suspend_connection(c);
+    suspend(c);
     submit([this, c, req, from] {
-        const remote::Dispatcher::Result r = m_server->dispatcher().handle(req->body);
+        if (m_abandon) {
+            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
+            MHD_resume_connection(c);
+            return;
+        }
+        const remote::Dispatcher::Result r = m_server->dispatcher().handle(std::move(req->body), from);
         req->body = QByteArray();
+        releaseBudget(*req);
         req->answer = r.body;
         req->status = r.busy    ? MHD_HTTP_SERVICE_UNAVAILABLE
                       : r.fault ? MHD_HTTP_INTERNAL_SERVER_ERROR
@@ -539,6 +714,7 @@ MHD_Result HttpFront::answer(MHD_Connection* c, Request& req)
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
+    if (m_draining) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(c, req.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -582,14 +758,44 @@ void AppServer::log(const QString& line)
     std::lock_guard lock(m_logMutex);
     if (logSink) {
         logSink(line);
-        return;
+    } else {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
     }
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-    if (!m_settings.logFile.isEmpty()) {
-        QFile f(m_settings.logFile);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.toUtf8() + '\n');
+    if (!m_settings.logFile.isEmpty()) writeLogFile(line.toUtf8() + '\n');
+}
+
+void AppServer::writeLogFile(const QByteArray& line)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const qint64 maxBytes = qint64(std::max(1, m_settings.logFileMegabytes)) * 1024 * 1024;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!m_logFile) {
+            auto f = std::make_unique<QFile>(m_settings.logFile);
+            // Made readable by the owner only; one that was there before is
+            // closed to others as well.
+            if (!f->open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly)) return;
+            if (f->permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)) {
+                f->setPermissions(ownerOnly);
+            }
+            m_logFile = std::move(f);
+        }
+        if (m_logFile->size() == 0 || m_logFile->size() + line.size() <= maxBytes) break;
+        // Full: renamed ArquivoLog.1 (the older ones move up by one, the
+        // oldest kept goes) and begun anew.
+        m_logFile.reset();
+        const QString base = m_settings.logFile;
+        const int kept = std::max(1, m_settings.logFilesKept);
+        QFile::remove(base + QLatin1Char('.') + QString::number(kept));
+        for (int i = kept - 1; i >= 1; --i) {
+            QFile::rename(base + QLatin1Char('.') + QString::number(i), base + QLatin1Char('.') + QString::number(i + 1));
+        }
+        QFile::rename(base, base + QStringLiteral(".1"));
     }
+    if (!m_logFile) return;
+    m_logFile->write(line);
+    m_logFile->flush();
 }
 
 // Connects once as the configured user: the database opens, and the user
@@ -689,6 +895,8 @@ bool AppServer::start()
     m_dispatcher->setServerVersion(QStringLiteral(VITARO_VERSION_STRING));
     remote::Dispatcher::Limits limits;
     limits.sessions = std::max(1, m_settings.maxSessions);
+    limits.sessionsPerAddress = std::max(0, m_settings.maxSessionsPerAddress);
+    limits.answerBytes = std::max<qint64>(1024 * 1024, m_settings.maxAnswerBytes);
     limits.transactionsPerSession = std::max(1, m_settings.maxTransactionsPerSession);
     m_dispatcher->setLimits(limits);
     {
@@ -715,6 +923,40 @@ bool AppServer::start()
     log(QStringLiteral("%1 vitaro-appserver %2 ouvindo em %3; banco %4 como %5; %6 provedores")
             .arg(now(), QStringLiteral(VITARO_VERSION_STRING), url(), m_settings.database, m_settings.user)
             .arg(m_dispatcher->providerNames().size()));
+    return true;
+}
+
+void AppServer::beginStop()
+{
+    if (!m_http || m_http->m_draining) return;
+    m_http->quiesce();
+    log(QStringLiteral("%1 encerrando: novas conexões recusadas; as requisições em andamento têm até %2 s")
+            .arg(now())
+            .arg(m_settings.stopGraceSeconds));
+}
+
+bool AppServer::idle() const
+{
+    return !m_http || m_http->idle();
+}
+
+bool AppServer::stop()
+{
+    if (!m_http) return true;
+    beginStop();
+    if (m_idleTimer) m_idleTimer->stop();
+    if (!m_http->idle()) {
+        const int n = m_dispatcher->cancelRunning();
+        if (n > 0) log(QStringLiteral("%1 encerrando: %2 instruções em execução canceladas").arg(now()).arg(n));
+    }
+    if (!m_http->stop(std::chrono::seconds(5))) {
+        log(QStringLiteral("%1 encerrando sem esperar: requisições que não terminaram foram abandonadas").arg(now()));
+        return false;
+    }
+    m_http.reset();
+    const int open = m_dispatcher->activeTransactions();
+    m_dispatcher.reset();  // each session's attachment rolls back what it holds and closes
+    log(QStringLiteral("%1 encerrado; %2 transações abertas desfeitas").arg(now()).arg(open));
     return true;
 }
 

@@ -37,12 +37,19 @@
 //   EsperaBloqueio    seconds a statement waits for a row that another
 //                     workstation's transaction holds before it fails (20;
 //                     less than the clients' 60 s, so they hear why)
-//   TamanhoMaximo     largest request body, in megabytes (64)
-//   LimiteConexoes    connections at once (256)
-//   LimiteConexoesPorEndereco  connections at once from one address (32)
+//   TamanhoMaximo     largest request body, in megabytes (16: the program's
+//                     requests are a few kilobytes; reading one takes some
+//                     seven times its size in memory). Large bodies (1 MB
+//                     or more) at once may together hold twice this; one
+//                     more is refused for the moment (503)
+//   LimiteConexoes    connections at once (1000)
+//   LimiteConexoesPorEndereco  connections at once from one address (32);
+//                     raise it when many workstations reach the server
+//                     through one address (NAT, VPN, terminal server)
 //   TempoCabecalho    seconds a connection has to send a request's headers,
 //                     counted from its opening or the end of its previous
-//                     request (10)
+//                     request (10); 1 s while the server holds three
+//                     quarters of LimiteConexoes
 //   TempoCorpo        seconds a request has to send its body once its
 //                     headers are in, and that the sending of an answer may
 //                     stall (60)
@@ -52,9 +59,21 @@
 //                     address is forgiven after a minute without wrong keys
 //   Trabalhadores     worker threads, the requests answered at once (32)
 //   LimiteSessoes     workstation sessions known at once (256)
+//   LimiteSessoesPorEndereco  of them, begun from one address (64), so that
+//                     one machine cannot take every session
+//   TamanhoMaximoResposta  largest answer, in megabytes (256): a fetch of
+//                     more is refused, asking for fewer rows
 //   LimiteTransacoesPorEstacao  numbered transactions one session may hold
 //                     open at once (16)
-//   ArquivoLog        file the log lines are appended to (besides stderr)
+//   ArquivoLog        file the log lines are appended to besides stderr (which
+//                     journald keeps when the server runs under systemd);
+//                     made readable by its owner only
+//   TamanhoLog        megabytes the log file may reach before it is renamed
+//                     ArquivoLog.1 (the older ones .2, .3, ...) (10)
+//   ArquivosLog       renamed log files kept (5)
+//   TempoEncerramento seconds that requests in flight have to finish when the
+//                     server is told to stop (SIGTERM, SIGINT) (30); a second
+//                     signal stops it at once
 
 #include <QObject>
 #include <QString>
@@ -63,6 +82,7 @@
 #include <memory>
 #include <mutex>
 
+class QFile;
 class QTimer;
 
 namespace vitaro::remote {
@@ -86,8 +106,8 @@ struct Settings {
     QString privateKey;
     int transactionLimitSeconds = 600;
     int lockTimeoutSeconds = 20;
-    qint64 maxBodyBytes = qint64(64) * 1024 * 1024;
-    int maxConnections = 256;
+    qint64 maxBodyBytes = qint64(16) * 1024 * 1024;
+    int maxConnections = 1000;
     int maxConnectionsPerAddress = 32;
     int headerTimeoutSeconds = 10;
     int bodyTimeoutSeconds = 60;
@@ -96,6 +116,11 @@ struct Settings {
     int maxSessions = 256;
     int maxTransactionsPerSession = 16;
     QString logFile;
+    int stopGraceSeconds = 30;
+    int logFileMegabytes = 10;
+    int logFilesKept = 5;
+    int maxSessionsPerAddress = 64;
+    qint64 maxAnswerBytes = qint64(256) * 1024 * 1024;
 
     // Reads the settings file; environment variables win for the secrets.
     static Settings read(const QString& path);
@@ -117,9 +142,21 @@ public:
     QString url() const;  // http(s)://address:port/soap
 
     remote::Dispatcher& dispatcher() { return *m_dispatcher; }
+    const Settings& settings() const { return m_settings; }
 
-    // Where log lines go (default: stderr, and the log file when set). Called
-    // from the server's threads, one line at a time.
+    // Stopping, in two steps. beginStop: no new connection or request is
+    // taken; requests in flight go on (idle() tells when none is left).
+    // stop: cancels statements still running, ends the HTTP side, rolls
+    // back the numbered transactions left open and closes the database.
+    // False when a request could not be ended: the program should then end
+    // at once, without undoing anything more (the database rolls back what
+    // was not committed).
+    void beginStop();
+    bool idle() const;
+    bool stop();
+
+    // Where log lines go instead of stderr (the log file, when set, gets
+    // them all the same). Called from the server's threads, one line at a time.
     std::function<void(const QString&)> logSink;
     void log(const QString& line);
 
@@ -130,6 +167,7 @@ private:
     friend class HttpFront;
     void rollbackIdle();
     QString checkDatabaseUser();
+    void writeLogFile(const QByteArray& line);  // under m_logMutex
 
     Settings m_settings;
     QString m_error;
@@ -139,6 +177,7 @@ private:
     std::unique_ptr<HttpFront> m_http;
     QTimer* m_idleTimer = nullptr;
     std::mutex m_logMutex;
+    std::unique_ptr<QFile> m_logFile;
 };
 
 // A random installation key (43 characters of base64url).

@@ -1,6 +1,7 @@
 // vitaro-appserver: the application server of the remote mode.
 //
-//   vitaro-appserver [--config FILE]   serves until ended (Ctrl+C, SIGTERM)
+//   vitaro-appserver [--config FILE]   serves until ended (Ctrl+C, SIGTERM;
+//                                      a second one ends it without waiting)
 //   vitaro-appserver --gera-chave      prints a new installation key
 //
 // The settings file defaults to vitaro-appserver.ini beside the program; its
@@ -14,19 +15,29 @@
 #include <QFileInfo>
 
 #include "Signals.h"
+#include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 
 int main(int argc, char** argv)
 {
     vitaro::sys::blockTerminationSignals();
+    // One descriptor per connection (LimiteConexoes) besides the database's:
+    // the soft limit (often 1024) is raised to the hard one.
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     // Answers are built in buffers of megabytes, one request after another:
     // keep freed memory for the next one instead of mapping it afresh.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
@@ -65,6 +76,31 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vitaro-appserver: %s\n", server.errorString().toLocal8Bit().constData());
         return 1;
     }
-    vitaro::sys::quitLoopOnTerminationSignals();
-    return QCoreApplication::exec();
+    // The first SIGTERM or SIGINT stops taking connections and waits for the
+    // requests in flight (TempoEncerramento); a second one stops at once.
+    int signalsSeen = 0;
+    QElapsedTimer stopping;
+    QTimer drained;
+    QObject::connect(&drained, &QTimer::timeout, &app, [&] {
+        if (server.idle() || stopping.elapsed() >= qint64(server.settings().stopGraceSeconds) * 1000) {
+            QCoreApplication::quit();
+        }
+    });
+    vitaro::sys::onTerminationSignals([&] {
+        if (++signalsSeen == 1) {
+            server.beginStop();
+            stopping.start();
+            drained.start(20);
+        } else {
+            QCoreApplication::quit();
+        }
+    });
+    QCoreApplication::exec();
+    if (!server.stop()) {
+        // A request did not end even with its statement cancelled: end now.
+        // What it had not committed is rolled back by the database.
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
+    return 0;
 }

@@ -170,8 +170,8 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.lockTimeoutSeconds, 5);
     QCOMPARE(s.logFile, QStringLiteral("/tmp/x.log"));
     // The limits, with their safe defaults when the file leaves them out.
-    QCOMPARE(s.maxBodyBytes, qint64(64) * 1024 * 1024);
-    QCOMPARE(s.maxConnections, 256);
+    QCOMPARE(s.maxBodyBytes, qint64(16) * 1024 * 1024);
+    QCOMPARE(s.maxConnections, 1000);
     QCOMPARE(s.maxConnectionsPerAddress, 32);
     QCOMPARE(s.headerTimeoutSeconds, 10);
     QCOMPARE(s.bodyTimeoutSeconds, 60);
@@ -179,9 +179,15 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.maxSessions, 256);
     QCOMPARE(s.maxTransactionsPerSession, 16);
     QCOMPARE(s.wrongKeyMaxDelayMs, 5000);
+    QCOMPARE(s.maxSessionsPerAddress, 64);
+    QCOMPARE(s.maxAnswerBytes, qint64(256) * 1024 * 1024);
+    QCOMPARE(s.stopGraceSeconds, 30);
+    QCOMPARE(s.logFileMegabytes, 10);
+    QCOMPARE(s.logFilesKept, 5);
     writeFile(path, "[Servidor]\nTamanhoMaximo=8\nLimiteConexoes=50\nLimiteConexoesPorEndereco=5\nTempoCabecalho=3\n"
                     "TempoCorpo=20\nTrabalhadores=4\nLimiteSessoes=40\nLimiteTransacoesPorEstacao=3\n"
-                    "EsperaChaveIncorreta=2\nPermiteAdministrador=1\nUsuario=OUTRO\n");
+                    "EsperaChaveIncorreta=2\nPermiteAdministrador=1\nUsuario=OUTRO\nLimiteSessoesPorEndereco=7\n"
+                    "TamanhoMaximoResposta=9\nTempoEncerramento=4\nTamanhoLog=2\nArquivosLog=3\n");
     s = Settings::read(path);
     QCOMPARE(s.maxBodyBytes, qint64(8) * 1024 * 1024);
     QCOMPARE(s.maxConnections, 50);
@@ -194,6 +200,11 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.wrongKeyMaxDelayMs, 2000);
     QVERIFY(s.allowAdministrator);
     QCOMPARE(s.user, QStringLiteral("OUTRO"));
+    QCOMPARE(s.maxSessionsPerAddress, 7);
+    QCOMPARE(s.maxAnswerBytes, qint64(9) * 1024 * 1024);
+    QCOMPARE(s.stopGraceSeconds, 4);
+    QCOMPARE(s.logFileMegabytes, 2);
+    QCOMPARE(s.logFilesKept, 3);
 
     // Keys are random and long enough.
     const QString k1 = appserver::generateKey(), k2 = appserver::generateKey();
@@ -604,7 +615,8 @@ void TstAppServer::leastPrivilegeUser_data()
 // The server connects as the user vitaro-admin prepared: the program's work
 // goes through (a chain's insert with its generator, a procedure in a
 // numbered transaction, a view), and whatever would change the schema is
-// refused by the database.
+// refused by the server before the engine sees it, and by the database for
+// that user all the same.
 void TstAppServer::leastPrivilegeUser()
 {
     QFETCH(QString, sql);
@@ -657,8 +669,24 @@ void TstAppServer::leastPrivilegeUser()
     } catch (const RemoteError& e) {
         QFAIL(qPrintable(e.message()));
     } catch (const fb::Error& e) {
-        QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("executa apenas")), qPrintable(e.message()));
     }
+    QCOMPARE(schema(), before);
+    // The user itself may not do it either.
+    fb::ConnectParams own = m_db->params();
+    own.user = QStringLiteral("VITARO_APPSERVER");
+    auto att = fb::Attachment::attach(own);
+    {
+        auto tra = att->startTransaction();
+        try {
+            att->executeImmediate(*tra, sql);
+            tra->commit();
+            QFAIL("the database user changed the schema");
+        } catch (const fb::Error& e) {
+            QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
+        }
+    }
+    att->detach();
     QCOMPARE(schema(), before);
 }
 

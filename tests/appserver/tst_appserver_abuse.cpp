@@ -4,9 +4,13 @@
 // limit of connections from one address, sessions served in parallel (a
 // slow query or a lock wait of one workstation holds no other one up), the
 // cap on open transactions per session, wrong keys answered ever more
-// slowly, and envelopes built to make the parser work hard answered at once.
+// slowly, envelopes built to make the parser work hard answered at once, and
+// no statement that could act in the database as another user (a PSQL block
+// with EXECUTE STATEMENT ... ON EXTERNAL ... AS USER) let through, however
+// it is dressed.
 
 #include "AppServer.h"
+#include "AppServerUser.h"
 #include "Dispatcher.h"
 #include "Firebird.h"
 #include "ServerThread.h"
@@ -15,6 +19,8 @@
 #include "Wire.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +28,11 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <set>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vitaro;
 using appserver::ServerThread;
@@ -35,6 +46,7 @@ struct Raw {
     int status = 0;       // of the status line, 0 when none came
     bool closed = false;  // the server closed the connection
     qint64 ms = 0;        // until the answer (or the closing)
+    QByteArray body;      // of the answer, when read whole
 };
 
 QByteArray headers(const QByteArray& authorization, const QByteArray& extra)
@@ -72,11 +84,42 @@ Raw exchange(quint16 port, const QByteArray& bytes, int timeoutMs = 10000)
     return r;
 }
 
+// A SOAP call over a connection of its own from the local address `from`
+// (any 127.0.0.x reaches loopback), in the session named.
+Raw soapFrom(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation);
+
 QByteArray envelopeWith(const QByteArray& operation)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:v=\"urn:vitaro-appserver\"><s:Body>" +
            operation + "</s:Body></s:Envelope>";
+}
+
+Raw soapFrom(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation)
+{
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope "
+                            "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:v=\"urn:vitaro-appserver\">"
+                            "<s:Header><v:Session>" + session + "</v:Session></s:Header><s:Body>" + operation +
+                            "</s:Body></s:Envelope>";
+    Raw r;
+    QTcpSocket s;
+    if (!s.bind(QHostAddress(from))) return r;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(5000)) return r;
+    QElapsedTimer t;
+    t.start();
+    s.write(headers("Bearer " + key.toUtf8(), "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n") + body);
+    QByteArray in;
+    while (t.elapsed() < 20000 && s.state() == QAbstractSocket::ConnectedState) {
+        s.waitForReadyRead(50);
+        in += s.readAll();
+    }
+    in += s.readAll();
+    r.closed = true;
+    r.ms = t.elapsed();
+    if (in.size() > 12) r.status = in.mid(9, 3).toInt();
+    r.body = in.mid(in.indexOf("\r\n\r\n") + 4);
+    return r;
 }
 
 }  // namespace
@@ -102,6 +145,21 @@ private slots:
     void wrongKeysAreAnsweredEverMoreSlowly();
     void envelopesThatMakeTheParserWorkAreAnsweredAtOnce_data();
     void envelopesThatMakeTheParserWorkAreAnsweredAtOnce();
+    void statementsBeyondTheProgramsAreRefused_data();
+    void statementsBeyondTheProgramsAreRefused();
+    void statementsOfTheProgramRunHoweverWritten_data();
+    void statementsOfTheProgramRunHoweverWritten();
+    void slowConnectionsFromManyAddressesKeepNoWorkstationOut();
+    void nearTheLimitSlowHeadersAreClosedFirst();
+    void sessionsFromOneAddressAreCapped();
+    void sessionIdsHaveAMaximumLength_data();
+    void sessionIdsHaveAMaximumLength();
+    void answersBeyondTheMaximumAreRefused();
+    void headersAsHttpReadsThem_data();
+    void headersAsHttpReadsThem();
+    void logFileIsTheOwnersAndRotated();
+    void stopUnderLoadKeepsEveryAcknowledgedCommit();
+    void secondSignalStopsAtOnce();
 
 private:
     void startServer(const std::function<void(Settings&)>& adjust = {});
@@ -111,6 +169,13 @@ private:
     // Whether a statement of another attachment whose text holds `marker`
     // is running now, as the monitoring tables show it.
     bool running(const QString& marker);
+    // The server as it is installed: its own database user, no schema rights.
+    void startAsItsOwnUser();
+    // Counts of the schema's objects and of the rights on them.
+    QString schema();
+    // The server program on the test's database (detached here first), its
+    // address once it listens; `extra` goes into its settings file.
+    QString startProgram(QProcess& server, const QByteArray& extra = {});
 
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ServerThread> m_server;
@@ -357,10 +422,9 @@ void TstAppServerAbuse::slowQueryHoldsNoOtherSessionUp()
             QElapsedTimer t;
             t.start();
             a.provider(QStringLiteral("DPSelect"))
-                ->execute(QStringLiteral("EXECUTE BLOCK AS DECLARE T0 TIMESTAMP; DECLARE LENTA INTEGER = 0; BEGIN "
-                                         "T0 = CAST('NOW' AS TIMESTAMP); "
-                                         "WHILE (DATEDIFF(MILLISECOND FROM T0 TO CAST('NOW' AS TIMESTAMP)) < 5000) DO "
-                                         "LENTA = LENTA + 1; END"),
+                ->execute(QStringLiteral("SELECT FIRST 1 1 AS LENTA FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
+                                         "RDB$FIELDS D, RDB$FIELDS E WHERE DATEDIFF(MILLISECOND FROM CURRENT_TIMESTAMP "
+                                         "TO CAST('NOW' AS TIMESTAMP)) + 0 * CHAR_LENGTH(E.RDB$FIELD_NAME) >= 5000"),
                           {}, 0);
             slowMs = t.elapsed();
         } catch (const fb::Error& e) {
@@ -545,6 +609,591 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
     // Generous, for slow builds (sanitizers) on a busy machine; squared
     // work on these would take minutes.
     QVERIFY2(r.ms < 15000, qPrintable(QString::number(r.ms)));
+}
+
+// ---------------------------------------------------------------- many machines
+
+namespace {
+
+// Connections that send a request's headers a byte at a time, from the
+// local addresses given.
+class Crawlers : public QObject {
+public:
+    Crawlers(quint16 port, const QStringList& addresses, int each)
+    {
+        for (const QString& a : addresses) {
+            for (int i = 0; i < each; ++i) open(port, a);
+        }
+        connect(&m_drip, &QTimer::timeout, this, [this, port] {
+            for (auto& s : m_sockets) {
+                if (s->state() == QAbstractSocket::ConnectedState) s->write("a");
+            }
+            if (m_reconnect) {
+                // Those the server closed come back, as an attacker's would.
+                for (auto& s : m_sockets) {
+                    if (s->state() == QAbstractSocket::UnconnectedState) {
+                        ++closed;
+                        const QString a = s->property("from").toString();
+                        s = std::make_unique<QTcpSocket>();
+                        start(*s, port, a);
+                    }
+                }
+            }
+        });
+        m_drip.start(200);
+    }
+    void reconnect() { m_reconnect = true; }
+    int connected() const
+    {
+        int n = 0;
+        for (const auto& s : m_sockets) n += s->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return n;
+    }
+    int closed = 0;
+
+private:
+    void open(quint16 port, const QString& a)
+    {
+        m_sockets.push_back(std::make_unique<QTcpSocket>());
+        start(*m_sockets.back(), port, a);
+    }
+    static void start(QTcpSocket& s, quint16 port, const QString& a)
+    {
+        s.setProperty("from", a);
+        s.bind(QHostAddress(a));
+        s.connectToHost(QHostAddress::LocalHost, port);
+        s.write("POST /soap HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Lento: ");
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+    QTimer m_drip;
+    bool m_reconnect = false;
+};
+
+QStringList loopbackAddresses(int first, int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i) out << QStringLiteral("127.0.0.%1").arg(first + i);
+    return out;
+}
+
+void raiseFileLimit()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+}  // namespace
+
+// 600 connections from 20 addresses crawl through their headers, each
+// address below its own limit; a workstation's request is answered within
+// a second all along.
+void TstAppServerAbuse::slowConnectionsFromManyAddressesKeepNoWorkstationOut()
+{
+    raiseFileLimit();  // 600 sockets on each side, in this one process
+    startServer();
+    Crawlers crawlers(m_server->port(), loopbackAddresses(2, 20), 30);
+    crawlers.reconnect();
+    QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() >= 590, 20000);
+    auto c = client();
+    QElapsedTimer t;
+    t.start();
+    qint64 slowest = 0;
+    while (t.elapsed() < 5000) {
+        const qint64 ms = oneRowFetch(*c);
+        QVERIFY(ms >= 0);
+        slowest = std::max(slowest, ms);
+        auto fresh = client();  // a workstation coming in anew
+        const qint64 first = oneRowFetch(*fresh);
+        QVERIFY(first >= 0);
+        slowest = std::max(slowest, first);
+        QTest::qWait(100);
+    }
+    QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+    QVERIFY(crawlers.connected() >= 550);  // they were there all along
+}
+
+// With three quarters of the connections taken, those that have not sent
+// their headers within a second are closed, long before TempoCabecalho,
+// until the server is below three quarters again; below that, slow senders
+// keep their time.
+void TstAppServerAbuse::nearTheLimitSlowHeadersAreClosedFirst()
+{
+    startServer([](Settings& s) {
+        s.maxConnections = 40;
+        s.headerTimeoutSeconds = 30;
+    });
+    {
+        Crawlers crawlers(m_server->port(), loopbackAddresses(2, 2), 16);
+        QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() == 32, 10000);
+        QElapsedTimer t;
+        t.start();
+        QTRY_VERIFY_WITH_TIMEOUT(crawlers.connected() < 30, 10000);
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        auto c = client();
+        QVERIFY(oneRowFetch(*c) >= 0);
+    }
+    QTest::qWait(300);  // the server sees them gone
+    Crawlers few(m_server->port(), loopbackAddresses(4, 1), 20);
+    QTRY_VERIFY_WITH_TIMEOUT(few.connected() == 20, 10000);
+    QTest::qWait(2500);
+    QCOMPARE(few.connected(), 20);
+}
+
+// One address holds its share of sessions, each with an open transaction:
+// one more from there is refused, saying so, while a workstation from
+// another address is served and Ping is answered from anywhere.
+void TstAppServerAbuse::sessionsFromOneAddressAreCapped()
+{
+    startServer([](Settings& s) {
+        s.maxSessions = 256;
+        s.maxSessionsPerAddress = 20;
+    });
+    const quint16 port = m_server->port();
+    const QByteArray start = "<v:StartTransaction><transaction>1</transaction></v:StartTransaction>";
+    for (int i = 0; i < 20; ++i) {
+        const Raw r = soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-" + QByteArray::number(i), start);
+        QVERIFY2(r.status == 200, r.body.constData());
+    }
+    const Raw refused = soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-20", start);
+    QCOMPARE(refused.status, 503);
+    QVERIFY2(refused.body.contains("a partir do endere"), refused.body.constData());
+    const Raw ping = soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-21", "<v:Ping/>");
+    QCOMPARE(ping.status, 200);
+    const Raw other = soapFrom(port, QStringLiteral("127.0.0.2"), m_key, "outra", start);
+    QVERIFY2(other.status == 200, other.body.constData());
+    // A session of the full address that ends its transaction makes room.
+    QCOMPARE(soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-0",
+                      "<v:Rollback><transaction>1</transaction></v:Rollback>").status, 200);
+    QCOMPARE(soapFrom(port, QStringLiteral("127.0.0.1"), m_key, "cheia-20", start).status, 200);
+    int known = 0;
+    m_server->invoke([&](appserver::AppServer& s) { known = s.dispatcher().sessionCount(); });
+    QCOMPARE(known, 21);  // cheia-0, without a transaction, gave its place
+}
+
+void TstAppServerAbuse::sessionIdsHaveAMaximumLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a UUID") << 36 << 200;
+    QTest::newRow("128 characters") << 128 << 200;
+    QTest::newRow("129 characters") << 129 << 500;
+    QTest::newRow("half a megabyte") << 512 * 1024 << 500;
+}
+
+void TstAppServerAbuse::sessionIdsHaveAMaximumLength()
+{
+    QFETCH(int, length);
+    QFETCH(int, status);
+    startServer();
+    const Raw r = soapFrom(m_server->port(), QStringLiteral("127.0.0.1"), m_key, QByteArray(length, 's'),
+                           "<v:StartTransaction><transaction>1</transaction></v:StartTransaction>");
+    QCOMPARE(r.status, status);
+    int known = 0;
+    m_server->invoke([&](appserver::AppServer& s) { known = s.dispatcher().sessionCount(); });
+    QCOMPARE(known, status == 200 ? 1 : 0);
+}
+
+// A fetch whose answer would pass the maximum is refused, telling the
+// workstation to ask for fewer rows; a smaller one goes on.
+void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
+{
+    startServer([](Settings& s) { s.maxAnswerBytes = 1024 * 1024; });
+    auto c = client();
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override { ++rows; }
+        void fetchValues(const QVector<QVariant>&) override { ++rows; }
+        int rows = 0;
+    } sink;
+    // Some 150 x 150 rows of two 63-character names: three megabytes.
+    const QString all = QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B");
+    try {
+        c->provider(QStringLiteral("DPSelect"))->fetch(all, {}, 0, sink);
+        QFAIL("the whole answer was sent");
+    } catch (const remote::RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("peça menos linhas")), qPrintable(e.message()));
+    }
+    QVERIFY(m_server->logLines().join(QLatin1Char('\n')).contains(QStringLiteral("recusado: resposta grande demais")));
+    Count fewer;
+    c->provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT FIRST 1000 A.RDB$FIELD_NAME, B.RDB$FIELD_NAME "
+                                                                  "FROM RDB$FIELDS A, RDB$FIELDS B"), {}, 0, fewer);
+    QCOMPARE(fewer.rows, 1000);
+}
+
+void TstAppServerAbuse::headersAsHttpReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<int>("status");
+    // An empty body is no envelope: 500 is a request that was served.
+    QTest::newRow("Bearer") << QByteArray("Bearer KEY") << QByteArray("Content-Length: 0\r\n") << 500;
+    QTest::newRow("bearer in lower case") << QByteArray("bearer KEY") << QByteArray("Content-Length: 0\r\n") << 500;
+    QTest::newRow("BEARER") << QByteArray("BEARER KEY") << QByteArray("Content-Length: 0\r\n") << 500;
+    QTest::newRow("no scheme") << QByteArray("KEY") << QByteArray("Content-Length: 0\r\n") << 401;
+    QTest::newRow("another scheme") << QByteArray("Basic KEY") << QByteArray("Content-Length: 0\r\n") << 401;
+    QTest::newRow("two lengths") << QByteArray("Bearer KEY") << QByteArray("Content-Length: 0\r\nContent-Length: 50\r\n") << 400;
+    QTest::newRow("the same length twice") << QByteArray("Bearer KEY") << QByteArray("Content-Length: 0\r\ncontent-length: 0\r\n")
+                                           << 400;
+}
+
+void TstAppServerAbuse::headersAsHttpReadsThem()
+{
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, extra);
+    QFETCH(int, status);
+    startServer();
+    authorization.replace("KEY", m_key.toUtf8());
+    const Raw r = exchange(m_server->port(), headers(authorization, extra + "Connection: close\r\n"));
+    QCOMPARE(r.status, status);
+}
+
+// The log file is readable by its owner only, also when it was there
+// before, and is renamed once it passes its size, the oldest of the kept
+// ones going.
+void TstAppServerAbuse::logFileIsTheOwnersAndRotated()
+{
+    const QString dir = m_db->dirPath();
+    const QString log = dir + QStringLiteral("/servidor.log");
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    for (const QString& f : {log, log + QStringLiteral(".1"), log + QStringLiteral(".2")}) QFile::remove(f);
+    auto run = [&] {
+        startServer([&](Settings& s) {
+            s.logFile = log;
+            s.logFileMegabytes = 1;
+            s.logFilesKept = 2;
+        });
+        m_server.reset();
+    };
+
+    run();  // a new file
+    QCOMPARE(QFile(log).permissions(), ownerOnly);
+    QVERIFY(read(log).contains("ouvindo em"));
+
+    write(log, "antes\n");  // there before, readable by all
+    run();
+    QCOMPARE(QFile(log).permissions(), ownerOnly);
+    QVERIFY(read(log).startsWith("antes\n"));  // appended to
+
+    write(log, QByteArray(1024 * 1024, 'x'));
+    write(log + QStringLiteral(".1"), "primeiro");
+    write(log + QStringLiteral(".2"), "segundo");
+    run();
+    QCOMPARE(QFile(log).permissions(), ownerOnly);
+    QVERIFY(read(log).contains("ouvindo em"));
+    QVERIFY(!read(log).contains("xxx"));
+    QCOMPARE(read(log + QStringLiteral(".1")).size(), 1024 * 1024);
+    QCOMPARE(read(log + QStringLiteral(".2")), QByteArray("primeiro"));
+    QVERIFY(!QFile::exists(log + QStringLiteral(".3")));
+}
+
+// ---------------------------------------------------------------- stopping
+
+QString TstAppServerAbuse::startProgram(QProcess& server, const QByteArray& extra)
+{
+    m_db->detach();  // the embedded database is opened by one process at a time
+    const QString ini = m_db->dirPath() + QStringLiteral("/vitaro-appserver.ini");
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write("[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" + m_key.toUtf8() +
+            "\nUsuario=SYSDBA\nPermiteAdministrador=1\n" + extra);
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    server.setProcessChannelMode(QProcess::SeparateChannels);
+    server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("-c"), ini});
+    if (!server.waitForStarted()) return {};
+    QByteArray err;
+    const QRegularExpression listening(QStringLiteral("ouvindo em (http://127\\.0\\.0\\.1:\\d+/soap)"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000 && server.state() == QProcess::Running) {
+        server.waitForReadyRead(100);
+        err += server.readAllStandardError();
+        const QRegularExpressionMatch m = listening.match(QString::fromUtf8(err));
+        if (m.hasMatch()) return m.captured(1);
+    }
+    return {};
+}
+
+// Twelve workstations fetch and commit groups of three rows in numbered
+// transactions when the server is told to stop: it ends by itself with
+// status 0, every commit it acknowledged is saved, and no group is saved in
+// part.
+void TstAppServerAbuse::stopUnderLoadKeepsEveryAcknowledgedCommit()
+{
+    QProcess server;
+    const QString url = startProgram(server);
+    QVERIFY2(!url.isEmpty(), server.readAllStandardError().constData());
+    const int stations = 12;
+    std::mutex ackMutex;
+    std::set<int> acknowledged;  // group numbers: station * 100000 + round
+    std::atomic<int> running{0};
+    std::vector<QThread*> threads;
+    for (int w = 1; w <= stations; ++w) {
+        threads.push_back(QThread::create([&, w] {
+            try {
+                remote::SoapConnection c;
+                c.setUrl(url);
+                c.setKey(m_key);
+                c.connectToServer();
+                data::Provider* p = c.provider(QStringLiteral("DPSelect"));
+                struct Count : data::FetchSink {
+                    QVector<int> beginFetch(const QVector<data::FieldDef>& cols) override { return QVector<int>(cols.size(), 0); }
+                    void fetchRow(const fb::ResultSet&) override {}
+                    void fetchValues(const QVector<QVariant>&) override {}
+                } sink;
+                ++running;
+                for (int round = 1;; ++round) {
+                    const int group = w * 100000 + round;
+                    c.startTransaction(round);
+                    for (int j = 0; j < 3; ++j) {
+                        p->execute(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, 'carga')"),
+                                   {group * 10 + j}, round);
+                        p->fetch(QStringLiteral("SELECT CODIGO FROM CLASSES WHERE CODIGO BETWEEN ? AND ?"),
+                                 {w * 1000000, w * 1000000 + 999999}, round, sink);
+                    }
+                    c.commit(round);
+                    std::lock_guard lock(ackMutex);
+                    acknowledged.insert(group);
+                }
+            } catch (const std::exception&) {
+                // The server went away: what it acknowledged is checked below.
+            }
+        }));
+        threads.back()->start();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(running.load(), stations, 20000);
+    QTest::qWait(1500);
+    ::kill(pid_t(server.processId()), SIGTERM);
+    const bool ended = server.waitForFinished(40000);
+    if (!ended) server.kill();
+    for (QThread* t : threads) {
+        QVERIFY(t->wait(60000));
+        delete t;
+    }
+    const QByteArray err = server.readAllStandardError();
+    QVERIFY2(ended, "the server did not stop");
+    QVERIFY2(server.exitStatus() == QProcess::NormalExit, err.right(2000).constData());
+    QCOMPARE(server.exitCode(), 0);
+    QVERIFY2(err.contains("encerrado;"), err.right(2000).constData());
+    QVERIFY2(acknowledged.size() > size_t(stations), qPrintable(QString::number(acknowledged.size())));
+
+    std::map<int, int> saved;  // group -> rows
+    {
+        auto& att = m_db->attachment();
+        auto tra = att.startTransaction(true);
+        auto st = att.prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES WHERE CODIGO >= 1000000"));
+        auto rs = st->open(*tra);
+        while (rs->next()) ++saved[int(rs->valueAt(0).toLongLong() / 10)];
+    }
+    for (const auto& [group, rows] : saved) QVERIFY2(rows == 3, qPrintable(QStringLiteral("group %1: %2 rows").arg(group).arg(rows)));
+    for (int group : acknowledged) QVERIFY2(saved.count(group), qPrintable(QStringLiteral("group %1 lost").arg(group)));
+    QVERIFY(saved.size() <= acknowledged.size() + stations);  // at most the commits in flight, unacknowledged
+    m_db->exec(QStringLiteral("DELETE FROM CLASSES WHERE CODIGO >= 1000000"));
+}
+
+// A statement that would run for minutes: the first signal waits for it
+// (here for a second), a second signal does not wait at all; either way the
+// server cancels it and ends with status 0, without an abort.
+void TstAppServerAbuse::secondSignalStopsAtOnce()
+{
+    for (const bool twice : {false, true}) {
+        QProcess server;
+        const QString url = startProgram(server, twice ? QByteArray("TempoEncerramento=60\n") : QByteArray("TempoEncerramento=1\n"));
+        QVERIFY2(!url.isEmpty(), server.readAllStandardError().constData());
+        QString error = QStringLiteral("not run");
+        QThread* slow = QThread::create([&] {
+            try {
+                remote::SoapConnection a;
+                a.setUrl(url);
+                a.setKey(m_key);
+                a.connectToServer();
+                a.provider(QStringLiteral("DPSelect"))
+                    ->execute(QStringLiteral("SELECT FIRST 1 1 AS LENTA FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, "
+                                             "RDB$FIELDS D, RDB$FIELDS E WHERE DATEDIFF(SECOND FROM CURRENT_TIMESTAMP "
+                                             "TO CAST('NOW' AS TIMESTAMP)) + 0 * CHAR_LENGTH(E.RDB$FIELD_NAME) >= 300"),
+                              {}, 0);
+                error.clear();
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        slow->start();
+        QTest::qWait(1500);  // the statement is running
+        QElapsedTimer t;
+        t.start();
+        ::kill(pid_t(server.processId()), SIGTERM);
+        if (twice) {
+            QTest::qWait(300);
+            ::kill(pid_t(server.processId()), SIGTERM);
+        }
+        const bool ended = server.waitForFinished(30000);
+        const qint64 ms = t.elapsed();
+        if (!ended) server.kill();
+        QVERIFY(slow->wait(30000));
+        delete slow;
+        const QByteArray err = server.readAllStandardError();
+        QVERIFY2(ended, "the server did not stop");
+        QVERIFY2(ms < 8000, qPrintable(QString::number(ms)));
+        QVERIFY2(server.exitStatus() == QProcess::NormalExit, err.right(2000).constData());
+        QCOMPARE(server.exitCode(), 0);
+        QVERIFY2(!err.contains("Fatal"), err.right(2000).constData());
+        QVERIFY2(err.contains("canceladas"), err.right(2000).constData());
+        QVERIFY2(!error.isEmpty() && error != QLatin1String("not run"), qPrintable(error));  // the workstation heard of it
+    }
+}
+
+// ---------------------------------------------------------------- statements
+
+void TstAppServerAbuse::startAsItsOwnUser()
+{
+    static bool granted = false;
+    if (!granted) {
+        admin::grantAppServerRights(m_db->attachment(), QString::fromLatin1(admin::kAppServerUser));
+        granted = true;
+    }
+    startServer([](Settings& s) {
+        s.user = QString::fromLatin1(admin::kAppServerUser);
+        s.allowAdministrator = false;
+    });
+}
+
+QString TstAppServerAbuse::schema()
+{
+    auto& att = m_db->attachment();
+    auto tra = att.startTransaction(true);
+    QString counts;
+    {
+        auto st = att.prepare(*tra, QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || "
+            "(SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) || '/' || (SELECT COUNT(*) FROM CLASSES) FROM RDB$DATABASE"));
+        auto rs = st->open(*tra);
+        if (rs->next()) counts = rs->valueAt(0).toString();
+    }
+    tra->commit();
+    return counts;
+}
+
+void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("refusal");
+    const QString psql = QStringLiteral("EXECUTE BLOCK");
+    const QString other = QStringLiteral("executa apenas consultas");
+    // As SYSDBA on the database's own file: an embedded engine checks no password.
+    const QString body = QStringLiteral("AS BEGIN EXECUTE STATEMENT 'CREATE TABLE INTRUSA (A INTEGER)' ON EXTERNAL '%1' "
+                                        "AS USER 'SYSDBA' PASSWORD 'x'; END")
+                             .arg(m_db->path());
+    const QString block = QStringLiteral("EXECUTE BLOCK ") + body;
+    QTest::newRow("block as SYSDBA") << "Execute" << block << psql;
+    QTest::newRow("lower case") << "Execute" << block.toLower().replace(m_db->path().toLower(), m_db->path()) << psql;
+    QTest::newRow("blanks before") << "Execute" << QStringLiteral(" \t\r\n  ") + block << psql;
+    QTest::newRow("-- comment before") << "Execute" << QStringLiteral("-- SELECT\n") + block << psql;
+    QTest::newRow("/* */ comment before") << "Execute" << QStringLiteral("/* SELECT */") + block << psql;
+    QTest::newRow("comment between the words") << "Execute" << QStringLiteral("EXECUTE/*x*/BLOCK ") + body << psql;
+    QTest::newRow("line comment between the words") << "Execute" << QStringLiteral("EXECUTE -- x\nBLOCK ") + body << psql;
+    QTest::newRow("-- ended by a carriage return") << "Execute" << QStringLiteral("-- x\r") + block << psql;
+    QTest::newRow("/* inside /* */") << "Execute" << QStringLiteral("/* /* */ ") + block + QStringLiteral(" */") << psql;
+    QTest::newRow("-- inside /* */") << "Execute" << QStringLiteral("/* -- */") + block << psql;
+    QTest::newRow("/* inside --") << "Execute" << QStringLiteral("-- /*\n") + block << psql;
+    QTest::newRow("parenthesis before") << "Execute" << QStringLiteral("(") + block << psql;
+    QTest::newRow("selectable block, fetched")
+        << "Fetch" << QStringLiteral("EXECUTE BLOCK RETURNS (A INTEGER) AS BEGIN EXECUTE STATEMENT 'SELECT COUNT(*) FROM "
+                                     "SEC$USERS' ON EXTERNAL '%1' AS USER 'SYSDBA' PASSWORD 'x' INTO :A; SUSPEND; END")
+                         .arg(m_db->path())
+        << psql;
+    QTest::newRow("block, described") << "Describe" << block << psql;
+    QTest::newRow("administrator role granted") << "Execute" << QStringLiteral("GRANT RDB$ADMIN TO VITARO_APPSERVER") << other;
+    QTest::newRow("role set") << "Execute" << QStringLiteral("SET ROLE RDB$ADMIN") << other;
+    QTest::newRow("trusted role") << "Execute" << QStringLiteral("SET TRUSTED ROLE") << other;
+    QTest::newRow("table created") << "Execute" << QStringLiteral("CREATE TABLE INTRUSA (A INTEGER)") << other;
+    QTest::newRow("procedure with a block body")
+        << "Execute" << QStringLiteral("CREATE OR ALTER PROCEDURE INTRUSA ") + body << other;
+    QTest::newRow("transaction ended") << "Execute" << QStringLiteral("COMMIT") << other;
+    QTest::newRow("quoted first word") << "Execute" << QStringLiteral("\"EXECUTE\" BLOCK ") + body << other;
+    QTest::newRow("EXECUTE STATEMENT alone") << "Execute" << QStringLiteral("EXECUTE STATEMENT 'DELETE FROM CLASSES'") << other;
+    QTest::newRow("letter outside ASCII") << "Execute" << QStringLiteral("ＥXECUTE BLOCK ") + body << other;
+}
+
+// Whatever the dress, nothing but the program's kinds of statement reaches
+// the engine: the workstation hears why, in a fault of the statement (not
+// of the connection), nothing changed in the database, and the log says it
+// was refused.
+void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, sql);
+    QFETCH(QString, refusal);
+    startAsItsOwnUser();
+    const QString before = schema();
+    auto c = client();
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override {}
+        void fetchValues(const QVector<QVariant>&) override {}
+    } sink;
+    try {
+        data::Provider* p = c->provider(QStringLiteral("DPSelect"));
+        if (operation == QLatin1String("Fetch")) p->fetch(sql, {}, 0, sink);
+        else if (operation == QLatin1String("Describe")) p->describe(sql, {}, 0);
+        else p->execute(sql, {}, 0);
+        QFAIL("the statement was run");
+    } catch (const remote::RemoteError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const fb::Error& e) {
+        QVERIFY2(!e.isDatabaseError(), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
+    }
+    QCOMPARE(schema(), before);
+    const QString log = m_server->logLines().join(QLatin1Char('\n'));
+    QVERIFY2(log.contains(operation + QStringLiteral(" DPSelect")) && log.contains(QStringLiteral("recusado: instrução não permitida")),
+             qPrintable(log));
+    QVERIFY(oneRowFetch(*c) >= 0);  // the session goes on
+}
+
+void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("lower case") << "select 1 from rdb$database";
+    QTest::newRow("blanks and comments before") << " \n/* EXECUTE BLOCK */ -- EXECUTE BLOCK\n\tSELECT 1 FROM RDB$DATABASE";
+    QTest::newRow("the words in a literal") << "SELECT 'EXECUTE BLOCK -- /*' FROM RDB$DATABASE";
+    QTest::newRow("the words as a quoted name") << "SELECT 1 AS \"EXECUTE BLOCK\" FROM RDB$DATABASE";
+    QTest::newRow("common table expression") << "WITH R AS (SELECT 1 AS A FROM RDB$DATABASE) SELECT A FROM R";
+    QTest::newRow("update or insert") << "UPDATE OR INSERT INTO CLASSES (CODIGO, SECAO) VALUES (77, 'x') MATCHING (CODIGO) "
+                                         "RETURNING CODIGO";
+}
+
+// The forms the program's statements take keep running, the server's own
+// database user doing them.
+void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten()
+{
+    QFETCH(QString, sql);
+    startAsItsOwnUser();
+    auto c = client();
+    struct Count : data::FetchSink {
+        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const fb::ResultSet&) override { ++rows; }
+        void fetchValues(const QVector<QVariant>&) override { ++rows; }
+        int rows = 0;
+    } sink;
+    c->provider(QStringLiteral("DPSelect"))->fetch(sql, {}, 0, sink);
+    QCOMPARE(sink.rows, 1);
 }
 
 QTEST_GUILESS_MAIN(TstAppServerAbuse)

@@ -18,7 +18,9 @@ void Connection::open()
 {
     recover();
     if (m_att && m_att->isAttached()) return;
-    m_att = fb::Attachment::attach(*m_params);
+    auto att = fb::Attachment::attach(*m_params);
+    std::lock_guard lock(m_attGuard);
+    m_att = std::move(att);
 }
 
 bool Connection::noteFailure(const fb::Error& e)
@@ -44,6 +46,7 @@ void Connection::close()
 {
     m_read.reset();
     m_numbered.clear();  // rolls back what is still open
+    std::lock_guard lock(m_attGuard);
     if (m_att) {
         try {
             m_att->detach();
@@ -51,6 +54,12 @@ void Connection::close()
         }
         m_att.reset();
     }
+}
+
+void Connection::cancelRunning()
+{
+    std::lock_guard lock(m_attGuard);
+    if (m_att) m_att->cancelOperation();
 }
 
 bool Connection::isConnected() const { return m_att && m_att->isAttached(); }

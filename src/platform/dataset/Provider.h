@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace vitaro::fb {
 class Attachment;
@@ -90,6 +91,9 @@ public:
     void open();  // throws fb::Error
     void close();
     bool isConnected() const;
+    // Cancels the statement another thread is running on the connection
+    // (fb::Attachment::cancelOperation); safe from any thread.
+    void cancelRunning();
     fb::Attachment& attachment();
 
     void startTransaction(int id);  // opens the connection first when needed
@@ -125,6 +129,7 @@ public:
 private:
     std::unique_ptr<fb::ConnectParams> m_params;
     std::unique_ptr<fb::Attachment> m_att;
+    std::mutex m_attGuard;  // m_att's setting and clearing against cancelRunning
     std::map<int, std::unique_ptr<fb::Transaction>> m_numbered;
     std::map<int, TransactionEnd> m_ended;  // numbers that failed, until their commit or rollback is asked
     std::unique_ptr<fb::Transaction> m_read;

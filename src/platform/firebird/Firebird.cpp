@@ -378,6 +378,14 @@ void Attachment::detach()
     });
 }
 
+void Attachment::cancelOperation()
+{
+    if (!m_att) return;
+    CheckStatusWrapper status(master()->getStatus());
+    m_att->cancelOperation(&status, fb_cancel_raise);  // nothing running is no failure worth telling
+    status.dispose();
+}
+
 void Attachment::dropDatabase()
 {
     if (!m_att) return;

@@ -197,6 +197,10 @@ public:
     void executeImmediate(Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
     void detach();
     void dropDatabase();
+    // Makes the statement or lock wait running on this attachment in another
+    // thread fail at once ("operation was cancelled"); nothing when none
+    // runs. The one call that may come from another thread.
+    void cancelOperation();
     bool isAttached() const { return m_att != nullptr; }
     Firebird::IAttachment* handle() const { return m_att; }
     const QString& database() const { return m_database; }

@@ -1,6 +1,7 @@
 #include "Dispatcher.h"
 
 #include "Firebird.h"
+#include "StatementGuard.h"
 #include "Wire.h"
 
 #include <QRegularExpression>
@@ -29,6 +30,19 @@ struct BadRequest {
 };
 
 [[noreturn]] void bad(const QString& why) { throw BadRequest{why}; }
+
+// The longest session id a client may send (ours are UUIDs, 36 characters).
+constexpr qsizetype kMaxSessionId = 128;
+
+// An answer that would pass Limits::answerBytes.
+struct AnswerTooLarge {
+    QString why;
+};
+
+// A statement of a kind the server does not run (StatementGuard.h).
+struct RefusedStatement {
+    QString why;
+};
 
 void allowOnly(const Node& n, std::initializer_list<const char*> children)
 {
@@ -161,7 +175,12 @@ data::ChangeRequest changeOf(const Node* ch)
 // Writes the rows of a fetch straight into the response.
 class RowWriter : public data::FetchSink {
 public:
-    explicit RowWriter(wire::EnvelopeWriter& env) : m_env(env) { m_chunk.reserve(kChunk + 64 * 1024); }
+    // `answer` is the envelope's buffer, which may not grow beyond maxBytes.
+    RowWriter(wire::EnvelopeWriter& env, const QByteArray& answer, qint64 maxBytes)
+        : m_env(env), m_answer(answer), m_maxBytes(maxBytes)
+    {
+        m_chunk.reserve(kChunk + 64 * 1024);
+    }
     QVector<int> beginFetch(const QVector<FieldDef>& columns) override
     {
         QVector<int> all(columns.size());
@@ -224,11 +243,18 @@ private:
     void flush()
     {
         if (m_chunk.isEmpty()) return;
+        if (m_answer.size() + m_chunk.size() > m_maxBytes) {
+            throw AnswerTooLarge{QStringLiteral("A resposta passaria de %1 MB, o máximo que o servidor de aplicação envia "
+                                                "de uma vez; peça menos linhas (um filtro mais estreito).")
+                                     .arg(m_maxBytes / (1024 * 1024))};
+        }
         m_env.writeRaw(m_chunk);
         m_flushed = true;
         m_chunk.resize(0);  // keeps its room for the next rows
     }
     wire::EnvelopeWriter& m_env;
+    const QByteArray& m_answer;
+    qint64 m_maxBytes;
     QVector<FieldDef> m_columns;
     QByteArray m_chunk;
     bool m_begun = false;
@@ -246,6 +272,7 @@ void writeBool(wire::EnvelopeWriter& env, const QString& name, bool v)
 
 struct Dispatcher::Session {
     QString id;
+    QString from;  // the address that began it
     std::mutex busy;  // held while one of the session's requests runs
     bool evicted = false;
     QElapsedTimer lastUse;
@@ -281,18 +308,20 @@ QStringList Dispatcher::providerNames() const
     return names;
 }
 
-std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, QString* refusal)
+std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, const QString& from, QString* refusal)
 {
     std::lock_guard lock(m_mutex);
     auto it = m_sessions.find(id);
     if (it != m_sessions.end()) return it->second;
-    if (int(m_sessions.size()) >= m_limits.sessions) {
-        // Room is made by forgetting the session unused the longest that
-        // holds no transaction and runs nothing now.
+    // Room is made by forgetting the session unused the longest that holds
+    // no transaction and runs nothing now: of the same address when that
+    // address holds its share, of any address when all are taken.
+    auto evictOldest = [&](bool sameAddress) {
         std::shared_ptr<Session> oldest;
         std::unique_lock<std::mutex> oldestHeld;
         QString oldestId;
         for (auto& [key, s] : m_sessions) {
+            if (sameAddress && s->from != from) continue;
             std::unique_lock held(s->busy, std::try_to_lock);
             if (!held.owns_lock() || s->active() > 0) continue;
             if (!oldest || s->lastUse.elapsed() > oldest->lastUse.elapsed()) {
@@ -301,17 +330,31 @@ std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, QStr
                 oldestHeld = std::move(held);
             }
         }
-        if (!oldest) {
-            *refusal = QStringLiteral("O servidor de aplicação atende o máximo de %1 estações com transações abertas; "
-                                      "tente de novo em instantes.")
-                           .arg(m_limits.sessions);
-            return nullptr;
-        }
+        if (!oldest) return false;
         oldest->evicted = true;
         m_sessions.erase(oldestId);
+        return true;
+    };
+    if (!from.isEmpty() && m_limits.sessionsPerAddress > 0) {
+        int mine = 0;
+        for (const auto& [key, s] : m_sessions) mine += s->from == from ? 1 : 0;
+        if (mine >= m_limits.sessionsPerAddress && !evictOldest(true)) {
+            *refusal = QStringLiteral("O servidor de aplicação atende no máximo %1 estações com transações abertas a partir "
+                                      "do endereço %2; tente de novo em instantes.")
+                           .arg(m_limits.sessionsPerAddress)
+                           .arg(from);
+            return nullptr;
+        }
+    }
+    if (int(m_sessions.size()) >= m_limits.sessions && !evictOldest(false)) {
+        *refusal = QStringLiteral("O servidor de aplicação atende o máximo de %1 estações com transações abertas; "
+                                  "tente de novo em instantes.")
+                       .arg(m_limits.sessions);
+        return nullptr;
     }
     auto s = std::make_shared<Session>();
     s->id = id;
+    s->from = from;
     s->conn.setParams(*m_params);
     s->lastUse.start();
     m_sessions.emplace(id, s);
@@ -413,6 +456,19 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
     return n;
 }
 
+int Dispatcher::cancelRunning()
+{
+    const std::vector<std::shared_ptr<Session>> all = sessions();
+    int n = 0;
+    for (const auto& s : all) {
+        std::unique_lock held(s->busy, std::try_to_lock);
+        if (held.owns_lock()) continue;  // nothing running there
+        s->conn.cancelRunning();
+        ++n;
+    }
+    return n;
+}
+
 data::TransactionEnd Dispatcher::endOf(const Session& s, int number, const Numbered& t)
 {
     return t.ended != data::TransactionEnd::None ? t.ended : s.conn.endOf(number);
@@ -441,12 +497,14 @@ data::Provider* Dispatcher::provider(Session& s, const QString& name)
     return p.get();
 }
 
-Dispatcher::Result Dispatcher::handle(const QByteArray& body)
+Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from)
 {
     Result r;
     wire::Envelope env;
     QString why;
-    if (!wire::parseEnvelope(body, &env, &why)) {
+    const bool parsed = wire::parseEnvelope(body, &env, &why);
+    body = QByteArray();
+    if (!parsed) {
         r.fault = r.clientFault = true;
         r.outcome = QStringLiteral("falha: envelope inválido");
         r.body = wire::faultEnvelope(true, QStringLiteral("Requisição inválida: ") + why);
@@ -460,10 +518,22 @@ Dispatcher::Result Dispatcher::handle(const QByteArray& body)
         return r;
     }
     r.operation = op.name;
+    if (env.session.size() > kMaxSessionId) {
+        r.fault = r.clientFault = true;
+        r.outcome = QStringLiteral("falha: requisição inválida");
+        r.body = wire::faultEnvelope(true, QStringLiteral("Requisição inválida: identificador de sessão longo demais."));
+        return r;
+    }
     try {
+        if (op.name == QLatin1String("Ping")) {
+            // Answered without a session: a server full of sessions still
+            // says that it is there.
+            ping(op, r);
+            return r;
+        }
         while (true) {
             QString refusal;
-            const std::shared_ptr<Session> s = session(env.session, &refusal);
+            const std::shared_ptr<Session> s = session(env.session, from, &refusal);
             if (!s) {
                 r.fault = true;
                 r.busy = true;
@@ -482,6 +552,14 @@ Dispatcher::Result Dispatcher::handle(const QByteArray& body)
         r.fault = r.clientFault = true;
         r.outcome = QStringLiteral("falha: requisição inválida");
         r.body = wire::faultEnvelope(true, QStringLiteral("Requisição inválida: ") + e.why);
+    } catch (const AnswerTooLarge& e) {
+        r.fault = true;
+        r.outcome = QStringLiteral("recusado: resposta grande demais");
+        r.body = wire::faultEnvelope(false, e.why);
+    } catch (const RefusedStatement& e) {
+        r.fault = true;
+        r.outcome = QStringLiteral("recusado: instrução não permitida");
+        r.body = wire::faultEnvelope(false, e.why);
     } catch (const fb::Error& e) {
         r.fault = true;
         r.outcome = e.isDatabaseError() ? QStringLiteral("falha do banco (gds %1)").arg(e.gdsCode())
@@ -501,24 +579,27 @@ Dispatcher::Result Dispatcher::handle(const QByteArray& body)
     return r;
 }
 
+void Dispatcher::ping(const Node& op, Result& r) const
+{
+    attributesOnly(op, {});
+    if (!op.text.trimmed().isEmpty()) bad(QStringLiteral("texto solto na operação"));
+    allowOnly(op, {});
+    QByteArray out;
+    wire::EnvelopeWriter env(&out);
+    env.beginOperation(QStringLiteral("PingResponse"));
+    env.textElement(QStringLiteral("server"), QStringLiteral("vitaro-appserver"));
+    env.textElement(QStringLiteral("version"), m_version);
+    env.finish();
+    r.outcome = QStringLiteral("ok");
+    r.body = out;
+}
+
 void Dispatcher::run(const Node& op, Session& s, Result& r)
 {
     attributesOnly(op, {});
     if (!op.text.trimmed().isEmpty()) bad(QStringLiteral("texto solto na operação"));
     const QString name = op.name;
     QByteArray out;
-
-    if (name == QLatin1String("Ping")) {
-        allowOnly(op, {});
-        wire::EnvelopeWriter env(&out);
-        env.beginOperation(QStringLiteral("PingResponse"));
-        env.textElement(QStringLiteral("server"), QStringLiteral("vitaro-appserver"));
-        env.textElement(QStringLiteral("version"), m_version);
-        env.finish();
-        r.outcome = QStringLiteral("ok");
-        r.body = out;
-        return;
-    }
 
     if (name == QLatin1String("StartTransaction") || name == QLatin1String("Commit") ||
         name == QLatin1String("Rollback")) {
@@ -641,6 +722,11 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
     const int clientNumber = number(op, "transaction", false);
     const QString sql = requiredText(op, "sql");
     const QVector<QVariant> params = paramsOf(op);
+    // Only the kinds of statement the program sends reach the engine: no
+    // PSQL block, no schema change, no role, no transaction control.
+    if (const QString refusal = statementRefusal(sql); !refusal.isEmpty()) {
+        throw RefusedStatement{refusal};
+    }
     const int tid = serverTransaction(s, clientNumber);
 
     wire::EnvelopeWriter env(&out);
@@ -649,7 +735,7 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
         wire::writeColumns(env.xml(), p->describe(sql, params, tid));
         r.outcome = QStringLiteral("ok");
     } else if (name == QLatin1String("Fetch")) {
-        RowWriter rows(env);
+        RowWriter rows(env, out, m_limits.answerBytes);
         p->fetch(sql, params, tid, rows);
         rows.end();
         r.outcome = QStringLiteral("ok, %1 linhas").arg(rows.rows());

@@ -49,6 +49,8 @@ public:
 
     struct Limits {
         int sessions = 256;                // sessions known at once
+        int sessionsPerAddress = 64;       // of them, begun from one client address
+        qint64 answerBytes = qint64(256) * 1024 * 1024;  // largest answer
         int transactionsPerSession = 16;   // numbered transactions open at once in one session
         qint64 attachmentIdleMs = 300000;  // a session unused this long gives its attachment back
     };
@@ -64,7 +66,11 @@ public:
         QString provider;          // the provider named, if any
         QString outcome;           // for the log: never values, SQL text or messages
     };
-    Result handle(const QByteArray& body);
+    // `from` is the client's address: a session belongs to the address that
+    // began it, and one address may hold only Limits::sessionsPerAddress of
+    // them. Ping needs no session and is always answered.
+    // The body is let go of once it is read, before the statement runs.
+    Result handle(QByteArray body, const QString& from = {});
 
     // Transactions of the clients still open (sessions busy with a request
     // at this moment are not counted).
@@ -79,6 +85,9 @@ public:
     // are refused, saying why. Also gives back the attachments of sessions
     // left unused and forgets sessions with nothing left to tell.
     int rollbackIdle(qint64 maxIdleMs);
+    // Makes the statements running now fail at once (the server is being
+    // stopped); returns how many sessions were running one.
+    int cancelRunning();
 
 private:
     struct Numbered {
@@ -88,9 +97,10 @@ private:
     };
     struct Session;
 
-    std::shared_ptr<Session> session(const QString& id, QString* refusal);
+    std::shared_ptr<Session> session(const QString& id, const QString& from, QString* refusal);
     std::vector<std::shared_ptr<Session>> sessions() const;  // those known now
     void run(const wire::Node& op, Session& s, Result& r);
+    void ping(const wire::Node& op, Result& r) const;
     data::Provider* provider(Session& s, const QString& name);
     int serverTransaction(Session& s, int number);
     static data::TransactionEnd endOf(const Session& s, int number, const Numbered& t);

@@ -986,7 +986,21 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
     }
     // A fetch's rows are read apart; the XML reader reads the rest.
     const RowsRegion region = rows ? RowsRegion(body) : RowsRegion(QByteArray());
-    QXmlStreamReader r(region.found() ? region.outside(body) : body);
+    // Without rows to hand over (a request on the server), the reader gets
+    // the envelope a megabyte at a time: it decodes what it is given, and a
+    // whole large body decoded at once would cost twice its size again.
+    const bool piecewise = !rows;
+    QXmlStreamReader r;
+    qsizetype fed = 0;
+    constexpr qsizetype kPiece = 1024 * 1024;
+    auto feed = [&] {
+        if (fed >= body.size()) return false;
+        r.addData(body.mid(fed, kPiece));
+        fed += kPiece;
+        return true;
+    };
+    if (piecewise) feed();
+    else r.addData(region.found() ? region.outside(body) : body);
     std::vector<Node> stack;
     bool rowsRead = false;
     Node root;
@@ -997,7 +1011,11 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
         return false;
     };
 
-    while (!r.atEnd()) {
+    while (true) {
+        if (r.atEnd()) {
+            if (piecewise && r.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed()) continue;
+            break;
+        }
         switch (r.readNext()) {
         case QXmlStreamReader::StartDocument:
             // The bytes were checked as UTF-8: a declaration of another

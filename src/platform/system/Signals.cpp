@@ -27,14 +27,17 @@ void blockTerminationSignals()
 
 void quitLoopOnTerminationSignals()
 {
+    onTerminationSignals([] { QCoreApplication::quit(); });
+}
+
+void onTerminationSignals(std::function<void()> handler)
+{
     if (g_signalFd < 0 || !QCoreApplication::instance()) return;
     const int fd = g_signalFd;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [fd] {
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [fd, handler] {
         signalfd_siginfo info;
-        while (::read(fd, &info, sizeof info) == sizeof info) {
-        }
-        QCoreApplication::quit();
+        while (::read(fd, &info, sizeof info) == sizeof info) handler();
     });
 }
 

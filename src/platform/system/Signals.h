@@ -5,6 +5,8 @@
 // signals are blocked in every thread from the start (threads inherit the
 // mask) and read from a signalfd by the loop.
 
+#include <functional>
+
 namespace vitaro::sys {
 
 // Call first in main(), before any other thread exists.
@@ -12,5 +14,8 @@ void blockTerminationSignals();
 // Call once the application object exists: a pending or later signal quits
 // its loop.
 void quitLoopOnTerminationSignals();
+// Instead of quitting: calls `handler` in the loop for each signal that
+// arrives (a signal sent again before the loop read the first one counts once).
+void onTerminationSignals(std::function<void()> handler);
 
 }  // namespace vitaro::sys

@@ -531,7 +531,7 @@ void TestDataSet::failedOpenLeavesDataSetClosed_data()
     QTest::addColumn<QString>("goodSql");
 
     const QString all = QStringLiteral("SELECT * FROM TIPOSDECONSULTAS");
-    QTest::newRow("syntax") << "SELEC * FROM TIPOSDECONSULTAS" << "" << true << all;
+    QTest::newRow("syntax") << "SELECT * FORM TIPOSDECONSULTAS" << "" << true << all;
     QTest::newRow("unknown table") << "SELECT * FROM NAO_EXISTE" << "" << true << all;
     QTest::newRow("unknown column") << "SELECT NAO_EXISTE FROM TIPOSDECONSULTAS" << "" << true << all;
     QTest::newRow("conversion fails while fetching")

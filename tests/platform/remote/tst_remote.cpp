@@ -47,6 +47,9 @@ CREATE TABLE TST_ALL (
     D DOUBLE PRECISION, F FLOAT, DT DATE, TM TIME, TS TIMESTAMP,
     VC VARCHAR(60), CH CHAR(5), TX BLOB SUB_TYPE TEXT, BL BLOB SUB_TYPE BINARY, BO BOOLEAN
 );
+SET TERM ^ ;
+CREATE PROCEDURE TST_SAIDAS RETURNS (N NUMERIC(15,2), T VARCHAR(10)) AS BEGIN N = 1.25; T = 'x'; END^
+SET TERM ; ^
 )SQL";
 
 struct Http {
@@ -275,7 +278,7 @@ void TstRemote::everyTypeArrivesAsLocally()
     DataSet proc(nullptr, QStringLiteral("proc"));
     proc.setProvider(m_localProvider.get());
     proc.setRemoteServer(m_client.get());
-    proc.setCommandText(QStringLiteral("EXECUTE BLOCK RETURNS (N NUMERIC(15,2), T VARCHAR(10)) AS BEGIN N = 1.25; T = 'x'; SUSPEND; END"));
+    proc.setCommandText(QStringLiteral("EXECUTE PROCEDURE TST_SAIDAS"));
     proc.open();
     QCOMPARE(proc.recordCount(), 1);
     QCOMPARE(proc.fieldByName(QStringLiteral("N"))->asDecimal().toString(), QStringLiteral("1.25"));
@@ -326,7 +329,9 @@ void TstRemote::statementErrorsAreTheLocalErrors_data()
     QTest::addColumn<QVector<QVariant>>("params");
     QTest::addColumn<bool>("database");
 
-    QTest::newRow("syntax") << "SELEC * FROM CLASSES" << QVector<QVariant>{} << true;
+    // (A misspelt first word never reaches the engine: the server runs only
+    // the kinds of statement the program sends.)
+    QTest::newRow("syntax") << "SELECT * FORM CLASSES" << QVector<QVariant>{} << true;
     QTest::newRow("unknown table") << "SELECT * FROM NAO_EXISTE" << QVector<QVariant>{} << true;
     QTest::newRow("duplicate key") << "INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, ?)" << QVector<QVariant>{7, "dup"} << true;
     QTest::newRow("text outside Latin-1") << "INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, ?)"
