@@ -93,7 +93,7 @@ RawFetch rawFetch(fb::Attachment& att, const QString& sql)
 {
     RawFetch best = fetchOnce(att, sql);
     best.ms = 1e18;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const RawFetch r = fetchOnce(att, sql);
         if (r.ms < best.ms) best = r;
     }

@@ -39,7 +39,7 @@ void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int
 // The same rows fetched straight through the Firebird API, every value
 // touched: what a window's figure is compared with.
 struct RawFetch {
-    double ms;     // the best of three, after one run that warms the page cache
+    double ms;     // the best of seven, after one run that warms the page cache
     int rows;
     qint64 bytes;  // text bytes as stored, the declared length of the others
 };

@@ -261,7 +261,7 @@ int main(int argc, char** argv)
     server.waitForFinished(15000);
 
     std::printf("patients per workstation         %d (of %d)\n", kRows, n * kRows);
-    std::printf("raw fetch, Firebird API           %8.1f ms   (best of 3)\n", raw.ms);
+    std::printf("raw fetch, Firebird API           %8.1f ms   (best of 7)\n", raw.ms);
     std::printf("local mode, one workstation       %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens)\n", loc.p50,
                 loc.p95, loc.worst, loc.samples);
     std::printf("remote, one workstation           %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens, %d errors)\n",
@@ -278,6 +278,13 @@ int main(int argc, char** argv)
                 cpuOne.workstations);
     std::printf("processor time per open, %2d       %8.1f ms server %8.1f ms workstation\n", n, cpuMany.server,
                 cpuMany.workstations);
+    // What one open costs the processors, beside the raw fetch of its rows:
+    // the server's share decides how many workstations one server serves.
+    std::printf("server per open / raw fetch       %8.2fx one %8.2fx %d at once  (target <= 1.5x)\n",
+                cpuOne.server / raw.ms, cpuMany.server / raw.ms, n);
+    std::printf("workstation per open / raw fetch  %8.2fx one %8.2fx %d at once  (target <= 0.5x)\n",
+                cpuOne.workstations / raw.ms, cpuMany.workstations / raw.ms, n);
+    std::printf("remote open p50 / local open p50  %8.2fx\n", one.p50 / std::max(0.001, loc.p50));
     // All of a round's opens share the machine's processors: none of them can
     // all be answered before this.
     const double floor = n * (cpuMany.server + cpuMany.workstations) / cores;

@@ -44,15 +44,22 @@ int main(int argc, char** argv)
     core::TDatacliente dm;
     dm.ConnVitaro.setParams(params);
     dm.conectar();
+    // Memory is taken at the first open, before any memory of cached rows
+    // was given back and kept for the next fetch; the time is the best of
+    // seven opens, as the raw fetch's is the best of its runs.
+    auto heapBytes = [] {
+        const auto m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
     double best = 1e18;
     size_t cacheBytes = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 7; ++i) {
         dm.TBPacientes->close();
-        const size_t before = mallinfo2().uordblks;
+        const size_t before = heapBytes();
         const auto t1 = Clock::now();
         dm.TBPacientes->open();
         best = std::min(best, msSince(t1));
-        cacheBytes = mallinfo2().uordblks - before;
+        if (i == 0) cacheBytes = heapBytes() - before;
     }
 
     // One post: change a name and apply it.
@@ -68,9 +75,9 @@ int main(int argc, char** argv)
 
     std::printf("rows                         %d\n", dm.TBPacientes->recordCount());
     std::printf("raw fetch (Firebird API)     %8.1f ms\n", raw.ms);
-    std::printf("TBPacientes open             %8.1f ms   (%.2fx raw; target <= 1.5x)\n", best, best / raw.ms);
+    std::printf("TBPacientes open             %8.1f ms   (%.2fx raw; target <= 1.15x)\n", best, best / raw.ms);
     std::printf("raw data size                %8.1f MB\n", raw.bytes / 1048576.0);
-    std::printf("cached rows in memory        %8.1f MB   (%.2fx raw; target <= 2x)\n", cacheBytes / 1048576.0,
+    std::printf("cached rows in memory        %8.1f MB   (%.2fx raw; target <= 1.4x)\n", cacheBytes / 1048576.0,
                 double(cacheBytes) / double(raw.bytes));
     std::printf("one post applied             %8.2f ms   (best of 20; target < 5 ms)\n", postBest);
     return 0;

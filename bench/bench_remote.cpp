@@ -1,11 +1,14 @@
 // Fetching the patient register through the application server (the
 // vitaro-appserver program on loopback, SOAP over HTTP) against fetching it
-// locally, the time of a small call, and of one post applied through the
-// server.
+// locally and against the raw fetch of the same rows through the Firebird
+// API, the time of a small call, and of one post applied through the
+// server. Runs without a display (the offscreen platform unless
+// QT_QPA_PLATFORM names another).
 //
 //   bench_remote [ROWS]      (default 10000; a temporary database is made)
 
 #include "AppServerUser.h"
+#include "BenchSupport.h"
 #include "Firebird.h"
 #include "Schema.h"
 #include "AppServer.h"
@@ -69,7 +72,10 @@ double bestOpen(data::DataSet& ds, int times)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);  // the remote calls set the application's cursor
+    // The remote calls set the application's cursor, which needs a platform,
+    // not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
     fb::ConnectParams params;
@@ -80,6 +86,11 @@ int main(int argc, char** argv)
         admin::grantAppServerRights(*att, QString::fromLatin1(admin::kAppServerUser));  // the server's own user
     }
 
+    bench::RawFetch raw{};
+    {
+        auto att = fb::Attachment::attach(params);
+        raw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
+    }
     double localMs = 0;
     {
         core::TDatacliente local;
@@ -142,9 +153,11 @@ int main(int argc, char** argv)
     server.waitForFinished(15000);
 
     std::printf("rows                          %d\n", remote.TBPacientes->recordCount());
-    std::printf("TBPacientes open, local       %8.1f ms   (best of 10)\n", localMs);
-    std::printf("TBPacientes open, remote      %8.1f ms   (best of 10; %.2fx local; target <= 3x)\n", remoteMs,
-                remoteMs / localMs);
+    std::printf("raw fetch (Firebird API)      %8.1f ms   (best of 7)\n", raw.ms);
+    std::printf("TBPacientes open, local       %8.1f ms   (best of 10; %.2fx raw; target <= 1.15x)\n", localMs,
+                localMs / raw.ms);
+    std::printf("TBPacientes open, remote      %8.1f ms   (best of 10; %.2fx local, %.2fx raw; target <= 1.5x local)\n",
+                remoteMs, remoteMs / localMs, remoteMs / raw.ms);
     std::printf("one-row open, remote          %8.2f ms   (mean of %d)\n", callMs, calls);
     std::printf("one post applied, remote      %8.2f ms   (best of 20)\n", postBest);
     return 0;

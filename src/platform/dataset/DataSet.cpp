@@ -46,6 +46,16 @@ bool isIntegerType(FieldType t)
     return t == FieldType::SmallInt || t == FieldType::Integer || t == FieldType::LargeInt;
 }
 
+// Whether a column's cells have the very form its field keeps, so that a
+// row of cells goes into the record as it is.
+bool sameForm(const FieldDef& field, const FieldDef& column)
+{
+    const auto text = [](FieldType t) { return t == FieldType::String || t == FieldType::FixedChar || t == FieldType::Memo; };
+    if (text(field.type)) return text(column.type);
+    if (field.type != column.type) return false;
+    return field.type != FieldType::Numeric || field.scale == column.scale;
+}
+
 int integerRank(FieldType t)
 {
     return t == FieldType::SmallInt ? 1 : t == FieldType::Integer ? 2 : 3;
@@ -158,7 +168,7 @@ void DataSet::buildFields(const QVector<FieldDef>& defs)
     }
     QVector<FieldDef> all;
     for (const auto& f : m_fields) all.push_back(f->def());
-    m_layout = RowLayout(all);
+    m_layout = RowLayout(all, RowLayout::textBound(all));
     // An order asked for before the fields existed takes effect now.
     m_indexCols = resolveIndex(m_indexFields);
 }
@@ -199,7 +209,12 @@ QVector<int> DataSet::beginFetch(const QVector<FieldDef>& columns)
     }
     m_columnOf.clear();
     m_convertRows = false;
+    m_cellsDirect = true;
+    m_plan = Plan::Unknown;
     const QStringList names = uniqueNames(columns);
+    // The most text a record of this result can hold: a column may be wider
+    // than its field, and a fetched value is kept whole.
+    qint64 textBound = 0;
     for (const auto& f : m_fields) {
         int found = -1;
         for (int c = 0; c < names.size() && found < 0; ++c) {
@@ -207,7 +222,25 @@ QVector<int> DataSet::beginFetch(const QVector<FieldDef>& columns)
         }
         if (found < 0) throw DataSetError(QStringLiteral("Campo '%1' não encontrado").arg(f->name()), objectName());
         m_columnOf.push_back(found);
-        if (!storesDirectly(f->def(), columns[found])) m_convertRows = true;
+        const FieldDef& field = f->def();
+        const FieldDef& column = columns[found];
+        if (!storesDirectly(field, column)) m_convertRows = true;
+        if (!sameForm(field, column)) m_cellsDirect = false;
+        const qint64 own = RowLayout::textBound({field});
+        if (own != 0 && textBound >= 0) {
+            const qint64 col = RowLayout::textBound({column});
+            textBound = own < 0 || col < 0 ? -1 : textBound + std::max(own, col);
+        }
+    }
+    if (m_convertRows) textBound = -1;
+    if (m_rows.empty() && m_log.empty()) {
+        QVector<FieldDef> all;
+        for (const auto& f : m_fields) all.push_back(f->def());
+        const qint64 fieldsBound = RowLayout::textBound(all);
+        // Records posted later hold at most what the fields take.
+        const qint64 bound = textBound < 0 || fieldsBound < 0 ? -1 : std::max(textBound, fieldsBound);
+        const bool compact = bound >= 0 && bound <= 0xFFFF;
+        if (compact != m_layout.compact()) m_layout = RowLayout(all, bound);
     }
     return m_columnOf;
 }
@@ -222,7 +255,11 @@ bool DataSet::restartFetch()
 void DataSet::fetchRow(const fb::ResultSet& rs)
 {
     if (!m_convertRows) {
-        m_rows.push_back(m_layout.encode(rs, m_columnOf, m_nextSeq++));
+        // The copy of each field is worked out at the first row.
+        if (m_plan == Plan::Unknown) m_plan = m_layout.planFor(rs.columns(), m_columnOf, &m_fetchPlan) ? Plan::Direct : Plan::ByCell;
+        m_rows.push_back(m_plan == Plan::Direct ? m_layout.encode(rs.rowData(), m_fetchPlan, m_nextSeq, &m_arena)
+                                                : m_layout.encode(rs, m_columnOf, m_nextSeq, &m_arena));
+        ++m_nextSeq;
         return;
     }
     // A declared field of another type than its column (an INTEGER field on a
@@ -237,7 +274,7 @@ void DataSet::fetchValues(const QVector<QVariant>& values)
 {
     // Values read as their fields hold them (the usual remote row) are stored
     // as they are; a row with another type in it is converted field by field.
-    if (Row* row = m_layout.encodeUnconverted(values, m_columnOf, m_nextSeq)) {
+    if (Row* row = m_layout.encodeUnconverted(values, m_columnOf, m_nextSeq, &m_arena)) {
         m_rows.push_back(row);
         ++m_nextSeq;
         return;
@@ -248,6 +285,14 @@ void DataSet::fetchValues(const QVector<QVariant>& values)
         if (c >= 0 && c < values.size()) mine[i] = m_fields[size_t(i)]->convertFetched(values[c]);
     }
     m_rows.push_back(m_layout.encode(mine, m_nextSeq++));
+}
+
+bool DataSet::fetchCells(const RawCell* cells)
+{
+    if (!m_cellsDirect || m_convertRows) return false;
+    m_rows.push_back(m_layout.encode(cells, m_columnOf, m_nextSeq, &m_arena));
+    ++m_nextSeq;
+    return true;
 }
 
 // ---------------------------------------------------------------- open / close
@@ -352,6 +397,9 @@ void DataSet::clearRows()
     // The cache owns its rows; the log owns only the rows as they were read.
     for (Row* r : m_rows) RowLayout::release(r);
     m_rows.clear();
+    // The fetched records go with their arena, unless the change log still
+    // holds some of them (it never does once it is cleared).
+    if (m_log.empty()) m_arena.clear();
     ++m_generation;
 }
 

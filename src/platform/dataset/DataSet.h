@@ -174,6 +174,7 @@ private:
     QVector<int> beginFetch(const QVector<FieldDef>& columns) override;
     void fetchRow(const fb::ResultSet& rs) override;
     void fetchValues(const QVector<QVariant>& values) override;
+    bool fetchCells(const RawCell* cells) override;
     bool restartFetch() override;
 
     void buildFields(const QVector<FieldDef>& defs);
@@ -208,6 +209,11 @@ private:
     RowLayout m_layout;
     QVector<int> m_columnOf;
     bool m_convertRows = false;  // some column must be converted to its field's type
+    bool m_cellsDirect = false;  // every column has its field's own form (cells go in as they are)
+    RowArena m_arena;            // the fetched records
+    enum class Plan { Unknown, Direct, ByCell };
+    Plan m_plan = Plan::Unknown;  // how this fetch's rows are copied
+    FetchPlan m_fetchPlan;
 
     std::vector<Row*> m_rows;  // in the current order
     uint32_t m_nextSeq = 0;

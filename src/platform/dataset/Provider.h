@@ -4,6 +4,7 @@
 // calls the application server (see src/platform/remote).
 
 #include "Field.h"
+#include "Row.h"
 
 #include <QHash>
 #include <QSet>
@@ -34,6 +35,14 @@ public:
     virtual QVector<int> beginFetch(const QVector<FieldDef>& columns) = 0;
     virtual void fetchRow(const fb::ResultSet& rs) = 0;
     virtual void fetchValues(const QVector<QVariant>& values) = 0;
+    // A row as cells, one per column, each in the form of its column's type
+    // (see RawCell). False when the sink cannot take it so: the row then
+    // comes again through fetchValues.
+    virtual bool fetchCells(const RawCell* cells)
+    {
+        (void)cells;
+        return false;
+    }
     // Forgets the rows handed over since beginFetch: the query runs again
     // from its start and beginFetch comes again. False when it cannot.
     virtual bool restartFetch() { return false; }

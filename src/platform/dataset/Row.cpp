@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace vitaro::data {
@@ -34,23 +35,115 @@ QDateTime storedToDateTime(qint64 v)
     return QDateTime(fb::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(ms)));
 }
 
-// A record's block with its fixed part zeroed (no NULL bit set) and room
-// for varBytes of text after it.
-Row* newRow(uint32_t fixedEnd, uint32_t varBytes, uint32_t seq)
+// Blocks of the arena; a record above a sixteenth of one is allocated alone.
+constexpr size_t kArenaBlock = 64 * 1024 - 64;
+constexpr uint32_t kArenaLargest = kArenaBlock / 16;
+
+constexpr uint32_t kCompactLimit = 0xFFFF;
+
+// Blocks given back by arenas that were cleared, kept for the next fetch up
+// to kPoolBytes: memory handed back to the system and asked for again costs
+// a page fault per page, which was most of the time of reopening a large
+// dataset (a new search of the patient register).
+constexpr size_t kPoolBytes = 64 * 1024 * 1024;
+
+struct BlockPool {
+    std::mutex mutex;
+    std::vector<char*> blocks;
+};
+
+// Never destroyed: datasets of static lifetime may give blocks back at exit.
+BlockPool& blockPool()
 {
-    const uint32_t size = fixedEnd + varBytes;
-    char* block = static_cast<char*>(std::malloc(size));
-    std::memset(block, 0, fixedEnd);
-    auto* row = reinterpret_cast<Row*>(block);
-    row->seq = seq;
-    row->size = size;
-    return row;
+    static auto* pool = new BlockPool;
+    return *pool;
+}
+
+char* takeBlock()
+{
+    BlockPool& pool = blockPool();
+    {
+        std::lock_guard lock(pool.mutex);
+        if (!pool.blocks.empty()) {
+            char* b = pool.blocks.back();
+            pool.blocks.pop_back();
+            return b;
+        }
+    }
+    char* b = static_cast<char*>(std::malloc(kArenaBlock));
+    if (!b) throw std::bad_alloc();
+    return b;
+}
+
+void giveBlocks(std::vector<char*>& blocks)
+{
+    BlockPool& pool = blockPool();
+    std::lock_guard lock(pool.mutex);
+    for (char* b : blocks) {
+        if (pool.blocks.size() * kArenaBlock < kPoolBytes) pool.blocks.push_back(b);
+        else std::free(b);
+    }
+    blocks.clear();
 }
 
 }  // namespace
 
-RowLayout::RowLayout(const QVector<FieldDef>& defs)
+char* RowArena::allocate(uint32_t size)
 {
+    if (size > kArenaLargest) return nullptr;
+    const size_t need = (size_t(size) + 7) & ~size_t(7);
+    if (need > m_left) {
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_next = takeBlock();
+        m_blocks.push_back(m_next);
+        m_left = kArenaBlock;
+        m_held += kArenaBlock;
+    }
+    char* p = m_next;
+    m_next += need;
+    m_left -= need;
+    return p;
+}
+
+void RowArena::releasePool()
+{
+    BlockPool& pool = blockPool();
+    std::lock_guard lock(pool.mutex);
+    for (char* b : pool.blocks) std::free(b);
+    pool.blocks.clear();
+    pool.blocks.shrink_to_fit();
+}
+
+void RowArena::clear()
+{
+    giveBlocks(m_blocks);
+    m_next = nullptr;
+    m_left = 0;
+    m_held = 0;
+}
+
+qint64 RowLayout::textBound(const QVector<FieldDef>& defs)
+{
+    qint64 bound = 0;
+    for (const FieldDef& d : defs) {
+        switch (d.type) {
+        case FieldType::String: case FieldType::FixedChar:
+            if (d.size <= 0) return -1;
+            bound += d.size;
+            break;
+        case FieldType::Memo: case FieldType::Blob:
+            return -1;
+        default:
+            break;
+        }
+    }
+    return bound;
+}
+
+RowLayout::RowLayout(const QVector<FieldDef>& defs, qint64 maxTextBytes)
+{
+    m_compact = maxTextBytes >= 0 && maxTextBytes <= kCompactLimit;
+    const uint32_t endBytes = m_compact ? 2 : 4;
     const uint32_t n = uint32_t(defs.size());
     m_nullBytes = (n + 7) / 8;
     uint32_t offset = sizeof(RowHeader) + m_nullBytes;
@@ -79,10 +172,51 @@ RowLayout::RowLayout(const QVector<FieldDef>& defs)
             break;
         }
         s.offset = offset;
-        offset += s.kind == Kind::I32 || s.kind == Kind::Var ? 4 : 8;
+        offset += s.kind == Kind::Var ? endBytes : s.kind == Kind::I32 ? 4 : 8;
         m_slots.push_back(s);
     }
     m_fixedEnd = offset;
+}
+
+uint32_t RowLayout::endAt(const char* base, const Slot& s) const
+{
+    if (m_compact) {
+        uint16_t e;
+        std::memcpy(&e, base + s.offset, 2);
+        return e;
+    }
+    uint32_t e;
+    std::memcpy(&e, base + s.offset, 4);
+    return e;
+}
+
+void RowLayout::setEnd(char* p, uint32_t end) const
+{
+    if (m_compact) {
+        const uint16_t e = uint16_t(end);
+        std::memcpy(p, &e, 2);
+    } else {
+        std::memcpy(p, &end, 4);
+    }
+}
+
+// A record's block with its fixed part zeroed (no NULL bit set) and room
+// for varBytes of text after it; from the arena when one is given.
+Row* RowLayout::newRow(uint32_t varBytes, uint32_t seq, RowArena* arena) const
+{
+    if (m_compact && varBytes > kCompactLimit) {
+        throw DataSetError(QStringLiteral("Registro com texto longo demais para os campos (%1 bytes)").arg(varBytes));
+    }
+    const uint32_t size = m_fixedEnd + varBytes;
+    char* block = arena ? arena->allocate(size) : nullptr;
+    const bool inArena = block != nullptr;
+    if (!block) block = static_cast<char*>(std::malloc(size));
+    if (!block) throw std::bad_alloc();
+    std::memset(block, 0, m_fixedEnd);
+    auto* row = reinterpret_cast<Row*>(block);
+    row->seq = seq;
+    row->size = size | (inArena ? RowHeader::kInArena : 0);
+    return row;
 }
 
 const char* RowLayout::varStart(const Row* row) const
@@ -100,10 +234,8 @@ const char* RowLayout::text(const Row* row, int field, uint32_t* length) const
 {
     const Slot& s = m_slots[field];
     const char* base = reinterpret_cast<const char*>(row);
-    uint32_t end;
-    std::memcpy(&end, base + s.offset, 4);
-    uint32_t start = 0;
-    if (s.prevVar >= 0) std::memcpy(&start, base + m_slots[s.prevVar].offset, 4);
+    const uint32_t end = endAt(base, s);
+    const uint32_t start = s.prevVar >= 0 ? endAt(base, m_slots[s.prevVar]) : 0;
     *length = end - start;
     return varStart(row) + start;
 }
@@ -164,11 +296,8 @@ Row* RowLayout::encode(const QVector<QVariant>& values, uint32_t seq) const
         texts[i] = m_slots[i].type == FieldType::Blob ? values[i].toByteArray() : values[i].toString().toLatin1();
         varBytes += uint32_t(texts[i].size());
     }
-    const uint32_t size = m_fixedEnd + varBytes;
-    char* block = static_cast<char*>(std::calloc(1, size));
-    auto* row = reinterpret_cast<Row*>(block);
-    row->seq = seq;
-    row->size = size;
+    Row* row = newRow(varBytes, seq, nullptr);
+    char* block = reinterpret_cast<char*>(row);
     auto* bits = reinterpret_cast<uint8_t*>(row + 1);
     uint32_t end = 0;
     for (int i = 0; i < m_slots.size(); ++i) {
@@ -208,14 +337,15 @@ Row* RowLayout::encode(const QVector<QVariant>& values, uint32_t seq) const
                 std::memcpy(block + m_fixedEnd + end, texts[i].constData(), size_t(texts[i].size()));
                 end += uint32_t(texts[i].size());
             }
-            std::memcpy(p, &end, 4);
+            setEnd(p, end);
             break;
         }
     }
     return row;
 }
 
-Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector<int>& columnOf, uint32_t seq) const
+Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector<int>& columnOf, uint32_t seq,
+                                  RowArena* arena) const
 {
     const int n = int(m_slots.size());
     // Each field's value, nullptr for NULL.
@@ -274,7 +404,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
         }
         }
     }
-    Row* row = newRow(m_fixedEnd, varBytes, seq);
+    Row* row = newRow(varBytes, seq, arena);
     char* block = reinterpret_cast<char*>(row);
     auto* bits = reinterpret_cast<uint8_t*>(row + 1);
     uint32_t end = 0;
@@ -284,7 +414,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
         const QVariant* v = of[size_t(i)];
         if (!v) {
             bits[i >> 3] |= uint8_t(1u << (i & 7));
-            if (s.kind == Kind::Var) std::memcpy(p, &end, 4);
+            if (s.kind == Kind::Var) setEnd(p, end);
             continue;
         }
         const void* d = v->constData();
@@ -324,7 +454,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
             const QByteArray& b = *static_cast<const QByteArray*>(d);
             std::memcpy(block + m_fixedEnd + end, b.constData(), size_t(b.size()));
             end += uint32_t(b.size());
-            std::memcpy(p, &end, 4);
+            setEnd(p, end);
             break;
         }
         case FieldType::String: case FieldType::FixedChar: case FieldType::Memo: {
@@ -333,7 +463,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
             const QChar* in = t.constData();
             for (qsizetype k = 0; k < t.size(); ++k) out[k] = char(in[k].unicode());
             end += uint32_t(t.size());
-            std::memcpy(p, &end, 4);
+            setEnd(p, end);
             break;
         }
         }
@@ -341,7 +471,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
     return row;
 }
 
-Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq) const
+Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq, RowArena* arena) const
 {
     // First pass: sizes of the text values (BLOBs are read whole here).
     thread_local QVector<QByteArray> blobs;
@@ -364,7 +494,7 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
             varBytes += uint32_t(blobs[i].size());
         }
     }
-    Row* row = newRow(m_fixedEnd, varBytes, seq);
+    Row* row = newRow(varBytes, seq, arena);
     char* block = reinterpret_cast<char*>(row);
     auto* bits = reinterpret_cast<uint8_t*>(row + 1);
     uint32_t end = 0;
@@ -375,7 +505,7 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
         const bool null = c < 0 || rs.isNull(c);
         if (null) {
             bits[i >> 3] |= uint8_t(1u << (i & 7));
-            if (s.kind == Kind::Var) std::memcpy(p, &end, 4);
+            if (s.kind == Kind::Var) setEnd(p, end);
             continue;
         }
         const fb::Column& col = rs.columns()[c];
@@ -422,7 +552,7 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
                 end += uint32_t(blobs[i].size());
                 blobs[i].clear();
             }
-            std::memcpy(p, &end, 4);
+            setEnd(p, end);
             break;
         }
         }
@@ -430,16 +560,226 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
     return row;
 }
 
+bool RowLayout::planFor(const QVector<fb::Column>& columns, const QVector<int>& columnOf, FetchPlan* out) const
+{
+    using fb::Storage;
+    out->cells.clear();
+    out->texts.clear();
+    for (int i = 0; i < m_slots.size(); ++i) {
+        const Slot& s = m_slots[i];
+        FetchPlan::Cell cell{FetchPlan::Absent, s.kind == Kind::Var, uint16_t(i), s.offset, 0, 0, 0};
+        const int c = i < columnOf.size() ? columnOf[i] : -1;
+        if (c >= 0) {
+            if (c >= columns.size()) return false;
+            const fb::Column& col = columns[c];
+            const Storage st = fb::storageOf(col);
+            cell.value = col.offset;
+            cell.nullAt = col.nullOffset;
+            const bool integer = (st == Storage::Int16 || st == Storage::Int32 || st == Storage::Int64);
+            const FetchPlan::Op intOp = st == Storage::Int16 ? FetchPlan::I16 : st == Storage::Int32 ? FetchPlan::I32 : FetchPlan::I64;
+            switch (s.kind) {
+            case Kind::Var:
+                if (s.type == FieldType::Blob) return false;
+                if (st == Storage::Varying) cell.op = FetchPlan::Varying;
+                else if (st == Storage::Text) cell.op = FetchPlan::FixedText;
+                else return false;
+                cell.length = uint32_t(col.length);
+                break;
+            case Kind::I32:
+                if (s.type == FieldType::Date) {
+                    if (st == Storage::Date) cell.op = FetchPlan::Date;
+                    else if (st == Storage::Timestamp) cell.op = FetchPlan::TimestampDate;
+                    else return false;
+                } else if (s.type == FieldType::Time) {
+                    if (st == Storage::Time) cell.op = FetchPlan::Time;
+                    else if (st == Storage::Timestamp) cell.op = FetchPlan::TimestampTime;
+                    else return false;
+                } else if (integer && col.scale == 0) {
+                    cell.op = intOp;
+                } else {
+                    return false;
+                }
+                break;
+            case Kind::I64:
+                if (s.type == FieldType::DateTime) {
+                    if (st != Storage::Timestamp) return false;
+                    cell.op = FetchPlan::Timestamp;
+                } else if (integer && col.scale == (s.type == FieldType::Numeric ? s.scale : 0)) {
+                    cell.op = intOp;
+                } else {
+                    return false;
+                }
+                break;
+            case Kind::F64:
+                if (st == Storage::Double) cell.op = FetchPlan::F64;
+                else if (st == Storage::Float) cell.op = FetchPlan::F32;
+                else return false;
+                break;
+            }
+        }
+        out->cells.push_back(cell);
+        if (cell.text && cell.op != FetchPlan::Absent) out->texts.push_back(cell);
+    }
+    return true;
+}
+
+namespace {
+
+inline bool nullIn(const char* data, uint32_t at)
+{
+    short indicator;
+    std::memcpy(&indicator, data + at, sizeof indicator);
+    return indicator != 0;
+}
+
+template <typename T>
+inline T loadAt(const char* data, uint32_t at)
+{
+    T v;
+    std::memcpy(&v, data + at, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+Row* RowLayout::encode(const char* data, const FetchPlan& plan, uint32_t seq, RowArena* arena) const
+{
+    uint32_t varBytes = 0;
+    for (const FetchPlan::Cell& c : plan.texts) {
+        if (nullIn(data, c.nullAt)) continue;
+        varBytes += c.op == FetchPlan::Varying ? loadAt<uint16_t>(data, c.value) : c.length;
+    }
+    Row* row = newRow(varBytes, seq, arena);
+    char* block = reinterpret_cast<char*>(row);
+    auto* bits = reinterpret_cast<uint8_t*>(row + 1);
+    char* text = block + m_fixedEnd;
+    uint32_t end = 0;
+    for (const FetchPlan::Cell& c : plan.cells) {
+        char* p = block + c.slot;
+        if (c.op == FetchPlan::Absent || nullIn(data, c.nullAt)) {
+            bits[c.field >> 3] |= uint8_t(1u << (c.field & 7));
+            if (c.text) setEnd(p, end);
+            continue;
+        }
+        const bool wide = m_slots[c.field].kind == Kind::I64;
+        auto putInt = [&](int64_t v) {
+            if (wide) {
+                std::memcpy(p, &v, 8);
+            } else {
+                const int32_t x = int32_t(v);
+                std::memcpy(p, &x, 4);
+            }
+        };
+        switch (c.op) {
+        case FetchPlan::Absent:
+            break;
+        case FetchPlan::Varying: {
+            const uint16_t len = loadAt<uint16_t>(data, c.value);
+            std::memcpy(text + end, data + c.value + 2, len);
+            end += len;
+            setEnd(p, end);
+            break;
+        }
+        case FetchPlan::FixedText:
+            std::memcpy(text + end, data + c.value, c.length);
+            end += c.length;
+            setEnd(p, end);
+            break;
+        case FetchPlan::I16: putInt(loadAt<int16_t>(data, c.value)); break;
+        case FetchPlan::I32: putInt(loadAt<int32_t>(data, c.value)); break;
+        case FetchPlan::I64: putInt(loadAt<int64_t>(data, c.value)); break;
+        case FetchPlan::Date: case FetchPlan::TimestampDate: {
+            const int32_t v = loadAt<int32_t>(data, c.value);  // the date comes first in a timestamp
+            std::memcpy(p, &v, 4);
+            break;
+        }
+        case FetchPlan::Time: {
+            const int32_t v = int32_t(loadAt<uint32_t>(data, c.value) / 10);
+            std::memcpy(p, &v, 4);
+            break;
+        }
+        case FetchPlan::TimestampTime: {
+            const int32_t v = int32_t(loadAt<uint32_t>(data, c.value + 4) / 10);
+            std::memcpy(p, &v, 4);
+            break;
+        }
+        case FetchPlan::Timestamp: {
+            const qint64 v = qint64(loadAt<int32_t>(data, c.value)) * kMsPerDay + qint64(loadAt<uint32_t>(data, c.value + 4) / 10);
+            std::memcpy(p, &v, 8);
+            break;
+        }
+        case FetchPlan::F32: {
+            const double v = loadAt<float>(data, c.value);
+            std::memcpy(p, &v, 8);
+            break;
+        }
+        case FetchPlan::F64:
+            std::memcpy(p, data + c.value, 8);
+            break;
+        }
+    }
+    return row;
+}
+
+Row* RowLayout::encode(const RawCell* cells, const QVector<int>& columnOf, uint32_t seq, RowArena* arena) const
+{
+    const int n = int(m_slots.size());
+    uint32_t varBytes = 0;
+    for (int i = 0; i < n; ++i) {
+        const int c = columnOf[i];
+        if (m_slots[i].kind == Kind::Var && c >= 0 && !cells[c].null) varBytes += cells[c].length;
+    }
+    Row* row = newRow(varBytes, seq, arena);
+    char* block = reinterpret_cast<char*>(row);
+    auto* bits = reinterpret_cast<uint8_t*>(row + 1);
+    char* text = block + m_fixedEnd;
+    uint32_t end = 0;
+    for (int i = 0; i < n; ++i) {
+        const Slot& s = m_slots[i];
+        char* p = block + s.offset;
+        const int c = columnOf[i];
+        if (c < 0 || cells[c].null) {
+            bits[i >> 3] |= uint8_t(1u << (i & 7));
+            if (s.kind == Kind::Var) setEnd(p, end);
+            continue;
+        }
+        const RawCell& cell = cells[c];
+        switch (s.kind) {
+        case Kind::I32: {
+            const int32_t v = int32_t(cell.i);
+            std::memcpy(p, &v, 4);
+            break;
+        }
+        case Kind::I64:
+            std::memcpy(p, &cell.i, 8);
+            break;
+        case Kind::F64:
+            std::memcpy(p, &cell.d, 8);
+            break;
+        case Kind::Var:
+            std::memcpy(text + end, cell.text, cell.length);
+            end += cell.length;
+            setEnd(p, end);
+            break;
+        }
+    }
+    return row;
+}
+
 void RowLayout::release(Row* row)
 {
-    std::free(row);
+    if (row && !(row->size & RowHeader::kInArena)) std::free(row);
 }
 
 Row* RowLayout::copy(const Row* row) const
 {
-    char* block = static_cast<char*>(std::malloc(row->size));
-    std::memcpy(block, row, row->size);
-    return reinterpret_cast<Row*>(block);
+    const uint32_t size = row->bytes();
+    char* block = static_cast<char*>(std::malloc(size));
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, row, size);
+    auto* out = reinterpret_cast<Row*>(block);
+    out->size = size;  // allocated alone
+    return out;
 }
 
 }  // namespace vitaro::data

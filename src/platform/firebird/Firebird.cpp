@@ -743,6 +743,23 @@ int ResultSet::indexOf(const QString& name) const
     return -1;
 }
 
+Storage storageOf(const Column& c)
+{
+    switch (c.fbType & ~1u) {
+    case SQL_SHORT: return Storage::Int16;
+    case SQL_LONG: return Storage::Int32;
+    case SQL_INT64: return Storage::Int64;
+    case SQL_FLOAT: return Storage::Float;
+    case SQL_DOUBLE: return Storage::Double;
+    case SQL_TYPE_DATE: return Storage::Date;
+    case SQL_TYPE_TIME: return Storage::Time;
+    case SQL_TIMESTAMP: return Storage::Timestamp;
+    case SQL_TEXT: return Storage::Text;
+    case SQL_VARYING: return Storage::Varying;
+    default: return Storage::Other;
+    }
+}
+
 bool ResultSet::next()
 {
     if (!m_rs || m_atEnd) return false;

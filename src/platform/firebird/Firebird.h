@@ -86,6 +86,11 @@ struct ConnectParams {
     int lockTimeoutSeconds = 0;
 };
 
+// How a column's value lies in a row of a result set, for readers that copy
+// whole rows without a call per cell (ResultSet::rowData).
+enum class Storage : unsigned char { Int16, Int32, Int64, Float, Double, Date, Time, Timestamp, Text, Varying, Other };
+Storage storageOf(const Column& c);
+
 enum class StatementKind { Select, SelectForUpdate, Insert, Update, Delete, Ddl, ExecProcedure, Other };
 
 class Attachment;
@@ -128,6 +133,10 @@ public:
     unsigned timeAt(int i) const;    // 1/10000 s since midnight
     QByteArray textAt(int i) const;  // CHAR/VARCHAR bytes (ISO8859_1), BLOB read whole; empty for NULL
     const char* rawAt(int i, unsigned* length) const;  // CHAR/VARCHAR bytes without copying
+    // The current row as the engine wrote it: each column's value at its
+    // offset, laid out as storageOf tells, its NULL indicator (a short, not
+    // 0 for NULL) at its nullOffset.
+    const char* rowData() const { return m_buffer.constData(); }
     QVariant valueAt(int i) const;   // any type as QVariant (Decimal for NUMERIC)
 
 private:

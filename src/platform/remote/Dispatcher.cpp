@@ -189,10 +189,12 @@ public:
             // The same query again: its columns are written already.
             if (columns.size() != m_columns.size()) throw std::logic_error("a restarted fetch changed its columns");
             m_restarted = false;
+            m_lines.begin(columns);
             return all;
         }
         if (m_begun) throw std::logic_error("a fetch gave two results");
         m_columns = columns;
+        m_lines.begin(columns);
         wire::writeColumns(m_env.xml(), columns);
         m_env.xml().writeStartElement(QStringLiteral("rows"));
         m_begun = true;
@@ -209,10 +211,7 @@ public:
     void fetchRow(const fb::ResultSet& rs) override
     {
         m_chunk += "<r>";
-        for (int i = 0; i < m_columns.size(); ++i) {
-            if (i) m_chunk += '\t';
-            wire::appendCell(m_chunk, m_columns[i], rs, i);
-        }
+        m_lines.append(m_chunk, rs);
         endRow();
     }
     void fetchValues(const QVector<QVariant>& values) override
@@ -256,6 +255,7 @@ private:
     const QByteArray& m_answer;
     qint64 m_maxBytes;
     QVector<FieldDef> m_columns;
+    wire::RowLineWriter m_lines;
     QByteArray m_chunk;
     bool m_begun = false;
     bool m_flushed = false;

@@ -284,6 +284,12 @@ void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, 
 {
     QVector<FieldDef> cols;
     QVector<QVariant> values;
+    // Rows go into the sink as cells read from the answer's bytes; a sink
+    // that does not take them so, or a row that does not read so, goes
+    // through values.
+    std::vector<data::RawCell> cells;
+    QByteArray cellText;
+    bool byCells = true;
     bool begun = false;
     auto begin = [&](const Node& response) {
         if (begun) return true;
@@ -291,6 +297,9 @@ void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, 
         if (!c) return true;  // the statement reported no result
         if (!wire::readColumns(*c, &cols)) return false;
         sink.beginFetch(cols);
+        for (const FieldDef& f : cols) {
+            if (f.type == data::FieldType::Blob) byCells = false;
+        }
         begun = true;
         return true;
     };
@@ -299,12 +308,16 @@ void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, 
         [&](const Node& r) {
             if (!begin(r)) protocolError(QStringLiteral("colunas inválidas"));
         },
-        [&](const Node& response, QStringView line, QString* error) {
+        [&](const Node& response, QByteArrayView line, QString* error) {
             if (!begin(response) || !begun) {
                 *error = QStringLiteral("colunas inválidas");
                 return false;
             }
-            if (!wire::readRow(line, cols, &values)) {
+            if (byCells && wire::readCells(line, cols, &cells, &cellText)) {
+                if (sink.fetchCells(cells.data())) return true;
+                byCells = false;
+            }
+            if (!wire::readRow(QString::fromUtf8(line), cols, &values)) {
                 *error = QStringLiteral("linha que não corresponde às colunas");
                 return false;
             }

@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -705,6 +707,210 @@ void appendCell(QByteArray& line, const FieldDef& column, const fb::ResultSet& r
     appendCell(line, column, rs.valueAt(i));
 }
 
+namespace {
+
+// What a text byte (ISO8859_1) becomes in a cell: 0 itself, else the length
+// of its escape, UTF-8 form or XML reference (as appendCellChar writes it).
+struct Latin1Escapes {
+    unsigned char length[256];
+    char text[256][7];
+    Latin1Escapes()
+    {
+        for (int b = 0; b < 256; ++b) {
+            QByteArray e;
+            appendCellChar(e, char32_t(b));
+            const bool itself = e.size() == 1 && static_cast<unsigned char>(e[0]) == b;
+            length[b] = itself ? 0 : static_cast<unsigned char>(e.size());
+            std::memcpy(text[b], e.constData(), size_t(e.size()));
+        }
+    }
+};
+
+const Latin1Escapes& latin1Escapes()
+{
+    static const Latin1Escapes table;
+    return table;
+}
+
+inline char* putLatin1(char* o, const char* p, unsigned n)
+{
+    const Latin1Escapes& t = latin1Escapes();
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        const unsigned len = t.length[b];
+        if (!len) {
+            *o++ = char(b);
+        } else {
+            std::memcpy(o, t.text[b], len);
+            o += len;
+        }
+    }
+    return o;
+}
+
+inline char* putNumber(char* o, qint64 n)
+{
+    char buf[24];
+    char* e = buf + sizeof buf;
+    char* p = e;
+    const bool negative = n < 0;
+    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative) *--p = '-';
+    std::memcpy(o, p, size_t(e - p));
+    return o + (e - p);
+}
+
+inline char* put2(char* o, int v)
+{
+    o[0] = char('0' + v / 10);
+    o[1] = char('0' + v % 10);
+    return o + 2;
+}
+
+inline char* putDate(char* o, int days)
+{
+    int y = 0, m = 0, d = 0;
+    fb::dateFromDays(days).getDate(&y, &m, &d);
+    o[0] = char('0' + (y / 1000) % 10);
+    o[1] = char('0' + (y / 100) % 10);
+    o[2] = char('0' + (y / 10) % 10);
+    o[3] = char('0' + y % 10);
+    o[4] = '-';
+    put2(o + 5, m);
+    o[7] = '-';
+    put2(o + 8, d);
+    return o + 10;
+}
+
+// Units of 1/10000 s since midnight, as HH:mm:ss.zzz.
+inline char* putTime(char* o, unsigned units)
+{
+    const unsigned ms = (units / 10) % 86400000;
+    put2(o, int(ms / 3600000));
+    o[2] = ':';
+    put2(o + 3, int(ms / 60000 % 60));
+    o[5] = ':';
+    put2(o + 6, int(ms / 1000 % 60));
+    o[8] = '.';
+    const unsigned z = ms % 1000;
+    o[9] = char('0' + z / 100);
+    put2(o + 10, int(z % 100));
+    return o + 12;
+}
+
+template <typename T>
+inline T cellAt(const char* data, unsigned at)
+{
+    T v;
+    std::memcpy(&v, data + at, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+void RowLineWriter::begin(const QVector<FieldDef>& columns)
+{
+    m_columns = columns;
+    m_cells.clear();
+    m_planned = false;
+}
+
+void RowLineWriter::plan(const fb::ResultSet& rs)
+{
+    using fb::Storage;
+    m_cells.clear();
+    m_bound = 0;
+    const QVector<fb::Column>& cols = rs.columns();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Cell cell{Cell::ByCell, 0, 0, 0};
+        if (i < cols.size()) {
+            const fb::Column& col = cols[i];
+            const Storage st = fb::storageOf(col);
+            cell.value = col.offset;
+            cell.nullAt = col.nullOffset;
+            cell.length = unsigned(std::max(0, col.length));
+            switch (m_columns[i].type) {
+            case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Numeric:
+                if (st == Storage::Int16) cell.kind = Cell::Int16;
+                else if (st == Storage::Int32) cell.kind = Cell::Int32;
+                else if (st == Storage::Int64) cell.kind = Cell::Int64;
+                break;
+            case FieldType::Date:
+                if (st == Storage::Date) cell.kind = Cell::Date;
+                break;
+            case FieldType::Time:
+                if (st == Storage::Time) cell.kind = Cell::Time;
+                break;
+            case FieldType::DateTime:
+                if (st == Storage::Timestamp) cell.kind = Cell::Timestamp;
+                break;
+            case FieldType::String: case FieldType::FixedChar:
+                if (st == Storage::Varying) cell.kind = Cell::Varying;
+                else if (st == Storage::Text) cell.kind = Cell::Fixed;
+                break;
+            default:
+                break;
+            }
+        }
+        // A TAB, then at most: "\\N", a number, a date and time, or six bytes a character.
+        m_bound += 1 + (cell.kind == Cell::Varying || cell.kind == Cell::Fixed ? 6 * qsizetype(cell.length) : 24);
+        m_cells.push_back(cell);
+    }
+    m_planned = true;
+}
+
+void RowLineWriter::append(QByteArray& line, const fb::ResultSet& rs)
+{
+    if (!m_planned) plan(rs);
+    const char* data = rs.rowData();
+    qsizetype used = line.size();
+    line.resize(used + m_bound);
+    char* o = line.data() + used;
+    for (int i = 0; i < int(m_cells.size()); ++i) {
+        const Cell& c = m_cells[size_t(i)];
+        if (i) *o++ = '\t';
+        if (c.kind == Cell::ByCell) {
+            // Written by appendCell, then room again for the rest.
+            used = o - line.constData();
+            line.resize(used);
+            appendCell(line, m_columns[i], rs, i);
+            used = line.size();
+            line.resize(used + m_bound);
+            o = line.data() + used;
+            continue;
+        }
+        if (cellAt<short>(data, c.nullAt)) {
+            *o++ = '\\';
+            *o++ = 'N';
+            continue;
+        }
+        switch (c.kind) {
+        case Cell::Int16: o = putNumber(o, cellAt<qint16>(data, c.value)); break;
+        case Cell::Int32: o = putNumber(o, cellAt<qint32>(data, c.value)); break;
+        case Cell::Int64: o = putNumber(o, cellAt<qint64>(data, c.value)); break;
+        case Cell::Date: o = putDate(o, cellAt<qint32>(data, c.value)); break;
+        case Cell::Time: o = putTime(o, cellAt<quint32>(data, c.value)); break;
+        case Cell::Timestamp:
+            o = putDate(o, cellAt<qint32>(data, c.value));
+            *o++ = 'T';
+            o = putTime(o, cellAt<quint32>(data, c.value + 4));
+            break;
+        case Cell::Varying: {
+            const unsigned n = std::min<unsigned>(cellAt<quint16>(data, c.value), c.length);
+            o = putLatin1(o, data + c.value + 2, n);
+            break;
+        }
+        case Cell::Fixed: o = putLatin1(o, data + c.value, c.length); break;
+        case Cell::ByCell: break;
+        }
+    }
+    line.resize(o - line.constData());
+}
+
 bool readRow(QStringView line, const QVector<FieldDef>& columns, QVector<QVariant>* out)
 {
     const int n = int(columns.size());
@@ -791,6 +997,187 @@ bool readRow(QStringView line, const QVector<FieldDef>& columns, QVector<QVarian
     return n > 0 || line.isEmpty();
 }
 
+namespace {
+
+// The plain forms the server writes, read from bytes; anything else is left
+// to readRow.
+bool plainInteger(const char* p, const char* end, qint64* out)
+{
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const qsizetype n = end - p;
+    if (n < 1 || n > 18) return false;
+    qint64 v = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    *out = negative ? -v : v;
+    return true;
+}
+
+bool fixedDigits(const char* p, int count, int* out)
+{
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        v = v * 10 + (p[i] - '0');
+    }
+    *out = v;
+    return true;
+}
+
+// Days as the database counts them, of yyyy-MM-dd.
+bool plainDate(const char* p, qsizetype n, qint64* days)
+{
+    int y, m, d;
+    if (n != 10 || p[4] != '-' || p[7] != '-' || !fixedDigits(p, 4, &y) || !fixedDigits(p + 5, 2, &m) ||
+        !fixedDigits(p + 8, 2, &d)) {
+        return false;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid()) return false;
+    *days = fb::daysFromDate(date);
+    return true;
+}
+
+// Milliseconds since midnight of HH:mm:ss.zzz.
+bool plainTime(const char* p, qsizetype n, qint64* ms)
+{
+    int h, m, sec, z;
+    if (n != 12 || p[2] != ':' || p[5] != ':' || p[8] != '.' || !fixedDigits(p, 2, &h) || !fixedDigits(p + 3, 2, &m) ||
+        !fixedDigits(p + 6, 2, &sec) || !fixedDigits(p + 9, 3, &z) || h > 23 || m > 59 || sec > 59) {
+        return false;
+    }
+    *ms = ((h * 60 + m) * 60 + sec) * 1000 + z;
+    return true;
+}
+
+// Unescapes a text cell and writes it in ISO8859_1 at *out; false for a
+// character beyond U+00FF or a broken escape.
+bool latin1Cell(const char* p, const char* end, char** out)
+{
+    char* o = *out;
+    while (p < end) {
+        // Eight plain ASCII bytes at a time (no backslash, none above 0x7F).
+        while (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            const quint64 slash = w ^ 0x5C5C5C5C5C5C5C5CULL;
+            if ((w | ((slash - 0x0101010101010101ULL) & ~slash)) & 0x8080808080808080ULL) break;
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        }
+        if (p == end) break;
+        const unsigned char b = static_cast<unsigned char>(*p);
+        if (b < 0x80 && b != '\\') {
+            *o++ = char(b);
+            ++p;
+        } else if (b == '\\') {
+            if (end - p < 2) return false;
+            switch (p[1]) {
+            case '\\': *o++ = '\\'; p += 2; break;
+            case 't': *o++ = '\t'; p += 2; break;
+            case 'n': *o++ = '\n'; p += 2; break;
+            case 'r': *o++ = '\r'; p += 2; break;
+            case 'u': {
+                if (end - p < 6) return false;
+                int v = 0;
+                for (int k = 2; k < 6; ++k) {
+                    const int h = hexValue(char16_t(static_cast<unsigned char>(p[k])));
+                    if (h < 0) return false;
+                    v = v * 16 + h;
+                }
+                if (v > 0xFF) return false;
+                *o++ = char(v);
+                p += 6;
+                break;
+            }
+            default:
+                return false;
+            }
+        } else if ((b == 0xC2 || b == 0xC3) && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
+            *o++ = char(((b & 0x1F) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F));
+            p += 2;
+        } else {
+            return false;
+        }
+    }
+    *out = o;
+    return true;
+}
+
+}  // namespace
+
+bool readCells(QByteArrayView line, const QVector<FieldDef>& columns, std::vector<data::RawCell>* cells, QByteArray* text)
+{
+    const int n = int(columns.size());
+    cells->resize(size_t(n));
+    // A character never takes fewer bytes in ISO8859_1 than on the wire.
+    if (text->size() < line.size()) text->resize(line.size());
+    char* out = text->data();
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int c = 0; c < n; ++c) {
+        const char* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
+        if (!tab && c != n - 1) return false;
+        if (tab && c == n - 1) return false;  // more cells than columns
+        const char* cellEnd = tab ? tab : end;
+        const qsizetype len = cellEnd - p;
+        data::RawCell& cell = (*cells)[size_t(c)];
+        cell = data::RawCell{};
+        if (len == 2 && p[0] == '\\' && p[1] == 'N') {
+            p = cellEnd + 1;
+            continue;
+        }
+        cell.null = false;
+        switch (columns[c].type) {
+        case FieldType::SmallInt: case FieldType::Integer: {
+            const qint64 lo = columns[c].type == FieldType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+            const qint64 hi = columns[c].type == FieldType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+            if (!plainInteger(p, cellEnd, &cell.i) || cell.i < lo || cell.i > hi) return false;
+            break;
+        }
+        case FieldType::LargeInt: case FieldType::Numeric:
+            if (!plainInteger(p, cellEnd, &cell.i)) return false;
+            break;
+        case FieldType::Float: {
+            const auto r = std::from_chars(p, cellEnd, cell.d);
+            if (r.ec != std::errc() || r.ptr != cellEnd || !std::isfinite(cell.d)) return false;
+            break;
+        }
+        case FieldType::Boolean:
+            if (len != 1 || (*p != '0' && *p != '1')) return false;
+            cell.i = *p == '1';
+            break;
+        case FieldType::Date:
+            if (!plainDate(p, len, &cell.i)) return false;
+            break;
+        case FieldType::Time:
+            if (!plainTime(p, len, &cell.i)) return false;
+            break;
+        case FieldType::DateTime: {
+            qint64 days, ms;
+            if (len != 23 || p[10] != 'T' || !plainDate(p, 10, &days) || !plainTime(p + 11, 12, &ms)) return false;
+            cell.i = days * 86400000 + ms;
+            break;
+        }
+        case FieldType::Blob:
+            return false;
+        case FieldType::String: case FieldType::FixedChar: case FieldType::Memo: {
+            char* start = out;
+            if (!latin1Cell(p, cellEnd, &out)) return false;
+            cell.text = start;
+            cell.length = uint32_t(out - start);
+            break;
+        }
+        }
+        p = cellEnd + 1;
+    }
+    return n > 0 || line.isEmpty();
+}
+
 // ---------------------------------------------------------------- envelopes
 
 const Node* Node::child(QAnyStringView localName) const
@@ -852,7 +1239,7 @@ public:
     {
         const char* p = body.constData() + m_begin;
         const char* end = body.constData() + m_end;
-        QString line;
+        QByteArray decoded;
         auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
         while (true) {
             while (p < end && blank(*p)) ++p;
@@ -861,8 +1248,13 @@ public:
             p += 3;
             const char* close = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
             if (!close || end - close < 4 || std::memcmp(close, "</r>", 4) != 0) return bad(error);
-            if (!decode(p, close, &line)) return bad(error);
-            if (!handler(parent, line, error)) return false;
+            // Most lines hold no reference and are handed over where they lie.
+            if (std::memchr(p, '&', size_t(close - p))) {
+                if (!decode(p, close, &decoded)) return bad(error);
+                if (!handler(parent, QByteArrayView(decoded), error)) return false;
+            } else if (!handler(parent, QByteArrayView(p, close - p), error)) {
+                return false;
+            }
             p = close + 4;
         }
     }
@@ -873,14 +1265,11 @@ private:
         *error = QStringLiteral("linha inválida");
         return false;
     }
-    static bool decode(const char* p, const char* end, QString* out)
+    // Resolves XML's references of a line's text.
+    static bool decode(const char* p, const char* end, QByteArray* out)
     {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
-        if (!amp) {
-            *out = QString::fromUtf8(p, end - p);
-            return true;
-        }
-        QByteArray bytes;
+        QByteArray& bytes = *out;
+        bytes.resize(0);
         bytes.reserve(end - p);
         while (p < end) {
             if (*p != '&') {
@@ -907,7 +1296,6 @@ private:
             }
             p = semi + 1;
         }
-        *out = QString::fromUtf8(bytes);
         return true;
     }
 
@@ -1068,9 +1456,9 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
                         if (r.hasError()) return fail(r.errorString());
                         return fail(QStringLiteral("linha inválida"));
                     }
-                    const QString line = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+                    const QByteArray line = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).toUtf8();
                     if (r.hasError()) return fail(r.errorString());
-                    if (!rows(parent, line, error)) return false;
+                    if (!rows(parent, QByteArrayView(line), error)) return false;
                 }
                 n.text.clear();
                 parent.children.push_back(std::move(n));

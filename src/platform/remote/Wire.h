@@ -49,6 +49,7 @@
 
 #include "Field.h"
 #include "Firebird.h"
+#include "Row.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
@@ -108,9 +109,42 @@ bool readColumns(const Node& columns, QVector<data::FieldDef>* out);
 // row: UTF-8, with the wire's escapes and XML's own.
 void appendCell(QByteArray& line, const data::FieldDef& column, const QVariant& v);
 void appendCell(QByteArray& line, const data::FieldDef& column, const fb::ResultSet& rs, int index);
+// Writes the rows of a result set as row lines, the way of writing each
+// column worked out at the first row instead of at every cell: what
+// appendCell writes, straight from the engine's row buffer.
+class RowLineWriter {
+public:
+    // The columns of the lines (as the fetch reported them).
+    void begin(const QVector<data::FieldDef>& columns);
+    // Appends the cells of the result's current row, TAB between them.
+    void append(QByteArray& line, const fb::ResultSet& rs);
+
+private:
+    struct Cell {
+        enum Kind : unsigned char { Int16, Int32, Int64, Date, Time, Timestamp, Varying, Fixed, ByCell };
+        Kind kind;
+        unsigned value;
+        unsigned nullAt;
+        unsigned length;
+    };
+    void plan(const fb::ResultSet& rs);
+    QVector<data::FieldDef> m_columns;
+    std::vector<Cell> m_cells;
+    qsizetype m_bound = 0;  // the most bytes one line can take, but for the cells written by appendCell
+    bool m_planned = false;
+};
+
 // Splits a row line into values of the columns' types; false when the line
 // does not match the columns.
 bool readRow(QStringView line, const QVector<data::FieldDef>& columns, QVector<QVariant>* out);
+// Reads a row line (UTF-8) straight into cells of the columns' types, in the
+// form a record keeps them (data::RawCell), without a QString or QVariant
+// per cell: text is written in ISO8859_1 into *text, which the cells point
+// into until the next call. False when the line does not read so (a
+// character outside ISO8859_1, bytes, a value beyond its column's range, or
+// anything malformed): readRow then tells what the line holds.
+bool readCells(QByteArrayView line, const QVector<data::FieldDef>& columns, std::vector<data::RawCell>* cells,
+               QByteArray* text);
 
 // ---- envelopes
 // A parsed element: namespace, local name, attributes, text and children.
@@ -131,9 +165,11 @@ struct Node {
 };
 
 // Called for the text of each <r> of a <rows> element, which is then not
-// kept in the tree; `parent` is the element holding <rows>, with every child
-// read before it. Returning false stops the parse with that error.
-using RowHandler = std::function<bool(const Node& parent, QStringView line, QString* error)>;
+// kept in the tree: the row line in UTF-8, XML's references resolved (the
+// wire's own escapes stay). `parent` is the element holding <rows>, with
+// every child read before it. Returning false stops the parse with that
+// error.
+using RowHandler = std::function<bool(const Node& parent, QByteArrayView line, QString* error)>;
 
 struct Envelope {
     QString session;  // from the header; may be empty

@@ -165,6 +165,8 @@ private slots:
     void numberedTransaction();
 
     void cachedPatientsStayCompact();
+    void longTextsKeptWhole_data();
+    void longTextsKeptWhole();
 
 private:
     void run(const QString& sql, const QVector<QVariant>& params = {});
@@ -1976,9 +1978,82 @@ END
     QCOMPARE(c->ds->recordCount(), 100000);
     const size_t open = heapInUse();
     c->ds->close();
+    data::RowArena::releasePool();  // what a close keeps for the next fetch
     const qint64 held = qint64(open) - qint64(heapInUse());
     QVERIFY2(held > raw / 2, qPrintable(QStringLiteral("held %1 of %2").arg(held).arg(raw)));  // measured at all
     QVERIFY2(held < 2 * raw, qPrintable(QStringLiteral("held %1 bytes for %2 bytes of values").arg(held).arg(raw)));
+    // Records carved from blocks, two-byte text offsets: within 1.4 times the values.
+    QVERIFY2(held * 10 < 14 * raw, qPrintable(QStringLiteral("held %1 bytes for %2 bytes of values").arg(held).arg(raw)));
+}
+
+// Records keep text offsets in two bytes while no record can hold more than
+// 64 KB of text; texts that could, through columns wider than their fields,
+// memo columns or many wide columns, come back whole, fetched and posted.
+void TestDataSet::longTextsKeptWhole_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QList<int>>("declared");  // sizes of declared text fields A, B, C; empty: the columns' own
+    QTest::addColumn<QList<int>>("lengths");   // of the values of A, B, C
+
+    const QString from = QStringLiteral(" FROM RDB$DATABASE");
+    auto text = [](char c, int n, int size) {
+        return QStringLiteral("CAST(LPAD('', %1, '%2') AS VARCHAR(%3))").arg(n).arg(QLatin1Char(c)).arg(size);
+    };
+    QTest::newRow("columns filling two-byte offsets")
+        << "SELECT " + text('a', 30000, 30000) + " AS A, " + text('b', 30000, 30000) + " AS B, " +
+               text('c', 5535, 5535) + " AS C" + from
+        << QList<int>{} << QList<int>{30000, 30000, 5535};
+    QTest::newRow("columns beyond 64 KB together")
+        << "SELECT " + text('a', 30000, 30000) + " AS A, " + text('b', 30000, 30000) + " AS B, " +
+               text('c', 10000, 10000) + " AS C" + from
+        << QList<int>{} << QList<int>{30000, 30000, 10000};
+    QTest::newRow("narrow fields over wide columns")
+        << "SELECT " + text('a', 30000, 30000) + " AS A, " + text('b', 30000, 30000) + " AS B, " +
+               text('c', 10000, 10000) + " AS C" + from
+        << QList<int>{5, 5, 5} << QList<int>{30000, 30000, 10000};
+    QTest::newRow("memo column")
+        << "SELECT CAST(LPAD('', 32000, 'a') AS BLOB SUB_TYPE TEXT) || LPAD('', 32000, 'x') || LPAD('', 32000, 'y') AS A, " +
+               text('b', 20, 20) + " AS B, " + text('c', 3, 3) + " AS C" + from
+        << QList<int>{} << QList<int>{96000, 20, 3};
+}
+
+void TestDataSet::longTextsKeptWhole()
+{
+    QFETCH(QString, sql);
+    QFETCH(QList<int>, declared);
+    QFETCH(QList<int>, lengths);
+
+    auto q = chain(QString(), sql, {});
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    for (int i = 0; i < declared.size(); ++i) q->ds->declareField({names[i], FieldType::String, declared[i]});
+    q->ds->open();
+    QCOMPARE(q->ds->recordCount(), 1);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString v = (*q)[names[i]].asString();
+        QCOMPARE(v.size(), lengths[i]);
+        QCOMPARE(v.back(), names[i] == QLatin1String("A") && lengths[i] > 32000 ? QChar(u'y') : names[i].toLower().at(0));
+    }
+
+    // The same texts posted into a dataset of the cache alone, its fields
+    // the columns' sizes (a memo for the memo column).
+    DataSet mem(nullptr, QStringLiteral("mem"));
+    for (int i = 0; i < names.size(); ++i) {
+        const Field* f = q->ds->fieldByName(names[i]);
+        mem.declareField({names[i], f->def().type == FieldType::Memo ? FieldType::Memo : FieldType::String,
+                          std::max(f->def().size, lengths[i])});
+    }
+    mem.createDataSet();
+    mem.append();
+    for (const QString& n : names) mem.fieldByName(n)->setValue((*q)[n].asString());
+    mem.post();
+    mem.append();
+    mem.fieldByName(QStringLiteral("B"))->setValue(QStringLiteral("curto"));
+    mem.post();
+    mem.first();
+    for (const QString& n : names) QCOMPARE(mem.fieldByName(n)->asString(), (*q)[n].asString());
+    mem.next();
+    QVERIFY(mem.fieldByName(QStringLiteral("A"))->isNull());
+    QCOMPARE(mem.fieldByName(QStringLiteral("B"))->asString(), QStringLiteral("curto"));
 }
 
 // ---------------------------------------------------------------- commands and transactions

@@ -118,6 +118,8 @@ private slots:
     void init();
 
     void everyTypeArrivesAsLocally();
+    void rowCellsReadAsTheirValues_data();
+    void rowCellsReadAsTheirValues();
     void parametersReachTheDatabaseUnchanged_data();
     void parametersReachTheDatabaseUnchanged();
     void statementErrorsAreTheLocalErrors_data();
@@ -282,6 +284,111 @@ void TstRemote::everyTypeArrivesAsLocally()
     proc.open();
     QCOMPARE(proc.recordCount(), 1);
     QCOMPARE(proc.fieldByName(QStringLiteral("N"))->asDecimal().toString(), QStringLiteral("1.25"));
+}
+
+namespace {
+
+// A cell read straight from a row line, as the value readRow gives for it.
+QVariant valueOfCell(const data::RawCell& cell, const data::FieldDef& column)
+{
+    using data::FieldType;
+    if (cell.null) return {};
+    constexpr qint64 msPerDay = 86400000;
+    switch (column.type) {
+    case FieldType::SmallInt: case FieldType::Integer: return int(cell.i);
+    case FieldType::LargeInt: return qlonglong(cell.i);
+    case FieldType::Numeric: return QVariant::fromValue(Decimal{cell.i, column.scale});
+    case FieldType::Float: return cell.d;
+    case FieldType::Boolean: return cell.i != 0;
+    case FieldType::Date: return fb::dateFromDays(int(cell.i));
+    case FieldType::Time: return QTime(0, 0).addMSecs(int(cell.i));
+    case FieldType::DateTime: {
+        const qint64 days = cell.i >= 0 ? cell.i / msPerDay : -((-cell.i + msPerDay - 1) / msPerDay);
+        return QDateTime(fb::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(cell.i - days * msPerDay)));
+    }
+    case FieldType::Blob: return QByteArray(cell.text, cell.length);
+    default: return QString::fromLatin1(cell.text, cell.length);
+    }
+}
+
+}  // namespace
+
+// A fetch's row lines are read straight into the record's cells; a line
+// that reads so gives exactly what readRow gives, and one that does not
+// (beyond a column's range, beyond ISO8859_1, malformed) is left to readRow,
+// which then accepts or refuses it as before.
+void TstRemote::rowCellsReadAsTheirValues_data()
+{
+    using data::FieldType;
+    QTest::addColumn<QList<int>>("types");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("direct");  // read straight into cells
+    QTest::addColumn<bool>("valid");   // readRow accepts it
+
+    const QList<int> all{int(FieldType::Integer), int(FieldType::SmallInt), int(FieldType::LargeInt),
+                         int(FieldType::Numeric), int(FieldType::Float),    int(FieldType::Boolean),
+                         int(FieldType::Date),    int(FieldType::Time),     int(FieldType::DateTime),
+                         int(FieldType::String)};
+    const QList<int> text{int(FieldType::String)};
+    const QList<int> two{int(FieldType::Integer), int(FieldType::String)};
+    QTest::newRow("every type") << all
+                                << QByteArray("-42\t-32768\t-999999999999999999\t-12345\t0.1\t1\t0001-01-01\t23:59:59.999\t"
+                                              "1858-11-16T00:00:00.001\tS\xc3\xa3o")
+                                << true << true;
+    QTest::newRow("every type NULL") << all << QByteArray("\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N")
+                                     << true << true;
+    QTest::newRow("extremes") << all
+                              << QByteArray("2147483647\t32767\t999999999999999999\t0\t1e+308\t0\t9999-12-31\t00:00:00.000\t"
+                                            "2024-02-29T12:34:56.789\t")
+                              << true << true;
+    QTest::newRow("escapes and accents") << text << QByteArray("a\\tb\\\\c\\nd\\re\\u00FFf\\u0001 \xc3\xbf\xc3\x87 \\\\N") << true
+                                         << true;
+    QTest::newRow("long text, escapes and accents among plain bytes")
+        << text << QByteArray("abcdefghij\\\\klmnopq\xc3\xa9rstuvwxyz0123456\\t89ABCDEFGH\\u00e7\\nIJKLMNOPQRSTUV") << true
+        << true;
+    QTest::newRow("empty text is no NULL") << two << QByteArray("7\t") << true << true;
+    QTest::newRow("smallint beyond its range") << QList<int>{int(FieldType::SmallInt)} << QByteArray("32768") << false
+                                               << true;
+    QTest::newRow("integer beyond its range") << QList<int>{int(FieldType::Integer)} << QByteArray("2147483648") << false
+                                              << false;
+    QTest::newRow("nineteen digits") << QList<int>{int(FieldType::LargeInt)} << QByteArray("-9223372036854775807")
+                                     << false << true;
+    QTest::newRow("character beyond ISO8859_1") << text << QByteArray("pre\xe2\x82\xac" "co") << false << true;
+    QTest::newRow("escape beyond ISO8859_1") << text << QByteArray("\\u0100") << false << true;
+    QTest::newRow("broken escape") << text << QByteArray("a\\x") << false << false;
+    QTest::newRow("escape cut short") << text << QByteArray("a\\u00F") << false << false;
+    QTest::newRow("fewer cells than columns") << two << QByteArray("1") << false << false;
+    QTest::newRow("more cells than columns") << two << QByteArray("1\ta\tb") << false << false;
+    QTest::newRow("impossible date") << QList<int>{int(FieldType::Date)} << QByteArray("2023-02-29") << false << false;
+    QTest::newRow("impossible time") << QList<int>{int(FieldType::Time)} << QByteArray("24:00:00.000") << false << false;
+    QTest::newRow("number with blanks") << QList<int>{int(FieldType::Integer)} << QByteArray(" 1") << false << true;
+    QTest::newRow("bytes") << QList<int>{int(FieldType::Blob)} << QByteArray("AAE=") << false << true;
+}
+
+void TstRemote::rowCellsReadAsTheirValues()
+{
+    QFETCH(QList<int>, types);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, direct);
+    QFETCH(bool, valid);
+
+    QVector<data::FieldDef> columns;
+    for (int t : types) {
+        data::FieldDef c(QStringLiteral("C%1").arg(columns.size()), data::FieldType(t), 0);
+        if (c.type == data::FieldType::Numeric) c.scale = 2;
+        columns.push_back(c);
+    }
+    QVector<QVariant> values;
+    QCOMPARE(remote::wire::readRow(QString::fromUtf8(line), columns, &values), valid);
+    std::vector<data::RawCell> cells;
+    QByteArray text("restos de uma linha anterior");
+    QCOMPARE(remote::wire::readCells(line, columns, &cells, &text), direct);
+    if (!direct) return;
+    for (int c = 0; c < columns.size(); ++c) {
+        const QVariant got = valueOfCell(cells[size_t(c)], columns[c]);
+        QVERIFY2(sameValue(got, values[c]),
+                 qPrintable(QStringLiteral("column %1: cell %2, value %3").arg(c).arg(show(got), show(values[c]))));
+    }
 }
 
 void TstRemote::parametersReachTheDatabaseUnchanged_data()
