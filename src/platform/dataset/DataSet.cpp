@@ -398,8 +398,9 @@ void DataSet::clearRows()
     for (Row* r : m_rows) RowLayout::release(r);
     m_rows.clear();
     // The fetched records go with their arena, unless the change log still
-    // holds some of them (it never does once it is cleared).
-    if (m_log.empty()) m_arena.clear();
+    // holds some of them (it never does once it is cleared), here or while
+    // applyUpdates has it aside (a reconcile handler may close the dataset).
+    if (m_log.empty() && !m_logAside) m_arena.clear();
     ++m_generation;
 }
 
@@ -802,6 +803,11 @@ int DataSet::applyUpdates(int maxErrors)
     if (!p) throw DataSetError(QStringLiteral("nenhum provedor foi definido"), objectName());
     std::vector<Change> pending;
     pending.swap(m_log);
+    m_logAside = true;
+    struct Aside {
+        bool& held;
+        ~Aside() { held = false; }
+    } aside{m_logAside};
     QVector<ChangeRequest> requests;
     requests.reserve(qsizetype(pending.size()));
     for (const Change& c : pending) requests.push_back(requestFor(c));

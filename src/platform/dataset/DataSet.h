@@ -211,6 +211,7 @@ private:
     bool m_convertRows = false;  // some column must be converted to its field's type
     bool m_cellsDirect = false;  // every column has its field's own form (cells go in as they are)
     RowArena m_arena;            // the fetched records
+    bool m_logAside = false;     // applyUpdates holds the log, whose rows as read may lie in the arena
     enum class Plan { Unknown, Direct, ByCell };
     Plan m_plan = Plan::Unknown;  // how this fetch's rows are copied
     FetchPlan m_fetchPlan;

@@ -44,8 +44,15 @@ constexpr uint32_t kCompactLimit = 0xFFFF;
 // Blocks given back by arenas that were cleared, kept for the next fetch up
 // to kPoolBytes: memory handed back to the system and asked for again costs
 // a page fault per page, which was most of the time of reopening a large
-// dataset (a new search of the patient register).
+// dataset (a new search of the patient register). Under AddressSanitizer
+// nothing is kept, so a record read after its arena was cleared is caught
+// as a use of freed memory.
 constexpr size_t kPoolBytes = 64 * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
 
 struct BlockPool {
     std::mutex mutex;
@@ -80,7 +87,7 @@ void giveBlocks(std::vector<char*>& blocks)
     BlockPool& pool = blockPool();
     std::lock_guard lock(pool.mutex);
     for (char* b : blocks) {
-        if (pool.blocks.size() * kArenaBlock < kPoolBytes) pool.blocks.push_back(b);
+        if (kKeepBlocks && pool.blocks.size() * kArenaBlock < kPoolBytes) pool.blocks.push_back(b);
         else std::free(b);
     }
     blocks.clear();
