@@ -1,57 +1,19 @@
 #include "FieldLink.h"
 
 #include "Application.h"
+#include "MouseDrop.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QTimer>
 #include <QWidget>
 
 namespace vitaro::ui {
 
-namespace {
-
 // After a value failed to convert when the focus left its control, the
 // click that took the focus away is not delivered: the user's action ends
-// at the error, as the focus stays. Only the release that belongs to that
-// click, before the loop runs again.
-class SwallowNextRelease : public QObject {
-public:
-    static void arm()
-    {
-        static SwallowNextRelease* instance = nullptr;
-        if (!instance) instance = new SwallowNextRelease(qApp);
-        if (instance->m_armed) return;
-        instance->m_armed = true;
-        qApp->installEventFilter(instance);
-        QTimer::singleShot(0, instance, [] { instance->disarm(); });
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && o->isWidgetType()) {
-            disarm();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-    void disarm()
-    {
-        m_armed = false;
-        qApp->removeEventFilter(this);
-    }
-    bool m_armed = false;
-};
-
-}  // namespace
-
+// at the error, as the focus stays.
 void keepFocusAfterFailedExit(QWidget* control)
 {
-    SwallowNextRelease::arm();
+    dropMouse(MouseDrop::NextRelease);
     control->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,52 +2,13 @@
 
 #include "Application.h"
 #include "Messages.h"
+#include "MouseDrop.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
-#include <QTimer>
 
 namespace vitaro::ui {
-
-namespace {
-
-// Drops the rest of the click now being delivered (its press, release and a
-// double click), until the event loop runs again.
-class DropClick : public QObject {
-public:
-    static void arm()
-    {
-        static DropClick* instance = nullptr;
-        if (!instance) instance = new DropClick(qApp);
-        if (instance->m_armed) return;
-        instance->m_armed = true;
-        qApp->installEventFilter(instance);
-        QTimer::singleShot(0, instance, [] { instance->disarm(); });
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: return o->isWidgetType();
-        default: return false;
-        }
-    }
-
-private:
-    using QObject::QObject;
-    void disarm()
-    {
-        m_armed = false;
-        qApp->removeEventFilter(this);
-    }
-    bool m_armed = false;
-};
-
-}  // namespace
 
 bool isUserEntry(Qt::FocusReason reason)
 {
@@ -89,7 +50,7 @@ bool UserEntry::eventFilter(QObject* watched, QEvent* event)
     guarded(m_entered);
     if (dismissedSaveQuestions() != dispensadas) {
         // The user stays where he was, the changes still pending.
-        if (reason == Qt::MouseFocusReason) DropClick::arm();
+        if (reason == Qt::MouseFocusReason) dropMouse(MouseDrop::RestOfClick);
         if (voltaPara && voltaPara->isVisible() && voltaPara->isEnabled()) voltaPara->setFocus(Qt::OtherFocusReason);
     }
     return QObject::eventFilter(watched, event);
