@@ -116,7 +116,7 @@ void appendTime(Out& out, const QTime& t)
     append2(out, ms % 100);
 }
 
-void appendNumber(QByteArray& out, qlonglong n)
+inline char* putNumber(char* o, qint64 n)
 {
     char buf[24];
     char* e = buf + sizeof buf;
@@ -128,7 +128,14 @@ void appendNumber(QByteArray& out, qlonglong n)
         u /= 10;
     } while (u);
     if (negative) *--p = '-';
-    out.append(p, e - p);
+    std::memcpy(o, p, size_t(e - p));
+    return o + (e - p);
+}
+
+void appendNumber(QByteArray& out, qlonglong n)
+{
+    char buf[24];
+    out.append(buf, putNumber(buf, n) - buf);
 }
 
 // Cells of a row line go straight into the XML text as UTF-8: the wire's
@@ -746,22 +753,6 @@ inline char* putLatin1(char* o, const char* p, unsigned n)
         }
     }
     return o;
-}
-
-inline char* putNumber(char* o, qint64 n)
-{
-    char buf[24];
-    char* e = buf + sizeof buf;
-    char* p = e;
-    const bool negative = n < 0;
-    unsigned long long u = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-    do {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (negative) *--p = '-';
-    std::memcpy(o, p, size_t(e - p));
-    return o + (e - p);
 }
 
 inline char* put2(char* o, int v)
