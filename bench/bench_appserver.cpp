@@ -8,6 +8,12 @@
 // the database user vitaro-admin prepares for it.
 //
 //   bench_appserver [WORKSTATIONS [ROUNDS]]   (default 50 and 10)
+//
+// VITARO_BENCH_SERVER_PREFIX, when set, is a command the server program is
+// started under (split at spaces), e.g. "valgrind --tool=callgrind
+// --callgrind-out-file=/tmp/server.%p": the instructions of a run less those
+// of a run with fewer rounds, divided by the opens between them, are what
+// one open costs the server. The server then gets 300 s to start listening.
 
 #include "AppServerUser.h"
 #include "BenchSupport.h"
@@ -207,11 +213,14 @@ int main(int argc, char** argv)
     const QString logPath = dir.filePath(QStringLiteral("servidor.log"));
     QProcess server;
     server.setStandardErrorFile(logPath);
-    server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("--config"), ini});
+    QStringList command = QString::fromLocal8Bit(qgetenv("VITARO_BENCH_SERVER_PREFIX")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool prefixed = !command.isEmpty();
+    command << QStringLiteral(APPSERVER_EXE) << QStringLiteral("--config") << ini;
+    server.start(command.takeFirst(), command);
     const QRegularExpression listening(QStringLiteral("ouvindo em (\\S+);"));
     QRegularExpressionMatch m;
     for (int waited = 0; !(m = listening.match(QString::fromUtf8(readAll(logPath)))).hasMatch(); waited += 100) {
-        if (waited > 30000 || server.state() == QProcess::NotRunning) {
+        if (waited > (prefixed ? 300000 : 30000) || server.state() == QProcess::NotRunning) {
             std::fprintf(stderr, "server: %s\n", readAll(logPath).constData());
             return 1;
         }
@@ -258,7 +267,7 @@ int main(int argc, char** argv)
     const Figures loc = figuresOf(local);
 
     server.terminate();
-    server.waitForFinished(15000);
+    server.waitForFinished(prefixed ? 120000 : 15000);
 
     std::printf("patients per workstation         %d (of %d)\n", kRows, n * kRows);
     std::printf("raw fetch, Firebird API           %8.1f ms   (best of 7)\n", raw.ms);
