@@ -739,11 +739,21 @@ const Latin1Escapes& latin1Escapes()
     return table;
 }
 
+// Whether any of eight bytes is one a cell cannot carry as it is: below
+// 0x20, from 0x80 on, or one of \\ & < > (bit 7 of each such byte set).
+inline quint64 escapesIn(quint64 x)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    auto zeroByte = [](quint64 v) { return (v - ones) & ~v & high; };
+    const quint64 control = (x - ones * 0x20) & ~x & high;  // below 0x20 (or from 0x80, also flagged below)
+    return control | (x & high) | zeroByte(x ^ (ones * '\\')) | zeroByte(x ^ (ones * '&')) |
+           zeroByte(x ^ (ones * '<')) | zeroByte(x ^ (ones * '>'));
+}
+
 inline char* putLatin1(char* o, const char* p, unsigned n)
 {
     const Latin1Escapes& t = latin1Escapes();
-    for (unsigned i = 0; i < n; ++i) {
-        const unsigned char b = static_cast<unsigned char>(p[i]);
+    auto one = [&](unsigned char b) {
         const unsigned len = t.length[b];
         if (!len) {
             *o++ = char(b);
@@ -751,7 +761,21 @@ inline char* putLatin1(char* o, const char* p, unsigned n)
             std::memcpy(o, t.text[b], len);
             o += len;
         }
+    };
+    unsigned i = 0;
+    // Plain text, the most of it, goes eight bytes at a time; a block with
+    // anything to escape byte by byte.
+    for (; i + 8 <= n; i += 8) {
+        quint64 x;
+        std::memcpy(&x, p + i, 8);
+        if (!escapesIn(x)) {
+            std::memcpy(o, &x, 8);
+            o += 8;
+            continue;
+        }
+        for (unsigned k = 0; k < 8; ++k) one(static_cast<unsigned char>(p[i + k]));
     }
+    for (; i < n; ++i) one(static_cast<unsigned char>(p[i]));
     return o;
 }
 
@@ -762,10 +786,26 @@ inline char* put2(char* o, int v)
     return o + 2;
 }
 
+// The engine's days since 17 Nov 1858 as year, month and day of the
+// proleptic Gregorian calendar, by whole-number arithmetic (the civil
+// calendar counted in eras of 400 years from 1 Mar 0000), as QDate would give.
+inline void civilFromDays(int days, int* year, int* month, int* day)
+{
+    const qint64 z = qint64(days) + 678881;  // 17 Nov 1858 is day 678881 counted from 1 Mar 0000
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;                                    // [0, 146096]
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);             // [0, 365]
+    const qint64 mp = (5 * doy + 2) / 153;                                  // [0, 11], from March
+    *day = int(doy - (153 * mp + 2) / 5 + 1);
+    *month = int(mp < 10 ? mp + 3 : mp - 9);
+    *year = int(yoe + era * 400 + (*month <= 2 ? 1 : 0));
+}
+
 inline char* putDate(char* o, int days)
 {
     int y = 0, m = 0, d = 0;
-    fb::dateFromDays(days).getDate(&y, &m, &d);
+    civilFromDays(days, &y, &m, &d);
     o[0] = char('0' + (y / 1000) % 10);
     o[1] = char('0' + (y / 100) % 10);
     o[2] = char('0' + (y / 10) % 10);
@@ -1209,8 +1249,11 @@ public:
     {
         const qsizetype open = body.indexOf("<rows>");
         if (open < 0) return;
-        const qsizetype close = body.indexOf("</rows>", open);
-        if (close < 0) return;
+        // Searched from the end: only the closing of the envelope follows
+        // the rows. A "</rows>" before it lies inside the region, where
+        // read() refuses it as a malformed line.
+        const qsizetype close = body.lastIndexOf("</rows>");
+        if (close < open + 6) return;
         m_begin = open + 6;
         m_end = close;
         m_found = true;

@@ -118,6 +118,7 @@ private slots:
     void init();
 
     void everyTypeArrivesAsLocally();
+    void datesAndTextBytesArriveAsLocally();
     void rowCellsReadAsTheirValues_data();
     void rowCellsReadAsTheirValues();
     void parametersReachTheDatabaseUnchanged_data();
@@ -284,6 +285,52 @@ void TstRemote::everyTypeArrivesAsLocally()
     proc.open();
     QCOMPARE(proc.recordCount(), 1);
     QCOMPARE(proc.fieldByName(QStringLiteral("N"))->asDecimal().toString(), QStringLiteral("1.25"));
+}
+
+// The server writes dates and text straight from the engine's row buffer:
+// dates across the calendar's turns (centuries, leap days, the engine's day
+// zero) and every kind of byte a text can hold, at each place of a run of
+// plain letters, arrive as the local fetch reads them.
+void TstRemote::datesAndTextBytesArriveAsLocally()
+{
+    QList<QDate> dates{QDate(1, 1, 1),       QDate(1, 12, 31),     QDate(100, 2, 28),   QDate(100, 3, 1),
+                       QDate(1582, 10, 4),   QDate(1582, 10, 15),  QDate(1858, 11, 16), QDate(1858, 11, 17),
+                       QDate(1858, 11, 18),  QDate(1969, 12, 31),  QDate(1970, 1, 1),   QDate(9999, 12, 31)};
+    for (int y = 1600; y <= 2400; y += 100) {
+        dates << QDate(y, 2, 28) << QDate(y, 3, 1) << QDate(y - 1, 12, 31) << QDate(y, 1, 1);
+        if (QDate::isLeapYear(y)) dates << QDate(y, 2, 29);
+    }
+    for (int y = 2023; y <= 2025; ++y) dates << QDate(y, 2, 28) << QDate(y, 3, 1);
+    const QList<uchar> specials{0x01, 0x09, 0x0A, 0x0D, 0x1F, 0x20, '\\', '&', '<', '>', '"', 0x7F, 0x80, 0xA0, 0xC7, 0xFF};
+    int id = 0;
+    for (int at = 0; at < 17; ++at) {
+        for (const uchar b : specials) {
+            const QString text = QString(at, QLatin1Char('a')) + QChar(b) + QString(20 - at % 9, QLatin1Char('z'));
+            const QString fixed = QString(QChar(b)) + QLatin1String("b");
+            run(QStringLiteral("INSERT INTO TST_ALL (ID, DT, TS, VC, CH) VALUES (?, ?, ?, ?, ?)"),
+                {++id, dates[id % dates.size()], QDateTime(dates[(id * 7) % dates.size()], QTime(23, 59, 59, 999)), text,
+                 fixed});
+        }
+    }
+    QVERIFY(id > dates.size());
+
+    DataSet local(nullptr, QStringLiteral("local")), far(nullptr, QStringLiteral("remote"));
+    local.setProvider(m_localProvider.get());
+    far.setProvider(m_localProvider.get());
+    far.setRemoteServer(m_client.get());
+    for (DataSet* ds : {&local, &far}) {
+        ds->setCommandText(QStringLiteral("SELECT ID, DT, TS, VC, CH FROM TST_ALL ORDER BY ID"));
+        ds->open();
+    }
+    QCOMPARE(far.recordCount(), id);
+    for (int r = 0; r < local.recordCount(); ++r) {
+        for (int f = 0; f < local.fieldCount(); ++f) {
+            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
+            QVERIFY2(sameValue(a, b), qPrintable(QStringLiteral("row %1, %2: local %3, remote %4")
+                                                     .arg(r + 1)
+                                                     .arg(local.field(f)->name(), show(a), show(b))));
+        }
+    }
 }
 
 namespace {
