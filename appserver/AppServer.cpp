@@ -197,7 +197,13 @@ private:
     quint16 m_port = 0;
 
     mutable std::mutex m_jobsMutex;
-    std::condition_variable m_jobsCv;
+    // A worker waiting for a job, on the stack of idle ones (m_idle, under
+    // m_jobsMutex) until submit() or stop() wakes it.
+    struct IdleWorker {
+        std::condition_variable cv;
+        bool woken = false;
+    };
+    std::vector<IdleWorker*> m_idle;
     std::deque<std::function<void()>> m_jobs;
     int m_running = 0;  // jobs taken and not yet finished
     std::condition_variable m_idleCv;
@@ -364,8 +370,12 @@ bool HttpFront::stop(std::chrono::milliseconds limit)
         if (limit.count() < 0) m_idleCv.wait(lock, done);
         else if (!m_idleCv.wait_for(lock, limit, done)) return false;
         m_stopping = true;
+        for (IdleWorker* w : m_idle) {
+            w->woken = true;
+            w->cv.notify_one();
+        }
+        m_idle.clear();
     }
-    m_jobsCv.notify_all();
     for (std::thread& t : m_workers) t.join();
     m_workers.clear();
     if (m_daemon) {
@@ -392,20 +402,32 @@ bool HttpFront::stop(std::chrono::milliseconds limit)
 
 void HttpFront::submit(std::function<void()> job)
 {
-    {
-        std::lock_guard lock(m_jobsMutex);
-        m_jobs.push_back(std::move(job));
+    std::lock_guard lock(m_jobsMutex);
+    m_jobs.push_back(std::move(job));
+    // The worker that went idle last takes it: its stack, its memory arena and
+    // the engine's structures it touched are still in the processor's caches.
+    // A condition variable shared by all would wake the one idle longest, and
+    // one workstation's requests would go round all the workers.
+    if (!m_idle.empty()) {
+        IdleWorker* w = m_idle.back();
+        m_idle.pop_back();
+        w->woken = true;
+        w->cv.notify_one();
     }
-    m_jobsCv.notify_one();
 }
 
 void HttpFront::workerLoop()
 {
+    IdleWorker me;
     while (true) {
         std::function<void()> job;
         {
             std::unique_lock lock(m_jobsMutex);
-            m_jobsCv.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            while (!m_stopping && m_jobs.empty()) {
+                me.woken = false;
+                m_idle.push_back(&me);
+                me.cv.wait(lock, [&] { return me.woken; });
+            }
             if (m_jobs.empty()) return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
