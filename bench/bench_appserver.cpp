@@ -14,6 +14,8 @@
 // --callgrind-out-file=/tmp/server.%p": the instructions of a run less those
 // of a run with fewer rounds, divided by the opens between them, are what
 // one open costs the server. The server then gets 300 s to start listening.
+// VITARO_BENCH_SERVER_SETTINGS adds lines to the server's settings file,
+// separated by ';' (e.g. "Trabalhadores=8").
 
 #include "AppServerUser.h"
 #include "BenchSupport.h"
@@ -205,7 +207,8 @@ int main(int argc, char** argv)
         QFile f(ini);
         f.open(QIODevice::WriteOnly);
         f.write("[Servidor]\nBasedeDados=" + QFile::encodeName(params.database) + "\nPorta=0\nChave=" + key.toUtf8() +
-                "\nLimiteConexoesPorEndereco=" + QByteArray::number(2 * n + 8) + "\n");
+                "\nLimiteConexoesPorEndereco=" + QByteArray::number(2 * n + 8) + "\n" +
+                qgetenv("VITARO_BENCH_SERVER_SETTINGS").replace(';', '\n') + "\n");
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     // The server's log, one line per request with the time the server took
