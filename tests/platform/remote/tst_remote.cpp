@@ -119,6 +119,8 @@ private slots:
 
     void everyTypeArrivesAsLocally();
     void datesAndTextBytesArriveAsLocally();
+    void answerRowsAreReadOnlyInTheirPlace_data();
+    void answerRowsAreReadOnlyInTheirPlace();
     void rowCellsReadAsTheirValues_data();
     void rowCellsReadAsTheirValues();
     void parametersReachTheDatabaseUnchanged_data();
@@ -331,6 +333,49 @@ void TstRemote::datesAndTextBytesArriveAsLocally()
                                                      .arg(local.field(f)->name(), show(a), show(b))));
         }
     }
+}
+
+// The client reads the rows of an answer apart from the XML reader, from the
+// first <rows> to the last </rows>; anything but row lines between them is
+// refused, so a second <rows> element never passes as rows of the first.
+void TstRemote::answerRowsAreReadOnlyInTheirPlace_data()
+{
+    QTest::addColumn<QByteArray>("inside");  // the content of the response element
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("rows") << QByteArray("<columns/><rows><r>a\tb</r>\n<r></r></rows>") << true
+                          << QStringList{QStringLiteral("a\tb"), QString()};
+    QTest::newRow("a reference resolved") << QByteArray("<columns/><rows><r>a&amp;b&lt;</r></rows>") << true
+                                          << QStringList{QStringLiteral("a&b<")};
+    QTest::newRow("no rows") << QByteArray("<columns/>") << true << QStringList{};
+    QTest::newRow("empty rows") << QByteArray("<columns/><rows/>") << true << QStringList{};
+    QTest::newRow("two rows elements") << QByteArray("<columns/><rows><r>a</r></rows><rows><r>b</r></rows>") << false
+                                       << QStringList{};
+    QTest::newRow("an element after the rows") << QByteArray("<columns/><rows><r>a</r></rows><x>1</x>") << true
+                                               << QStringList{QStringLiteral("a")};
+    QTest::newRow("rows not closed") << QByteArray("<columns/><rows><r>a</r>") << false << QStringList{};
+    QTest::newRow("a line not closed") << QByteArray("<columns/><rows><r>a</rows>") << false << QStringList{};
+}
+
+void TstRemote::answerRowsAreReadOnlyInTheirPlace()
+{
+    QFETCH(QByteArray, inside);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, lines);
+
+    const QByteArray body = QByteArray("<s:Envelope xmlns:s=\"") + remote::kSoapNamespace + "\" xmlns:v=\"" +
+                            remote::kNamespace + "\"><s:Body><v:FetchResponse>" + inside +
+                            "</v:FetchResponse></s:Body></s:Envelope>";
+    QStringList read;
+    remote::wire::Envelope env;
+    QString why;
+    const bool ok = remote::wire::parseEnvelope(body, &env, &why, [&](const remote::wire::Node&, QByteArrayView line, QString*) {
+        read << QString::fromUtf8(line);
+        return true;
+    });
+    QVERIFY2(ok == valid, qPrintable(why));
+    if (valid) QCOMPARE(read, lines);
 }
 
 namespace {
