@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DataSetRows.h"
+#include "Messages.h"
 
 #include <QComboBox>
 #include <QStyledItemDelegate>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 
 namespace vitaro::ui {
 
@@ -339,17 +341,50 @@ bool DBGrid::editCell(int row, int column)
     return true;
 }
 
+// The focus and the row of a press on that cell: true when the row is
+// then current (a move refused, or a question answered otherwise, leaves
+// another one current). Entering the grid may ask to save a change; when
+// the user dismisses the question he stays where he was, the row too.
+bool DBGrid::pressRow(const QModelIndex& i)
+{
+    const int dismissed = dismissedSaveQuestions();
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (dismissedSaveQuestions() != dismissed) return false;
+    if (!i.isValid()) return false;
+    selectRow(i.row());
+    return currentRowIndex() == i.row();
+}
+
 void DBGrid::mousePressEvent(QMouseEvent* e)
 {
-    const QModelIndex i = indexAt(e->position().toPoint());
-    if (!isEnabled()) return;
-    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-    if (i.isValid()) {
-        selectRow(i.row());
-        emit rowClicked(i.row());
-        if (e->button() == Qt::LeftButton && (m_model->flags(i) & Qt::ItemIsEditable)) editCell(i.row(), i.column());
-    }
     e->accept();
+    if (!isEnabled()) return;
+    const QModelIndex i = indexAt(e->position().toPoint());
+    QPointer<DBGrid> self(this);
+    const bool current = pressRow(i);
+    if (!self || !current) return;
+    emit rowClicked(i.row());
+    if (self && e->button() == Qt::LeftButton && (m_model->flags(i) & Qt::ItemIsEditable)) editCell(i.row(), i.column());
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The table view answers a double click only on the cell its own press
+    // handling noted, which this grid does not use: it is answered here. The
+    // second press of the pair moves the row as a press does (where the
+    // system sends the double click alone, it is the only one); the row's
+    // action runs only on the row that is then current.
+    e->accept();
+    if (!isEnabled()) return;
+    const QModelIndex i = indexAt(e->position().toPoint());
+    QPointer<DBGrid> self(this);
+    const bool current = pressRow(i);
+    if (!self || !current || e->button() != Qt::LeftButton) return;
+    if (m_model->flags(i) & Qt::ItemIsEditable) {
+        editCell(i.row(), i.column());  // a pick-list cell opens its list, as a click does
+        return;
+    }
+    emit doubleClicked(i);
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* e)

@@ -2,7 +2,8 @@
 // Grid over a dataset: a read-only table model of the dataset's rows and a
 // table view with whole-row selection that follows the current record. A
 // click moves the current record (a pending edit is then saved or dropped
-// as every move does). Closed dataset: an empty grid.
+// as every move does); a double click on a row emits rowDoubleClicked once
+// that row is current. Closed dataset: an empty grid.
 
 #include "DataSet.h"
 
@@ -97,9 +98,11 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    bool pressRow(const QModelIndex& i);
     void followCurrent();
     void applyWidths();
     DataSetModel* m_model;

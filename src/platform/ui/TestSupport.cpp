@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "DBGrid.h"
 #include "FormManager.h"
 
 #include <QAbstractButton>
@@ -166,6 +167,15 @@ void trigger(QObject* root, const QString& objectName)
     if (!a) throw MissingControl(QStringLiteral("%1: '%2' is no action").arg(describe(root), objectName));
     if (!a->isEnabled() || !a->isVisible()) throw MissingControl(QStringLiteral("'%1' is disabled or hidden").arg(objectName));
     a->trigger();
+}
+
+void doubleClickRow(DBGrid* grid, int row, int column)
+{
+    makeReachable(grid);
+    const QModelIndex i = grid->model()->index(row, column);
+    if (!i.isValid()) throw MissingControl(QStringLiteral("'%1' has no cell %2, %3").arg(grid->objectName()).arg(row).arg(column));
+    grid->scrollTo(i);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(i).center());
 }
 
 QList<QWidget*> windowsOf(const QString& className) { return FormManager::instance().windowsOf(className); }

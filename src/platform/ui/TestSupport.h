@@ -28,6 +28,10 @@
 
 class QAbstractButton;
 
+namespace vitaro::ui {
+class DBGrid;
+}
+
 namespace vitaro::test {
 
 using ui::ModalSeam;
@@ -79,6 +83,10 @@ void click(QAbstractButton* button);
 void pick(QObject* root, const QString& objectName, const QString& itemText);
 // Triggers a menu action by objectName (throws when disabled or hidden).
 void trigger(QObject* root, const QString& objectName);
+// Double-clicks a grid's cell with the mouse, on its centre, after
+// scrolling it into view (throws when the grid is not shown; a disabled
+// grid gets the click and does nothing with it, as for a user).
+void doubleClickRow(ui::DBGrid* grid, int row, int column = 0);
 
 // Top-level windows of a class (FormManager's class name), newest first.
 QList<QWidget*> windowsOf(const QString& className);

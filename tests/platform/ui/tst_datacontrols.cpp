@@ -1,7 +1,8 @@
 // Data-aware controls over a dataset: editing starts at the first key,
 // content is written on focus loss and before a post, a value that does not
 // convert keeps the focus, closed datasets show blank, lookups move their
-// list, grids follow the current row; and the unbound spin box's clamping.
+// list, grids follow the current row and answer a double click; and the
+// unbound spin box's clamping.
 // The masked fields also go through a real database to see what is stored.
 
 #include "DataControls.h"
@@ -386,6 +387,46 @@ private slots:
         m_ds->cancel();
         QVERIFY(grid.isEnabled());
         QCOMPARE(grid.palette().color(QPalette::Active, QPalette::Text), QApplication::palette().color(QPalette::Active, QPalette::Text));
+    }
+
+    // A double click on a row makes it current and emits rowDoubleClicked
+    // once, whether the system sends the whole pair of clicks or the double
+    // click alone; beside the rows, or on a grid disabled while a record is
+    // edited, it does nothing.
+    void gridDoubleClick()
+    {
+        addRow(3, QStringLiteral("Caio"), QVariant(), QVariant(), QVariant());
+        m_ds->first();
+        auto* grid = new DBGrid(m_window.get());
+        m_window->layout()->addWidget(grid);
+        grid->setMinimumHeight(200);
+        grid->setDataSource(m_src.get());
+        grid->setColumns({{QStringLiteral("CODIGO"), QString()}, {QStringLiteral("NOME"), QString()}});
+        grid->show();
+        QCoreApplication::processEvents();
+        QSignalSpy duplos(grid, &DBGrid::rowDoubleClicked);
+        auto celula = [&](int row) { return grid->visualRect(grid->dataModel()->index(row, 1)).center(); };
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celula(2));
+        QCOMPARE(duplos.size(), 1);
+        QCOMPARE(duplos.takeFirst().value(0).toInt(), 2);
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Caio"));
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, celula(1));
+        QVERIFY(duplos.isEmpty());
+        QCOMPARE(m_ds->recNo(), 1);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celula(1));
+        QCOMPARE(duplos.size(), 1);
+        QCOMPARE(duplos.takeFirst().value(0).toInt(), 1);
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, grid->viewport()->height() - 3));
+        QVERIFY(duplos.isEmpty());
+        QCOMPARE(m_ds->recNo(), 1);
+
+        grid->setEditingLook(true);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celula(0));
+        QVERIFY(duplos.isEmpty());
+        QCOMPARE(m_ds->recNo(), 1);
     }
 
     void spinClamps()
