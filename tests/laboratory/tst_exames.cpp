@@ -157,8 +157,12 @@ private slots:
         mostraExames();
         PaginaExames* p = pagina();
         QVERIFY(p);
+        const QStringList lista = test::gridRows(p->DBGrid4);
+        QCOMPARE(lista.size(), 1);
         test::click(p->NovoExame);
         QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled() && p->GravaExame->isEnabled());
+        // The list keeps its request while the new one is typed.
+        QCOMPARE(test::gridRows(p->DBGrid4), lista + QStringList{QStringLiteral("||||")});
         test::typeText(p->DBEdit9, QStringLiteral("02032024"));
         test::typeText(p->DBEdit13, QStringLiteral("0930"));
         test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Hematologia"));

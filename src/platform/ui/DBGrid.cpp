@@ -65,11 +65,37 @@ QVector<GridColumn> DataSetModel::effectiveColumns() const
     return out;
 }
 
+namespace {
+
+// Rows a grid shows: the dataset's records, and the new one while inserting
+// (it is not among the records until it is posted).
+int shownRows(const data::DataSet* ds)
+{
+    if (!ds || !ds->isActive()) return 0;
+    return ds->recordCount() + (ds->state() == data::DataSetState::Insert ? 1 : 0);
+}
+
+}  // namespace
+
+int DataSetModel::currentRow() const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds || !ds->isActive()) return -1;
+    if (ds->state() == data::DataSetState::Insert) return ds->recordCount();
+    return ds->recNo();
+}
+
+int DataSetModel::editedRow() const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    return ds && ds->isEditing() ? currentRow() : -1;
+}
+
 void DataSetModel::reset()
 {
     beginResetModel();
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    m_rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    m_rows = shownRows(ds);
     const QVector<GridColumn> cols = effectiveColumns();
     m_cols = cols.size();
     m_fieldIndex.clear();
@@ -92,8 +118,8 @@ QString DataSetModel::cellText(int row, int column) const
     if (column < 0 || column >= m_fieldIndex.size()) return {};
     const int fi = m_fieldIndex[column];
     if (fi < 0) return {};
-    // The record being edited shows its edit buffer.
-    if (ds->isEditing() && row == ds->recNo()) return ds->field(fi)->displayText();
+    // The record being edited or inserted shows its edit buffer.
+    if (row == editedRow()) return ds->field(fi)->displayText();
     // Cells are read when they are painted: a register of 100,000 patients
     // costs only its visible rows.
     return ds->displayTextAt(row, fi);
@@ -107,7 +133,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
         const int fi = m_fieldIndex.value(index.column(), -1);
         if (!ds || !ds->isActive() || fi < 0) return {};
-        if (index.row() == ds->recNo()) return ds->field(fi)->asString();
+        if (index.row() == currentRow()) return ds->field(fi)->asString();
         return cellText(index.row(), index.column());
     }
     if (role == Qt::TextAlignmentRole) {
@@ -144,8 +170,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     data::DataSet* ds = m_source->dataSet();
     const QString text = value.toString();
     try {
-        if (index.row() != ds->recNo()) ds->setRecNo(index.row());
-        if (index.row() != ds->recNo()) return false;
+        if (index.row() != currentRow()) ds->setRecNo(index.row());
+        if (index.row() != currentRow()) return false;
         data::Field* f = ds->field(m_fieldIndex[index.column()]);
         if (f->asString() == text && (text.isEmpty() == f->isNull())) return true;
         if (!ds->isEditing()) ds->edit();
@@ -161,15 +187,15 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 void DataSetModel::onDataChanged(data::Field* f)
 {
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    const int rows = shownRows(ds);
     if (rows != m_rows || (ds && ds->isActive() && m_fieldIndex.isEmpty() && ds->fieldCount() > 0)) {
         reset();
         return;
     }
     if (!ds || !ds->isActive() || m_cols == 0 || m_rows == 0) return;
     if (f) {
-        const int r = ds->recNo();
-        if (r >= 0) emit dataChanged(index(r, 0), index(r, m_cols - 1));
+        const int r = currentRow();
+        if (r >= 0 && r < m_rows) emit dataChanged(index(r, 0), index(r, m_cols - 1));
         return;
     }
     // Moved, posted, reordered: the view repaints only what it shows.
@@ -181,8 +207,16 @@ void DataSetModel::onStateChanged()
     // Opened, closed, posted, cancelled: the rows may be others now.
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (ds && ds->isEditing()) {
-        const int rows = ds->recordCount();
-        if (rows != m_rows) reset();
+        const int rows = shownRows(ds);
+        if (ds->state() == data::DataSetState::Insert && rows == m_rows + 1 && m_cols > 0) {
+            // A new record: one row more after the others, which stay as
+            // they were (selection and scrolling included).
+            beginInsertRows({}, m_rows, m_rows);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows != m_rows) {
+            reset();
+        }
         return;
     }
     reset();
@@ -244,6 +278,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(t
         applyWidths();
         followCurrent();
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followCurrent(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { followCurrent(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
@@ -303,12 +338,12 @@ void DBGrid::applyWidths()
 
 void DBGrid::followCurrent()
 {
-    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    const int current = m_model->currentRow();
     m_following = true;
-    if (!ds || !ds->isActive() || ds->recNo() < 0 || ds->recNo() >= m_model->rowCount()) {
+    if (current < 0 || current >= m_model->rowCount()) {
         clearSelection();
     } else {
-        const QModelIndex i = m_model->index(ds->recNo(), 0);
+        const QModelIndex i = m_model->index(current, 0);
         if (!selectionModel()->isRowSelected(i.row(), QModelIndex()) || currentIndex().row() != i.row()) {
             selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
@@ -316,17 +351,16 @@ void DBGrid::followCurrent()
     m_following = false;
 }
 
-int DBGrid::currentRowIndex() const
-{
-    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
-    return ds && ds->isActive() ? ds->recNo() : -1;
-}
+int DBGrid::currentRowIndex() const { return m_model->currentRow(); }
 
 void DBGrid::selectRow(int row)
 {
     data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
-    if (!ds || !ds->isActive() || row < 0 || row >= ds->recordCount()) return;
-    if (row != ds->recNo()) ds->setRecNo(row);
+    if (!ds || !ds->isActive() || row < 0 || row >= ds->recordCount()) {
+        followCurrent();  // the new record's own row, or nothing there
+        return;
+    }
+    if (row != currentRowIndex()) ds->setRecNo(row);
     followCurrent();
 }
 
@@ -395,14 +429,15 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+    const int current = currentRowIndex();
     switch (e->key()) {
-    case Qt::Key_Up: selectRow(ds->recNo() - 1); break;
-    case Qt::Key_Down: selectRow(ds->recNo() + 1); break;
-    case Qt::Key_PageUp: selectRow(std::max(0, ds->recNo() - page)); break;
-    case Qt::Key_PageDown: selectRow(std::min(ds->recordCount() - 1, ds->recNo() + page)); break;
+    case Qt::Key_Up: selectRow(current - 1); break;
+    case Qt::Key_Down: selectRow(current + 1); break;
+    case Qt::Key_PageUp: selectRow(std::max(0, current - page)); break;
+    case Qt::Key_PageDown: selectRow(std::min(ds->recordCount() - 1, current + page)); break;
     case Qt::Key_F2:
         for (int c = 0; c < m_model->columnCount(); ++c) {
-            if (editCell(ds->recNo(), c)) break;
+            if (editCell(current, c)) break;
         }
         break;
     case Qt::Key_Home:

@@ -3,7 +3,8 @@
 // table view with whole-row selection that follows the current record. A
 // click moves the current record (a pending edit is then saved or dropped
 // as every move does); a double click on a row emits rowDoubleClicked once
-// that row is current. Closed dataset: an empty grid.
+// that row is current. Closed dataset: an empty grid. While a record is
+// being inserted the grid shows every row and the new one after them.
 
 #include "DataSet.h"
 
@@ -49,8 +50,12 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // The pick list of a column ("" list: not editable).
     QStringList pickList(int column) const { return m_pick.value(column); }
-    // Display text of a cell (row = position in the dataset's order).
+    // Display text of a cell (row = position in the dataset's order; while
+    // inserting, the row after the last is the new record).
     QString cellText(int row, int column) const;
+    // The row of the dataset's current record: the new record's row while
+    // inserting; -1 when closed or empty.
+    int currentRow() const;
 
     // Reloads everything (dataset reopened, reordered ...).
     void reset();
@@ -58,6 +63,7 @@ public:
 private:
     void onDataChanged(data::Field* f);
     void onStateChanged();
+    int editedRow() const;
     QPointer<data::DataSource> m_source;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex;  // field of each column, -1 when absent
@@ -86,6 +92,7 @@ public:
     static QColor inactiveTextColor();
     // Moves the dataset's current record to that row, as a click does.
     void selectRow(int row);
+    // The current record's row (the new record's row while inserting).
     int currentRowIndex() const;
     // Opens the pick-list editor of that cell as a click does (the row
     // becomes current); false when the column has no pick list or the

@@ -178,6 +178,18 @@ void doubleClickRow(DBGrid* grid, int row, int column)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(i).center());
 }
 
+QStringList gridRows(DBGrid* grid)
+{
+    QStringList rows;
+    const DataSetModel* m = grid->dataModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c) cells << m->data(m->index(r, c)).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 QList<QWidget*> windowsOf(const QString& className) { return FormManager::instance().windowsOf(className); }
 
 ScriptedModals::ScriptedModals() : m_previous(modalSeam()) { setModalSeam(this); }

@@ -87,6 +87,8 @@ void trigger(QObject* root, const QString& objectName);
 // scrolling it into view (throws when the grid is not shown; a disabled
 // grid gets the click and does nothing with it, as for a user).
 void doubleClickRow(ui::DBGrid* grid, int row, int column = 0);
+// The rows a grid shows, each as its cells' texts joined by "|".
+QStringList gridRows(ui::DBGrid* grid);
 
 // Top-level windows of a class (FormManager's class name), newest first.
 QList<QWidget*> windowsOf(const QString& className);
