@@ -9,11 +9,18 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vitaro::ui {
 
@@ -60,7 +67,6 @@ QVector<GridColumn> DataSetModel::effectiveColumns() const
         if (c.title.isEmpty()) {
             c.title = f && !f->def().displayLabel.isEmpty() ? f->def().displayLabel : c.field;
         }
-        if (c.width <= 0 && f && f->def().displayWidth > 0) c.width = f->def().displayWidth * 7;
     }
     return out;
 }
@@ -89,6 +95,14 @@ int DataSetModel::editedRow() const
 {
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     return ds && ds->isEditing() ? currentRow() : -1;
+}
+
+data::Field* DataSetModel::columnField(int column) const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const int fi = m_fieldIndex.value(column, -1);
+    if (!ds || !ds->isActive() || fi < 0 || fi >= ds->fieldCount()) return nullptr;
+    return ds->field(fi);
 }
 
 void DataSetModel::reset()
@@ -222,13 +236,29 @@ void DataSetModel::onStateChanged()
     reset();
 }
 
-// ===================================================================== pick lists
+// ===================================================================== delegate
 
 namespace {
 
-// The editor of pick-list cells: a list-only combo that writes its pick at
-// once. A value missing from the list shows blank.
-class PickListDelegate : public QStyledItemDelegate {
+// Rows measured for the widths at each reload: enough for every list a
+// window shows at once, few enough that a register of 100,000 patients
+// reloads as fast as a short list.
+constexpr int kMeasuredRows = 500;
+// The most a text column takes by itself (the name column may take more:
+// the room left in the grid).
+constexpr int kMaxTextWidth = 360;
+
+// The margin Qt's item views keep on each side of a cell's text.
+int cellTextMargin(const QWidget* view)
+{
+    const QStyle* style = view ? view->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
+
+// The cells' delegate: pick-list cells are edited with a list-only combo
+// that writes its pick at once (a value missing from the list shows
+// blank); a cell whose text is cut shows the whole text as its tool tip.
+class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -240,7 +270,7 @@ public:
         box->setEditable(false);
         if (model) box->addItems(model->pickList(index.column()));
         connect(box, &QComboBox::activated, this, [this, box] {
-            emit const_cast<PickListDelegate*>(this)->commitData(box);
+            emit const_cast<GridDelegate*>(this)->commitData(box);
         });
         return box;
     }
@@ -258,6 +288,52 @@ public:
         if (box->currentIndex() < 0) return;  // nothing picked: the value stays
         model->setData(index, box->currentText(), Qt::EditRole);
     }
+
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (e->type() != QEvent::ToolTip || !index.isValid()) {
+            return QStyledItemDelegate::helpEvent(e, view, option, index);
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // The room the view paints the text in, as it does when it elides.
+        const QWidget* w = opt.widget ? opt.widget : view;
+        const QRect text = w->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        const bool cut = QFontMetricsF(opt.font).horizontalAdvance(opt.text) > text.width() - 2 * cellTextMargin(w);
+        if (cut && !opt.text.isEmpty()) {
+            QToolTip::showText(e->globalPos(), opt.text, view->viewport(), option.rect);
+        } else {
+            QToolTip::hideText();
+            e->ignore();
+        }
+        return true;
+    }
+};
+
+// The grid's header: tells the grid which size changes the user made by
+// dragging (or double-clicking) a section's edge.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    bool byUser = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        byUser = true;
+        QHeaderView::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        byUser = true;
+        QHeaderView::mouseDoubleClickEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QHeaderView::mouseReleaseEvent(e);
+        byUser = false;
+    }
 };
 
 }  // namespace
@@ -266,15 +342,20 @@ public:
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(this))
 {
-    setItemDelegate(new PickListDelegate(this));
+    auto* header = new GridHeader(this);
+    setHorizontalHeader(header);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    setItemDelegate(new GridDelegate(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideRight);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        measureColumns();
         applyWidths();
         followCurrent();
     });
@@ -283,11 +364,18 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(t
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
     });
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
+        if (header->byUser && !m_applying) userResized(column, width);
+    });
 }
 
 void DBGrid::setDataSource(data::DataSource* source) { m_model->setDataSource(source); }
 
-void DBGrid::setColumns(const QVector<GridColumn>& columns) { m_model->setColumns(columns); }
+void DBGrid::setColumns(const QVector<GridColumn>& columns)
+{
+    m_userWidths.clear();
+    m_model->setColumns(columns);
+}
 
 void DBGrid::setBoldBlueTitles(bool on)
 {
@@ -297,6 +385,8 @@ void DBGrid::setBoldBlueTitles(bool on)
     QPalette p = horizontalHeader()->palette();
     p.setColor(QPalette::ButtonText, on ? QColor(Qt::blue) : QApplication::palette().color(QPalette::ButtonText));
     horizontalHeader()->setPalette(p);
+    measureColumns();  // bold titles are wider
+    applyWidths();
 }
 
 QColor DBGrid::inactiveTextColor()
@@ -328,13 +418,110 @@ void DBGrid::setLookFollowsEditing(bool on)
     apply();
 }
 
-void DBGrid::applyWidths()
+// ----- widths
+
+int DBGrid::cellPadding() const
+{
+    // The text's margins on both sides, the grid line the cell gives up and
+    // a pixel against rounding.
+    return 2 * cellTextMargin(this) + (showGrid() ? 1 : 0) + 1;
+}
+
+void DBGrid::measureColumns()
 {
     const QVector<GridColumn> cols = m_model->effectiveColumns();
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols[i].width > 0) setColumnWidth(i, cols[i].width);
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetricsF exact(font());
+    const int pad = cellPadding();
+    const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+    m_natural = QVector<int>(cols.size(), 0);
+    m_stretch = -1;
+    int stretchSize = 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        const data::Field* f = m_model->columnField(c);
+        int widest = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_model->cellText(r, c);
+            if (!text.isEmpty()) widest = std::max(widest, int(std::ceil(exact.horizontalAdvance(text))) + pad);
+        }
+        const int title = std::max(0, horizontalHeader()->sectionSizeHint(c));
+        int width = std::max(title, widest);
+        if (f && f->isText()) {
+            // Text takes what its values need, up to a cap (a longer one
+            // is cut and shows as a tool tip, or the column is the name's
+            // and has the room left). The text of the largest declared
+            // size is the name.
+            width = std::max(title, std::min(widest, kMaxTextWidth));
+            const int chars = f->def().displayWidth > 0 ? f->def().displayWidth : f->size();
+            if (f->type() != data::FieldType::Memo && chars > stretchSize) {
+                m_stretch = c;
+                stretchSize = chars;
+            }
+        }
+        if (f && f->def().displayWidth > 0) {
+            width = std::max(width, f->def().displayWidth * cells.averageCharWidth() + pad);
+        }
+        // Numbers, money, dates and times are never cut: the window's width
+        // is only the least they take, as it is for text.
+        if (cols[c].width > 0) width = std::max(width, cols[c].width);
+        if (width <= 0) width = horizontalHeader()->defaultSectionSize();
+        m_natural[c] = width;
     }
 }
+
+void DBGrid::applyWidths()
+{
+    if (m_applying) {
+        m_reapply = true;
+        return;
+    }
+    const QVector<GridColumn> cols = m_model->effectiveColumns();
+    if (cols.size() != m_natural.size()) measureColumns();
+    m_applying = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_reapply = false;
+        QVector<int> widths(cols.size());
+        int others = 0;
+        for (int c = 0; c < cols.size(); ++c) {
+            widths[c] = m_userWidths.value(cols[c].field, m_natural.value(c));
+            if (c != m_stretch) others += widths[c];
+        }
+        if (m_stretch >= 0 && !m_userWidths.contains(cols[m_stretch].field)) {
+            widths[m_stretch] = std::max(widths[m_stretch], viewport()->width() - others);
+        }
+        for (int c = 0; c < cols.size(); ++c) {
+            if (columnWidth(c) != widths[c]) setColumnWidth(c, widths[c]);
+        }
+        if (!m_reapply) break;
+    }
+    m_applying = false;
+}
+
+void DBGrid::userResized(int column, int width)
+{
+    const QVector<GridColumn> cols = m_model->effectiveColumns();
+    if (column < 0 || column >= cols.size()) return;
+    m_userWidths[cols[column].field] = width;
+    // The name column follows: it takes what is left, or what it needs.
+    if (column != m_stretch) applyWidths();
+}
+
+void DBGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    applyWidths();
+}
+
+void DBGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        measureColumns();
+        applyWidths();
+    }
+}
+
+// ----- rows
 
 void DBGrid::followCurrent()
 {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -188,6 +189,22 @@ QStringList gridRows(DBGrid* grid)
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+QStringList cutCells(DBGrid* grid)
+{
+    QStringList cut;
+    const DataSetModel* m = grid->dataModel();
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QFontMetrics fm = grid->fontMetrics();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString text = m->cellText(r, c);
+            const int room = grid->columnWidth(c) - (grid->showGrid() ? 1 : 0);
+            if (!text.isEmpty() && fm.horizontalAdvance(text) + margins > room) cut << text;
+        }
+    }
+    return cut;
 }
 
 QList<QWidget*> windowsOf(const QString& className) { return FormManager::instance().windowsOf(className); }

@@ -89,6 +89,9 @@ void trigger(QObject* root, const QString& objectName);
 void doubleClickRow(ui::DBGrid* grid, int row, int column = 0);
 // The rows a grid shows, each as its cells' texts joined by "|".
 QStringList gridRows(ui::DBGrid* grid);
+// The texts of the grid's cells that do not fit their cell (the view would
+// cut them), with the margins Qt's item views keep beside a cell's text.
+QStringList cutCells(ui::DBGrid* grid);
 
 // Top-level windows of a class (FormManager's class name), newest first.
 QList<QWidget*> windowsOf(const QString& className);
