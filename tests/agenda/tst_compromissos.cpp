@@ -165,6 +165,7 @@ private slots:
         QCOMPARE(linhas(w->DBGrid1), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
                                                   "05/03/2024|10:15|Escola|Palestra",
                                                   "05/03/2024|14:00|Secretaria|Reunião"}));
+        QCOMPARE(test::cutCells(w->DBGrid1), QStringList());  // dates whole, not "05/03/20..."
         auto* m = w->DBGrid1->model();
         QStringList titulos;
         for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();

@@ -675,8 +675,51 @@ private slots:
 
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
-        emit p->DBGrid5->rowDoubleClicked(0);
+        test::doubleClickRow(p->DBGrid5, 0);
         QCOMPARE(modals.shown().size(), pode ? 1 : 0);
+    }
+
+    // Double clicks, locally and through the application server: on a
+    // consultation request it runs "&Cadastrar / Pesquisar" for that row
+    // (the password, then the consultation window), and on a CID-10 result
+    // it adds that diagnosis, as "Adicionar o Item Pesquisado" does.
+    void doubleClicks_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("remoto") << true;
+    }
+    void doubleClicks()
+    {
+        QFETCH(bool, remoto);
+        addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 6));
+        const int pedido = addPedido(2, QStringLiteral("PEDIATRIA"));  // older: the second row
+        workstation(remoto);
+        PaginaConsultas* p = pagina();
+        QCOMPARE(p->DBGrid5->dataModel()->cellText(1, 2), QStringLiteral("PEDIATRIA"));
+
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
+            auto* c = static_cast<TConsulta*>(&d);
+            test::click(c->Novo);
+            test::click(c->GravaConsulta);
+        });
+        modals.on(QStringLiteral("TCadCid10"), [](QDialog& d) {
+            auto* c = static_cast<TCadCid10*>(&d);
+            test::pressKey(c->Edit1, Qt::Key_Return);  // the whole catalogue, in text order
+            QCOMPARE(c->DBGrid3->dataModel()->cellText(2, 0), kCidGripe);
+            test::doubleClickRow(c->DBGrid3, 2);
+            test::click(c->BitBtn5);
+        });
+        test::doubleClickRow(p->DBGrid5, 1);
+        QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("TConsulta"),
+                                              QStringLiteral("TCadCid10")}));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
+        QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10 WHERE NUMEROCONSULTA = ?"), {pedido}), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT CID10 FROM CONSULTACID10 WHERE NUMEROCONSULTA = ?"), {pedido}).toString(),
+                 kCidGripe);
     }
 
     // The print's footer names the request's clinician, or nobody when the

@@ -157,8 +157,12 @@ private slots:
         mostraExames();
         PaginaExames* p = pagina();
         QVERIFY(p);
+        const QStringList lista = test::gridRows(p->DBGrid4);
+        QCOMPARE(lista.size(), 1);
         test::click(p->NovoExame);
         QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled() && p->GravaExame->isEnabled());
+        // The list keeps its request while the new one is typed.
+        QCOMPARE(test::gridRows(p->DBGrid4), lista + QStringList{QStringLiteral("||||")});
         test::typeText(p->DBEdit9, QStringLiteral("02032024"));
         test::typeText(p->DBEdit13, QStringLiteral("0930"));
         test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Hematologia"));
@@ -280,6 +284,28 @@ private slots:
         QCOMPARE(coluna(QStringLiteral("SELECT GRUPOSANGRHDU FROM HEMOGRAMA WHERE EXAMENUM = ?"), {exame}).toString(),
                  QStringLiteral("O+"));
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 1);
+    }
+
+    // A double click on a request runs "&Cadastrar / Pesquisar" on that
+    // request: the password, then the entry window of its kind; the
+    // patients window then closes with OK, as after the button.
+    void doubleClickOpensTheRequest()
+    {
+        addPedido(QStringLiteral("Bioquímica"), {}, QDate(2024, 4, 1));
+        addPedido(QStringLiteral("Hematologia"));  // older: the second row
+        test::ScriptedModals modals;
+        senha(modals);
+        modals.on(QStringLiteral("THemograma"), [](QDialog& d) { test::click(&d, QStringLiteral("Cancela")); });
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            QCOMPARE(pagina()->DBGrid4->dataModel()->cellText(1, 2), QStringLiteral("Hematologia"));
+            test::doubleClickRow(pagina()->DBGrid4, 1);
+        });
+        w->mostraCadastro();
+        QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"),
+                                              QStringLiteral("THemograma")}));
+        QCOMPARE(modals.results().last(), int(ui::MrOk));
+        QVERIFY(m_msgs->texts().isEmpty());
     }
 
     // The red-series table fills the other two values from the first row
@@ -700,7 +726,7 @@ private slots:
         test::click(p->GravaExame);
         QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
         test::ScriptedModals modals;
-        p->DBGrid4DblClick();
+        test::doubleClickRow(p->DBGrid4, 0);
         QVERIFY(modals.shown().isEmpty());
 
         // Leaving the page with a request pending asks; Yes saves it.

@@ -285,6 +285,14 @@ private slots:
         QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
         QVERIFY(p->BitBtn13->isEnabled() && p->botaoNovo()->isEnabled() && !p->botaoGrava()->isEnabled());
 
+        // A double click on a referral opens nothing and asks nothing.
+        {
+            test::ScriptedModals modals;
+            test::doubleClickRow(p->lista(), 0);
+            QVERIFY(modals.shown().isEmpty());
+            QCOMPARE(m_msgs->texts(), QStringList());
+        }
+
         // Deleting asks; No keeps it, Yes deletes it.
         m_msgs->answer(ui::MbNo);
         test::click(p->botaoExclui());
@@ -688,6 +696,58 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1);
         QVERIFY(!ds->isEditing());
+    }
+
+    // While a new patient or referral is typed, its list shows every row
+    // and the new one after them; "&Cancela" takes the new row away,
+    // "&Grava" keeps it with the others. Locally and through the
+    // application server.
+    void newRowKeepsTheList_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("remoto") << true;
+    }
+    void newRowKeepsTheList()
+    {
+        QFETCH(bool, remoto);
+        exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (PACIENTE, DATA, EXAME) VALUES ('1', '2024-03-01', 'RAIO X')"));
+        workstation(remoto, TCadAss::DadosPessoais);
+        patients::PaginaDadosPessoais* dados = w->dadosPessoais();
+        const QStringList pacientes = test::gridRows(w->DBGrid1);
+        QCOMPARE(pacientes.size(), 3);
+
+        test::click(dados->Novo);
+        QCOMPARE(test::gridRows(w->DBGrid1), pacientes + QStringList{QStringLiteral("|")});
+        QCOMPARE(w->DBGrid1->currentIndex().row(), 3);
+        test::click(dados->Cancela);
+        QCOMPARE(test::gridRows(w->DBGrid1), pacientes);
+
+        test::click(dados->Novo);
+        test::typeText(dados->DBEdit1, QStringLiteral("31"));
+        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("LUCAS"));
+        test::click(dados->Grava);
+        QVERIFY(m_msgs->texts().isEmpty());
+        QStringList depois = test::gridRows(w->DBGrid1);
+        QCOMPARE(depois.size(), 4);
+        QCOMPARE(w->DBGrid1->dataModel()->cellText(w->DBGrid1->currentRowIndex(), 1), QStringLiteral("LUCAS"));
+        depois.removeAll(QStringLiteral("31|LUCAS"));
+        QCOMPARE(depois, pacientes);
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '31'")).toString(), QStringLiteral("LUCAS"));
+
+        // A page's list: the patient's referrals.
+        paciente_(QStringLiteral("1"));
+        w->paginas()->setActivePage(TCadAss::Encaminhamentos);
+        w->paginas()->loadCurrent();
+        PaginaEncaminhamentos* p = enc();
+        const QStringList encaminhamentos = test::gridRows(p->lista());
+        QCOMPARE(encaminhamentos.size(), 1);
+        test::click(p->botaoNovo());
+        const QStringList novos = test::gridRows(p->lista());
+        QCOMPARE(novos.size(), 2);
+        QCOMPARE(novos.first(), encaminhamentos.first());
+        test::click(p->botaoCancela());
+        QCOMPARE(test::gridRows(p->lista()), encaminhamentos);
     }
 
     // Through the application server: a booking with its limit question,

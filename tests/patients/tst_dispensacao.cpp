@@ -610,6 +610,45 @@ private slots:
                  scalar(QStringLiteral("SELECT SEQUENCIAL FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '2'")).toInt());
     }
 
+    // Two medicines of like names read whole wherever they are listed: the
+    // search result, the staged list and the history, whose operator reads
+    // whole too; nothing of what the lists show is cut.
+    void listsShowWholeNames()
+    {
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (20, 'Dipirona Sódica 500mg')"));
+        exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (21, 'Dipirona Sódica gotas 500mg/ml')"));
+        entrada(QStringLiteral("G1"), QDate(2025, 1, 1), 50, 20);
+        entrada(QStringLiteral("G2"), QDate(2025, 1, 1), 50, 21);
+        exec(QStringLiteral("UPDATE FUNCIONARIOS SET NOME = 'ADMINISTRADOR DO SISTEMA' WHERE CODIGO = 1"));
+        workstation(false);
+        PaginaSaidaMedicamentos* s = saida();
+        s->Edit2->setFocus();
+        QTest::keyClicks(s->Edit2, QStringLiteral("Dipirona"));
+        QTest::keyClick(s->Edit2, Qt::Key_Return);
+        QVERIFY(s->DBGrid8->isVisible());
+        const QStringList achados = test::gridRows(s->DBGrid8);
+        QVERIFY2(achados.contains(QStringLiteral("Dipirona Sódica 500mg")) &&
+                     achados.contains(QStringLiteral("Dipirona Sódica gotas 500mg/ml")),
+                 qPrintable(achados.join(QLatin1Char('/'))));
+        QCOMPARE(test::cutCells(s->DBGrid8), QStringList());
+
+        separa(QStringLiteral("Dipirona Sódica 500mg"), QStringLiteral("2"));
+        separa(QStringLiteral("Dipirona Sódica gotas 500mg/ml"), QStringLiteral("1,5"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(test::gridRows(s->DBGrid2).size(), 2);
+        QCOMPARE(test::cutCells(s->DBGrid2), QStringList());
+
+        test::click(s->BitBtn3);
+        QTest::keyClick(report::TextScreen::of(w), Qt::Key_Escape);
+        w->paginas()->setActivePage(TCadAss::Historico);
+        PaginaHistorico* h = historico();
+        test::click(h->BitBtn5);
+        const QStringList listados = test::gridRows(h->DBGrid3);
+        QCOMPARE(listados.size(), 2);
+        QVERIFY2(listados.first().endsWith(QStringLiteral("|ADMINISTRADOR DO SISTEMA")), qPrintable(listados.first()));
+        QCOMPARE(test::cutCells(h->DBGrid3), QStringList());
+    }
+
     // The main path with Acesso=remoto: search, stage, post and print,
     // history, reversal, all through the application server.
     void throughTheApplicationServer()

@@ -204,6 +204,7 @@ private slots:
         QCOMPARE(w->DBGrid2->dataModel()->cellText(0, 2), QStringLiteral("R$ 1.234,50"));
         QCOMPARE(w->DBGrid2->dataModel()->cellText(1, 2), QStringLiteral("R$ 12,50"));
         QCOMPARE(w->DBEdit12->text(), QStringLiteral("R$ 1.234,50"));
+        QCOMPARE(test::cutCells(w->DBGrid2), QStringList());  // no "R$ ..."
 
         w->DBGrid1->selectRow(1);  // LAB D'OR
         QCOMPARE(descricoes(), QStringList{"Hemograma"});

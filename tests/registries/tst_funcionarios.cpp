@@ -300,9 +300,16 @@ private slots:
         });
         TFuncionarios* w = abre();
         QVERIFY(!w->DBEdit22->isEnabled());
+        const QStringList lista = test::gridRows(w->DBGrid1);
+        QVERIFY(!lista.isEmpty());
         test::click(w, QStringLiteral("Novo"));
         QVERIFY(w->DBEdit22->isEnabled());
         QVERIFY(w->DBGrid1->editingLook());
+        // The staff listed stay while the new member is typed, after them.
+        const QStringList digitando = test::gridRows(w->DBGrid1);
+        QCOMPARE(digitando.mid(0, lista.size()), lista);
+        QCOMPARE(digitando.size(), lista.size() + 1);
+        QCOMPARE(w->DBGrid1->currentIndex().row(), lista.size());
         QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
         for (int i = 1; i <= 8; ++i)
             QVERIFY(!test::find<ui::DBCheckBox>(w, QStringLiteral("DBCheckBox%1").arg(i))->isChecked());
@@ -325,6 +332,7 @@ private slots:
         QVERIFY(core::senha::confere(coluna(novo, QStringLiteral("SENHA")).toString(), QStringLiteral("segredo")));
         QVERIFY(!w->DBEdit22->isEnabled());
         QVERIFY(!w->DBGrid1->editingLook());
+        QCOMPARE(test::gridRows(w->DBGrid1).size(), lista.size() + 1);
     }
 
     void rightsOfAnExistingMember()

@@ -697,6 +697,8 @@ private slots:
             // Outside the period: warned, saved, not listed.
             test::click(h, QStringLiteral("BtnNovo"));
             QCOMPARE(h->DBEdit2->text(), QStringLiteral("05/03/2024"));
+            // The trips listed stay while the new one is typed, after them.
+            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3", ""}));
             test::typeText(h->DBEdit1, QStringLiteral("AQUI"));
             test::typeText(h->DBEdit5, QStringLiteral("LONGE"));
             test::typeText(h->DBEdit2, QStringLiteral("06032024"));

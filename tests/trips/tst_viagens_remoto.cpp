@@ -174,6 +174,11 @@ private slots:
             test::typeText(h->DBEdit5, QStringLiteral("CAPITAL"));
             test::click(h, QStringLiteral("BtnGrava"));
             QCOMPARE(coluna(h->DBGrid1, 2), QStringList{"CAPITAL"});
+            // Another trip begun and dropped: the first stays listed throughout.
+            test::click(h, QStringLiteral("BtnNovo"));
+            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"CAPITAL", ""}));
+            test::click(h, QStringLiteral("BtnCancela"));
+            QCOMPARE(coluna(h->DBGrid1, 2), QStringList{"CAPITAL"});
             h->close();
         });
         test::click(v, QStringLiteral("BitBtn1"));

@@ -2,16 +2,25 @@
 
 #include "Application.h"
 #include "DataSetRows.h"
+#include "Messages.h"
 
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QStyle>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vitaro::ui {
 
@@ -58,16 +67,49 @@ QVector<GridColumn> DataSetModel::effectiveColumns() const
         if (c.title.isEmpty()) {
             c.title = f && !f->def().displayLabel.isEmpty() ? f->def().displayLabel : c.field;
         }
-        if (c.width <= 0 && f && f->def().displayWidth > 0) c.width = f->def().displayWidth * 7;
     }
     return out;
+}
+
+namespace {
+
+// Rows a grid shows: the dataset's records, and the new one while inserting
+// (it is not among the records until it is posted).
+int shownRows(const data::DataSet* ds)
+{
+    if (!ds || !ds->isActive()) return 0;
+    return ds->recordCount() + (ds->state() == data::DataSetState::Insert ? 1 : 0);
+}
+
+}  // namespace
+
+int DataSetModel::currentRow() const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds || !ds->isActive()) return -1;
+    if (ds->state() == data::DataSetState::Insert) return ds->recordCount();
+    return ds->recNo();
+}
+
+int DataSetModel::editedRow() const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    return ds && ds->isEditing() ? currentRow() : -1;
+}
+
+data::Field* DataSetModel::columnField(int column) const
+{
+    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    const int fi = m_fieldIndex.value(column, -1);
+    if (!ds || !ds->isActive() || fi < 0 || fi >= ds->fieldCount()) return nullptr;
+    return ds->field(fi);
 }
 
 void DataSetModel::reset()
 {
     beginResetModel();
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    m_rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    m_rows = shownRows(ds);
     const QVector<GridColumn> cols = effectiveColumns();
     m_cols = cols.size();
     m_fieldIndex.clear();
@@ -90,8 +132,8 @@ QString DataSetModel::cellText(int row, int column) const
     if (column < 0 || column >= m_fieldIndex.size()) return {};
     const int fi = m_fieldIndex[column];
     if (fi < 0) return {};
-    // The record being edited shows its edit buffer.
-    if (ds->isEditing() && row == ds->recNo()) return ds->field(fi)->displayText();
+    // The record being edited or inserted shows its edit buffer.
+    if (row == editedRow()) return ds->field(fi)->displayText();
     // Cells are read when they are painted: a register of 100,000 patients
     // costs only its visible rows.
     return ds->displayTextAt(row, fi);
@@ -105,7 +147,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
         data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
         const int fi = m_fieldIndex.value(index.column(), -1);
         if (!ds || !ds->isActive() || fi < 0) return {};
-        if (index.row() == ds->recNo()) return ds->field(fi)->asString();
+        if (index.row() == currentRow()) return ds->field(fi)->asString();
         return cellText(index.row(), index.column());
     }
     if (role == Qt::TextAlignmentRole) {
@@ -142,8 +184,8 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     data::DataSet* ds = m_source->dataSet();
     const QString text = value.toString();
     try {
-        if (index.row() != ds->recNo()) ds->setRecNo(index.row());
-        if (index.row() != ds->recNo()) return false;
+        if (index.row() != currentRow()) ds->setRecNo(index.row());
+        if (index.row() != currentRow()) return false;
         data::Field* f = ds->field(m_fieldIndex[index.column()]);
         if (f->asString() == text && (text.isEmpty() == f->isNull())) return true;
         if (!ds->isEditing()) ds->edit();
@@ -159,15 +201,15 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
 void DataSetModel::onDataChanged(data::Field* f)
 {
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
-    const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
+    const int rows = shownRows(ds);
     if (rows != m_rows || (ds && ds->isActive() && m_fieldIndex.isEmpty() && ds->fieldCount() > 0)) {
         reset();
         return;
     }
     if (!ds || !ds->isActive() || m_cols == 0 || m_rows == 0) return;
     if (f) {
-        const int r = ds->recNo();
-        if (r >= 0) emit dataChanged(index(r, 0), index(r, m_cols - 1));
+        const int r = currentRow();
+        if (r >= 0 && r < m_rows) emit dataChanged(index(r, 0), index(r, m_cols - 1));
         return;
     }
     // Moved, posted, reordered: the view repaints only what it shows.
@@ -179,20 +221,44 @@ void DataSetModel::onStateChanged()
     // Opened, closed, posted, cancelled: the rows may be others now.
     data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (ds && ds->isEditing()) {
-        const int rows = ds->recordCount();
-        if (rows != m_rows) reset();
+        const int rows = shownRows(ds);
+        if (ds->state() == data::DataSetState::Insert && rows == m_rows + 1 && m_cols > 0) {
+            // A new record: one row more after the others, which stay as
+            // they were (selection and scrolling included).
+            beginInsertRows({}, m_rows, m_rows);
+            m_rows = rows;
+            endInsertRows();
+        } else if (rows != m_rows) {
+            reset();
+        }
         return;
     }
     reset();
 }
 
-// ===================================================================== pick lists
+// ===================================================================== delegate
 
 namespace {
 
-// The editor of pick-list cells: a list-only combo that writes its pick at
-// once. A value missing from the list shows blank.
-class PickListDelegate : public QStyledItemDelegate {
+// Rows measured for the widths at each reload: enough for every list a
+// window shows at once, few enough that a register of 100,000 patients
+// reloads as fast as a short list.
+constexpr int kMeasuredRows = 500;
+// The most a text column takes by itself (the name column may take more:
+// the room left in the grid).
+constexpr int kMaxTextWidth = 360;
+
+// The margin Qt's item views keep on each side of a cell's text.
+int cellTextMargin(const QWidget* view)
+{
+    const QStyle* style = view ? view->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+}
+
+// The cells' delegate: pick-list cells are edited with a list-only combo
+// that writes its pick at once (a value missing from the list shows
+// blank); a cell whose text is cut shows the whole text as its tool tip.
+class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -204,7 +270,7 @@ public:
         box->setEditable(false);
         if (model) box->addItems(model->pickList(index.column()));
         connect(box, &QComboBox::activated, this, [this, box] {
-            emit const_cast<PickListDelegate*>(this)->commitData(box);
+            emit const_cast<GridDelegate*>(this)->commitData(box);
         });
         return box;
     }
@@ -222,6 +288,52 @@ public:
         if (box->currentIndex() < 0) return;  // nothing picked: the value stays
         model->setData(index, box->currentText(), Qt::EditRole);
     }
+
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (e->type() != QEvent::ToolTip || !index.isValid()) {
+            return QStyledItemDelegate::helpEvent(e, view, option, index);
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        // The room the view paints the text in, as it does when it elides.
+        const QWidget* w = opt.widget ? opt.widget : view;
+        const QRect text = w->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        const bool cut = QFontMetricsF(opt.font).horizontalAdvance(opt.text) > text.width() - 2 * cellTextMargin(w);
+        if (cut && !opt.text.isEmpty()) {
+            QToolTip::showText(e->globalPos(), opt.text, view->viewport(), option.rect);
+        } else {
+            QToolTip::hideText();
+            e->ignore();
+        }
+        return true;
+    }
+};
+
+// The grid's header: tells the grid which size changes the user made by
+// dragging (or double-clicking) a section's edge.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    bool byUser = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        byUser = true;
+        QHeaderView::mousePressEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        byUser = true;
+        QHeaderView::mouseDoubleClickEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QHeaderView::mouseReleaseEvent(e);
+        byUser = false;
+    }
 };
 
 }  // namespace
@@ -230,27 +342,40 @@ public:
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(this))
 {
-    setItemDelegate(new PickListDelegate(this));
+    auto* header = new GridHeader(this);
+    setHorizontalHeader(header);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+    setItemDelegate(new GridDelegate(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideRight);
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        measureColumns();
         applyWidths();
         followCurrent();
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followCurrent(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { followCurrent(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int width) {
+        if (header->byUser && !m_applying) userResized(column, width);
     });
 }
 
 void DBGrid::setDataSource(data::DataSource* source) { m_model->setDataSource(source); }
 
-void DBGrid::setColumns(const QVector<GridColumn>& columns) { m_model->setColumns(columns); }
+void DBGrid::setColumns(const QVector<GridColumn>& columns)
+{
+    m_userWidths.clear();
+    m_model->setColumns(columns);
+}
 
 void DBGrid::setBoldBlueTitles(bool on)
 {
@@ -260,6 +385,8 @@ void DBGrid::setBoldBlueTitles(bool on)
     QPalette p = horizontalHeader()->palette();
     p.setColor(QPalette::ButtonText, on ? QColor(Qt::blue) : QApplication::palette().color(QPalette::ButtonText));
     horizontalHeader()->setPalette(p);
+    measureColumns();  // bold titles are wider
+    applyWidths();
 }
 
 QColor DBGrid::inactiveTextColor()
@@ -291,22 +418,119 @@ void DBGrid::setLookFollowsEditing(bool on)
     apply();
 }
 
-void DBGrid::applyWidths()
+// ----- widths
+
+int DBGrid::cellPadding() const
+{
+    // The text's margins on both sides, the grid line the cell gives up and
+    // a pixel against rounding.
+    return 2 * cellTextMargin(this) + (showGrid() ? 1 : 0) + 1;
+}
+
+void DBGrid::measureColumns()
 {
     const QVector<GridColumn> cols = m_model->effectiveColumns();
-    for (int i = 0; i < cols.size(); ++i) {
-        if (cols[i].width > 0) setColumnWidth(i, cols[i].width);
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetricsF exact(font());
+    const int pad = cellPadding();
+    const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+    m_natural = QVector<int>(cols.size(), 0);
+    m_stretch = -1;
+    int stretchSize = 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        const data::Field* f = m_model->columnField(c);
+        int widest = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString text = m_model->cellText(r, c);
+            if (!text.isEmpty()) widest = std::max(widest, int(std::ceil(exact.horizontalAdvance(text))) + pad);
+        }
+        const int title = std::max(0, horizontalHeader()->sectionSizeHint(c));
+        int width = std::max(title, widest);
+        if (f && f->isText()) {
+            // Text takes what its values need, up to a cap (a longer one
+            // is cut and shows as a tool tip, or the column is the name's
+            // and has the room left). The text of the largest declared
+            // size is the name.
+            width = std::max(title, std::min(widest, kMaxTextWidth));
+            const int chars = f->def().displayWidth > 0 ? f->def().displayWidth : f->size();
+            if (f->type() != data::FieldType::Memo && chars > stretchSize) {
+                m_stretch = c;
+                stretchSize = chars;
+            }
+        }
+        if (f && f->def().displayWidth > 0) {
+            width = std::max(width, f->def().displayWidth * cells.averageCharWidth() + pad);
+        }
+        // Numbers, money, dates and times are never cut: the window's width
+        // is only the least they take, as it is for text.
+        if (cols[c].width > 0) width = std::max(width, cols[c].width);
+        if (width <= 0) width = horizontalHeader()->defaultSectionSize();
+        m_natural[c] = width;
     }
 }
 
+void DBGrid::applyWidths()
+{
+    if (m_applying) {
+        m_reapply = true;
+        return;
+    }
+    const QVector<GridColumn> cols = m_model->effectiveColumns();
+    if (cols.size() != m_natural.size()) measureColumns();
+    m_applying = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_reapply = false;
+        QVector<int> widths(cols.size());
+        int others = 0;
+        for (int c = 0; c < cols.size(); ++c) {
+            widths[c] = m_userWidths.value(cols[c].field, m_natural.value(c));
+            if (c != m_stretch) others += widths[c];
+        }
+        if (m_stretch >= 0 && !m_userWidths.contains(cols[m_stretch].field)) {
+            widths[m_stretch] = std::max(widths[m_stretch], viewport()->width() - others);
+        }
+        for (int c = 0; c < cols.size(); ++c) {
+            if (columnWidth(c) != widths[c]) setColumnWidth(c, widths[c]);
+        }
+        if (!m_reapply) break;
+    }
+    m_applying = false;
+}
+
+void DBGrid::userResized(int column, int width)
+{
+    const QVector<GridColumn> cols = m_model->effectiveColumns();
+    if (column < 0 || column >= cols.size()) return;
+    m_userWidths[cols[column].field] = width;
+    // The name column follows: it takes what is left, or what it needs.
+    if (column != m_stretch) applyWidths();
+}
+
+void DBGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    applyWidths();
+}
+
+void DBGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
+        measureColumns();
+        applyWidths();
+    }
+}
+
+// ----- rows
+
 void DBGrid::followCurrent()
 {
-    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    const int current = m_model->currentRow();
     m_following = true;
-    if (!ds || !ds->isActive() || ds->recNo() < 0 || ds->recNo() >= m_model->rowCount()) {
+    if (current < 0 || current >= m_model->rowCount()) {
         clearSelection();
     } else {
-        const QModelIndex i = m_model->index(ds->recNo(), 0);
+        const QModelIndex i = m_model->index(current, 0);
         if (!selectionModel()->isRowSelected(i.row(), QModelIndex()) || currentIndex().row() != i.row()) {
             selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
@@ -314,17 +538,16 @@ void DBGrid::followCurrent()
     m_following = false;
 }
 
-int DBGrid::currentRowIndex() const
-{
-    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
-    return ds && ds->isActive() ? ds->recNo() : -1;
-}
+int DBGrid::currentRowIndex() const { return m_model->currentRow(); }
 
 void DBGrid::selectRow(int row)
 {
     data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
-    if (!ds || !ds->isActive() || row < 0 || row >= ds->recordCount()) return;
-    if (row != ds->recNo()) ds->setRecNo(row);
+    if (!ds || !ds->isActive() || row < 0 || row >= ds->recordCount()) {
+        followCurrent();  // the new record's own row, or nothing there
+        return;
+    }
+    if (row != currentRowIndex()) ds->setRecNo(row);
     followCurrent();
 }
 
@@ -339,17 +562,50 @@ bool DBGrid::editCell(int row, int column)
     return true;
 }
 
+// The focus and the row of a press on that cell: true when the row is
+// then current (a move refused, or a question answered otherwise, leaves
+// another one current). Entering the grid may ask to save a change; when
+// the user dismisses the question he stays where he was, the row too.
+bool DBGrid::pressRow(const QModelIndex& i)
+{
+    const int dismissed = dismissedSaveQuestions();
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (dismissedSaveQuestions() != dismissed) return false;
+    if (!i.isValid()) return false;
+    selectRow(i.row());
+    return currentRowIndex() == i.row();
+}
+
 void DBGrid::mousePressEvent(QMouseEvent* e)
 {
-    const QModelIndex i = indexAt(e->position().toPoint());
-    if (!isEnabled()) return;
-    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-    if (i.isValid()) {
-        selectRow(i.row());
-        emit rowClicked(i.row());
-        if (e->button() == Qt::LeftButton && (m_model->flags(i) & Qt::ItemIsEditable)) editCell(i.row(), i.column());
-    }
     e->accept();
+    if (!isEnabled()) return;
+    const QModelIndex i = indexAt(e->position().toPoint());
+    QPointer<DBGrid> self(this);
+    const bool current = pressRow(i);
+    if (!self || !current) return;
+    emit rowClicked(i.row());
+    if (self && e->button() == Qt::LeftButton && (m_model->flags(i) & Qt::ItemIsEditable)) editCell(i.row(), i.column());
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The table view answers a double click only on the cell its own press
+    // handling noted, which this grid does not use: it is answered here. The
+    // second press of the pair moves the row as a press does (where the
+    // system sends the double click alone, it is the only one); the row's
+    // action runs only on the row that is then current.
+    e->accept();
+    if (!isEnabled()) return;
+    const QModelIndex i = indexAt(e->position().toPoint());
+    QPointer<DBGrid> self(this);
+    const bool current = pressRow(i);
+    if (!self || !current || e->button() != Qt::LeftButton) return;
+    if (m_model->flags(i) & Qt::ItemIsEditable) {
+        editCell(i.row(), i.column());  // a pick-list cell opens its list, as a click does
+        return;
+    }
+    emit doubleClicked(i);
 }
 
 void DBGrid::keyPressEvent(QKeyEvent* e)
@@ -360,14 +616,15 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
+    const int current = currentRowIndex();
     switch (e->key()) {
-    case Qt::Key_Up: selectRow(ds->recNo() - 1); break;
-    case Qt::Key_Down: selectRow(ds->recNo() + 1); break;
-    case Qt::Key_PageUp: selectRow(std::max(0, ds->recNo() - page)); break;
-    case Qt::Key_PageDown: selectRow(std::min(ds->recordCount() - 1, ds->recNo() + page)); break;
+    case Qt::Key_Up: selectRow(current - 1); break;
+    case Qt::Key_Down: selectRow(current + 1); break;
+    case Qt::Key_PageUp: selectRow(std::max(0, current - page)); break;
+    case Qt::Key_PageDown: selectRow(std::min(ds->recordCount() - 1, current + page)); break;
     case Qt::Key_F2:
         for (int c = 0; c < m_model->columnCount(); ++c) {
-            if (editCell(ds->recNo(), c)) break;
+            if (editCell(current, c)) break;
         }
         break;
     case Qt::Key_Home:

@@ -2,11 +2,22 @@
 // Grid over a dataset: a read-only table model of the dataset's rows and a
 // table view with whole-row selection that follows the current record. A
 // click moves the current record (a pending edit is then saved or dropped
-// as every move does). Closed dataset: an empty grid.
+// as every move does); a double click on a row emits rowDoubleClicked once
+// that row is current. Closed dataset: an empty grid. While a record is
+// being inserted the grid shows every row and the new one after them.
+//
+// Column widths: a column is as wide as its widest value shown (measured
+// over the first rows at each reload) and its title; text stops growing at
+// a cap, numbers, money, dates and times never stop. A width given by the
+// window (or a field's display width) is the least a column takes. The
+// text column of the largest declared size (the name) takes the room left
+// in the grid. The user can drag a column wider or narrower, and it stays
+// so; a cell whose text is cut shows it whole as a tool tip.
 
 #include "DataSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 
@@ -15,7 +26,7 @@ namespace vitaro::ui {
 struct GridColumn {
     QString field;
     QString title;       // "" = the field's display label, else its name
-    int width = 0;       // pixels; 0 = from the field's display width
+    int width = 0;       // pixels, the least the column takes; 0 = its values decide
     bool visible = true;
     // A pick-list column: its cells are edited with a list-only combo of
     // these values ("" among them clears the field). A pick puts the dataset
@@ -48,8 +59,14 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // The pick list of a column ("" list: not editable).
     QStringList pickList(int column) const { return m_pick.value(column); }
-    // Display text of a cell (row = position in the dataset's order).
+    // Display text of a cell (row = position in the dataset's order; while
+    // inserting, the row after the last is the new record).
     QString cellText(int row, int column) const;
+    // The row of the dataset's current record: the new record's row while
+    // inserting; -1 when closed or empty.
+    int currentRow() const;
+    // The field shown in a column (nullptr when absent or closed).
+    data::Field* columnField(int column) const;
 
     // Reloads everything (dataset reopened, reordered ...).
     void reset();
@@ -57,6 +74,7 @@ public:
 private:
     void onDataChanged(data::Field* f);
     void onStateChanged();
+    int editedRow() const;
     QPointer<data::DataSource> m_source;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex;  // field of each column, -1 when absent
@@ -85,7 +103,14 @@ public:
     static QColor inactiveTextColor();
     // Moves the dataset's current record to that row, as a click does.
     void selectRow(int row);
+    // The current record's row (the new record's row while inserting).
     int currentRowIndex() const;
+    // The room a cell's text needs besides the text itself (the cell's
+    // margins and the grid line): a text fits when its width plus this is
+    // at most the column's width.
+    int cellPadding() const;
+    // The column that takes the room left (-1: none).
+    int stretchColumn() const { return m_stretch; }
     // Opens the pick-list editor of that cell as a click does (the row
     // becomes current); false when the column has no pick list or the
     // dataset is closed. F2 opens the first pick-list column of the row.
@@ -97,15 +122,26 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    bool pressRow(const QModelIndex& i);
     void followCurrent();
+    void measureColumns();
     void applyWidths();
+    void userResized(int column, int width);
     DataSetModel* m_model;
     bool m_editingLook = false;
     bool m_following = false;
     QMetaObject::Connection m_followEditing;
+    QVector<int> m_natural;            // the width each column asks for
+    QHash<QString, int> m_userWidths;  // columns the user resized, by field
+    int m_stretch = -1;
+    bool m_applying = false;
+    bool m_reapply = false;
 };
 
 }  // namespace vitaro::ui

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "DBGrid.h"
 #include "FormManager.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -166,6 +168,43 @@ void trigger(QObject* root, const QString& objectName)
     if (!a) throw MissingControl(QStringLiteral("%1: '%2' is no action").arg(describe(root), objectName));
     if (!a->isEnabled() || !a->isVisible()) throw MissingControl(QStringLiteral("'%1' is disabled or hidden").arg(objectName));
     a->trigger();
+}
+
+void doubleClickRow(DBGrid* grid, int row, int column)
+{
+    makeReachable(grid);
+    const QModelIndex i = grid->model()->index(row, column);
+    if (!i.isValid()) throw MissingControl(QStringLiteral("'%1' has no cell %2, %3").arg(grid->objectName()).arg(row).arg(column));
+    grid->scrollTo(i);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(i).center());
+}
+
+QStringList gridRows(DBGrid* grid)
+{
+    QStringList rows;
+    const DataSetModel* m = grid->dataModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c) cells << m->data(m->index(r, c)).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList cutCells(DBGrid* grid)
+{
+    QStringList cut;
+    const DataSetModel* m = grid->dataModel();
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QFontMetrics fm = grid->fontMetrics();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString text = m->cellText(r, c);
+            const int room = grid->columnWidth(c) - (grid->showGrid() ? 1 : 0);
+            if (!text.isEmpty() && fm.horizontalAdvance(text) + margins > room) cut << text;
+        }
+    }
+    return cut;
 }
 
 QList<QWidget*> windowsOf(const QString& className) { return FormManager::instance().windowsOf(className); }

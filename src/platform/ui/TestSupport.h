@@ -28,6 +28,10 @@
 
 class QAbstractButton;
 
+namespace vitaro::ui {
+class DBGrid;
+}
+
 namespace vitaro::test {
 
 using ui::ModalSeam;
@@ -79,6 +83,15 @@ void click(QAbstractButton* button);
 void pick(QObject* root, const QString& objectName, const QString& itemText);
 // Triggers a menu action by objectName (throws when disabled or hidden).
 void trigger(QObject* root, const QString& objectName);
+// Double-clicks a grid's cell with the mouse, on its centre, after
+// scrolling it into view (throws when the grid is not shown; a disabled
+// grid gets the click and does nothing with it, as for a user).
+void doubleClickRow(ui::DBGrid* grid, int row, int column = 0);
+// The rows a grid shows, each as its cells' texts joined by "|".
+QStringList gridRows(ui::DBGrid* grid);
+// The texts of the grid's cells that do not fit their cell (the view would
+// cut them), with the margins Qt's item views keep beside a cell's text.
+QStringList cutCells(ui::DBGrid* grid);
 
 // Top-level windows of a class (FormManager's class name), newest first.
 QList<QWidget*> windowsOf(const QString& className);

@@ -1,6 +1,7 @@
 // Controls several windows share: the month calendar tied to a date box,
 // number edits typed the Brazilian way, the whole-number spin edit, the
-// lookup box over a list that is reopened, and the grid's pick-list column.
+// lookup box over a list that is reopened, and the grid's pick-list column,
+// column widths and the tool tip of a cut cell.
 
 #include "Clock.h"
 #include "DBGrid.h"
@@ -11,9 +12,14 @@
 #include "NumberEdit.h"
 #include "TestSupport.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolTip>
 
+#include <algorithm>
 #include <climits>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -560,6 +566,107 @@ private slots:
         QCOMPARE(ds.state(), data::DataSetState::Browse);
         ds.setRecNo(row);
         QCOMPARE(ds.fieldByName(QStringLiteral("CARRO"))->value(), stored);
+    }
+
+    // ---------------------------------------------------------------- widths
+
+    // Columns take what their values and titles need: dates, times and
+    // money whole even where the window asked for less, so are names; the
+    // name column takes the room left. A column the user drags narrower
+    // shows a cut text whole as a tool tip (a whole one shows none), and a
+    // column dragged wider stays so when the list reloads.
+    void gridColumnWidths()
+    {
+        DataSet ds;
+        ds.declareField(def(QStringLiteral("DATA"), FieldType::Date));
+        ds.declareField(def(QStringLiteral("HORA"), FieldType::Time));
+        ds.declareField(def(QStringLiteral("NOME"), FieldType::String, 40));
+        FieldDef valor = def(QStringLiteral("VALOR"), FieldType::Numeric);
+        valor.scale = 2;
+        valor.currency = true;
+        ds.declareField(valor);
+        ds.declareField(def(QStringLiteral("OPERADOR"), FieldType::String, 30));
+        ds.createDataSet();
+        struct Linha {
+            QDate data;
+            const char* nome;
+            const char* valor;
+            const char* operador;
+        };
+        for (const Linha& l : {Linha{QDate(2026, 12, 18), "Dipirona Sódica 500mg", "1234567,89", "ADMINISTRADOR DO SISTEMA"},
+                               Linha{QDate(2027, 1, 1), "Dipirona Sódica gotas 500mg/ml", "5,5", "ANA"}}) {
+            ds.append();
+            ds.fieldByName(QStringLiteral("DATA"))->setValue(l.data);
+            ds.fieldByName(QStringLiteral("HORA"))->setValue(QTime(23, 58));
+            ds.fieldByName(QStringLiteral("NOME"))->setAsString(QString::fromUtf8(l.nome));
+            ds.fieldByName(QStringLiteral("VALOR"))->setAsString(QString::fromLatin1(l.valor));
+            ds.fieldByName(QStringLiteral("OPERADOR"))->setAsString(QString::fromLatin1(l.operador));
+            ds.post();
+        }
+        data::DataSource src(&ds);
+        auto* grid = add(new DBGrid(m_window.get()));
+        grid->setMinimumSize(760, 160);
+        grid->setDataSource(&src);
+        // The widths a window once gave, too narrow for what they show.
+        grid->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data"), 40},
+                          {QStringLiteral("HORA"), QStringLiteral("Hora"), 20},
+                          {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
+                          {QStringLiteral("VALOR"), QStringLiteral("Valor"), 40},
+                          {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
+        QCoreApplication::processEvents();
+        const DataSetModel* model = grid->dataModel();
+        auto cabe = [&](int row, int col) {
+            const QString text = model->cellText(row, col);
+            const int margem = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            return grid->fontMetrics().horizontalAdvance(text) + margem <= grid->visualRect(model->index(row, col)).width();
+        };
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                QVERIFY2(cabe(row, col), qPrintable(QStringLiteral("'%1' is cut at %2 px")
+                                                        .arg(model->cellText(row, col))
+                                                        .arg(grid->columnWidth(col))));
+            }
+        }
+        QVERIFY(model->cellText(0, 3).contains(QStringLiteral("1.234.567,89")));
+        QCOMPARE(grid->stretchColumn(), 2);
+        int total = 0;
+        for (int col = 0; col < 5; ++col) total += grid->columnWidth(col);
+        QVERIFY2(total >= grid->viewport()->width(), qPrintable(QStringLiteral("%1 < %2").arg(total).arg(grid->viewport()->width())));
+
+        // The tool tip of a cell: only a cut text shows one.
+        auto dica = [&](int row, int col) {
+            const QRect r = grid->visualRect(model->index(row, col));
+            QHelpEvent e(QEvent::ToolTip, r.center(), grid->viewport()->mapToGlobal(r.center()));
+            QApplication::sendEvent(grid->viewport(), &e);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(dica(0, 4), QString());
+
+        // The user drags the operator's right edge to the left, then the date's to the right.
+        QHeaderView* header = grid->horizontalHeader();
+        auto arrasta = [&](int col, int dx) {
+            const int x = header->sectionViewportPosition(col) + header->sectionSize(col) - 1;
+            const int y = header->height() / 2;
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+            QTest::mouseMove(header->viewport(), QPoint(x + dx, y));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(x + dx, y));
+        };
+        const int estreita = std::max(60, header->minimumSectionSize());
+        arrasta(4, estreita - grid->columnWidth(4));
+        QCOMPARE(grid->columnWidth(4), estreita);
+        QVERIFY(!cabe(0, 4));
+        QCOMPARE(dica(0, 4), QStringLiteral("ADMINISTRADOR DO SISTEMA"));
+        QToolTip::hideText();
+
+        const int larguraData = grid->columnWidth(0);
+        arrasta(0, 60);
+        QCOMPARE(grid->columnWidth(0), larguraData + 60);
+        ds.append();
+        ds.fieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("AAS 100mg"));
+        ds.post();  // the list reloads
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(grid->columnWidth(0), larguraData + 60);
+        QCOMPARE(grid->columnWidth(4), estreita);
     }
 
     // Only pick-list columns of an open dataset take an editor.

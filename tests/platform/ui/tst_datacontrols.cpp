@@ -1,7 +1,8 @@
 // Data-aware controls over a dataset: editing starts at the first key,
 // content is written on focus loss and before a post, a value that does not
 // convert keeps the focus, closed datasets show blank, lookups move their
-// list, grids follow the current row; and the unbound spin box's clamping.
+// list, grids follow the current row, answer a double click and keep their
+// rows while a record is inserted; and the unbound spin box's clamping.
 // The masked fields also go through a real database to see what is stored.
 
 #include "DataControls.h"
@@ -9,10 +10,12 @@
 #include "Firebird.h"
 #include "Messages.h"
 #include "Provider.h"
+#include "RecordButtons.h"
 #include "States.h"
 #include "TestDatabase.h"
 #include "TestSupport.h"
 
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -386,6 +389,97 @@ private slots:
         m_ds->cancel();
         QVERIFY(grid.isEnabled());
         QCOMPARE(grid.palette().color(QPalette::Active, QPalette::Text), QApplication::palette().color(QPalette::Active, QPalette::Text));
+    }
+
+    // A double click on a row makes it current and emits rowDoubleClicked
+    // once, whether the system sends the whole pair of clicks or the double
+    // click alone; beside the rows, or on a grid disabled while a record is
+    // edited, it does nothing.
+    void gridDoubleClick()
+    {
+        addRow(3, QStringLiteral("Caio"), QVariant(), QVariant(), QVariant());
+        m_ds->first();
+        auto* grid = new DBGrid(m_window.get());
+        m_window->layout()->addWidget(grid);
+        grid->setMinimumHeight(200);
+        grid->setDataSource(m_src.get());
+        grid->setColumns({{QStringLiteral("CODIGO"), QString()}, {QStringLiteral("NOME"), QString()}});
+        grid->show();
+        QCoreApplication::processEvents();
+        QSignalSpy duplos(grid, &DBGrid::rowDoubleClicked);
+        auto celula = [&](int row) { return grid->visualRect(grid->dataModel()->index(row, 1)).center(); };
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celula(2));
+        QCOMPARE(duplos.size(), 1);
+        QCOMPARE(duplos.takeFirst().value(0).toInt(), 2);
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Caio"));
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, celula(1));
+        QVERIFY(duplos.isEmpty());
+        QCOMPARE(m_ds->recNo(), 1);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celula(1));
+        QCOMPARE(duplos.size(), 1);
+        QCOMPARE(duplos.takeFirst().value(0).toInt(), 1);
+
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, grid->viewport()->height() - 3));
+        QVERIFY(duplos.isEmpty());
+        QCOMPARE(m_ds->recNo(), 1);
+
+        grid->setEditingLook(true);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, celula(0));
+        QVERIFY(duplos.isEmpty());
+        QCOMPARE(m_ds->recNo(), 1);
+    }
+
+    // While a record is inserted the grid shows every row and the new one
+    // after them, selected; "&Cancela" takes it away and the row that was
+    // current is again, "&Grava" keeps it among the others. Also on an
+    // empty list. Clicked and typed as a user does.
+    void gridKeepsRowsWhileInserting()
+    {
+        m_ds->setRecNo(1);
+        auto* grid = new DBGrid(m_window.get());
+        grid->setDataSource(m_src.get());
+        grid->setColumns({{QStringLiteral("CODIGO"), QString()}, {QStringLiteral("NOME"), QString()}});
+        auto* novo = new QPushButton(QStringLiteral("&Novo"), m_window.get());
+        auto* grava = new QPushButton(QStringLiteral("&Grava"), m_window.get());
+        auto* cancela = new QPushButton(QStringLiteral("&Cancela"), m_window.get());
+        for (QWidget* w : std::initializer_list<QWidget*>{grid, novo, grava, cancela}) {
+            m_window->layout()->addWidget(w);
+            w->show();
+        }
+        RecordButtons botoes(m_src.get(), novo, grava, cancela, nullptr);
+        botoes.setGrid(grid);
+        botoes.setFirstControl(m_nome);
+        QCoreApplication::processEvents();
+        const QStringList antes{QStringLiteral("1|Ana"), QStringLiteral("2|Bruno")};
+        QCOMPARE(test::gridRows(grid), antes);
+
+        test::click(novo);
+        QCOMPARE(test::gridRows(grid), antes + QStringList{QStringLiteral("|")});
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QVERIFY(grid->selectionModel()->isRowSelected(2, {}));
+        test::typeText(m_nome, QStringLiteral("Caio"));
+        test::leave(m_nome);
+        QCOMPARE(test::gridRows(grid), antes + QStringList{QStringLiteral("|Caio")});
+        test::click(cancela);
+        QCOMPARE(test::gridRows(grid), antes);
+        QCOMPARE(m_ds->recNo(), 1);
+        QCOMPARE(grid->currentIndex().row(), 1);
+
+        test::click(novo);
+        test::typeText(m_nome, QStringLiteral("Caio"));
+        test::click(grava);
+        QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+        QCOMPARE(test::gridRows(grid), antes + QStringList{QStringLiteral("|Caio")});
+        QCOMPARE(grid->currentIndex().row(), 2);
+
+        m_ds->emptyDataSet();
+        QCOMPARE(test::gridRows(grid), QStringList());
+        test::click(novo);
+        QCOMPARE(test::gridRows(grid), QStringList{QStringLiteral("|")});
+        test::click(cancela);
+        QCOMPARE(test::gridRows(grid), QStringList());
     }
 
     void spinClamps()
