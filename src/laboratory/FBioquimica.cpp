@@ -18,7 +18,7 @@ TBioquimica::TBioquimica(QWidget* parent) : JanelaExame(3, QStringLiteral("Bioqu
     DBCheckBox1->setText(QStringLiteral("Gestante"));
     DBCheckBox1->setDataSource(fonte());
     DBCheckBox1->setDataField(QStringLiteral("GESTANTE"));
-    static_cast<QGridLayout*>(dados->layout())->addWidget(DBCheckBox1, 3, 3);
+    static_cast<QGridLayout*>(dados->layout())->addWidget(DBCheckBox1, 2, 3);
 
     const QString mgdl = QStringLiteral("mg/dl");
     const QString uiml = QStringLiteral("UI/mL");
@@ -38,16 +38,19 @@ TBioquimica::TBioquimica(QWidget* parent) : JanelaExame(3, QStringLiteral("Bioqu
     auto* caixaFracoes = new QGroupBox(QStringLiteral("Colesterol Frações"), this);
     caixaFracoes->setObjectName(QStringLiteral("GroupBoxFracoes"));
     auto* fracoes = new QGridLayout(caixaFracoes);
-    g->addWidget(caixaFracoes, 2, 0, 1, 3);
+    g->addWidget(caixaFracoes, 2, 0, 5, 3, Qt::AlignTop);
     poe(fracoes, 0, 0, QStringLiteral("HDL"), numero("COLESTEROLFRACOESHDL"), mgdl);
     poe(fracoes, 1, 0, QStringLiteral("LDL"), numero("COLESTEROLFRACOESLDL"), mgdl);
     poe(fracoes, 2, 0, QStringLiteral("VLDL"), numero("COLESTEROLFRACOESVLDL"), mgdl);
-    poe(g, 3, 0, QStringLiteral("Triglicerídeos"), numero("TRIGLICERIDEOS"), mgdl);
-    poe(g, 4, 0, QStringLiteral("Ácido Úrico"), numero("ACIDOURICO"), mgdl);
-    poe(g, 5, 0, QStringLiteral("Creatinina"), numero("CREATINA"), mgdl);
-    poe(g, 6, 0, QStringLiteral("Uréia"), numero("UREIA"), mgdl);
-    poe(g, 7, 0, QStringLiteral("Hemoglobina"), numero("HEMOGLOBINA"), QStringLiteral("g/dL"));
-    poe(g, 8, 0, QStringLiteral("Lípides Totais"), numero("LIPIDESTOTAIS"), mgdl);
+    // The rest in a second column beside them, so the window is not taller
+    // than a small screen.
+    poe(g, 0, 3, QStringLiteral("Triglicerídeos"), numero("TRIGLICERIDEOS"), mgdl);
+    poe(g, 1, 3, QStringLiteral("Ácido Úrico"), numero("ACIDOURICO"), mgdl);
+    poe(g, 2, 3, QStringLiteral("Creatinina"), numero("CREATINA"), mgdl);
+    poe(g, 3, 3, QStringLiteral("Uréia"), numero("UREIA"), mgdl);
+    poe(g, 4, 3, QStringLiteral("Hemoglobina"), numero("HEMOGLOBINA"), QStringLiteral("g/dL"));
+    poe(g, 5, 3, QStringLiteral("Lípides Totais"), numero("LIPIDESTOTAIS"), mgdl);
+    g->setRowStretch(6, 1);
 
     QGridLayout* s = grupo(QStringLiteral("GroupBoxSorologia"), QStringLiteral("Sorologia"), lado);
     poe(s, 0, 0, QStringLiteral("VDRL"), lista("VDRL", {QStringLiteral("REATIVO"), QStringLiteral("NÃO REATIVO")}));

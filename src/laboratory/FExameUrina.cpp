@@ -20,12 +20,15 @@ TExameUrina::TExameUrina(QWidget* parent)
     const QStringList presenca = {QStringLiteral("AUSENTE"),    QStringLiteral("PRESENTE (TRAÇOS)"),
                                   QStringLiteral("PRESENTE +"), QStringLiteral("PRESENTE ++"),
                                   QStringLiteral("PRESENTE +++"), QStringLiteral("PRESENTE ++++")};
+    // The three examinations side by side: the window stays lower than a
+    // small screen.
     auto* lado = new QHBoxLayout;
     coluna()->addLayout(lado);
     auto* esquerda = new QVBoxLayout;
     lado->addLayout(esquerda);
 
     QGridLayout* fisico = grupo(QStringLiteral("GroupBoxFisico"), QStringLiteral("Exame Físico"), esquerda);
+    esquerda->addStretch(1);
     ui::DBComboBox* cor = combo(QStringLiteral("DBComboBoxCor"), QStringLiteral("COR"),
                                 {QStringLiteral("AMARELO CITRINO"), QStringLiteral("AMARELO PALHA"),
                                  QStringLiteral("AMARELO OURO")},
@@ -38,7 +41,7 @@ TExameUrina::TExameUrina(QWidget* parent)
     poe(fisico, 2, 0, QStringLiteral("PH"), edit(QStringLiteral("DBEditPH"), QStringLiteral("PH")));
     poe(fisico, 3, 0, QStringLiteral("Densidade"), edit(QStringLiteral("DBEditDensidade"), QStringLiteral("DENSIDADE")));
 
-    QGridLayout* quimico = grupo(QStringLiteral("GroupBoxQuimico"), QStringLiteral("Exame Químico"), esquerda);
+    QGridLayout* quimico = grupo(QStringLiteral("GroupBoxQuimico"), QStringLiteral("Exame Químico"), lado);
     const struct {
         const char* campo;
         const char* legenda;

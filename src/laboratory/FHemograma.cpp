@@ -103,22 +103,32 @@ void THemograma::monta()
     }
     ui::onUserEnters(QList<QWidget*>(std::begin(percentuais), std::end(percentuais)), [this] { DBEdit11Enter(); });
 
-    auto* baixo = new QHBoxLayout;
-    coluna()->addLayout(baixo);
+    // Beside the red series and the coagulation tests, one over the other:
+    // the window stays lower than a small screen.
+    auto* baixo = new QVBoxLayout;
+    topo->addLayout(baixo);
     QGridLayout* grupoSangue = grupo(QStringLiteral("GroupBoxGrupo"), QStringLiteral("Grupo Sanguíneo + Fator RH/DU"), baixo);
     grupoSangue->addWidget(edit(QStringLiteral("DBEdit23"), QStringLiteral("GRUPOSANGRHDU"), 140), 0, 0);
     QGridLayout* vhs = grupo(QStringLiteral("GroupBoxVHS"), QStringLiteral("VHS (Velocidade de Hemossedimentação"), baixo);
     medida(vhs, 0, 0, "DBEdit24", "VHS1HORA", QStringLiteral("1 hora"), QStringLiteral("mm"));
     medida(vhs, 0, 2, "DBEdit25", "VHS2HORAS", QStringLiteral("2 horas"), QStringLiteral("mm"));
+    baixo->addStretch(1);
 
+    // Observations a few lines high (they scroll): the window, the tallest of
+    // the results, fits a small screen.
     auto* memos = new QHBoxLayout;
     coluna()->addLayout(memos);
-    grupo(QStringLiteral("GroupBoxObs"), QStringLiteral("Observações (Hematologia)"), memos)
-        ->addWidget(memo(QStringLiteral("DBMemo1"), QStringLiteral("OBSERVACAO")), 0, 0);
-    grupo(QStringLiteral("GroupBoxObsVHS"), QStringLiteral("Observações (VHS)"), memos)
-        ->addWidget(memo(QStringLiteral("DBMemo2"), QStringLiteral("OBSVHS")), 0, 0);
-    grupo(QStringLiteral("GroupBoxObsCoag"), QStringLiteral("Observações (Coagulograma)"), memos)
-        ->addWidget(memo(QStringLiteral("DBMemo3"), QStringLiteral("OBSCOAGULOGRAMA")), 0, 0);
+    const std::pair<const char*, const char*> observacoes[] = {{"DBMemo1", "OBSERVACAO"}, {"DBMemo2", "OBSVHS"},
+                                                              {"DBMemo3", "OBSCOAGULOGRAMA"}};
+    const QString grupos[] = {QStringLiteral("GroupBoxObs"), QStringLiteral("GroupBoxObsVHS"),
+                              QStringLiteral("GroupBoxObsCoag")};
+    const QString titulos[] = {QStringLiteral("Observações (Hematologia)"), QStringLiteral("Observações (VHS)"),
+                               QStringLiteral("Observações (Coagulograma)")};
+    for (int i = 0; i < 3; ++i) {
+        ui::DBMemo* m = memo(latin(observacoes[i].first), latin(observacoes[i].second));
+        m->setMaximumHeight(110);
+        grupo(grupos[i], titulos[i], memos)->addWidget(m, 0, 0);
+    }
 
     connect(DBEdit1, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Eritrocitos); });
     connect(DBEdit3, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Hemoglobina); });

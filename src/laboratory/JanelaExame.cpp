@@ -42,17 +42,21 @@ QGroupBox* JanelaExame::montaDadosDoExame(const QString& dataColeta)
     auto* g = new QGroupBox(QStringLiteral("Dados do Exame"), this);
     g->setObjectName(QStringLiteral("GroupBoxDados"));
     auto* grade = new QGridLayout(g);
-    grade->addWidget(new QLabel(QStringLiteral("Paciente:"), g), 0, 0, 1, 3);
+    // The patient's name beside its caption, the boxes under theirs: the
+    // group stays low, so the tallest result window fits a small screen.
+    auto* paciente = new QHBoxLayout;
+    paciente->addWidget(new QLabel(QStringLiteral("Paciente:"), g));
     DBTextPaciente = new ui::DBText(g);
     DBTextPaciente->setObjectName(QStringLiteral("DBTextPaciente"));
     DBTextPaciente->setDataSource(m_fonte);
     DBTextPaciente->setDataField(QStringLiteral("PACIENTE"));
-    grade->addWidget(DBTextPaciente, 1, 0, 1, 3);
-    EditIdade = ui::addCaptionedEdit(grade, g, 2, 0, 1, QStringLiteral("EditIdade"), m_fonte, QStringLiteral("IDADE"),
+    paciente->addWidget(DBTextPaciente, 1);
+    grade->addLayout(paciente, 0, 0, 1, 3);
+    EditIdade = ui::addCaptionedEdit(grade, g, 1, 0, 1, QStringLiteral("EditIdade"), m_fonte, QStringLiteral("IDADE"),
                                      QStringLiteral("Idade"));
-    EditDataColeta = ui::addCaptionedEdit(grade, g, 2, 1, 1, QStringLiteral("EditDataColeta"), m_fonte,
+    EditDataColeta = ui::addCaptionedEdit(grade, g, 1, 1, 1, QStringLiteral("EditDataColeta"), m_fonte,
                                           QStringLiteral("DATACOLETA"), dataColeta);
-    EditMedico = ui::addCaptionedEdit(grade, g, 2, 2, 1, QStringLiteral("EditMedico"), m_fonte,
+    EditMedico = ui::addCaptionedEdit(grade, g, 1, 2, 1, QStringLiteral("EditMedico"), m_fonte,
                                       QStringLiteral("MEDICO"), QStringLiteral("Médico"));
     EditMedico->setMinimumWidth(260);
     m_coluna->addWidget(g);

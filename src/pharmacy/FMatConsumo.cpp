@@ -51,6 +51,17 @@ QString quantidade(DataSet* ds)
     return f->isNull() ? QString() : data::formatNumber(f->asDecimal(3), kFormatoQuantidade);
 }
 
+// The requisition's box shows the material the requisition takes, whose
+// stock "Estoque:" shows: the one chosen while the list still holds it,
+// else the list's current row (the first by name); nothing without rows.
+void mostraMaterialRequisitado(ui::DBLookupComboBox* caixa, DataSet* materiais, const QVariant& escolhido)
+{
+    if (!escolhido.isNull()) caixa->setKeyValue(escolhido);
+    if (!caixa->keyValue().isNull()) return;
+    const bool temLinhas = materiais->isActive() && !materiais->isEmpty();
+    caixa->setKeyValue(temLinhas ? materiais->fieldByName(QStringLiteral("CODIGO"))->value() : QVariant());
+}
+
 ui::RecordWindowDef definicaoMateriais()
 {
     using F = ui::RecordField;
@@ -317,6 +328,7 @@ TRequisicao::TRequisicao(QWidget* parent) : ui::Form(parent)
 
     TBMatConsumo->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
     TBMatConsumo->open();
+    mostraMaterialRequisitado(DBLookupComboBox1, TBMatConsumo, QVariant());
     mostraEstoque();
 
     adjustSize();
@@ -333,7 +345,7 @@ void TRequisicao::atualiza()
                                                        : TBMatConsumo->fieldByName(QStringLiteral("CODIGO"))->value();
     TBMatConsumo->close();
     TBMatConsumo->open();
-    if (escolhido.isValid()) DBLookupComboBox1->setKeyValue(escolhido);
+    mostraMaterialRequisitado(DBLookupComboBox1, TBMatConsumo, escolhido);
     mostraEstoque();
 }
 

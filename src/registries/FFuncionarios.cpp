@@ -74,7 +74,7 @@ ui::RecordWindowDef definicaoFuncionarios()
     d.source = Datacliente->DSFuncionarios;
     d.columns = {{"CODIGO", "CÓDIGO", 60}, {"NOME", "NOME", 230}};
     d.listWidth = 320;
-    d.listHeight = 300;
+    d.listHeight = 220;
     d.fieldsBeside = true;
     d.groups = {{"GroupBox2", "Dados Pessoais"}, {"GroupBox3", "Especificações para o Cargo"}};
     const QString p = "GroupBox2", c = "GroupBox3";
@@ -136,8 +136,11 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
     DBEdit22->setDataReadOnly(true);
     DBEdit22->setContextMenuPolicy(Qt::NoContextMenu);
 
+    // The photo and the rights under the list and its buttons (the first
+    // column of the window), beside the two groups of data: the window fits
+    // a small screen.
     auto* baixo = new QHBoxLayout;
-    fieldsColumn()->addLayout(baixo);
+    static_cast<QBoxLayout*>(layout()->itemAt(0)->layout())->addLayout(baixo);
 
     auto* foto = new QGroupBox(this);
     foto->setObjectName(QStringLiteral("GroupBox4"));

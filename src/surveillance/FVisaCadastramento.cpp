@@ -281,7 +281,8 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
 
     adjustSize();
     setFixedSize(size());
-    move(0, 87);
+    // Under the main window's toolbar, where it stays: it cannot be moved.
+    pinAt(QPoint(0, 87));
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,12 +2,16 @@
 // opened after a login as the menu opens them, each one shows owned by the
 // main window, fits the screen with a window manager's frame, shows its
 // whole title in the title bar, and no caption of a button, label or group
-// is cut.
+// is cut. On that screen with a taskbar taking its bottom 40 pixels, every
+// window the menu, the toolbar and those windows open stands centred (or
+// where it is pinned), its frame and every control inside the rest, and
+// nothing is scrolled.
 
 #include "Agenda.h"
 #include "Cadastro.h"
 #include "FCadCompromissos.h"
 #include "Configuracoes.h"
+#include "FConsulta.h"
 #include "CoreFixture.h"
 #include "FCadSenha.h"
 #include "FCapFotos.h"
@@ -15,6 +19,7 @@
 #include "FRelPacientes.h"
 #include "Patients.h"
 #include "Farmacia.h"
+#include "Form.h"
 #include "FormManager.h"
 #include "FCadLote.h"
 #include "FMatConsumo.h"
@@ -30,10 +35,20 @@
 #include "WindowFit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <cstdlib>
 
 using namespace vitaro;
 
@@ -42,6 +57,96 @@ namespace {
 // A usual window manager's title bar and borders.
 const QMargins kFrame(4, 38, 4, 4);
 const QRect kScreen(0, 0, 1366, 768);
+// What windows may use of it: a taskbar takes the bottom 40 pixels.
+const QRect kUsable(0, 0, 1366, 728);
+
+// The windows that the menu's windows open (not on the menu themselves),
+// made as their callers make them.
+QWidget* subWindow(const QString& janela)
+{
+    if (janela == QLatin1String("TCadSenha")) return new core::TCadSenha;
+    if (janela == QLatin1String("TFrmPassword")) return new core::TFrmPassword;
+    if (janela == QLatin1String("TCapFoto")) return new core::TCapFoto;
+    if (janela == QLatin1String("TMotivoExclusao")) return new core::TMotivoExclusao;
+    if (janela == QLatin1String("TCadEntLote")) return new pharmacy::TCadEntLote(1);
+    if (janela == QLatin1String("TCadCompromissos")) return new agenda::TCadCompromissos(nullptr);
+    if (janela == QLatin1String("TEntMatConsumo")) return new pharmacy::TEntMatConsumo(1);
+    if (janela == QLatin1String("TConsulta")) return new patients::TConsulta(*patients::CadAss);
+    if (janela == QLatin1String("TCadCid10")) return new patients::TCadCid10;
+    if (janela == QLatin1String("TVisualizacao")) return new patients::TVisualizacao(*patients::CadAss);
+    return ui::FormManager::instance().create(janela);
+}
+
+// Whether the control lies in an area that scrolls on its own (a list's
+// viewport, a page's scroll area): its place there is the area's business.
+bool inScrolledArea(const QWidget* c, const QWidget* window)
+{
+    for (const QWidget* p = c->parentWidget(); p && p != window; p = p->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+        if (area && area->viewport() == p) return true;
+    }
+    return false;
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// What is wrong with a shown window's place on the usable area: scrolled,
+// its frame or a control outside, not centred (or not where it is pinned).
+QStringList misplaced(QWidget* w)
+{
+    QStringList out;
+    if (QScrollArea* rolagem = ui::fitScrollArea(w)) {
+        const QSize dentro = rolagem->widget()->size();
+        out << QStringLiteral("its controls (%1x%2) are scrolled").arg(dentro.width()).arg(dentro.height());
+    }
+    const QRect frame = w->frameGeometry();
+    if (!kUsable.contains(frame)) out << QStringLiteral("frame %1").arg(rectText(frame));
+    // With a usual window manager's frame (taller than the test platform's)
+    // it fits the area as well.
+    const bool framed = !(w->windowFlags() & Qt::FramelessWindowHint);
+    const QSize outer = w->size().grownBy(framed ? kFrame : QMargins());
+    if (outer.width() > kUsable.width() || outer.height() > kUsable.height())
+        out << QStringLiteral("%1x%2 with a usual frame").arg(outer.width()).arg(outer.height());
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->isWindow() || !c->isVisibleTo(w) || inScrolledArea(c, w)) continue;
+        const QRect g(c->mapToGlobal(QPoint(0, 0)), c->size());
+        if (!kUsable.contains(g)) {
+            out << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(c->metaObject()->className()), c->objectName(),
+                                                   rectText(g));
+        }
+    }
+    auto* form = qobject_cast<ui::Form*>(w);
+    if (form && form->isPinned()) return out;  // its place is its own, tested with the window
+    if (ui::windowClassName(w) == QLatin1String("TVisualizacao")) {
+        if (frame.topLeft() != kUsable.topLeft()) out << QStringLiteral("not at the top-left corner");
+        return out;
+    }
+    const QPoint off = frame.center() - kUsable.center();
+    if (std::abs(off.x()) > 3 || std::abs(off.y()) > 3) {
+        out << QStringLiteral("not centred: %1 (%2,%3 off)").arg(rectText(frame)).arg(off.x()).arg(off.y());
+    }
+    return out;
+}
+
+// Modal showings looked at while shown, then closed as the close box does.
+class LooksAtModals : public ui::ModalSeam {
+public:
+    QStringList problems;
+    QStringList shown;
+    int run(QDialog* d) override
+    {
+        QPointer<QDialog> guard(d);
+        d->show();
+        const QString cls = ui::windowClassName(d);
+        shown << cls;
+        for (const QString& p : misplaced(d)) problems << cls + QLatin1String(": ") + p;
+        if (guard && guard->isVisible()) guard->hide();
+        return ui::MrCancel;
+    }
+};
 
 QString plain(QString caption)
 {
@@ -97,7 +202,13 @@ private slots:
         agenda::registraJanelas();
         trips::registraJanelas();
         laboratory::registraJanelas();
+        // As the program registers the patients window (app/main.cpp).
+        ui::FormManager::instance().registerForm(
+            QStringLiteral("TCadAss"), [] { return patients::CadAss = new patients::TCadAss; }, ui::Opening::KeptHidden);
         ui::setAvailableAreaOverride(kScreen);
+        // The offscreen platform's screen is the smallest one (main below).
+        QVERIFY(QGuiApplication::platformName() != QLatin1String("offscreen") ||
+                QGuiApplication::primaryScreen()->geometry() == kScreen);
     }
 
     void cleanupTestCase() { ui::setAvailableAreaOverride(QRect()); }
@@ -192,6 +303,83 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     }
 
+    // Every window the menu and the toolbar open, and every window those
+    // open, on the usable area of the smallest screen: centred once it has
+    // its final size, inside the area with its frame and all its controls,
+    // nothing scrolled. One database, the windows opened and closed in turn.
+    void everyWindowCentredAndWhole()
+    {
+        ui::setAvailableAreaOverride(kUsable);
+        auto restaura = qScopeGuard([] { ui::setAvailableAreaOverride(kScreen); });
+        LooksAtModals modais;
+        ui::setModalSeam(&modais);
+        auto semSeam = qScopeGuard([] { ui::setModalSeam(nullptr); });
+        QStringList problemas;
+        QStringList vistas;
+        auto janelaMostrada = [](QWidget* w) {
+            return w != core::F_Menu && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+        };
+        auto confere = [&](QWidget* w) {
+            const QString cls = ui::windowClassName(w);
+            vistas << cls;
+            for (const QString& p : misplaced(w)) problemas << cls + QLatin1String(": ") + p;
+        };
+
+        // As the user opens them: each menu item, then the toolbar's buttons.
+        QStringList itens;
+        for (QAction* a : core::F_Menu->findChildren<QAction*>()) {
+            const QString cls = a->property("vitaroClassName").toString();
+            const QString nome = a->objectName();
+            if (cls.isEmpty() && nome != QLatin1String("Clientes1") && nome != QLatin1String("Funcionrios1") &&
+                nome != QLatin1String("ConfiguraodeUnidades1"))
+                continue;
+            itens << nome;
+            const QWidgetList abertas = QApplication::topLevelWidgets();
+            const QSet<QWidget*> antes(abertas.cbegin(), abertas.cend());
+            const qsizetype vistos = modais.shown.size() + vistas.size();
+            a->trigger();
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (antes.contains(w) || !janelaMostrada(w)) continue;
+                confere(w);
+                w->close();
+            }
+            test::CoreFixture::flushDeletes();
+            QVERIFY2(modais.shown.size() + vistas.size() > vistos, qPrintable(nome));
+        }
+        QVERIFY(itens.size() > 30);
+        for (const char* nome : {"BtnCadastros", "BtnVeiculos", "BtnFuncionarios", "BtnConvenios", "BtnMedicamentos",
+                                 "BtnLocaisEncaminhamentos", "BntAgendamento", "BtnAgendamentoSemanal", "BtnParametros"}) {
+            auto* b = test::find<QAbstractButton>(core::F_Menu, QString::fromLatin1(nome));
+            const qsizetype antes = modais.shown.size() + vistas.size();
+            test::click(b);
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!janelaMostrada(w)) continue;
+                confere(w);
+                w->close();
+            }
+            test::CoreFixture::flushDeletes();
+            QVERIFY2(modais.shown.size() + vistas.size() > antes, nome);
+        }
+
+        // The windows those windows open.
+        for (const char* c : {"TCadSenha", "TFrmPassword", "TCapFoto", "TMotivoExclusao", "TCadEntLote", "TEntMatConsumo",
+                              "TCadCompromissos", "TPesqConsultas", "TCadAgendamento", "TImprimeAgendamento",
+                              "THistoricoViagem", "THemograma", "TExameUrina", "TBioquimica", "TMicrobiologia",
+                              "TParasitologico", "TLaudoMicrobiologia", "TLaudoParasitologico", "TConsulta", "TCadCid10",
+                              "TVisualizacao"}) {
+            QWidget* w = subWindow(QString::fromLatin1(c));
+            QVERIFY2(w, c);
+            w->show();
+            confere(w);
+            w->close();
+            test::CoreFixture::flushDeletes();
+        }
+        problemas << modais.problems;
+        QVERIFY2(problemas.isEmpty(), qPrintable(QLatin1String("\n") + problemas.join(QLatin1String("\n"))));
+        for (const char* c : {"TCadAss", "TFuncionarios", "TConfig", "TConvenios", "TVisaCadastramento", "THemograma"})
+            QVERIFY2(modais.shown.contains(QLatin1String(c)) || vistas.contains(QLatin1String(c)), c);
+    }
+
     // Every menu item that names a window class reaches a registered window:
     // none of them opens nothing.
     void everyMenuItemOpensAWindow()
@@ -215,5 +403,25 @@ private slots:
     }
 };
 
-VITARO_UI_TEST_MAIN(TstWindows)
+// The offscreen platform shows a screen of 800x600 unless told otherwise:
+// here it is the smallest screen the program runs on.
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = QDir::temp().filePath(QStringLiteral("vitaro-tela-1366x768-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(R"({"screens": [{"name": "tela", "x": 0, "y": 0, "width": 1366, "height": 768,
+                        "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            f.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+        }
+    }
+    vitaro::ui::Application app(argc, argv);
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:configfile="))
+        QFile::remove(QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM").mid(21)));
+    TstWindows tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_windows.moc"

@@ -29,7 +29,9 @@
 #include "UDatacliente.h"
 #include "WindowFit.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -306,6 +308,61 @@ private slots:
                                               QStringLiteral("THemograma")}));
         QCOMPARE(modals.results().last(), int(ui::MrOk));
         QVERIFY(m_msgs->texts().isEmpty());
+    }
+
+    // Alt+G ("&Gravar o exame") with letters in a number box: the
+    // conversion error once, and the window stays on that box: the button
+    // is not pressed, so no second box and no "Gravar os dados do exame
+    // ???" follow. Corrected, the same keys save the result and close.
+    void saveKeysOverLettersTellOnce_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("campo");  // table.column
+        QTest::newRow("blood count") << "Hematologia" << "THemograma" << "DBEdit8" << "HEMOGRAMA.CONTAGEMGLOBAL";
+        QTest::newRow("biochemistry") << "Bioquímica" << "TBioquimica" << "DBEditGLICEMIA" << "BIOQUIMICA.GLICEMIA";
+    }
+    void saveKeysOverLettersTellOnce()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(QString, janela);
+        QFETCH(QString, caixa);
+        QFETCH(QString, campo);
+        const int exame = addPedido(descricao);
+        test::ScriptedModals modals;
+        senha(modals);
+        bool fechou = false;
+        modals.on(janela, [&](QDialog& d) {
+            auto* e = test::find<ui::DBEdit>(&d, caixa);
+            auto* grava = test::find<QPushButton>(&d, QStringLiteral("Grava"));
+            QSignalSpy pressionado(grava, &QAbstractButton::pressed);
+            test::typeText(e, QStringLiteral("12a"));
+            test::pressKey(e, Qt::Key_G, Qt::AltModifier);
+            QCOMPARE(m_msgs->shown().size(), 1);
+            QCOMPARE(m_msgs->shown().first().kind, ui::MsgKind::Error);
+            QCOMPARE(pressionado.count(), 0);
+            QVERIFY(d.isVisible());
+            QVERIFY(e->hasFocus());
+            QCOMPARE(ui::modalResult(&d), int(ui::MrNone));
+
+            test::typeText(e, QStringLiteral("120"));
+            test::pressKey(e, Qt::Key_G, Qt::AltModifier);
+            QTRY_VERIFY(!d.isVisible());
+            fechou = true;
+        });
+        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+            mostraExames();
+            test::click(pagina()->BitBtn6);
+        });
+        w->mostraCadastro();
+        QVERIFY(fechou);
+        QVERIFY2(m_msgs->shown().size() == 1, qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+        const QString tabela = campo.section(QLatin1Char('.'), 0, 0);
+        QCOMPARE(decimal(QStringLiteral("SELECT %1 FROM %2 WHERE EXAMENUM = ?").arg(campo.section(QLatin1Char('.'), 1), tabela),
+                         exame),
+                 QStringLiteral("120.00"));
+        QVERIFY(!coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).isNull());
     }
 
     // The red-series table fills the other two values from the first row
@@ -612,12 +669,13 @@ private slots:
             ui::FormManager::instance().unregisterForm(QString::fromLatin1(c));
     }
 
-    // On a 768-pixel screen the biochemistry window scrolls. A wheel turn
-    // over a list the user is not working on (PCR, while Glicemia is typed)
-    // scrolls the window and leaves the value that is saved alone.
+    // On a screen lower than the biochemistry window (it fits 1366x768;
+    // here 480 pixels) the window scrolls. A wheel turn over a list the
+    // user is not working on (PCR, while Glicemia is typed) scrolls the
+    // window and leaves the value that is saved alone.
     void wheelOverAResultScrollsTheWindow()
     {
-        ui::setAvailableAreaOverride(QRect(0, 0, 1024, 768));
+        ui::setAvailableAreaOverride(QRect(0, 0, 1024, 480));
         auto restore = qScopeGuard([] { ui::setAvailableAreaOverride(QRect()); });
         const int bio = entra(QStringLiteral("Bioquímica"), QStringLiteral("TBioquimica"), [&](QDialog& d) {
             auto* b = static_cast<laboratory::TBioquimica*>(&d);

@@ -30,7 +30,12 @@
 #include "TestSupport.h"
 #include "UDatacliente.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -51,6 +56,21 @@ const QString kLimite = QStringLiteral("Limite Mensal de exames excedido. Prosse
 const QString kIncompleta = QStringLiteral("Informe a data, o convênio e o exame / consulta antes de gravar a marcação.");
 const QString kServicoAusente = QStringLiteral(
     "O exame / consulta escolhido não está mais cadastrado neste convênio. Escolha-o novamente antes de gravar.");
+
+// Input as the window system delivers it (through the window's handle): a
+// window that a modal window blocks gets none of it.
+namespace naTela {
+void clica(QWidget* c)
+{
+    QWidget* top = c->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, c->mapTo(top, c->rect().center()));
+}
+void digita(QWidget* janela, const QString& texto)
+{
+    for (const QChar ch : texto) QTest::keyClick(janela->windowHandle(), ch.toLatin1());
+}
+void tecla(QWidget* janela, Qt::Key k) { QTest::keyClick(janela->windowHandle(), k); }
+}  // namespace naTela
 
 QString repeticao(int dias)
 {
@@ -350,6 +370,62 @@ private slots:
         QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
         test::click(p->Button1);  // shown again, not a second one
         QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
+    }
+
+    // "..." opens the places window over the patients window, shown modally
+    // as the menu shows it; there the user adds a place and closes it; back
+    // in the patients window the place list, dropped down, offers it and the
+    // referral is saved with it. Every click and key goes as the window
+    // system delivers it: a window behind the modal one would get none.
+    void placeAddedWhileThePatientsWindowIsModal()
+    {
+        // The place of the fixture was written with its code: new ones after it.
+        exec(QStringLiteral("ALTER SEQUENCE GEN_LOCAISENCAMINHAMENTOS RESTART WITH 1"));
+        workstation(false, TCadAss::Encaminhamentos);
+        w->hide();
+        PaginaEncaminhamentos* p = enc();
+        bool percorreu = false;
+        QTimer::singleShot(0, w, [&] {
+            auto fecha = qScopeGuard([&] { w->close(); });
+            QVERIFY(ui::isShownModally(w));
+            naTela::clica(p->botaoNovo());
+            naTela::clica(p->DBEdit24);
+            naTela::digita(w, QStringLiteral("RAIO X"));
+            naTela::clica(p->Button1);
+            QPointer<QWidget> locais = test::windowsOf(QStringLiteral("TLocalEncaminhamento")).value(0);
+            QVERIFY(locais && locais->isVisible());
+            naTela::clica(test::findControl(locais, QStringLiteral("EndNovo")));
+            naTela::clica(test::findControl(locais, QStringLiteral("DBEdit1")));
+            naTela::digita(locais, QStringLiteral("CLINICA NOVA"));
+            naTela::clica(test::findControl(locais, QStringLiteral("EndGrava")));
+            QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+            QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOCAISENCAMINHAMENTOS WHERE NOME = 'CLINICA NOVA'")), 1);
+            naTela::clica(test::findControl(locais, QStringLiteral("BitBtn1")));  // "&Sair"
+            QTRY_VERIFY(!locais || !locais->isVisible());
+
+            // Dropped down, the list offers the new place; picked from it.
+            auto* caixa = static_cast<QComboBox*>(p->DBLookupComboBox4);
+            naTela::clica(caixa);
+            QAbstractItemView* lista = caixa->view();
+            QTRY_VERIFY(lista->isVisible());
+            const int i = caixa->findText(QStringLiteral("CLINICA NOVA"));
+            QVERIFY(i >= 0);
+            for (int n = 0; n <= caixa->count() && lista->currentIndex().row() != i; ++n)
+                naTela::tecla(lista->window(), Qt::Key_Down);
+            QCOMPARE(lista->currentIndex().row(), i);
+            naTela::tecla(lista->window(), Qt::Key_Return);
+            QTRY_VERIFY(!lista->isVisible());
+            QCOMPARE(caixa->currentText(), QStringLiteral("CLINICA NOVA"));
+            naTela::clica(p->botaoGrava());
+            percorreu = true;
+        });
+        ui::showModal(w);
+        QVERIFY(percorreu);
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(scalar(QStringLiteral("SELECT L.NOME || '|' || E.EXAME FROM ENCAMINHAMENTOS E "
+                                       "JOIN LOCAISENCAMINHAMENTOS L ON L.CODIGO = E.LOCAL"))
+                     .toString(),
+                 QStringLiteral("CLINICA NOVA|RAIO X"));
     }
 
     // "Imprimir &Protocolo": the current referral's eleven lines on the

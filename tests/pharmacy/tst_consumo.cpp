@@ -223,9 +223,12 @@ private slots:
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("Requisição de Material de Consumo"));
-        // By name: ALGODÃO first, current until another is chosen.
+        // By name: ALGODÃO first, current until another is chosen; the box
+        // shows the material whose stock is shown.
+        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
         QCOMPARE(r->Label3->text(), QStringLiteral("3,000"));
         test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("LUVA"));
+        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("LUVA"));
         QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
         ui::BeepCounter beeps;
         requisita(r, QStringLiteral("5,001"));
@@ -239,11 +242,51 @@ private slots:
         QCOMPARE(beeps.count(), 1);
         QCOMPARE(estoque(1, 1), 0);
         QCOMPARE(estoque(1, 2), 100000);
+        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("LUVA"));
         QCOMPARE(r->Label3->text(), QStringLiteral("0,000"));
         QCOMPARE(cat->Label10->text(), QStringLiteral("0,000"));
         // An entry in the catalogue shows in the requisition window.
         lancaEntrada(cat, QString(), QString(), QStringLiteral("1"));
+        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("LUVA"));
         QCOMPARE(r->Label3->text(), QStringLiteral("1,000"));
+    }
+
+    // The requisition window shows in its box the material whose stock it
+    // shows, and takes that one: from the start, and when the list is read
+    // again without the material chosen (gone from the site's list). A site
+    // without materials shows neither.
+    void requisitionShowsTheMaterialItTakes()
+    {
+        auto* vazia = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        QVERIFY(vazia);
+        QCOMPARE(vazia->DBLookupComboBox1->currentText(), QString());
+        QCOMPARE(vazia->Label3->text(), QString());
+        vazia->close();
+        test::CoreFixture::flushDeletes();
+
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
+        exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
+        entrada(1, 5, QDate(2024, 3, 1), 1);
+        entrada(2, 3, QDate(2024, 3, 1), 1);
+        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        QVERIFY(r);
+        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
+        QCOMPARE(r->Label3->text(), QStringLiteral("3,000"));
+        requisita(r, QStringLiteral("1"));
+        QCOMPARE(m_msgs->texts(), QStringList{"Requisição cadastrada com sucesso !!!"});
+        QCOMPARE(estoque(2, 1), 2000);
+        QCOMPARE(estoque(1, 1), 5000);
+        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
+        QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
+
+        // The material chosen is gone from the site's list when it is read
+        // again: the box follows the row whose stock is shown.
+        test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("LUVA"));
+        exec(QStringLiteral("DELETE FROM FLUXOMATCONSUMO WHERE MATERIAL = 1"));
+        r->atualiza();
+        const QString mostrado = r->DBLookupComboBox1->currentText();
+        QCOMPARE(mostrado, QStringLiteral("ALGODÃO"));
+        QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
     }
 
     // A quantity that is not above zero, in the entry dialog and in the

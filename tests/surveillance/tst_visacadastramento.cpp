@@ -133,8 +133,9 @@ private slots:
         m_fx.reset();
     }
 
-    // "Vigilância Sanitária" > "Cadastramento" opens one window, which
-    // starts with the first five establishments by name.
+    // "Vigilância Sanitária" > "Cadastramento" opens one window, under the
+    // main window's toolbar where it cannot be moved, which starts with the
+    // first five establishments by name.
     void opensFromTheMenuWithFiveByName()
     {
         menu(*m_fx);
@@ -144,6 +145,14 @@ private slots:
         auto* w = qobject_cast<TVisaCadastramento*>(test::windowsOf(QStringLiteral("TVisaCadastramento")).first());
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastramento de Estabelecimentos"));
+        QCOMPARE(w->pos(), QPoint(0, 87));
+        // Fixed in place, like the other day windows: a move puts it back,
+        // also when it is shown again.
+        w->move(200, 300);
+        QCOMPARE(w->pos(), QPoint(0, 87));
+        w->hide();
+        test::trigger(core::F_Menu, QStringLiteral("Cadastramento1"));
+        QVERIFY(w->isVisible());
         QCOMPARE(w->pos(), QPoint(0, 87));
         QCOMPARE(coluna(cad(), "ESTABELECIMENTO"),
                  (QStringList{"AÇOUGUE CENTRAL", "BAR D'ÁGUA", "DROGARIA DOZE", "ÉDEN LANCHES", "FARMÁCIA POPULAR"}));

@@ -8,9 +8,11 @@
 #include "Messages.h"
 #include "Modal.h"
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QShortcutEvent>
 #include <QThread>
 #include <QTranslator>
 
@@ -26,6 +28,25 @@ Application::~Application()
     removeDesktopNotices();
 }
 
+namespace detail {
+bool focusedValueAccepted(QWidget* button);  // FieldLink.cpp
+}  // namespace detail
+
+namespace {
+
+// A button's own shortcut (Alt and its underlined letter) clicks it without
+// taking the focus, so the focused control never had its value checked as a
+// click with the mouse has: checked here first (FieldLink.cpp). An ambiguous
+// shortcut only moves the focus, which checks the value on its way.
+bool focusedValueTaken(QObject* receiver, QShortcutEvent* e)
+{
+    auto* button = qobject_cast<QAbstractButton*>(receiver);
+    if (!button || e->isAmbiguous() || !button->isEnabled() || !button->isVisible()) return true;
+    return detail::focusedValueAccepted(button);
+}
+
+}  // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     // Other threads (the network's, an in-process server's) deliver their
@@ -37,7 +58,10 @@ bool Application::notify(QObject* receiver, QEvent* event)
     detail::enterDelivery();
     bool handled = false;
     try {
-        handled = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Shortcut && !focusedValueTaken(receiver, static_cast<QShortcutEvent*>(event)))
+            handled = true;  // the button's shortcut ends at the refused value
+        else
+            handled = QApplication::notify(receiver, event);
     } catch (...) {
         // The user's action ends here; the window stays as it was.
         showCurrentException();

@@ -28,6 +28,39 @@ void markLeavesEdit(QWidget* button)
 
 bool leavesEdit(const QWidget* widget) { return widget && widget->property(kLeavesEdit).toBool(); }
 
+namespace detail {
+
+// A button that acts without taking the focus (its shortcut, Alt and its
+// letter; Enter pressing the window's default button) first has the focused
+// data-aware control of its window write what it holds, as leaving it
+// would: a value that does not convert is told once, the focus stays, and
+// false says the button must not act (no click, no modal result, so no
+// further box and no closing question after it). Buttons that drop the
+// change (markLeavesEdit) act at once. Used by Application and Form.
+bool focusedValueAccepted(QWidget* button)
+{
+    if (!button || leavesEdit(button)) return true;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus == button || focus->window() != button->window()) return true;
+    // The control holding the focus, or the box around the line edit that
+    // holds it (an editable combo's).
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* link = w->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+            try {
+                link->commit();  // a failure puts the focus back in the control
+                return true;
+            } catch (...) {
+                showCurrentException();
+                return false;
+            }
+        }
+        if (w->isWindow()) break;
+    }
+    return true;
+}
+
+}  // namespace detail
+
 FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
 
 void FieldLink::setDataSource(data::DataSource* source)

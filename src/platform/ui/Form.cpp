@@ -7,14 +7,19 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMoveEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vitaro::ui {
 
 namespace detail {
-void stampCreation(QWidget* w);  // FormManager.cpp
-}
+void stampCreation(QWidget* w);                // FormManager.cpp
+void giveBackLentWindows(QWidget* borrower);   // FormManager.cpp
+bool focusedValueAccepted(QWidget* button);    // FieldLink.cpp
+}  // namespace detail
 
 Form::Form(QWidget* parent) : QDialog(parent)
 {
@@ -23,12 +28,35 @@ Form::Form(QWidget* parent) : QDialog(parent)
     detail::stampCreation(this);
 }
 
-void centerOnScreen(QWidget* w)
+namespace {
+
+// Set on a window not shown yet that asked to be centred: it is, once it
+// shows at its final size (Form::setVisible), even if moved before.
+const char* const kCentrar = "vitaroCentrar";
+
+// The window with its frame in the middle of the available area (a window
+// larger than the area keeps its top-left corner inside it).
+void centreInArea(QWidget* w)
 {
     const QRect area = availableArea(w);
     if (area.isEmpty()) return;
-    const QSize size = w->frameGeometry().size().expandedTo(w->size());
-    w->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    const QSize outer = w->size().grownBy(windowFrameMargins(w));
+    const int x = area.left() + std::max(0, (area.width() - outer.width()) / 2);
+    const int y = area.top() + std::max(0, (area.height() - outer.height()) / 2);
+    w->move(x, y);
+}
+
+}  // namespace
+
+// A Form not shown yet is placed when it shows: its size is not final yet
+// (its controls laid out, its show handlers run, the frame known).
+void centerOnScreen(QWidget* w)
+{
+    if (qobject_cast<Form*>(w) && !w->isVisible()) {
+        w->setProperty(kCentrar, true);
+        return;
+    }
+    centreInArea(w);
 }
 
 void Form::setFixedFrame(bool dialogBorder)
@@ -93,7 +121,9 @@ void Form::keyPressEvent(QKeyEvent* e)
         for (QPushButton* b : findChildren<QPushButton*>()) {
             if (b->isDefault() && b->isVisible() && b->isEnabled()) {
                 e->accept();
-                b->click();
+                // Pressed without taking the focus: what the focused box
+                // holds is checked first, as a click with the mouse does.
+                if (detail::focusedValueAccepted(b)) b->click();
                 return;
             }
         }
@@ -101,14 +131,38 @@ void Form::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+// Before it shows, the window takes its owner (ownWindow: a window shown
+// while a modal one takes the input is lent to that one) and fits the
+// screen. At its first showing a window the program did not place (move,
+// pinAt) is centred once its size is final: after fitting, and again once
+// shown, with its show handlers run and the window manager's frame known.
+// Later showings keep where it was (the user may have moved it). Hiding it
+// gives back the windows lent to it.
 void Form::setVisible(bool visible)
 {
+    if (!visible && isVisible()) detail::giveBackLentWindows(this);
+    bool centre = false;
     if (visible && !isVisible()) {
         ownWindow(this);
         fitWindow(this);
-        if (m_pinned) move(m_pin);
+        if (m_pinned) {
+            move(m_pin);
+        } else if (property(kCentrar).toBool() || !testAttribute(Qt::WA_Moved)) {
+            // Placed now, so that it shows where it stays.
+            centre = true;
+            setProperty(kCentrar, false);
+            centreInArea(this);
+        }
     }
+    const QSize before = size();
     QDialog::setVisible(visible);
+    if (centre && isVisible()) {
+        // The show handlers may have changed what the window holds, and the
+        // window manager's frame is known once it shows: centred on that.
+        if (QLayout* l = layout()) l->activate();
+        if (size() != before) fitWindow(this);
+        centreInArea(this);
+    }
 }
 
 void Form::pinAt(const QPoint& topLeft)

@@ -1,5 +1,6 @@
 #include "FormManager.h"
 
+#include "Form.h"
 #include "Modal.h"
 #include "WaitCursor.h"
 
@@ -8,6 +9,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -85,6 +88,82 @@ QList<QWidget*> topLevelWindowsNewestFirst()
 void setMainWindow(QWidget* window) { g_mainWindow = window; }
 QWidget* mainWindow() { return g_mainWindow; }
 
+namespace detail {
+QList<QWidget*> modalShowings();  // Modal.cpp: the modal showings running, newest last
+}  // namespace detail
+
+// A window shown while a modal window takes the input (the places window
+// that "..." of the modal patients window opens, a window already open
+// brought up from there) would be blocked behind it: it is lent to the
+// newest modal showing instead, so it opens above that window and takes
+// input. When the borrower hides, what it borrowed goes back to its own
+// owner (or to the modal showing below, while one runs) and stays shown as
+// it was: a window that lives on is never freed with its borrower.
+namespace {
+
+// A window lent to a modal showing, and the owner it goes back to.
+struct Loan {
+    QPointer<QWidget> window;
+    QPointer<QWidget> borrower;
+    QPointer<QWidget> owner;
+};
+QList<Loan> g_loans;
+// The borrower now giving back (hiding): it lends nothing meanwhile.
+QPointer<QWidget> g_givingBack;
+
+bool isUnder(const QWidget* window, const QWidget* ancestor)
+{
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget()) {
+        if (w == ancestor) return true;
+    }
+    return false;
+}
+
+// The newest modal showing, other than `window` and those it owns, that is
+// shown and would block it: the window is lent to it.
+QWidget* borrowerFor(const QWidget* window, const QWidget* skip = nullptr)
+{
+    const QList<QWidget*> showings = detail::modalShowings();
+    for (auto it = showings.rbegin(); it != showings.rend(); ++it) {
+        QWidget* m = *it;
+        if (m == window || m == skip || m == g_givingBack || !m->isVisible() || window->isAncestorOf(m) ||
+            isUnder(m, window))
+            continue;
+        if (!qobject_cast<Form*>(m)) return nullptr;  // only windows of ours give back what they borrowed
+        return m;
+    }
+    return nullptr;
+}
+
+// The window becomes a dialog of `owner`, keeping its place, its focus and
+// whether it was shown.
+void reparentTo(QWidget* window, QWidget* owner)
+{
+    const bool moved = window->testAttribute(Qt::WA_Moved);
+    const bool shown = window->isVisible();
+    const QPoint pos = window->pos();
+    // Qt drops the control chosen to take the focus when a window changes
+    // its parent; the window keeps it.
+    QPointer<QWidget> focus = window->focusWidget();
+    window->setParent(owner, (window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    // The window system keeps it above its owner, and lets it take input
+    // while the owner is modal.
+    if (QWindow* handle = window->windowHandle(); handle && owner && owner->window()->windowHandle())
+        handle->setTransientParent(owner->window()->windowHandle());
+    if (moved) window->move(pos);
+    if (focus && focus != window) focus->setFocus();
+    if (shown) window->show();
+}
+
+void endLoan(QWidget* window)
+{
+    for (qsizetype i = g_loans.size() - 1; i >= 0; --i) {
+        if (!g_loans[i].window || g_loans[i].window == window) g_loans.removeAt(i);
+    }
+}
+
+}  // namespace
+
 void ownWindow(QWidget* window)
 {
     if (!window || !window->isWindow() || window == g_mainWindow) return;
@@ -92,20 +171,54 @@ void ownWindow(QWidget* window)
     if (type != Qt::Window && type != Qt::Dialog) return;
     const Qt::WindowFlags flags = window->windowFlags();
     if (flags & (Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)) return;
+    if (QWidget* borrower = borrowerFor(window); borrower && !isUnder(window, borrower)) {
+        // Lent: it goes back to the owner it has (or would have) now.
+        QWidget* owner = window->parentWidget() ? window->parentWidget() : g_mainWindow.data();
+        endLoan(window);
+        g_loans.append({window, borrower, owner});
+        reparentTo(window, borrower);
+        return;
+    }
     QWidget* owner = window->parentWidget() ? window->parentWidget() : g_mainWindow.data();
     if (!owner || owner == window || window->isAncestorOf(owner)) return;
     // The window manager keeps a window above another only for dialogs
     // (transient windows); a plain window with a parent is not kept above.
     if (type == Qt::Dialog && window->parentWidget() == owner) return;
-    const bool moved = window->testAttribute(Qt::WA_Moved);
-    const QPoint pos = window->pos();
-    // Qt drops the control chosen to take the focus when a window changes
-    // its parent; the window keeps it.
-    QPointer<QWidget> focus = window->focusWidget();
-    window->setParent(owner, (flags & ~Qt::WindowType_Mask) | Qt::Dialog);
-    if (moved) window->move(pos);
-    if (focus && focus != window) focus->setFocus();
+    reparentTo(window, owner);
 }
+
+namespace detail {
+
+void giveBackLentWindows(QWidget* borrower)
+{
+    const QPointer<QWidget> before = g_givingBack;
+    g_givingBack = borrower;
+    const auto restore = qScopeGuard([before] { g_givingBack = before; });
+    QList<Loan> due;
+    for (qsizetype i = g_loans.size() - 1; i >= 0; --i) {
+        if (!g_loans[i].window) {
+            g_loans.removeAt(i);
+        } else if (g_loans[i].borrower == borrower) {
+            due.prepend(g_loans[i]);
+            g_loans.removeAt(i);
+        }
+    }
+    for (const Loan& l : due) {
+        QWidget* w = l.window;
+        if (!w || w->parentWidget() != borrower) continue;
+        // While another modal showing runs, the window is lent to it in turn.
+        if (QWidget* next = borrowerFor(w, borrower)) {
+            g_loans.append({w, next, l.owner});
+            reparentTo(w, next);
+            continue;
+        }
+        QWidget* owner = l.owner ? l.owner.data() : g_mainWindow.data();
+        if (owner == w || (owner && w->isAncestorOf(owner))) owner = nullptr;
+        reparentTo(w, owner);
+    }
+}
+
+}  // namespace detail
 
 FormManager& FormManager::instance()
 {
@@ -208,6 +321,8 @@ QWidget* FormManager::chamaFormulario(const QString& className, int mode)
     for (QWidget* w : topLevelWindowsNewestFirst()) {
         if (!isOfClass(w, className)) continue;
         if (!isShownModally(w)) {
+            // Open already: brought up over a modal window taking the input.
+            ownWindow(w);
             w->show();
             w->raise();
             w->activateWindow();

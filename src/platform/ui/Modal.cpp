@@ -31,6 +31,9 @@ public:
 RealModal g_realModal;
 ModalSeam* g_modalSeam = &g_realModal;
 
+// The modal showings running, the newest last.
+QList<QPointer<QDialog>> g_showings;
+
 // Actions waiting for the event delivery at their depth to end.
 struct Deferred {
     int depth;
@@ -62,13 +65,18 @@ int showModal(QDialog* dialog)
     QPointer<QDialog> guard(dialog);
     dialog->setProperty(kModalResult, MrNone);
     dialog->setProperty(kShownModally, true);
+    g_showings.append(guard);
     int r = MrCancel;
     try {
         r = g_modalSeam->run(dialog);
     } catch (...) {
+        g_showings.removeAll(guard);
+        g_showings.removeAll(QPointer<QDialog>());
         if (guard) guard->setProperty(kShownModally, false);
         throw;
     }
+    g_showings.removeAll(guard);
+    g_showings.removeAll(QPointer<QDialog>());
     if (!guard) return r == QDialog::Accepted ? MrOk : MrCancel;
     guard->setProperty(kShownModally, false);
     const int stored = modalResult(guard);
@@ -82,6 +90,21 @@ int showModal(QDialog* dialog)
 }
 
 bool isShownModally(const QWidget* window) { return window && window->property(kShownModally).toBool(); }
+
+namespace detail {
+
+// The modal showings running, the newest last (windows gone left out); the
+// form manager lends them the windows shown meanwhile.
+QList<QWidget*> modalShowings()
+{
+    QList<QWidget*> out;
+    for (const QPointer<QDialog>& d : g_showings) {
+        if (d) out << d.data();
+    }
+    return out;
+}
+
+}  // namespace detail
 
 void setButtonModalResult(QAbstractButton* button, int result)
 {

@@ -17,7 +17,11 @@
 #include "TestSupport.h"
 #include "WindowFit.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -29,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <cstdlib>
 
 using namespace vitaro;
 using namespace vitaro::ui;
@@ -480,6 +486,215 @@ private slots:
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TDialogo")});
         QCOMPARE(modals.results(), QVector<int>{MrOk});
         QCOMPARE(again, modal);
+    }
+
+    // A window opened while a modal window takes the input opens above it
+    // and takes the input: clicks reach it as the window system delivers
+    // them (a window the modal one blocks never gets them), whether it is
+    // new or was open already behind. When the modal window closes, the
+    // window goes back to the main window and stays shown; a window it
+    // borrowed is never freed with it.
+    void windowOpenedFromAModalOneTakesInput()
+    {
+        auto* main = new QWidget;
+        setMainWindow(main);
+        main->show();
+        auto restore = qScopeGuard([main] {
+            setMainWindow(nullptr);
+            delete main;
+        });
+        FormManager::instance().registerForm(QStringLiteral("TJanelaUnica"), [] {
+            auto* w = new TJanelaUnica;
+            auto* l = new QVBoxLayout(w);
+            auto* b = new QPushButton(QStringLiteral("Gravar"), w);
+            b->setObjectName(QStringLiteral("Botao"));
+            l->addWidget(b);
+            return w;
+        });
+        // A click as the window system delivers it.
+        auto clica = [](QWidget* c) {
+            QWidget* top = c->window();
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, c->mapTo(top, c->rect().center()));
+        };
+
+        TDialogo modal;
+        modal.setKeepHiddenOnClose(true);
+        QPointer<QWidget> aberta;
+        int cliques = 0;
+        QWidget* donoDurante = nullptr;
+        modal.onShow = [&] {
+            QTimer::singleShot(0, &modal, [&] {
+                aberta = FormManager::instance().open(QStringLiteral("TJanelaUnica"));
+                if (aberta) {
+                    auto* b = aberta->findChild<QPushButton*>(QStringLiteral("Botao"));
+                    QSignalSpy spy(b, &QPushButton::clicked);
+                    clica(b);
+                    cliques += int(spy.count());
+                    donoDurante = aberta->parentWidget();
+                }
+                modal.close();
+            });
+        };
+        // Opened new from the modal window.
+        showModal(&modal);
+        QVERIFY(aberta);
+        QCOMPARE(cliques, 1);
+        QCOMPARE(donoDurante, static_cast<QWidget*>(&modal));
+        QVERIFY(aberta->isVisible());
+        QCOMPARE(aberta->parentWidget(), main);
+        QCOMPARE(aberta->windowType(), Qt::Dialog);
+
+        // Open already, behind the modal window: brought up over it.
+        QWidget* antes = aberta;
+        const QPoint onde = aberta->pos();
+        showModal(&modal);
+        QCOMPARE(aberta.data(), antes);
+        QCOMPARE(cliques, 2);
+        QCOMPARE(donoDurante, static_cast<QWidget*>(&modal));
+        QVERIFY(aberta->isVisible());
+        QCOMPARE(aberta->parentWidget(), main);
+        QCOMPARE(aberta->pos(), onde);
+
+        // Opened from a modal window inside another: back to the outer one
+        // while it is still shown, then to the main window.
+        TDialogo externa;
+        externa.setKeepHiddenOnClose(true);
+        aberta->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* donoDepoisDaInterna = nullptr;
+        externa.onShow = [&] {
+            QTimer::singleShot(0, &externa, [&] {
+                showModal(&modal);
+                donoDepoisDaInterna = aberta ? aberta->parentWidget() : nullptr;
+                if (aberta) {
+                    auto* b = aberta->findChild<QPushButton*>(QStringLiteral("Botao"));
+                    QSignalSpy spy(b, &QPushButton::clicked);
+                    clica(b);
+                    cliques += int(spy.count());
+                }
+                externa.close();
+            });
+        };
+        showModal(&externa);
+        QVERIFY(aberta);
+        QCOMPARE(donoDepoisDaInterna, static_cast<QWidget*>(&externa));
+        QCOMPARE(cliques, 4);
+        QCOMPARE(aberta->parentWidget(), main);
+        QVERIFY(aberta->isVisible());
+    }
+
+    // A window is centred on the area it shows on once it has its final
+    // size, frame included: one that asked before its controls were laid
+    // out, one whose show handler makes it larger. Shown again after the
+    // user moved it, it stays there; a window the program placed or pinned
+    // stays where it was put.
+    void centredWithItsFinalSize()
+    {
+        const QRect area(0, 0, 1366, 728);
+        setAvailableAreaOverride(area);
+        auto restore = qScopeGuard([] { setAvailableAreaOverride(QRect()); });
+        auto centrada = [&](QWidget* w) {
+            const QPoint off = w->frameGeometry().center() - area.center();
+            return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+        };
+        auto onde = [](QWidget* w) {
+            const QRect r = w->frameGeometry();
+            return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+        };
+
+        auto* cedo = new TJanelaUnica;
+        centerOnScreen(cedo);  // before anything is in it
+        auto* l = new QVBoxLayout(cedo);
+        auto* grande = new QWidget(cedo);
+        grande->setFixedSize(700, 500);
+        l->addWidget(grande);
+        cedo->show();
+        QVERIFY2(centrada(cedo), qPrintable(onde(cedo)));
+        QVERIFY(cedo->width() >= 700);
+
+        auto* cresce = new TJanelaNova;
+        auto* l2 = new QVBoxLayout(cresce);
+        l2->addWidget(new QLabel(QStringLiteral("Dados"), cresce));
+        auto* extra = new QWidget(cresce);
+        extra->setFixedSize(900, 400);
+        extra->hide();
+        l2->addWidget(extra);
+        cresce->onShow = [extra] { extra->show(); };
+        cresce->show();
+        QVERIFY(cresce->width() >= 900 && cresce->height() >= 400);
+        QVERIFY2(centrada(cresce), qPrintable(onde(cresce)));
+        // Where the user put it, it stays.
+        cresce->move(10, 20);
+        cresce->hide();
+        cresce->show();
+        QCOMPARE(cresce->pos(), QPoint(10, 20));
+
+        auto* canto = new TJanelaNova;
+        canto->move(0, 0);
+        canto->show();
+        QCOMPARE(canto->pos(), QPoint(0, 0));
+
+        auto* fixa = new TJanelaNova;
+        fixa->pinAt(QPoint(0, 87));
+        fixa->show();
+        QCOMPARE(fixa->pos(), QPoint(0, 87));
+        fixa->move(300, 300);
+        QCOMPARE(fixa->pos(), QPoint(0, 87));
+    }
+
+    // A button pressed without taking the focus (Alt and its letter, Enter
+    // on the default button) while the focused box holds what does not
+    // convert: the conversion error once, the focus stays, the button does
+    // not act, so its modal result ends nothing and no question follows.
+    // A button that drops the change acts at once; once the value
+    // converts, the key acts and the value is written.
+    void buttonKeysOverARefusedValue()
+    {
+        auto ds = registry();
+        data::DataSource src(ds.get());
+        ScriptedMessages boxes;
+        TDialogo d;
+        d.setKeepHiddenOnClose(true);
+        d.ok->setText(QStringLiteral("&Gravar"));
+        auto* caixa = new DBEdit(&d);
+        caixa->setObjectName(QStringLiteral("DBEdit1"));
+        caixa->setDataSource(&src);
+        caixa->setDataField(QStringLiteral("CODIGO"));
+        d.layout()->addWidget(caixa);
+        QPushButton* sair = makeButton(&d, QStringLiteral("Sair"), QStringLiteral("&Sair"));
+        markLeavesEdit(sair);
+        d.layout()->addWidget(sair);
+        int saiu = 0;
+        connect(sair, &QPushButton::clicked, &d, [&] { ++saiu; });
+
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("Dialogo"), [&](QDialog&) {
+            test::typeText(caixa, QStringLiteral("12x"));
+            QSignalSpy pressionado(d.ok, &QAbstractButton::pressed);
+            test::pressKey(caixa, Qt::Key_G, Qt::AltModifier);
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(pressionado.count(), 0);
+            QVERIFY(caixa->hasFocus());
+            QCOMPARE(modalResult(&d), int(MrNone));
+
+            d.ok->setDefault(true);
+            test::pressKey(caixa, Qt::Key_Return);
+            QCOMPARE(boxes.shown().size(), 2);
+            QCOMPARE(d.clicks, 0);
+            QCOMPARE(modalResult(&d), int(MrNone));
+            QVERIFY(caixa->hasFocus());
+
+            test::pressKey(caixa, Qt::Key_S, Qt::AltModifier);
+            QTRY_COMPARE(saiu, 1);
+            QCOMPARE(boxes.shown().size(), 2);
+
+            test::typeText(caixa, QStringLiteral("12"));
+            test::pressKey(caixa, Qt::Key_G, Qt::AltModifier);
+            QTRY_COMPARE(d.clicks, 1);
+        });
+        QCOMPARE(showModal(&d), int(MrOk));
+        QCOMPARE(boxes.shown().size(), 2);
+        QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 12);
     }
 
     void closeAllWindowsButMain()
