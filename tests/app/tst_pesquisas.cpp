@@ -132,7 +132,8 @@ private slots:
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
         // Each registry holds the name searched for, spelled with its
-        // accents, after another that the first letters typed reach first.
+        // accents, after another that the letters typed before the first
+        // accent reach first: the list has to move on at the accent.
         auto linhas = [&](const char* insert, const QStringList& nomes) {
             for (int i = 0; i < nomes.size(); ++i) m_fx->exec(QString::fromLatin1(insert), {i + 1, nomes[i]});
         };
@@ -159,17 +160,17 @@ private slots:
         linhas("INSERT INTO CONTATOS (CODIGO, NOME) VALUES (?, ?)",
                {QStringLiteral("JOSEFA"), QStringLiteral("José Antônio")});
         linhas("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (?, ?)",
-               {QStringLiteral("FARMA BRASIL"), QStringLiteral("Farmacêutica Paraná")});
+               {QStringLiteral("ORTOPEDIA BRASIL"), QStringLiteral("Ótica Paraná")});
         linhas("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (?, ?)",
                {QStringLiteral("ANA PAULA"), QStringLiteral("Ângela Mônica")});
         linhas("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (?, ?)",
-               {QStringLiteral("HOSPITAL REGIONAL"), QStringLiteral("Hospital São Lucas")});
+               {QStringLiteral("HOSPITAL SANTA CASA"), QStringLiteral("Hospital São Lucas")});
         linhas("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, ?)",
-               {QStringLiteral("ANALGESICOS FORTES"), QStringLiteral("Anestésicos")});
+               {QStringLiteral("OFTALMICOS"), QStringLiteral("Óleos e pomadas")});
         linhas("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (?, ?)",
                {QStringLiteral("CLINICA GERAL"), QStringLiteral("Clínico Ortopédico")});
         linhas("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (?, ?)",
-               {QStringLiteral("CITY"), QStringLiteral("Citroën Jumper")});
+               {QStringLiteral("CITROEN C3"), QStringLiteral("Citroën Jumper")});
         linhas("INSERT INTO CONVENIOS (CODIGO, NOME) VALUES (?, ?)",
                {QStringLiteral("UNIMED"), QStringLiteral("União Saúde")});
 
@@ -241,13 +242,13 @@ private slots:
             {"materials", "TMatConsumo", "Edit1", "", "DBGrid1", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
             {"contacts", "TContatos", "Edit1", "", "DBGrid1", "NOME", "jose a", {"José Antônio"}},
             {"staff", "TFuncionarios", "Edit1", "", "DBGrid1", "NOME", "joao", {"João Lúcio"}},
-            {"suppliers", "TFornecedor", "Edit1", "", "DBGrid1", "NOME", "FARMACEUTICA", {"Farmacêutica Paraná"}},
+            {"suppliers", "TFornecedor", "Edit1", "", "DBGrid1", "NOME", "OTICA", {"Ótica Paraná"}},
             {"clinicians", "TCorpoClinico", "Edit1", "", "DBGrid1", "NOME", "angela", {"Ângela Mônica"}},
             {"referral places", "TLocalEncaminhamento", "Edit1", "", "DBGrid1", "NOME", "hospital sao",
              {"Hospital São Lucas"}},
-            {"classes", "TSecao", "Edit1", "", "DBGrid1", "SECAO", "ANES", {"Anestésicos"}},
+            {"classes", "TSecao", "Edit1", "", "DBGrid1", "SECAO", "oleos", {"Óleos e pomadas"}},
             {"consultation types", "TTipoConsultas", "Edit1", "", "DBGrid1", "NOME", "clinico", {"Clínico Ortopédico"}},
-            {"vehicles", "TVeiculos", "Edit1", "", "DBGrid1", "MARCA", "CITROEN", {"Citroën Jumper"}},
+            {"vehicles", "TVeiculos", "Edit1", "", "DBGrid1", "MARCA", "CITROEN J", {"Citroën Jumper"}},
             {"agreements", "TConvenios", "Edit1", "", "DBGrid1", "NOME", "uniao", {"União Saúde"}},
         };
         for (const bool remoto : {false, true}) {
