@@ -15,6 +15,7 @@
 #include "Firebird.h"
 #include "Messages.h"
 #include "Schema.h"
+#include "TextSearch.h"
 #include "UDatacliente.h"
 
 #include <QApplication>
@@ -97,12 +98,18 @@ int main(int argc, char** argv)
     std::printf("filled %d patients in %.0f ms\n", rows, msSince(t0));
 
     // The same rows straight through the Firebird API.
-    bench::RawFetch cruTodos{}, cruSilva{};
+    bench::RawFetch cruTodos{}, cruSilva{}, cruSilvaSemAcento{};
     {
         auto att = fb::Attachment::attach(params);
         cruTodos = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
         cruSilva = bench::rawFetch(
             *att, QStringLiteral("SELECT * FROM PACIENTES WHERE NOME CONTAINING 'silva' ORDER BY NOME COLLATE PT_BR"));
+        // The condition the window sends: accents and case make no difference.
+        cruSilvaSemAcento = bench::rawFetch(
+            *att, QStringLiteral("SELECT * FROM PACIENTES WHERE ") +
+                      data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), 255)
+                          .replace(QStringLiteral(":NOME"), QStringLiteral("'silva'")) +
+                      QStringLiteral(" ORDER BY NOME COLLATE PT_BR"));
     }
 
     ui::ScriptedMessages boxes;  // a search without rows answers itself
@@ -139,7 +146,8 @@ int main(int argc, char** argv)
     std::printf("showing the window, best of 3 more   %8.1f ms\n", melhor);
     std::printf("  raw fetch of the register  %6d rows  %8.1f ms\n", cruTodos.rows, cruTodos.ms);
     std::printf("name search 'silva'     %6d rows  %8.1f ms   (target < 300 ms)\n", n1, nomeAmplo);
-    std::printf("  raw fetch of the same      %6d rows  %8.1f ms\n", cruSilva.rows, cruSilva.ms);
+    std::printf("  raw fetch, case only       %6d rows  %8.1f ms\n", cruSilva.rows, cruSilva.ms);
+    std::printf("  raw fetch, accents too     %6d rows  %8.1f ms\n", cruSilvaSemAcento.rows, cruSilvaSemAcento.ms);
     std::printf("name search \"o'br\"      %6d rows  %8.1f ms   (target < 300 ms)\n", n2, nomeRaro);
     std::printf("code search             %6d rows  %8.1f ms\n", n3, codigo);
 

@@ -23,6 +23,8 @@
 #include "PaginaConsultas.h"
 #include "Pages.h"
 #include "Provider.h"
+#include "SearchFrame.h"
+#include "TextSearch.h"
 #include "UDatacliente.h"
 #include "UserEntry.h"
 #include "UPassword.h"
@@ -66,8 +68,12 @@ constexpr int kMargemFaixa = 4;
 // instead of failing with a truncation error).
 constexpr int kTamanhoBusca = 255;
 const char* const kPorCodigo = "SELECT * FROM PACIENTES WHERE CODIGO = CAST(:CODIGO AS VARCHAR(255))";
-const char* const kPorNome =
-    "SELECT * FROM PACIENTES WHERE NOME CONTAINING CAST(:NOME AS VARCHAR(255)) ORDER BY NOME COLLATE PT_BR";
+QString porNome()
+{
+    return QStringLiteral("SELECT * FROM PACIENTES WHERE ") +
+           data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBusca) +
+           QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
+}
 const char* const kPorNascimento =
     "SELECT * FROM PACIENTES WHERE NASCIMENTO = :NASCIMENTO ORDER BY NOME COLLATE PT_BR";
 
@@ -372,6 +378,8 @@ void TCadAss::Edit1KeyPress()
             ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
             return;
         }
+    } else if (!ui::acceptSearchText(Edit1)) {
+        return;  // told; the list stays as it was
     }
 
     DataSet* pacientes = Datacliente->TBPacientes;
@@ -383,7 +391,7 @@ void TCadAss::Edit1KeyPress()
         pacientes->setCommandText(u8(kPorCodigo));
         pacientes->paramByName(QStringLiteral("CODIGO")).setValue(Edit1->text());
     } else {
-        pacientes->setCommandText(u8(kPorNome));
+        pacientes->setCommandText(porNome());
         pacientes->paramByName(QStringLiteral("NOME")).setValue(Edit1->text());
     }
     pacientes->open();

@@ -8,7 +8,9 @@
 #include "Modal.h"
 #include "PaginaHistorico.h"
 #include "Pages.h"
+#include "SearchFrame.h"
 #include "Text.h"
+#include "TextSearch.h"
 #include "UDatacliente.h"
 
 #include <QGridLayout>
@@ -34,7 +36,8 @@ const char* const kDiagnosticos = "Caso tenha incluído algum diagnóstico do CI
                                   "apagá-los manualmente !!!";
 const char* const kSalvarConsulta = "Salvar alterações ?";
 const char* const kExclusao = "Confirma a exclusão ?";
-const char* const kPesquisa = "SELECT DESCRICAO FROM CID10 WHERE DESCRICAO CONTAINING :TEXTO ORDER BY DESCRICAO COLLATE PT_BR";
+// CID10.DESCRICAO holds 300 characters: the search box takes as many.
+constexpr int kTamanhoDescricao = 300;
 
 QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
 {
@@ -227,7 +230,12 @@ void TConsulta::BitBtn1Click() { mostra(new TVisualizacao(m_janela, this)); }
 
 // ----- TCadCid10 -------------------------------------------------------------
 
-QString TCadCid10::textoPesquisa() { return QString::fromUtf8(kPesquisa); }
+QString TCadCid10::textoPesquisa()
+{
+    return QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE ") +
+           data::sqlContains(QStringLiteral("DESCRICAO"), QStringLiteral("TEXTO"), kTamanhoDescricao) +
+           QStringLiteral(" ORDER BY DESCRICAO COLLATE PT_BR");
+}
 
 TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringLiteral("DPCID10"))
 {
@@ -236,7 +244,7 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
     setFixedFrame();
     Q = m_dados.dataset(QStringLiteral("Q"), textoPesquisa());
     Q->params().declare(QStringLiteral("TEXTO"), data::FieldType::String);
-    Q->declareField({QStringLiteral("DESCRICAO"), data::FieldType::String, 300});
+    Q->declareField({QStringLiteral("DESCRICAO"), data::FieldType::String, kTamanhoDescricao});
     auto* fonte = new data::DataSource(Q, this);
 
     auto* v = new QVBoxLayout(this);
@@ -248,6 +256,7 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
     h->addWidget(new QLabel(QStringLiteral("Texto da pesquisa"), grupo));
     Edit1 = new QLineEdit(grupo);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(kTamanhoDescricao);
     h->addWidget(Edit1, 1);
     BitBtn3 = botao(grupo, "BitBtn3", QStringLiteral("Pesquisar"));
     BitBtn4 = botao(grupo, "BitBtn4", QStringLiteral("Adicionar o Item Pesquisado"));
@@ -266,6 +275,7 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
 
 void TCadCid10::BitBtn3Click()
 {
+    if (!ui::acceptSearchText(Edit1)) return;  // the results shown stay
     Q->close();
     // An empty text matches the whole catalogue.
     Q->paramByName(QStringLiteral("TEXTO")).setValue(Edit1->text().isNull() ? QStringLiteral("") : Edit1->text());

@@ -10,6 +10,8 @@
 #include "Preview.h"
 #include "Relatorios.h"
 #include "Report.h"
+#include "SearchFrame.h"
+#include "TextSearch.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,9 +36,12 @@ constexpr int kTamanhoBuscaConvenio = 255;
 const QString kExames = QStringLiteral(
     "SELECT ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO FROM EXAMECONSULTACONVENIOS WHERE ESTABELECIMENTO = :CONVENIO "
     "ORDER BY DESCRICAO COLLATE PT_BR");
-const QString kPacientes = QStringLiteral(
-    "SELECT CODIGO, NOME FROM PACIENTES WHERE CAST(CODIGO AS VARCHAR(40)) STARTING WITH CAST(:NOME AS VARCHAR(255)) "
-    "OR NOME CONTAINING CAST(:NOME AS VARCHAR(255))");
+// The code as typed begins the patient's code; the name anywhere in the
+// patient's name, whatever its accents and case.
+const QString kPacientes =
+    QStringLiteral("SELECT CODIGO, NOME FROM PACIENTES WHERE CAST(CODIGO AS VARCHAR(40)) STARTING WITH "
+                   "CAST(:NOME AS VARCHAR(255)) OR ") +
+    data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaConvenio);
 const QString kNumeroExames = QStringLiteral(
     "SELECT P.EXAMECONSULTA, COUNT(P.CODIGOEXAMECONSULTA) QUANTIDADEEXAMES, COALESCE(E.VALOR, 0) VALOREXAME, "
     "COUNT(P.CODIGOEXAMECONSULTA) * COALESCE(E.VALOR, 0) VALORTOTAL FROM PACIENTESCONVENIO P LEFT JOIN "
@@ -271,6 +276,7 @@ void TRelConvenio::DBLookupComboBox1Click()
 
 void TRelConvenio::FormKeyPress()
 {
+    if (!ui::acceptSearchText(Edit1)) return;  // the patients listed stay
     TBPacientes->close();
     TBPacientes->paramByName(QStringLiteral("NOME")).setValue(Edit1->text());
     TBPacientes->open();

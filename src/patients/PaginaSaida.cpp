@@ -15,8 +15,10 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "Print.h"
+#include "SearchFrame.h"
 #include "TextDocument.h"
 #include "TextScreen.h"
+#include "TextSearch.h"
 #include "UDatacliente.h"
 #include "WaitCursor.h"
 
@@ -53,9 +55,13 @@ const char* const kSobrasDescartadas =
 // Medicines with a positive total in the site's lots, by name. The typed
 // text goes in as a parameter as wide as the box.
 constexpr int kTamanhoBuscaSaida = 255;
-const char* const kBusca =
-    "SELECT * FROM MedcomEstoque M WHERE (SELECT SUM(L.QUANTIDADE) FROM lotes L WHERE (L.MEDICAMENTO = M.CODIGO) "
-    "AND (L.CODIGOUNIDADE = :UNIDADE)) > 0 AND NOME CONTAINING CAST(:NOME AS VARCHAR(255)) ORDER BY NOME COLLATE PT_BR";
+QString buscaSaida()
+{
+    return QStringLiteral("SELECT * FROM MedcomEstoque M WHERE (SELECT SUM(L.QUANTIDADE) FROM lotes L WHERE "
+                          "(L.MEDICAMENTO = M.CODIGO) AND (L.CODIGOUNIDADE = :UNIDADE)) > 0 AND ") +
+           data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaSaida) +
+           QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
+}
 const char* const kSeleciona =
     "SELECT MENSAGEM, DATASAIDA, QUANTMEDICAMENTOS FROM PROC_SELECIONAMEDICAMENTOS(:UNIDADE, :USUARIO, :PACIENTE, "
     ":DATA, :MEDICAMENTO, :QUANTIDADE)";
@@ -109,7 +115,7 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
 {
     setObjectName(QStringLiteral("TabPage2"));
 
-    Q = janela.criaDataSet(QStringLiteral("Q"), u8(kBusca), true);
+    Q = janela.criaDataSet(QStringLiteral("Q"), buscaSaida(), true);
     Q->declareField(data::FieldDef(QStringLiteral("CODIGO"), FieldType::Integer));
     Q->declareField(data::FieldDef(QStringLiteral("NOME"), FieldType::String, 40));
     Q->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
@@ -284,6 +290,7 @@ void PaginaSaidaMedicamentos::Edit2KeyPress()
         m_janela.Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!ui::acceptSearchText(Edit2)) return;  // the list found before stays
     Q->close();
     Q->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
     Q->paramByName(QStringLiteral("NOME")).setValue(Edit2->text());

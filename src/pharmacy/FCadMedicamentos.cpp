@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "Modal.h"
 #include "SearchFrame.h"
+#include "TextSearch.h"
 #include "UDatacliente.h"
 #include "WaitCursor.h"
 
@@ -43,8 +44,12 @@ const char* const kConfirmaLote = "Confirma a exclusão?";
 constexpr int kTamanhoBusca = 255;
 const char* const kPrimeiros = "SELECT FIRST 10 * FROM MEDICAMENTOS ORDER BY NOME COLLATE PT_BR";
 const char* const kPorCodigo = "SELECT * FROM MEDICAMENTOS WHERE CODIGO = :CODIGO ORDER BY CODIGO";
-const char* const kPorNome =
-    "SELECT * FROM MEDICAMENTOS WHERE NOME CONTAINING CAST(:NOME AS VARCHAR(255)) ORDER BY NOME COLLATE PT_BR";
+QString medicamentosPorNome()
+{
+    return QStringLiteral("SELECT * FROM MEDICAMENTOS WHERE ") +
+           data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBusca) +
+           QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
+}
 
 // The lots of a medicine, earliest expiry first (lots of one expiry in the
 // order they were entered).
@@ -186,6 +191,7 @@ void TCadMedicamentos::Edit1KeyPress()
         box->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!ui::acceptSearchText(box)) return;  // the list stays as it was
     // A change pending is saved or dropped as the user says, never lost
     // by the list closing under it.
     askSave();
@@ -201,7 +207,7 @@ void TCadMedicamentos::Edit1KeyPress()
             ds->setCommandText(u8(kPorCodigo));
             ds->paramByName(QStringLiteral("CODIGO")).setValue(codigo);
         } else {
-            ds->setCommandText(u8(kPorNome));
+            ds->setCommandText(medicamentosPorNome());
             ds->paramByName(QStringLiteral("NOME")).setValue(box->text());
         }
         ds->open();

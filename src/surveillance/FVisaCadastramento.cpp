@@ -14,6 +14,7 @@
 #include "RecordButtons.h"
 #include "RecordWindow.h"
 #include "SearchFrame.h"
+#include "TextSearch.h"
 #include "Text.h"
 #include "UDatacliente.h"
 
@@ -47,13 +48,12 @@ const QString kInicial = QStringLiteral("SELECT FIRST 5 * FROM VISACADASTRAMENTO
 const QString kPorCodigo = QStringLiteral("SELECT * FROM VISACADASTRAMENTO WHERE CODIGO = :CODIGO ORDER BY CODIGO");
 // The typed text goes in as a parameter as wide as the search box (longer
 // than the column it finds nothing, instead of failing).
+constexpr int kTamanhoBusca = 255;
 QString porTexto(const QString& coluna)
 {
-    return QStringLiteral("SELECT * FROM VISACADASTRAMENTO WHERE %1 CONTAINING CAST(:TEXTO AS VARCHAR(255)) "
-                          "ORDER BY %1 COLLATE PT_BR")
-        .arg(coluna);
+    return QStringLiteral("SELECT * FROM VISACADASTRAMENTO WHERE %1 ORDER BY %2 COLLATE PT_BR")
+        .arg(data::sqlContains(coluna, QStringLiteral("TEXTO"), kTamanhoBusca), coluna);
 }
-constexpr int kTamanhoBusca = 255;
 
 const QString kEstabelecimento = QStringLiteral("ESTABELECIMENTO");
 const QString kCodigo = QStringLiteral("CODIGO");
@@ -420,6 +420,8 @@ bool TVisaCadastramento::eventFilter(QObject* watched, QEvent* event)
 
 void TVisaCadastramento::Edit1KeyPress()
 {
+    // A text that cannot be searched is told; the list stays as it was.
+    if (!RadioButton1->isChecked() && !ui::acceptSearchText(Edit1)) return;
     // Changes being typed are saved or dropped as the user says, never lost
     // by the list closing under them; Esc keeps them pending, and the list.
     m_fechando = true;

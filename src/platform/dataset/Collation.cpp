@@ -70,4 +70,10 @@ int compareText(const QString& a, const QString& b)
     });
 }
 
+QChar sortCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 256 ? QChar(char16_t(kWeights[u])) : c;
+}
+
 }  // namespace vitaro::data

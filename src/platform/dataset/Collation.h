@@ -21,5 +21,8 @@ int compareText(const char* a, std::size_t la, const char* b, std::size_t lb);
 // The same for Qt strings; a character outside ISO8859_1 sorts after all
 // of them, by its code.
 int compareText(const QString& a, const QString& b);
+// The character c sorts as ('á', 'Á' and 'a' all give 'A'); a character
+// outside ISO8859_1 is itself.
+QChar sortCharacter(QChar c);
 
 }  // namespace vitaro::data

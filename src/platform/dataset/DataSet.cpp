@@ -3,6 +3,7 @@
 #include "Collation.h"
 
 #include "Firebird.h"
+#include "TextSearch.h"
 
 #include <QStringList>
 
@@ -517,6 +518,10 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, int 
     }
     const bool ci = options & LocateCaseInsensitive;
     const bool partial = options & LocatePartialKey;
+    const bool ai = options & LocateAccentInsensitive;
+    if (ai) {
+        for (QString& w : wantedText) w = searchKey(w);
+    }
     for (int r = 0; r < int(m_rows.size()); ++r) {
         const Row* row = m_rows[size_t(r)];
         bool match = true;
@@ -531,6 +536,11 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, int 
                 uint32_t len = 0;
                 const char* t = m_layout.text(row, fi, &len);
                 const QString have = null ? QString() : QString::fromLatin1(t, len);
+                if (ai) {
+                    const QString key = searchKey(have);
+                    match = partial ? key.startsWith(wantedText[i]) : key == wantedText[i];
+                    continue;
+                }
                 const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
                 match = partial ? have.startsWith(wantedText[i], cs) : have.compare(wantedText[i], cs) == 0;
             } else {

@@ -38,9 +38,11 @@ struct UpdateError {
 };
 
 // Case-insensitive folds the case of accented letters too ("josé" finds
-// "JOSÉ") but accents still count ("jose" does not). A key that does not
-// convert to an integer field's type (a word, 4.5, a date) matches nothing.
-enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2 };
+// "JOSÉ") but accents still count ("jose" does not); accent-insensitive
+// compares as the searches do (TextSearch.h: "jose" finds "JOSÉ", "Jose" and
+// "josé"), case included. A key that does not convert to an integer field's
+// type (a word, 4.5, a date) matches nothing.
+enum LocateOption { LocateCaseInsensitive = 1, LocatePartialKey = 2, LocateAccentInsensitive = 4 };
 
 class DataSet : public QObject, private FetchSink {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "Field.h"
 
 #include "DataSet.h"
+#include "Firebird.h"
 #include "Format.h"
 
 #include <QRegularExpression>
@@ -161,10 +162,8 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
         else s = v.toString();
         // Typed text is cut to the field; what the database holds is kept whole.
         if (assigning && m_def.type != FieldType::Memo && m_def.size > 0 && s.size() > m_def.size) s.truncate(m_def.size);
-        for (QChar c : s) {
-            if (c.unicode() > 0xFF) {
-                throw DataSetError(QStringLiteral("O caractere \"%1\" não pode ser gravado no campo '%2'.").arg(c).arg(name()));
-            }
+        if (const QString c = fb::characterOutsideCharset(s); !c.isEmpty()) {
+            throw DataSetError(QStringLiteral("O caractere \"%1\" não pode ser gravado no campo '%2'.").arg(c, name()));
         }
         return s;
     }

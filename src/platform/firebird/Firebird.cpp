@@ -221,6 +221,17 @@ bool Error::isWriteInReadOnlyTransaction() const { return m_database && m_gdsCod
 
 // ---------------------------------------------------------------- conversions
 
+QString characterOutsideCharset(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() <= 0xFF) continue;
+        // Both halves of a character beyond the first 65536.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1);
+    }
+    return {};
+}
+
 QByteArray toDatabaseText(const QString& text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -228,7 +239,7 @@ QByteArray toDatabaseText(const QString& text)
         const char16_t u = text[i].unicode();
         if (u > 0xFF) {
             throw Error(QStringLiteral("O caractere \"%1\" não pode ser gravado no banco de dados (conjunto ISO8859_1).")
-                            .arg(text[i]));
+                            .arg(characterOutsideCharset(text.mid(i))));
         }
         out[i] = char(u);
     }

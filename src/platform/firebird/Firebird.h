@@ -224,6 +224,10 @@ private:
 // Text conversions between QString and the database's ISO8859_1.
 // toDatabaseText throws Error when a character has no ISO8859_1 form.
 QByteArray toDatabaseText(const QString& text);
+// The first character of the text that has no ISO8859_1 form, whole (an
+// emoji is one character, though Qt holds it in two halves), or an empty
+// string when every character has one.
+QString characterOutsideCharset(const QString& text);
 inline QString fromDatabaseText(const char* data, qsizetype length) { return QString::fromLatin1(data, length); }
 
 // Date and time encodings of Firebird.

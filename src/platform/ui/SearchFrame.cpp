@@ -1,5 +1,8 @@
 #include "SearchFrame.h"
 
+#include "Messages.h"
+#include "TextSearch.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +29,17 @@ bool RegistrySearch::search(const QString& text)
     }
     if (!m_list || !m_list->isActive()) return false;
     if (isNumber) return m_list->locate(m_codeField, code);
-    return m_list->locate(m_nameField, text, data::LocateCaseInsensitive | data::LocatePartialKey);
+    return m_list->locate(m_nameField, text,
+                          data::LocateCaseInsensitive | data::LocateAccentInsensitive | data::LocatePartialKey);
+}
+
+bool acceptSearchText(QLineEdit* box)
+{
+    const QString problema = data::unsearchableText(box->text());
+    if (problema.isEmpty()) return true;
+    messageDlg(problema, MsgKind::Error);
+    box->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 SearchFrame::SearchFrame(QWidget* parent, const SearchFrameNames& names)

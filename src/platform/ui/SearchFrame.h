@@ -10,6 +10,9 @@
 // A frame may carry more radios after the two (addRadio): a text that is no
 // number then leaves whichever of them is checked as it is. Without a list
 // the frame only keeps the radios (windows that search on Enter).
+//
+// Names are compared as every search compares them: accents and letter
+// case make no difference ("joao" moves to "JOÃO", data/TextSearch.h).
 
 #include "DataSet.h"
 
@@ -22,6 +25,12 @@ class QLineEdit;
 class QRadioButton;
 
 namespace vitaro::ui {
+
+// Whether a search box's text can be looked for in the database. When it
+// holds a character the database cannot hold (an emoji, a Greek letter),
+// the user is told so, naming the character, the box gets the focus and the
+// answer is false: the window then leaves its list as it was.
+bool acceptSearchText(QLineEdit* box);
 
 // Binds existing controls (windows that lay them out themselves).
 class RegistrySearch : public QObject {

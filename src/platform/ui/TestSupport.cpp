@@ -105,10 +105,17 @@ void typeText(QWidget* control, const QString& text, bool clearFirst)
         }
     }
     // Accented letters go as key events carrying their text (QTest knows
-    // only ASCII keys).
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) QTest::keyClick(target, c.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    // only ASCII keys); a character beyond the first 65536 (an emoji) goes
+    // whole, both halves in one event, as a keyboard sends it.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(target, c.toLatin1());
+            continue;
+        }
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, pair ? 2 : 1), Qt::NoModifier);
+        if (pair) ++i;
     }
 }
 

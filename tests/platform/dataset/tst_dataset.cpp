@@ -9,6 +9,7 @@
 #include "Script.h"
 #include "TestDatabase.h"
 #include "Collation.h"
+#include "TextSearch.h"
 
 #include <QtTest>
 
@@ -131,6 +132,7 @@ private slots:
     void portugueseOrder_data();
     void portugueseOrder();
     void portugueseOrderOfEveryCharacter();
+    void searchOfEveryCharacterAlikeInDatabaseAndClient();
     void insertedRowTakesItsPlaceByReturnedKey();
 
     void insertTakesKeyFromTrigger();
@@ -1088,6 +1090,20 @@ void TestDataSet::locate_data()
     // "Ana" and "ana" are equal in the client order and keep the fetch order.
     QTest::newRow("client order, case-insensitive") << "NOME" << "NOME" << QVariantList{"ANA"} << ci << 4;
     QTest::newRow("client order, partial") << "NOME" << "NOME" << QVariantList{"JOS"} << ci + partial << 3;
+    // As the searches compare: neither accents nor case count.
+    const int ai = LocateAccentInsensitive;
+    QTest::newRow("case-insensitive, accents count") << "" << "NOME" << QVariantList{"JOSE"} << ci << 7;
+    QTest::newRow("accent-insensitive") << "" << "NOME" << QVariantList{"JOSE"} << ai << 3;
+    QTest::newRow("accent-insensitive, accented key") << "" << "NOME" << QVariantList{"ÂNA"} << ai << 4;
+    QTest::newRow("accent-insensitive, exact is whole") << "" << "NOME" << QVariantList{"jose d"} << ai << 7;
+    QTest::newRow("accent-insensitive, partial") << "" << "NOME" << QVariantList{"jose d"} << ai + partial << 2;
+    QTest::newRow("accent-insensitive, partial, first in fetch order")
+        << "" << "NOME" << QVariantList{"jose"} << ci + ai + partial << 2;
+    QTest::newRow("accent-insensitive, capital without its accent")
+        << "" << "NOME" << QVariantList{"alv"} << ci + ai + partial << 5;
+    QTest::newRow("accent-insensitive, a character no name holds")
+        << "" << "NOME" << QVariantList{"jos😀"} << ci + ai + partial << 7;
+    QTest::newRow("client order, accent-insensitive") << "NOME" << "NOME" << QVariantList{"JOSE"} << ai + partial << 3;
 }
 
 void TestDataSet::locate()
@@ -1242,6 +1258,44 @@ void TestDataSet::portugueseOrderOfEveryCharacter()
     QVariantList ordered;
     for (int code : codes) ordered << code;
     QCOMPARE(ordered, server);
+}
+
+// A search finds the same rows whether the database looks (the condition
+// of TextSearch.h, the text bound as a parameter) or the client does: for
+// every character, the names holding it, neither accents nor case counting.
+void TestDataSet::searchOfEveryCharacterAlikeInDatabaseAndClient()
+{
+    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+                       "WHILE (I < 256) DO BEGIN "
+                       "INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (:I, ASCII_CHAR(:I) || 'X'); I = I + 1; "
+                       "END END"));
+    auto q = chain(QString(),
+                   QStringLiteral("SELECT CODIGO FROM TIPOSDECONSULTAS WHERE ") +
+                       sqlContains(QStringLiteral("NOME"), QStringLiteral("TEXTO"), 10) + QStringLiteral(" ORDER BY CODIGO"),
+                   {});
+    int accentFree = 0;
+    for (int n = 1; n < 256; ++n) {
+        const QString needle = QString(QChar(n)) + QLatin1Char('X');
+        q->ds->close();
+        q->ds->paramByName(QStringLiteral("TEXTO")).setValue(needle);
+        q->ds->open();
+        QVariantList client;
+        for (int i = 1; i < 256; ++i) {
+            if (containsIgnoringAccents(QString(QChar(i)) + QLatin1Char('X'), needle)) client << i;
+        }
+        const QVariantList server = valuesOf(*q->ds, QStringLiteral("CODIGO"));
+        QVERIFY2(server == client, qPrintable(QStringLiteral("character %1: server %2 rows, client %3 rows")
+                                                  .arg(n).arg(server.size()).arg(client.size())));
+        if (client.size() > 2) ++accentFree;
+    }
+    QVERIFY(accentFree > 10);  // the letters with accents were among them
+    // "a" finds every form of the letter, capitals and accents alike.
+    q->ds->close();
+    q->ds->paramByName(QStringLiteral("TEXTO")).setValue(QStringLiteral("a"));
+    q->ds->open();
+    const QVariantList found = valuesOf(*q->ds, QStringLiteral("CODIGO"));
+    for (const QChar forma : QStringLiteral("aAáÁàÀãÃâÂäÄ")) QVERIFY2(found.contains(int(forma.unicode())), qPrintable(QString(forma)));
+    QVERIFY(!found.contains(int('e')));
 }
 
 // A row inserted with its key empty learns the key from the database and
@@ -1647,6 +1701,14 @@ void TestDataSet::characterOutsideLatin1Refused()
     int changes = 0;
     connect(c->ds.get(), &DataSet::dataChanged, this, [&] { ++changes; });
     QVERIFY_THROWS_EXCEPTION(DataSetError, (*c)["NOME"].setValue(QStringLiteral("Preço 10 €")));
+    QCOMPARE((*c)["NOME"].asString(), QStringLiteral("Maria"));
+    // The message names the character whole: an emoji, not half of it.
+    try {
+        (*c)["NOME"].setValue(QStringLiteral("Maria 😀"));
+        QFAIL("an emoji went into a text field");
+    } catch (const DataSetError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("O caractere \"😀\" não pode ser gravado")), qPrintable(e.message()));
+    }
     QCOMPARE((*c)["NOME"].asString(), QStringLiteral("Maria"));
     QVERIFY(!c->ds->modified());
     QCOMPARE(changes, 0);

@@ -339,16 +339,22 @@ void TestFirebird::textOutsideCharsetIsRefused_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariant>("param");
-    QTest::newRow("varchar parameter") << "INSERT INTO TIPOS (ID, VC) VALUES (1, ?)" << QVariant(QStringLiteral("5 €"));
-    QTest::newRow("blob parameter") << "INSERT INTO TIPOS (ID, TX) VALUES (1, ?)" << QVariant(QStringLiteral("Preço: 5 €"));
-    QTest::newRow("sql literal") << "INSERT INTO TIPOS (ID, VC) VALUES (1, '5 €')" << QVariant();
-    QTest::newRow("emoji") << "INSERT INTO TIPOS (ID, VC) VALUES (1, ?)" << QVariant(QStringLiteral("ok 😀"));
+    QTest::addColumn<QString>("named");  // the character the message names
+    QTest::newRow("varchar parameter") << "INSERT INTO TIPOS (ID, VC) VALUES (1, ?)" << QVariant(QStringLiteral("5 €"))
+                                       << "€";
+    QTest::newRow("blob parameter") << "INSERT INTO TIPOS (ID, TX) VALUES (1, ?)"
+                                    << QVariant(QStringLiteral("Preço: 5 €")) << "€";
+    QTest::newRow("sql literal") << "INSERT INTO TIPOS (ID, VC) VALUES (1, '5 €')" << QVariant() << "€";
+    QTest::newRow("emoji") << "INSERT INTO TIPOS (ID, VC) VALUES (1, ?)" << QVariant(QStringLiteral("ok 😀 ω")) << "😀";
+    QTest::newRow("greek letter") << "INSERT INTO TIPOS (ID, VC) VALUES (1, ?)" << QVariant(QStringLiteral("ωμέγα"))
+                                  << "ω";
 }
 
 void TestFirebird::textOutsideCharsetIsRefused()
 {
     QFETCH(QString, sql);
     QFETCH(QVariant, param);
+    QFETCH(QString, named);
     auto& att = m_db->attachment();
     auto tra = att.startTransaction();
     try {
@@ -360,6 +366,8 @@ void TestFirebird::textOutsideCharsetIsRefused()
         QVERIFY(!e.isDatabaseError());
         QCOMPARE(e.gdsCode(), 0);
         QVERIFY2(e.message().contains(QStringLiteral("ISO8859_1")), qPrintable(e.message()));
+        // The character named whole, never half of it.
+        QVERIFY2(e.message().contains(QLatin1Char('"') + named + QLatin1Char('"')), qPrintable(e.message()));
     }
     // The transaction is still usable and holds nothing.
     tra->commit();
