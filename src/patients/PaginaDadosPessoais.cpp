@@ -120,7 +120,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
 
     auto* auditoria = new QHBoxLayout;
     auto texto = [&](const char* name, const char* field, const QString& caption) {
-        auditoria->addWidget(new QLabel(caption, dados));
+        auditoria->addWidget(ui::makeCaption(caption, dados));
         auto* t = new ui::DBText(dados);
         t->setObjectName(QString::fromLatin1(name));
         t->setDataSource(ds);

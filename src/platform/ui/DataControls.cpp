@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include <climits>
 
 namespace vitaro::ui {
@@ -833,6 +835,19 @@ void SpinEdit::fixup(QString& input) const
 {
     int v = 0;
     if (!typedInteger(input, &v)) input = QString::number(m_min);
+}
+
+void fitsAName(QWidget* box)
+{
+    const int name = box->fontMetrics().horizontalAdvance(QStringLiteral("Dra. Ana Lúcia Araújo"));
+    box->setMinimumWidth(std::max(box->minimumWidth(), name + 36));
+}
+
+QLabel* makeCaption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setContentsMargins(0, 0, label->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 0);
+    return label;
 }
 
 DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,

@@ -224,6 +224,16 @@ private:
     FieldLink* m_link;
 };
 
+// A caption printed beside its value on one line ("Unidade:" UBS Central):
+// a label with a blank of its font after the text, so that the value never
+// touches it, whatever spacing the layout gives.
+QLabel* makeCaption(const QString& text, QWidget* parent);
+
+// A box that shows a person's name ("Encaminhar para:", a clinician) is at
+// least wide enough for an everyday name, "Dra. Ana Lúcia Araújo", beside
+// its frame and drop-down arrow.
+void fitsAName(QWidget* box);
+
 // Unbound masked edit. setEditMask takes the system's syntax; fullText()
 // gives the literals and a blank per unfilled place (which QLineEdit::text()
 // drops); value() the value the mask stores; isComplete() every place filled.
