@@ -13,7 +13,9 @@ namespace {
 
 // Text columns widened since the first databases were made: telephones hold
 // a ninth digit (mobiles), "(11)99999-8888" with its literals or 11 bare
-// digits in the surveillance register. Widening a VARCHAR keeps its values.
+// digits in the surveillance register; the site's photo and report folders
+// hold a whole path ("/home/ubs/vitaro/fotos" passes 30 characters soon).
+// Widening a VARCHAR keeps its values.
 struct Widening {
     const char* table;
     const char* column;
@@ -37,6 +39,8 @@ constexpr Widening kWidenings[] = {
     {"VISACADASTRAMENTO", "FAXRT", 11},
     {"CONTATOS", "TELEFONE", 14},
     {"CONTATOS", "CELULAR", 14},
+    {"PADRAO", "DIRETORIORELATORIOS", 255},
+    {"PADRAO", "DIRETORIOFOTOS", 255},
 };
 
 constexpr int kVarchar = 37;  // RDB$FIELD_TYPE of VARCHAR

@@ -3,6 +3,7 @@
 
 #include "Form.h"
 #include "Fotos.h"
+#include "Launcher.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "UDatacliente.h"
@@ -38,7 +39,13 @@ const char* const kAngulo = "Rotate90:  Angle not positive multiple of 90 degree
 const char* const kManterOriginal = "Deseja manter o arquivo original ?";
 const char* const kNaoEImagem = "O arquivo \"%1\" não pôde ser lido como imagem.";
 const char* const kNaoGravouFoto = "Não foi possível gravar o arquivo \"%1\": %2";
-const char* const kSemPasta = "A pasta de fotos desta unidade não está configurada.";
+const char* const kSemPasta =
+    "A pasta de fotos desta unidade não está configurada. Configure-a em Configurações > Parâmetros Gerais > "
+    "Diretório de Fotos.";
+const char* const kFotoSumiu = "A foto \"%1\" não foi encontrada.";
+const char* const kSemVisualizador =
+    "Não foi possível abrir a foto \"%1\": nenhum programa para abrir imagens foi encontrado neste computador. "
+    "Instale um visualizador ou editor de imagens para editar as fotos.";
 const char* const kSemCodigo = "O código \"%1\" não pode formar o nome de uma foto.";
 const char* const kSemImagem = "Não há imagem para gravar.";
 
@@ -167,6 +174,18 @@ void gravaJpeg(const QImage& imagem, const QString& arquivo)
         erro = w.errorString();
         return false;
     });
+}
+
+bool abreFoto(const QString& arquivo)
+{
+    const QString nativo = QDir::toNativeSeparators(arquivo);
+    if (!QFileInfo(arquivo).isFile()) {
+        ui::messageDlg(u8(kFotoSumiu).arg(nativo), ui::MsgKind::Error);
+        return false;
+    }
+    if (sys::openFile(arquivo)) return true;
+    ui::messageDlg(u8(kSemVisualizador).arg(nativo), ui::MsgKind::Error);
+    return false;
 }
 
 bool JpgToBmp(const QString& nome)

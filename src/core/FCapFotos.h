@@ -72,6 +72,12 @@ QImage leImagem(const QString& arquivo);
 void gravaBmp(const QImage& imagem, const QString& arquivo);
 void gravaJpeg(const QImage& imagem, const QString& arquivo);
 
+// "Edita a Foto" of the patients window and the staff register: hands the
+// photo to the desktop's program for pictures (not waited for). When the
+// file is gone, or no program of this computer opens pictures, a box says
+// so. Returns whether the photo was handed over.
+bool abreFoto(const QString& arquivo);
+
 // ----- the window
 
 // The file list: a click (mouse) or a move by the keyboard is the user's

@@ -1,6 +1,7 @@
 #include "Gerencial.h"
 #include "Text.h"
 
+#include "Application.h"
 #include "Configuracoes.h"
 #include "Direitos.h"
 #include "FAlteraSenha.h"
@@ -24,7 +25,6 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QShowEvent>
 #include <QStandardPaths>
@@ -83,29 +83,6 @@ protected:
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("VITARO"));
     }
 };
-
-// A simple drawn picture for a toolbar button: a coloured tile with the
-// caption's first letter.
-QIcon icone(const QString& caption, const QColor& cor)
-{
-    QPixmap pm(64, 64);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
-    QLinearGradient g(0, 0, 0, 64);
-    g.setColorAt(0, cor.lighter(130));
-    g.setColorAt(1, cor);
-    p.fillPath(path, g);
-    QFont f;
-    f.setPixelSize(34);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(4, 4, 56, 56), Qt::AlignCenter, caption.left(1));
-    return QIcon(pm);
-}
 
 }  // namespace
 
@@ -234,19 +211,37 @@ TF_Menu::TF_Menu(QWidget* parent)
     setCentralWidget(fundo);
 
     auto acao = [this](const char* name) { return findChild<QAction*>(QString::fromLatin1(name)); };
-    botao(0, QStringLiteral("BtnCadastros"), QStringLiteral("Cadastros"), acao("Clientes1"));
-    botao(1, QStringLiteral("BtnVeiculos"), QStringLiteral("Veículos"), acao("ControledeVeculos1"));
-    botao(2, QStringLiteral("BtnFuncionarios"), QStringLiteral("Funcionários"), acao("Funcionrios1"));
-    botao(3, QStringLiteral("BtnConvenios"), QStringLiteral("Convênios"), acao("Convnios1"));
-    botao(4, QStringLiteral("BtnMedicamentos"), QStringLiteral("Medicamentos"), acao("Produtos1"));
+    // One picture of the icon theme per button (the first name the theme
+    // has); without the theme the captions stand alone.
+    const auto nomes = [](std::initializer_list<const char*> l) {
+        QStringList out;
+        for (const char* n : l) out << QString::fromLatin1(n);
+        return out;
+    };
+    botao(0, QStringLiteral("BtnCadastros"), QStringLiteral("Cadastros"),
+          nomes({"x-office-address-book", "contact-new", "address-book-new"}), acao("Clientes1"));
+    botao(1, QStringLiteral("BtnVeiculos"), QStringLiteral("Veículos"), nomes({"go-jump", "go-next"}),
+          acao("ControledeVeculos1"));
+    botao(2, QStringLiteral("BtnFuncionarios"), QStringLiteral("Funcionários"), nomes({"system-users", "contact-new"}),
+          acao("Funcionrios1"));
+    botao(3, QStringLiteral("BtnConvenios"), QStringLiteral("Convênios"),
+          nomes({"x-office-document", "document-properties"}), acao("Convnios1"));
+    botao(4, QStringLiteral("BtnMedicamentos"), QStringLiteral("Medicamentos"),
+          nomes({"applications-science", "emblem-package"}), acao("Produtos1"));
     botao(5, QStringLiteral("BtnLocaisEncaminhamentos"), QStringLiteral("Locais Encam."),
-          acao("Locaisparaencaminhamento1"));
-    botao(6, QStringLiteral("BntAgendamento"), QStringLiteral("Agendamento"), acao("Agendamento1"));
-    botao(7, QStringLiteral("BtnAgendamentoSemanal"), QStringLiteral("Agen.Semanal"), acao("AgendamentoSemanal1"));
-    botao(8, QStringLiteral("BtnParametros"), QStringLiteral("Parâmetros"), acao("Multa1"));
-    QToolButton* minimizar = botao(9, QStringLiteral("BtnMinimizar"), QStringLiteral("Minimizar"), nullptr);
+          nomes({"mark-location", "go-home"}), acao("Locaisparaencaminhamento1"));
+    botao(6, QStringLiteral("BntAgendamento"), QStringLiteral("Agendamento"), nomes({"appointment-new", "x-office-calendar"}),
+          acao("Agendamento1"));
+    botao(7, QStringLiteral("BtnAgendamentoSemanal"), QStringLiteral("Agen.Semanal"),
+          nomes({"x-office-calendar", "appointment-soon"}), acao("AgendamentoSemanal1"));
+    botao(8, QStringLiteral("BtnParametros"), QStringLiteral("Parâmetros"),
+          nomes({"preferences-system", "preferences-desktop"}), acao("Multa1"));
+    QToolButton* minimizar = botao(9, QStringLiteral("BtnMinimizar"), QStringLiteral("Minimizar"),
+                                   nomes({"go-bottom", "go-down"}), nullptr);
     connect(minimizar, &QToolButton::clicked, this, &TF_Menu::BtnMinimizarClick);
-    botao(10, QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), acao("Sair1"));
+    botao(10, QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), nomes({"application-exit", "system-log-out"}),
+          acao("Sair1"));
+    fonteDosBotoes();
 
     FormCreate();
 }
@@ -303,33 +298,48 @@ QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption,
     return a;
 }
 
-QToolButton* TF_Menu::botao(int index, const QString& name, const QString& caption, QAction* mesmoHandler)
+QToolButton* TF_Menu::botao(int index, const QString& name, const QString& caption, const QStringList& icones,
+                            QAction* mesmoHandler)
 {
-    static const QColor cores[] = {QColor(0x2E, 0x7D, 0x32), QColor(0x15, 0x65, 0xC0), QColor(0x6A, 0x1B, 0x9A),
-                                   QColor(0xEF, 0x6C, 0x00), QColor(0xC6, 0x28, 0x28), QColor(0x00, 0x83, 0x8F),
-                                   QColor(0x45, 0x5A, 0x64), QColor(0x5D, 0x40, 0x37), QColor(0x37, 0x47, 0x4F),
-                                   QColor(0x75, 0x75, 0x75), QColor(0xB7, 0x1C, 0x1C)};
     auto* panel = findChild<QWidget*>(QStringLiteral("Panel1"));
     auto* b = new QToolButton(panel);
     b->setObjectName(name);
     b->setText(caption);
     b->setToolTip(caption);
-    b->setIcon(icone(caption, cores[index % 11]));
-    b->setIconSize(QSize(64, 64));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const QIcon icone = ui::themeIcon(icones);
+    if (!icone.isNull()) {
+        b->setIcon(icone);
+        b->setIconSize(QSize(48, 48));  // the theme's largest full-colour pictures
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    } else {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
     b->setAutoRaise(true);
-    // Tahoma 15 px; where the face is missing the substitute may be wider,
-    // so the size steps down until the whole caption fits the button.
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(15);
-    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(caption) > 94) f.setPixelSize(f.pixelSize() - 1);
-    b->setFont(f);
     b->setGeometry(16 + index * 124, 5, 100, 110);
     if (mesmoHandler) {
         std::function<void()> h = m_handlers.at(mesmoHandler->objectName());
         connect(b, &QToolButton::clicked, this, [h] { h(); });
     }
     return b;
+}
+
+void TF_Menu::fonteDosBotoes()
+{
+    auto* panel = findChild<QWidget*>(QStringLiteral("Panel1"));
+    const QList<QToolButton*> botoes = panel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+    // Tahoma 15 px; where the face is missing the substitute may be wider,
+    // so the size steps down until every caption fits its button.
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(15);
+    auto cabe = [&botoes](const QFont& fonte) {
+        const QFontMetrics fm(fonte);
+        for (const QToolButton* b : botoes) {
+            if (fm.horizontalAdvance(b->text()) > 94) return false;
+        }
+        return true;
+    };
+    while (f.pixelSize() > 10 && !cabe(f)) f.setPixelSize(f.pixelSize() - 1);
+    for (QToolButton* b : botoes) b->setFont(f);
 }
 
 void TF_Menu::FormCreate()

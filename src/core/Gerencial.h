@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -66,7 +67,11 @@ private:
     QAction* item(QMenu* menu, const QString& name, const QString& caption, const QString& className = {});
     QMenu* submenu(QWidget* owner, const QString& name, const QString& caption);
     QAction* separador(QMenu* menu, const QString& name);
-    QToolButton* botao(int index, const QString& name, const QString& caption, QAction* mesmoHandler);
+    QToolButton* botao(int index, const QString& name, const QString& caption, const QStringList& icones,
+                       QAction* mesmoHandler);
+    // One caption size for every toolbar button: the largest up to 15 px in
+    // which every caption fits its button.
+    void fonteDosBotoes();
     void FormCreate();
     void FormShow();
     void aplicaDireitos();

@@ -138,6 +138,8 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     DBLookupComboBox5->setListField(QStringLiteral("NOME"));
     DBLookupComboBox5->setDataSource(fonte);
     DBLookupComboBox5->setDataField(QStringLiteral("REQUERIDOPOR"));
+    ui::fitsAName(DBLookupComboBox2);
+    ui::fitsAName(DBLookupComboBox5);
     campos->addWidget(rotulo(this, QStringLiteral("Data (Entrega)"), DBEdit9), 0, 0);
     campos->addWidget(rotulo(this, QStringLiteral("Hora (Entrega)"), DBEdit13), 0, 1);
     campos->addWidget(rotulo(this, QStringLiteral("Descrição do Exame"), DBComboBox2), 0, 2);

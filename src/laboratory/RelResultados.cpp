@@ -139,17 +139,24 @@ report::FieldText* campo(Band* b, const QRectF& r, DataSet* ds, const QString& n
 // request's "Requerido por:" clinician and the date of printing.
 double paciente(Band* b, DataSet* ds, double y)
 {
-    b->addLabel({0, y, 18, L}, QStringLiteral("Paciente:"), negrito());
-    campo(b, {18, y, 92, L}, ds, QStringLiteral("PACIENTE"));
-    b->addLabel({112, y, 12, L}, QStringLiteral("Idade:"), negrito());
-    campo(b, {124, y, 16, L}, ds, QStringLiteral("IDADE"));
-    b->addLabel({141, y, 28, L}, QStringLiteral("Data da Coleta:"), negrito());
-    campo(b, {169, y, 21, L}, ds, QStringLiteral("DATACOLETA"), QStringLiteral("dd/mm/yyyy"));
+    // A caption at x (at least `largura` wide) and where its value starts,
+    // a blank after it in the face that prints it.
+    auto rotulo = [b](double x, double y, double largura, const QString& texto) {
+        const double valor = report::afterCaption(x, largura, texto, negrito());
+        b->addLabel({x, y, valor - x, L}, texto, negrito());
+        return valor;
+    };
+    double x = rotulo(0, y, 18, QStringLiteral("Paciente:"));
+    campo(b, {x, y, 110 - x, L}, ds, QStringLiteral("PACIENTE"));
+    x = rotulo(112, y, 12, QStringLiteral("Idade:"));
+    campo(b, {x, y, 140 - x, L}, ds, QStringLiteral("IDADE"));
+    x = rotulo(141, y, 28, QStringLiteral("Data da Coleta:"));
+    campo(b, {x, y, W - x, L}, ds, QStringLiteral("DATACOLETA"), QStringLiteral("dd/mm/yyyy"));
     y += L;
-    b->addLabel({0, y, 15, L}, QStringLiteral("Médico:"), negrito());
-    campo(b, {15, y, 120, L}, Datacliente->TBExameConsulta, QStringLiteral("REQUERIDOPOR"));
-    b->addLabel({141, y, 30, L}, QStringLiteral("Data da Emissão:"), negrito());
-    b->addSysData({171, y, 19, L}, report::SysData::Date, {}, normal(), kEsq, QStringLiteral("DataEmissao"));
+    x = rotulo(0, y, 15, QStringLiteral("Médico:"));
+    campo(b, {x, y, 135 - x, L}, Datacliente->TBExameConsulta, QStringLiteral("REQUERIDOPOR"));
+    x = rotulo(141, y, 30, QStringLiteral("Data da Emissão:"));
+    b->addSysData({x, y, W - x, L}, report::SysData::Date, {}, normal(), kEsq, QStringLiteral("DataEmissao"));
     return y + L + 2;
 }
 
@@ -169,6 +176,7 @@ void caixa(Band* pai, DataSet* ds, const QString& nome)
 // Caption and wrapped text; returns where the next line goes.
 double legenda(Band* b, double y, const QString& rotulo, const QString& texto, double largura = 22)
 {
+    largura = report::afterCaption(0, largura, rotulo, negrito());
     b->addLabel({0, y, largura, L}, rotulo, negrito());
     const double h = alturaTexto(texto, normal(), W - largura);
     report::Label* l = b->addLabel({largura, y, W - largura, h}, texto, normal());

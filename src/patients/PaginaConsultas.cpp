@@ -155,6 +155,7 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     DBEdit15 = caixa(this, "DBEdit15", fonte, "HORA", 60);
     DBLookupComboBox1 = lookup(this, "DBLookupComboBox1", DSTipoConsulta, fonte, "CODIGOCONSULTA");
     DBLookupComboBox3 = lookup(this, "DBLookupComboBox3", DSCorpoClinico, fonte, "MEDICO");
+    ui::fitsAName(DBLookupComboBox3);
     DBEdit17 = caixa(this, "DBEdit17", fonte, "IDADE", 100);
     DBEdit18 = caixa(this, "DBEdit18", fonte, "ALTURA", 70);
     DBEdit19 = caixa(this, "DBEdit19", fonte, "PESO", 70);

@@ -82,7 +82,7 @@ PaginaConvenio::PaginaConvenio(TCadAss& janela)
                                      QStringLiteral("Exame / Consulta"), dsTipoExameConv, "EXAMECONSULTA", "DESCRICAO");
     auto texto = [this](int col, const char* name, const char* field, const QString& caption) {
         auto* linha = new QHBoxLayout;
-        linha->addWidget(new QLabel(caption, this));
+        linha->addWidget(ui::makeCaption(caption, this));
         auto* t = new ui::DBText(this);
         t->setObjectName(QString::fromLatin1(name));
         t->setDataSource(m_fonte);

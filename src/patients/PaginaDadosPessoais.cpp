@@ -120,7 +120,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
 
     auto* auditoria = new QHBoxLayout;
     auto texto = [&](const char* name, const char* field, const QString& caption) {
-        auditoria->addWidget(new QLabel(caption, dados));
+        auditoria->addWidget(ui::makeCaption(caption, dados));
         auto* t = new ui::DBText(dados);
         t->setObjectName(QString::fromLatin1(name));
         t->setDataSource(ds);
@@ -211,6 +211,7 @@ void PaginaDadosPessoais::DBEdit1Change()
 void PaginaDadosPessoais::NovoClick()
 {
     m_botoes->novo();  // editing state, a new row, the focus in "Código"
+    semFoto();
     if (numeracaoAutomatica()) {
         try {
             const qint64 codigo = proximoCodigo();
@@ -282,7 +283,11 @@ void PaginaDadosPessoais::GravaClick()
     }
 }
 
-void PaginaDadosPessoais::CancelaClick() { m_botoes->cancela(); }
+void PaginaDadosPessoais::CancelaClick()
+{
+    m_botoes->cancela();
+    if (!Datacliente->TBPacientes->isEditing()) carregaFoto();  // the patient current again
+}
 
 void PaginaDadosPessoais::ExcluiClick() { m_botoes->exclui(); }
 
@@ -331,6 +336,19 @@ void PaginaDadosPessoais::carregaFoto()
     else Image1->clear();
 }
 
+// A new patient has no photo yet: the box shows the placeholder (or
+// nothing), never the photo of the patient current before, and the photo
+// buttons wait until the patient is saved under a code.
+void PaginaDadosPessoais::semFoto()
+{
+    BitBtn8->setEnabled(false);
+    BitBtn9->setEnabled(false);
+    BitBtn7->setEnabled(false);
+    const QString nada = core::fotos::placeholder(core::fotos::pasta());
+    if (!nada.isEmpty()) mostraFoto(nada);
+    else Image1->clear();
+}
+
 void PaginaDadosPessoais::BitBtn8Click()
 {
     core::TCapFoto::executa(&m_janela, core::fotos::Paciente, [this](const QString& arquivo) {
@@ -346,11 +364,11 @@ void PaginaDadosPessoais::BitBtn9Click()
     if (base.isEmpty()) return;
     const QString bmp = core::fotos::localiza(pasta, base + QStringLiteral(".bmp"));
     if (!bmp.isEmpty()) {
-        sys::openFile(bmp);
+        core::abreFoto(bmp);
         return;
     }
     const QString jpg = core::fotos::localiza(pasta, base + QStringLiteral(".jpg"));
-    sys::openFile(!jpg.isEmpty() ? jpg : core::fotos::caminho(pasta, base + QStringLiteral(".jpg")));
+    core::abreFoto(!jpg.isEmpty() ? jpg : core::fotos::caminho(pasta, base + QStringLiteral(".jpg")));
 }
 
 void PaginaDadosPessoais::BitBtn7Click()

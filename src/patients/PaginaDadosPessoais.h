@@ -49,6 +49,7 @@ public:
     void BitBtn14Click();
 
     // Photo of the current patient into Image1, with the photo buttons.
+    void semFoto();
     void carregaFoto();
     // The next automatic code: the highest numeric code plus one.
     qint64 proximoCodigo();

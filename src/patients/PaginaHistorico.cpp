@@ -90,7 +90,7 @@ PaginaHistorico::PaginaHistorico(TCadAss& janela)
                          {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
     v->addWidget(DBGrid3, 1);
     auto* baixo = new QHBoxLayout;
-    Label6 = new QLabel(QStringLiteral("Unidade:"), this);
+    Label6 = ui::makeCaption(QStringLiteral("Unidade:"), this);
     Label6->setObjectName(QStringLiteral("Label6"));
     DBText6 = new ui::DBText(this);
     DBText6->setObjectName(QStringLiteral("DBText6"));

@@ -427,7 +427,7 @@ void TFuncionarios::BitBtn4Click()
     const QString pasta = core::fotos::pasta();
     QString arquivo = core::fotos::localiza(pasta, base + QStringLiteral(".bmp"));
     if (arquivo.isEmpty()) arquivo = core::fotos::localiza(pasta, base + QStringLiteral(".jpg"));
-    if (!arquivo.isEmpty()) sys::openFile(arquivo);  // the desktop's editor or viewer; not waited for
+    if (!arquivo.isEmpty()) core::abreFoto(arquivo);  // the desktop's editor or viewer; not waited for
 }
 
 void TFuncionarios::BitBtn2Click()

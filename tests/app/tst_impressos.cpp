@@ -2,7 +2,8 @@
 // and the exits per patient laid out with the longest values a user can
 // store (the longest item of each drop-down list of the windows, and text
 // as long as its column of the widest letters), then checked on the laid-out
-// pages: no text item wider than its box, every value printed in full. Also
+// pages: no text item wider than its box, no caption running into its
+// value, every value printed in full. Also
 // the report headers read the site when they print: a name changed in
 // "Configuração de Unidades" shows on the next print of a report window
 // that stayed open.
@@ -67,12 +68,17 @@ QString tudo(const Document& doc)
 }
 
 // The text items cut at the edge of their box: "page: text (needs > box)".
+// Texts cut at the edge of their box, and captions that run into their
+// value ("Unidade:UBS Central").
 QStringList cortados(const Document& doc)
 {
     QStringList out;
-    for (const report::Page& p : doc.pages)
+    for (const report::Page& p : doc.pages) {
         for (const report::PageItem* it : p.cutTexts())
             out << QStringLiteral("%1: '%2' [%3] em %4 mm").arg(p.number).arg(it->text, it->element).arg(it->rect.width());
+        for (const auto& [rotulo, valor] : p.crampedCaptions())
+            out << QStringLiteral("%1: '%2' encostado em '%3'").arg(p.number).arg(rotulo->text, valor->text);
+    }
     return out;
 }
 

@@ -715,7 +715,8 @@ private slots:
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("foto.jpg"));
         test::click(w, QStringLiteral("BitBtn2"));
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("A pasta de fotos desta unidade não está configurada.")});
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("A pasta de fotos desta unidade não está configurada. Configure-a em "
+                                                    "Configurações > Parâmetros Gerais > Diretório de Fotos.")});
         QCOMPARE(arquivos(m_origem->path()), QStringList{"foto.jpg"});
     }
 

@@ -8,13 +8,17 @@
 #include "Form.h"
 #include "Gerencial.h"
 #include "Launcher.h"
+#include "Application.h"
 #include "Messages.h"
 #include "TestSupport.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -132,6 +136,42 @@ private slots:
         QCOMPARE(toolbar, (QStringList{"Cadastros", "Veículos", "Funcionários", "Convênios", "Medicamentos",
                                        "Locais Encam.", "Agendamento", "Agen.Semanal", "Parâmetros", "Minimizar",
                                        "Fechar"}));
+    }
+
+    // Each toolbar button shows a picture of the installed icon theme above
+    // its caption; the captions share one font size and fit their buttons.
+    // Without the theme the buttons keep their captions alone.
+    void toolbarPicturesAndCaptions()
+    {
+        if (!ui::installIconTheme()) QSKIP("the icon theme (adwaita-icon-theme) is not installed");
+        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        TF_Menu* m = showMenuFor(1);
+        const QList<QToolButton*> buttons = m->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 11);
+        QSet<qint64> keys;
+        for (QToolButton* b : buttons) {
+            QVERIFY2(!b->icon().isNull(), qPrintable(b->objectName()));
+            const QPixmap pm = b->icon().pixmap(b->iconSize());
+            QVERIFY2(!pm.isNull() && pm.width() >= 32, qPrintable(b->objectName()));
+            keys.insert(b->icon().cacheKey());
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            QCOMPARE(b->font().pixelSize(), buttons.first()->font().pixelSize());
+            QCOMPARE(b->font().family(), buttons.first()->font().family());
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= b->width() - 6, qPrintable(b->text()));
+        }
+        QCOMPARE(keys.size(), 11);  // a picture of its own for each
+        QVERIFY(buttons.first()->font().pixelSize() >= 10);
+
+        const QString tema = QIcon::themeName();
+        auto volta = qScopeGuard([tema] { QIcon::setThemeName(tema); });
+        QIcon::setThemeName(QStringLiteral("tema-que-nao-existe"));
+        auto* semTema = new TF_Menu;
+        for (QToolButton* b : semTema->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>()) {
+            QVERIFY2(b->icon().isNull(), qPrintable(b->objectName()));
+            QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextOnly);
+            QVERIFY(!b->text().isEmpty());
+        }
+        delete semTema;
     }
 
     void siteOfTheWorkstationIsLocated()

@@ -11,8 +11,10 @@
 #include "CoreFixture.h"
 #include "DataSet.h"
 #include "Estacao.h"
+#include "Firebird.h"
 #include "Gerencial.h"
 #include "Laboratorio.h"
+#include "Laudos.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "PageControl.h"
@@ -26,8 +28,10 @@
 #include "TestSupport.h"
 #include "UDatacliente.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
@@ -351,6 +355,78 @@ private slots:
         QVERIFY(t.contains(QStringLiteral("01 - Negativo\n04 - Sarcoptes scabiei")));
         QVERIFY(t.contains(QStringLiteral("Amostra única.")));
         emPdf(doc, QStringLiteral("parasitologico"));
+    }
+
+    // The site as create-demo makes it, seen by a new user: the findings
+    // lists are found where the lab windows and the prints look for them,
+    // so their lines print, and no result says a logo is missing (no logo
+    // frame without a logo file).
+    void siteOfTheDemonstration()
+    {
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(QStringLiteral("demo.fdb"));
+        QProcess admin;
+        admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("create-demo"), banco});
+        QVERIFY(admin.waitForFinished(180000));
+        QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+        QVector<QVariant> site;
+        {
+            fb::ConnectParams params;
+            params.database = banco;
+            auto att = fb::Attachment::attach(params);
+            {
+                auto tra = att->startTransaction(true);
+                auto st = att->prepare(*tra, QStringLiteral("SELECT DIRETORIOFOTOS, DIRETORIORELATORIOS, LOGOLINHA, "
+                                                            "LOGOCOLUNA, LOGOALTURA, LOGOLARGURA FROM PADRAO"));
+                auto rs = st->open(*tra);
+                QVERIFY(rs->next());
+                for (int i = 0; i < 6; ++i) site << (rs->isNull(i) ? QVariant() : rs->valueAt(i));
+            }
+            att->detach();
+        }
+        m_fx->exec(QStringLiteral("UPDATE PADRAO SET DIRETORIOFOTOS = ?, DIRETORIORELATORIOS = ?, LOGOLINHA = ?, "
+                                  "LOGOCOLUNA = ?, LOGOALTURA = ?, LOGOLARGURA = ?"),
+                   site);
+        DataSet* padrao = dm()->TBPadrao;
+        padrao->close();
+        padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
+        padrao->open();
+        padrao->locate(QStringLiteral("CODIGO"), 1);
+
+        const int urina = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1);
+        resultado(QStringLiteral("EXAMEURINA"), urina, {"COR"}, {QStringLiteral("Amarelo citrino")});
+        QStringList avisos;
+        report::Document doc = prepara(1, urina, &avisos);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+        QVERIFY(textos(doc).contains(QStringLiteral("Amarelo citrino")));
+
+        const int micro = pedido(QStringLiteral("Microbiologia"), 4);
+        resultado(QStringLiteral("MICROBIOLOGIA"), micro, {"ECTOPARASITAS"}, {QStringLiteral("01-02")});
+        doc = prepara(4, micro, &avisos);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+        const auto ecto = doc.pages.front().itemsOf(QStringLiteral("ECTOPARASITAS"));
+        QCOMPARE(ecto.size(), size_t(1));
+        QVERIFY2(ecto.front()->text.startsWith(QStringLiteral("01 - Negativo: não foram encontrados ectoparasitas")),
+                 qPrintable(ecto.front()->text));
+        QVERIFY(ecto.front()->text.contains(QStringLiteral("\n02 - Positivo: Sarcoptes scabiei")));
+        emPdf(doc, QStringLiteral("demonstracao-microbiologia"));
+
+        const int para = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), para, {"PARASITOLOGICO"}, {QStringLiteral("02-10")});
+        doc = prepara(5, para, &avisos);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
+        QVERIFY2(textos(doc).contains(QStringLiteral("02 - Positivo: ovos de Ascaris lumbricoides.\n"
+                                                     "10 - Positivo: cistos de Giardia lamblia.")),
+                 qPrintable(textos(doc).join(QLatin1Char('|'))));
+        emPdf(doc, QStringLiteral("demonstracao-parasitologico"));
+
+        // And the lists the entry windows show.
+        for (const QString& lista : {laboratory::kLaudosMicrobiologia, laboratory::kLaudosParasitologico}) {
+            QTextDocument d;
+            laboratory::leLaudos(lista, d);
+            QVERIFY2(d.blockCount() >= 8, qPrintable(lista));
+            QVERIFY(d.begin().text().startsWith(QStringLiteral("01 - ")));
+        }
     }
 
     // A findings field that does not convert: the conversion message, no

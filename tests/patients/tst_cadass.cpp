@@ -975,7 +975,12 @@ private slots:
         mostra();
         QVERIFY(fotoMostrada().pixelColor(4, 4).red() > 200);
 
+        // "&Novo" clears the box at once: the placeholder or nothing, and no
+        // photo button until the new patient is saved under its code.
         test::click(w, QStringLiteral("Novo"));
+        if (arquivo == QLatin1String("nada.bmp")) QCOMPARE(fotoMostrada().pixelColor(4, 4), QColor(cor));
+        else QVERIFY(dp()->Image1->pixmap().isNull());
+        QVERIFY(!dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
         test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("2"));
         test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO"));
         test::click(w, QStringLiteral("Grava"));
@@ -987,6 +992,49 @@ private slots:
         QCOMPARE(dp()->BitBtn8->isEnabled(), !temFoto);
         QCOMPARE(dp()->BitBtn9->isEnabled(), temFoto);
         QCOMPARE(dp()->BitBtn7->isEnabled(), temFoto);
+    }
+
+    // "&Cancela" of a new patient shows the photo of the patient current
+    // again, with its buttons.
+    void photoBackAfterCancellingANewPatient()
+    {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(m_fotos + QStringLiteral("/P1.jpg"), "JPG"));
+        addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
+        mostra();
+        test::click(w, QStringLiteral("Novo"));
+        QVERIFY(dp()->Image1->pixmap().isNull());
+        test::click(w, QStringLiteral("Cancela"));
+        QVERIFY(fotoMostrada().pixelColor(4, 4).red() > 200);
+        QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
+    }
+
+    // "Edita a Foto" where no program of the computer opens pictures, or
+    // the photo is gone meanwhile: a box says so.
+    void editPhotoWithoutAProgram()
+    {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(m_fotos + QStringLiteral("/P1.jpg"), "JPG"));
+        addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
+        sys::RecordingLauncher launcher;
+        launcher.result = false;
+        mostra();
+        test::click(w, QStringLiteral("BitBtn9"));
+        QCOMPARE(launcher.urls.size(), 1);
+        QCOMPARE(m_msgs->shown().size(), 1);
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
+        QCOMPARE(m_msgs->last(), QStringLiteral("Não foi possível abrir a foto \"%1\": nenhum programa para abrir "
+                                                "imagens foi encontrado neste computador. Instale um visualizador ou "
+                                                "editor de imagens para editar as fotos.")
+                                     .arg(m_fotos + QStringLiteral("/P1.jpg")));
+
+        QVERIFY(QFile::remove(m_fotos + QStringLiteral("/P1.jpg")));
+        launcher.result = true;
+        test::click(w, QStringLiteral("BitBtn9"));
+        QCOMPARE(launcher.urls.size(), 1);  // nothing handed over
+        QCOMPARE(m_msgs->last(), QStringLiteral("A foto \"%1\" não foi encontrada.").arg(m_fotos + QStringLiteral("/P1.jpg")));
     }
 
     // Codes that try to leave the photo folder name no file: nothing outside

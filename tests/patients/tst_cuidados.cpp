@@ -551,6 +551,10 @@ private slots:
         QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
         QVERIFY(!p->botaoGrava()->isEnabled() && p->botaoNovo()->isEnabled());
         QCOMPARE(p->DBLookupComboBox7->text(), QStringLiteral("CONSULTA CARDIOLOGICA"));
+        // "Data da Marcação:" and "Unidade:" a blank before their values.
+        QCOMPARE(p->DBText5->text(), QStringLiteral("POSTO CENTRAL"));
+        QVERIFY(!p->DBText4->text().isEmpty());
+        QCOMPARE(test::crampedCaptions(p), QStringList());
 
         // Edited: the date it was made stays, even an old one.
         exec(QStringLiteral("UPDATE PACIENTESCONVENIO SET MARCADOEM = '2024-01-10'"));

@@ -564,6 +564,7 @@ private slots:
         QCOMPARE(historicoListado(), (QStringList{"DIPIRONA|D1|Posto Central", "AMOXICILINA|L9|Posto Norte"}));
         QVERIFY(h->DBText6->isVisible());
         QCOMPARE(h->DBText6->text(), QStringLiteral("Posto Central"));
+        QCOMPARE(test::crampedCaptions(h), QStringList());  // "Unidade: Posto Central"
         QCOMPARE(h->MaskEdit2->text(), QStringLiteral("07/09/2023"));
 
         test::ScriptedModals modals;

@@ -526,7 +526,8 @@ private slots:
     }
 
     // Mobiles have nine digits, other phones eight: both are typed into the
-    // same box, stored with their literals and shown again after saving.
+    // same box, stored with their literals and shown again after saving,
+    // an eight-digit number without the blank place of the ninth digit.
     void phonesOfEightAndNineDigits_data()
     {
         addWindowColumn();
@@ -538,11 +539,11 @@ private slots:
         QTest::newRow("clinician mobile, nine digits") << "TCorpoClinico" << "DBEdit9" << "CELULAR" << "11999998888"
                                                        << "(11)99999-8888" << "(11)99999-8888";
         QTest::newRow("clinician phone, eight digits") << "TCorpoClinico" << "DBEdit8" << "TELEFONE" << "1133334444"
-                                                       << "(11)3333-4444" << "(11)_3333-4444";
+                                                       << "(11)3333-4444" << "(11)3333-4444";
         QTest::newRow("place phone, nine digits") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "21987654321"
                                                   << "(21)98765-4321" << "(21)98765-4321";
         QTest::newRow("place phone, eight digits") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "2133334444"
-                                                   << "(21)3333-4444" << "(21)_3333-4444";
+                                                   << "(21)3333-4444" << "(21)3333-4444";
     }
 
     void phonesOfEightAndNineDigits()
@@ -581,8 +582,8 @@ private slots:
         digita(w, "Edit1", "7");
         auto* telefone = qobject_cast<QLineEdit*>(test::findControl(w, "DBEdit8"));
         auto* celular = qobject_cast<QLineEdit*>(test::findControl(w, "DBEdit9"));
-        QCOMPARE(telefone->displayText(), QStringLiteral("(11)_3333-4444"));
-        QCOMPARE(celular->displayText(), QStringLiteral("(__)_3333-4444"));
+        QCOMPARE(telefone->displayText(), QStringLiteral("(11)3333-4444"));
+        QCOMPARE(celular->displayText(), QStringLiteral("(__)3333-4444"));
         digita(w, "DBEdit1", QStringLiteral("PEDIATRIA II"));
         test::click(w, "EndGrava");
         QCOMPARE(msgs.texts(), QStringList());
@@ -590,7 +591,7 @@ private slots:
         QCOMPARE(m_fx->scalar("SELECT NOME" + where).toString(), QStringLiteral("PEDIATRIA II"));
         QCOMPARE(m_fx->scalar("SELECT TELEFONE" + where).toString(), QStringLiteral("(11)3333-4444"));
         QCOMPARE(m_fx->scalar("SELECT CELULAR" + where).toString(), QStringLiteral("(  )3333-4444"));
-        QCOMPARE(telefone->displayText(), QStringLiteral("(11)_3333-4444"));
+        QCOMPARE(telefone->displayText(), QStringLiteral("(11)3333-4444"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "DemoDatabase.h"
 #include "IniFile.h"
 #include "Senha.h"
+#include "TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -114,6 +115,24 @@ void TstCreateDemo::createsSiteAndAdministrator()
     QVERIFY(!core::senha::confere(stored, password.captured(1).toUpper() + QStringLiteral("x")));
     QVERIFY(staff[0][2].isNull());  // never expires
     for (int i = 3; i < 11; ++i) QCOMPARE(staff[0][i].toString(), QStringLiteral("Y"));
+
+    // Beside the database: the photo folder, and the report folder with
+    // the findings lists that ship with the program; no logo frame, since
+    // no logo file comes with it.
+    const auto padrao = rows(db, QStringLiteral("SELECT DIRETORIOFOTOS, DIRETORIORELATORIOS, LOGOLINHA, LOGOCOLUNA, "
+                                                "LOGOALTURA, LOGOLARGURA FROM PADRAO"));
+    const QString fotos = m_demoDir.filePath(QStringLiteral("fotos"));
+    const QString relatorios = m_demoDir.filePath(QStringLiteral("relatorios"));
+    QCOMPARE(padrao[0][0].toString(), fotos);
+    QCOMPARE(padrao[0][1].toString(), relatorios + QLatin1Char('/'));
+    QVERIFY(QFileInfo(fotos).isDir());
+    for (int i = 2; i < 6; ++i) QVERIFY(padrao[0][i].isNull());
+    for (const QString& lista : admin::demoFindingsLists()) {
+        const QString copia = relatorios + QLatin1Char('/') + lista;
+        QVERIFY2(QFileInfo(copia).isFile(), qPrintable(copia));
+        QCOMPARE(fileHash(copia), fileHash(test::dataDir() + QStringLiteral("/laudos/") + lista));
+    }
+    QVERIFY(r.out.contains(QStringLiteral("Pasta de fotos: ") + fotos));
 
     // The CID-10 catalogue that ships with the program, every code of it,
     // in the text the consultation window searches.
@@ -243,6 +262,7 @@ void TstCreateDemo::createDemoNeedsTheShippedCatalogue()
     QVERIFY2(r.err.contains(dir.filePath(QStringLiteral("data/CID-10-SUBCATEGORIAS.CSV"))), qPrintable(r.err));
     QVERIFY(!r.out.contains(QStringLiteral("Senha:")));
     QVERIFY(!QFileInfo::exists(db));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("fotos"))));
 }
 
 QTEST_GUILESS_MAIN(TstCreateDemo)

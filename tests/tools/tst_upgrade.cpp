@@ -34,17 +34,23 @@ Run runAdmin(const QStringList& args)
 }
 
 // The schema as the first databases had it: telephones 13 wide with their
-// literals (the staff's were 14 already), 10 as bare digits.
+// literals (the staff's were 14 already), 10 as bare digits; the site's
+// folders 30 wide.
 QString oldScript(const QString& name)
 {
     const QString text = schema::scriptText(name);
     if (name != QLatin1String("01-tables.sql")) return text;
     static const QRegularExpression table(QStringLiteral(R"(^CREATE TABLE (\w+))"));
     static const QRegularExpression phone(QStringLiteral(R"(^(\s+(?:TELEFONE\w*|CELULAR|FAX\w*)\s+VARCHAR\()(\d+)\),$)"));
+    static const QRegularExpression folder(QStringLiteral(R"(^(\s+DIRETORIO\w+\s+VARCHAR\()\d+\),$)"));
     QStringList lines = text.split(QLatin1Char('\n'));
     QString current;
     for (QString& line : lines) {
         if (const auto t = table.match(line); t.hasMatch()) current = t.captured(1);
+        if (const auto f = folder.match(line); f.hasMatch()) {
+            line = f.captured(1) + QStringLiteral("30),");
+            continue;
+        }
         const auto m = phone.match(line);
         if (!m.hasMatch() || current == QLatin1String("FUNCIONARIOS")) continue;
         const int width = m.captured(2).toInt();
@@ -150,6 +156,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
          {QStringLiteral("(  )3333-4444"), QStringLiteral("(21)9876-5432")});
     exec(old.attachment(), QStringLiteral("INSERT INTO VISACADASTRAMENTO (ESTABELECIMENTO, TELEFONE, FAXRT) VALUES ('X', ?, ?)"),
          {QStringLiteral("1133334444"), QStringLiteral("33334444")});
+    exec(old.attachment(), QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIOFOTOS) VALUES (1, 'Posto', ?)"),
+         {QStringLiteral("/srv/vitaro/fotos")});
     // Made before the indices of requests, diagnoses and agreement bookings.
     for (const char* ix : {"IX_EXAMESECONSULTAS_PAC", "IX_EXAMESECONSULTAS_TIPO", "IX_PACIENTESCONVENIO_DATA",
                            "IX_PACIENTESCONVENIO_PAC", "IX_EXAMESECONSULTAS_DATA", "IX_CONSULTACID10_NUM"})
@@ -189,6 +197,9 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(first.out.contains(QStringLiteral("PACIENTES.TELEFONERESIDENCIAL: VARCHAR(13) -> VARCHAR(14)")),
              qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("VISACADASTRAMENTO.FAXRT: VARCHAR(10) -> VARCHAR(11)")), qPrintable(first.out));
+    for (const char* pasta : {"PADRAO.DIRETORIOFOTOS: VARCHAR(30) -> VARCHAR(255)",
+                              "PADRAO.DIRETORIORELATORIOS: VARCHAR(30) -> VARCHAR(255)"})
+        QVERIFY2(first.out.contains(QString::fromLatin1(pasta)), qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("IX_EXAMESECONSULTAS_PAC: EXAMESECONSULTAS (PACIENTE, CATEGORIA)")),
              qPrintable(first.out));
     for (const char* ix : {"IX_EXAMESECONSULTAS_TIPO: EXAMESECONSULTAS (TIPO, DATA)",
@@ -208,6 +219,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QCOMPARE(scalar(att, QStringLiteral("SELECT CELULAR FROM CONTATOS")).toString(), QStringLiteral("(21)9876-5432"));
     QCOMPARE(scalar(att, QStringLiteral("SELECT TELEFONE FROM VISACADASTRAMENTO")).toString(), QStringLiteral("1133334444"));
     QCOMPARE(scalar(att, QStringLiteral("SELECT FAXRT FROM VISACADASTRAMENTO")).toString(), QStringLiteral("33334444"));
+    QCOMPARE(scalar(att, QStringLiteral("SELECT DIRETORIOFOTOS FROM PADRAO")).toString(), QStringLiteral("/srv/vitaro/fotos"));
     // A mobile fits now.
     exec(att, QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"), {QStringLiteral("(11)99999-8888")});
     exec(att, QStringLiteral("UPDATE VISACADASTRAMENTO SET FAX = ?"), {QStringLiteral("11999998888")});

@@ -52,7 +52,9 @@ const char* const kUsage =
     "      Cria um banco de demonstração: todas as tabelas, a unidade de código 1,\n"
     "      o catálogo CID-10 que acompanha o programa e um usuário administrador\n"
     "      com todos os direitos, cuja senha é sorteada agora e mostrada uma única\n"
-    "      vez. Um banco existente nunca é sobrescrito.\n"
+    "      vez. Ao lado de um banco local cria as pastas fotos (fotos da unidade)\n"
+    "      e relatorios (com as listas de laudos de microbiologia e parasitologia).\n"
+    "      Um banco existente nunca é sobrescrito.\n"
     "  appserver-user BANCO [USUARIO]\n"
     "      Prepara o usuário do banco com que o vitaro-appserver se conecta\n"
     "      (padrão: VITARO_APPSERVER): direito de ler e gravar as tabelas e visões\n"
@@ -225,14 +227,21 @@ int createDemo(const Arguments& a)
     params.database = a.positional[0];
     admin::DemoAccount account;
     try {
-        account = admin::createDemoDatabase(params, admin::shippedCid10File());
+        account = admin::createDemoDatabase(params, admin::shippedCid10File(), admin::shippedFindingsFolder());
     } catch (const fb::Error& e) {
         err() << "vitaro-admin: não foi possível criar o banco de demonstração \"" << params.database << "\".\n"
               << e.message() << '\n';
         return 1;
     }
-    out() << "Banco de demonstração criado: " << params.database << '\n'
-          << "Usuário: " << account.login << '\n'
+    out() << "Banco de demonstração criado: " << params.database << '\n';
+    if (!account.photoFolder.isEmpty()) {
+        out() << "Pasta de fotos: " << account.photoFolder << '\n'
+              << "Pasta de relatórios (listas de laudos): " << account.reportFolder << '\n';
+    } else {
+        out() << "As pastas de fotos e de relatórios não foram configuradas (banco num servidor): configure-as em "
+                 "Configurações > Parâmetros Gerais.\n";
+    }
+    out() << "Usuário: " << account.login << '\n'
           << "Senha: " << account.password << '\n'
           << "Anote a senha: ela não será mostrada de novo.\n";
     return 0;

@@ -62,7 +62,9 @@ Band* addPageHeader(Report& report, const PageHeader& h)
     };
     // Date and time, stacked at the left, with or without captions.
     auto dateAndTime = [&](bool captions) {
-        const double x = captions ? 11 : 0;
+        const double x = captions ? std::max(afterCaption(0, 11, QStringLiteral("Data:"), fb),
+                                             afterCaption(0, 11, QStringLiteral("Hora:"), fb))
+                                  : 0;
         if (captions) {
             band->addLabel(QRectF(0, 0, 11, kLine), QStringLiteral("Data:"), fb, left, QStringLiteral("RotuloData"));
             band->addLabel(QRectF(0, kLine, 11, kLine), QStringLiteral("Hora:"), fb, left, QStringLiteral("RotuloHora"));
@@ -101,12 +103,16 @@ Band* addPageHeader(Report& report, const PageHeader& h)
         pageNumber(0);
         // "Unidade:" UNIDADE (25 characters) and "Código do Sus:" CODIGOSUS on the second line.
         const double ux = kDateW + 4;
-        band->addLabel(QRectF(ux, kLine, 17, kLine), QStringLiteral("Unidade:"), fb, left, QStringLiteral("RotuloUnidade"));
-        siteText(ux + 17, kLine, 68, QStringLiteral("UNIDADE"), h.unidade, QStringLiteral("Unidade"));
+        // Each value a blank after its caption, whatever face prints them.
+        const double uv = afterCaption(ux, 17, QStringLiteral("Unidade:"), fb);
+        band->addLabel(QRectF(ux, kLine, uv - ux, kLine), QStringLiteral("Unidade:"), fb, left,
+                       QStringLiteral("RotuloUnidade"));
+        siteText(uv, kLine, ux + 17 + 68 - uv, QStringLiteral("UNIDADE"), h.unidade, QStringLiteral("Unidade"));
         const double cx = ux + 17 + 70;
-        band->addLabel(QRectF(cx, kLine, 28, kLine), QStringLiteral("Código do Sus:"), fb, left,
+        const double cv = afterCaption(cx, 28, QStringLiteral("Código do Sus:"), fb);
+        band->addLabel(QRectF(cx, kLine, cv - cx, kLine), QStringLiteral("Código do Sus:"), fb, left,
                        QStringLiteral("RotuloCodigoSus"));
-        siteText(cx + 28, kLine, std::max(0.0, W - cx - 28), QStringLiteral("CODIGOSUS"), h.codigoSus,
+        siteText(cv, kLine, std::max(0.0, W - cv), QStringLiteral("CODIGOSUS"), h.codigoSus,
                  QStringLiteral("CodigoSus"));
         const double y = 2 * kLine + 1;
         if (h.titleCentred) {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
@@ -80,7 +81,18 @@ struct Page {
     // The text items that are wider than their box, measured as the layout
     // measures them: painting cuts them at the box's edges.
     std::vector<const PageItem*> cutTexts() const;
+    // Captions that run into their value: a text ending in ":" followed on
+    // its line by another text nearer than a blank of the caption's font
+    // ("Unidade:UBS Central"). Pairs of caption and value.
+    std::vector<std::pair<const PageItem*, const PageItem*>> crampedCaptions() const;
 };
+
+// Millimetres a text takes in that font, measured as the layout measures.
+double textWidth(const QString& text, const QFont& font);
+// Where the value of a caption printed at x starts: x + width as laid out,
+// or further right when the caption and a blank need more in the font the
+// page is printed with ("Unidade:" in a face wider than Arial).
+double afterCaption(double x, double width, const QString& caption, const QFont& font);
 
 // A laid-out report or composite job: the pages the preview shows and the
 // printer prints, as they are (printing never lays out again).

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -106,7 +108,30 @@ public:
     {
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (opener.isEmpty()) return QDesktopServices::openUrl(url);
+        // xdg-open reports a file no program takes only once it has ended,
+        // and waiting for it may mean waiting for the program it starts:
+        // the desktop is asked first whether any program takes the file's
+        // type.
+        if (url.isLocalFile() && !programFor(url.toLocalFile())) return false;
         return spawnDetached(opener, {QString::fromLatin1(url.toEncoded())}, QString());
+    }
+
+private:
+    // Whether the desktop names a program for the file's type (xdg-mime);
+    // true when that cannot be asked.
+    static bool programFor(const QString& file)
+    {
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (xdgMime.isEmpty()) return true;
+        const QString type = QMimeDatabase().mimeTypeForFile(file).name();
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+        if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) {
+            query.kill();
+            query.waitForFinished(1000);
+            return true;
+        }
+        return !query.readAllStandardOutput().trimmed().isEmpty();
     }
 };
 

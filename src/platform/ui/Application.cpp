@@ -10,9 +10,12 @@
 
 #include <QAbstractButton>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QShortcutEvent>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTranslator>
 
@@ -21,6 +24,7 @@ namespace vitaro::ui {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     installDesktopNotices();
+    installIconTheme();
 }
 
 Application::~Application()
@@ -109,6 +113,35 @@ QString showCurrentException()
     if (!logged.isEmpty()) qWarning().noquote() << "Erro:" << logged;
     showError(text, details);
     return text;
+}
+
+bool installIconTheme()
+{
+    // The desktop's folders of icon themes (XDG_DATA_DIRS), then the usual
+    // ones, after what Qt searches already.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        paths << QDir(d).filePath(QStringLiteral("icons"));
+    paths << QStringLiteral("/usr/share/icons") << QStringLiteral("/usr/local/share/icons");
+    paths.removeDuplicates();
+    QIcon::setThemeSearchPaths(paths);
+    const QString theme = QString::fromLatin1(kIconTheme);
+    for (const QString& p : paths) {
+        if (QFileInfo(QDir(p).filePath(theme + QStringLiteral("/index.theme"))).isFile()) {
+            QIcon::setThemeName(theme);
+            QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+            return true;
+        }
+    }
+    return false;
+}
+
+QIcon themeIcon(const QStringList& names)
+{
+    for (const QString& n : names) {
+        if (QIcon::hasThemeIcon(n)) return QIcon::fromTheme(n);
+    }
+    return {};
 }
 
 bool installPortugueseTranslation()

@@ -8,6 +8,8 @@
 // the remote calls' busy cursor) are the desktop's (DesktopNotices.h).
 
 #include <QApplication>
+#include <QIcon>
+#include <QStringList>
 
 #include <exception>
 
@@ -39,6 +41,20 @@ bool guarded(F&& f)
         return false;
     }
 }
+
+// The freedesktop icon theme whose pictures the windows show (toolbar
+// buttons): "Adwaita", whose full-colour icons come with Debian's package
+// adwaita-icon-theme (scripts/install-deps).
+inline constexpr const char* kIconTheme = "Adwaita";
+// Makes the theme the application's own, whatever the desktop (or none,
+// offscreen): its folders are added to the icon search path and its name
+// set. Returns whether the theme was found; without it QIcon::fromTheme
+// gives null icons and the buttons keep their captions only. The
+// application object's constructor calls it.
+bool installIconTheme();
+// The theme's picture of that name, or of the first name of the list the
+// theme has; a null icon when it has none.
+QIcon themeIcon(const QStringList& names);
 
 // Loads Qt's own Portuguese texts (qtbase_pt_BR, from Qt's translations
 // folder) into the application: box buttons read "&Sim", "&Não". Returns

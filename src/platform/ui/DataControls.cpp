@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include <climits>
 
 namespace vitaro::ui {
@@ -138,15 +140,20 @@ void DBEdit::setDataReadOnly(bool ro)
     load();
 }
 
-QString DBEdit::fullText() const { return inputMask().isEmpty() ? text() : displayText(); }
+QString DBEdit::fullText() const
+{
+    if (m_compact) return m_mask.valueToText(m_mask.compactToValue(text()));
+    return inputMask().isEmpty() ? text() : displayText();
+}
 
-void DBEdit::applyMask()
+void DBEdit::applyMask(bool compact)
 {
     data::Field* f = field();
     QString maskText = m_ownMask;
     if (maskText.isEmpty() && f) maskText = f->def().editMask;
     if (maskText != m_mask.source()) m_mask = EditMask(maskText);
-    const QString qt = f ? m_mask.qtInputMask() : QString();
+    m_compact = compact && f && !m_mask.isEmpty();
+    const QString qt = f && !m_compact ? m_mask.qtInputMask() : QString();
     if (inputMask() != qt) setInputMask(qt);
     // Text fields take at most their size.
     const int max = f && f->isText() && f->size() > 0 && m_mask.isEmpty() ? f->size() : 32767;
@@ -157,16 +164,35 @@ void DBEdit::load()
 {
     m_loading = true;
     try {
-        applyMask();
         data::Field* f = field();
-        setReadOnly(!f || !m_link->canModify());
+        QString maskText = m_ownMask;
+        if (maskText.isEmpty() && f) maskText = f->def().editMask;
+        if (maskText != m_mask.source()) m_mask = EditMask(maskText);
         QString t;
-        if (f) {
-            const bool editing = m_link->isEditing() || hasFocus();
-            if (!m_mask.isEmpty()) t = m_mask.valueToText(f->isNull() ? QVariant() : QVariant(f->editText()));
-            else t = editing ? f->editText() : f->displayText();
+        bool compact = false;
+        if (f && !m_mask.isEmpty()) {
+            const QVariant v = f->isNull() ? QVariant() : QVariant(f->editText());
+            t = m_mask.valueToText(v);
+            // Out of the box's editing, a value whose mask leaves a place
+            // blank in its middle (an eight-digit telephone under the
+            // nine-digit mask) shows without it.
+            if (!hasFocus()) {
+                const QString c = m_mask.compactText(v);
+                compact = c != t;
+                if (compact) t = c;
+            }
         }
-        if (fullText() != t) setText(t);
+        if (compact != m_compact) setText(QString());  // the mask changes under an empty box
+        applyMask(compact);
+        setReadOnly(!f || !m_link->canModify());
+        if (f && m_mask.isEmpty()) {
+            const bool editing = m_link->isEditing() || hasFocus();
+            t = editing ? f->editText() : f->displayText();
+        }
+        if ((m_compact ? text() : fullText()) != t) setText(t);
+        // Out of editing a text longer than the box shows its beginning
+        // ("Dra. Ana Lúcia Ar"), not its end ("ra. Ana Lúcia Araújo").
+        if (!hasFocus() && cursorPosition() != 0) setCursorPosition(0);
     } catch (...) {
         m_loading = false;
         throw;
@@ -174,12 +200,26 @@ void DBEdit::load()
     m_loading = false;
 }
 
+void DBEdit::leaveCompact()
+{
+    if (!m_compact) return;
+    const bool all = !text().isEmpty() && selectedText() == text();
+    const QString t = fullText();
+    m_loading = true;
+    setText(QString());
+    m_compact = false;
+    setInputMask(m_mask.qtInputMask());
+    setText(t);
+    m_loading = false;
+    if (all) selectAll();
+}
+
 void DBEdit::write()
 {
     data::Field* f = field();
     if (!f) return;
     if (!m_mask.isEmpty()) {
-        const QVariant v = m_mask.textToValue(displayText());
+        const QVariant v = m_compact ? m_mask.compactToValue(text()) : m_mask.textToValue(displayText());
         if (v.isNull()) f->clear();
         else f->setAsString(v.toString());
     } else {
@@ -200,6 +240,7 @@ void DBEdit::onTextChanged()
 
 void DBEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (isEditKey(e)) leaveCompact();
     if (isEditKey(e) && m_link->isActive() && !m_link->isEditing()) {
         if (!m_link->canModify() || !m_link->ensureEditing()) {
             e->accept();
@@ -211,6 +252,7 @@ void DBEdit::keyPressEvent(QKeyEvent* e)
 
 void DBEdit::inputMethodEvent(QInputMethodEvent* e)
 {
+    leaveCompact();
     if (m_link->isActive() && !m_link->isEditing() && !m_link->ensureEditing()) {
         e->accept();
         return;
@@ -220,9 +262,21 @@ void DBEdit::inputMethodEvent(QInputMethodEvent* e)
 
 void DBEdit::focusInEvent(QFocusEvent* e)
 {
+    const bool wasCompact = m_compact;
     QLineEdit::focusInEvent(e);
-    // Edit text (no currency symbol, no display format) while focused.
+    // Edit text (no currency symbol, no display format, every place of the
+    // mask) while focused.
     if (!m_link->modified()) load();
+    else leaveCompact();
+    const Qt::FocusReason r = e->reason();
+    const bool keyboard = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+    if (wasCompact && !m_compact && keyboard) selectAll();
+    // Out of editing the box showed the beginning of its text; given the
+    // focus by the program (or back with its window) the caret goes to the
+    // end, as in any line box. A click puts it where the click was.
+    if (!keyboard && r != Qt::MouseFocusReason && r != Qt::PopupFocusReason && inputMask().isEmpty()
+        && !hasSelectedText() && cursorPosition() == 0)
+        end(false);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)
@@ -781,6 +835,19 @@ void SpinEdit::fixup(QString& input) const
 {
     int v = 0;
     if (!typedInteger(input, &v)) input = QString::number(m_min);
+}
+
+void fitsAName(QWidget* box)
+{
+    const int name = box->fontMetrics().horizontalAdvance(QStringLiteral("Dra. Ana Lúcia Araújo"));
+    box->setMinimumWidth(std::max(box->minimumWidth(), name + 36));
+}
+
+QLabel* makeCaption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setContentsMargins(0, 0, label->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 0);
+    return label;
 }
 
 DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,

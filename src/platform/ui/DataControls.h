@@ -57,6 +57,8 @@ public:
     // The control is read-only by choice (besides a closed dataset).
     void setDataReadOnly(bool ro);
     // Full text with blanks in unfilled places (masked), else text().
+    // While the box shows its compact text (see EditMask::compactText) the
+    // full text it would show in editing.
     QString fullText() const;
 
 signals:
@@ -74,13 +76,17 @@ protected:
 private:
     void load();
     void write();
-    void applyMask();
+    void applyMask(bool compact);
     void onTextChanged();
+    // Back to the masked text before the user edits a box that shows its
+    // compact text (a key reaching it without the focus).
+    void leaveCompact();
     FieldLink* m_link;
     QString m_ownMask;
     EditMask m_mask;
     bool m_loading = false;
     bool m_dataReadOnly = false;
+    bool m_compact = false;  // the mask is off: the compact text of a value not being edited
 };
 
 // Multi-line text bound to a memo or text field.
@@ -217,6 +223,16 @@ private:
     void load();
     FieldLink* m_link;
 };
+
+// A caption printed beside its value on one line ("Unidade:" UBS Central):
+// a label with a blank of its font after the text, so that the value never
+// touches it, whatever spacing the layout gives.
+QLabel* makeCaption(const QString& text, QWidget* parent);
+
+// A box that shows a person's name ("Encaminhar para:", a clinician) is at
+// least wide enough for an everyday name, "Dra. Ana Lúcia Araújo", beside
+// its frame and drop-down arrow.
+void fitsAName(QWidget* box);
 
 // Unbound masked edit. setEditMask takes the system's syntax; fullText()
 // gives the literals and a blank per unfilled place (which QLineEdit::text()

@@ -337,6 +337,35 @@ QString EditMask::valueToText(const QVariant& value) const
     return layOut(chars);
 }
 
+QString EditMask::compactText(const QVariant& value) const
+{
+    const QString full = valueToText(value);
+    if (!hasFlexibleRun() || full.size() != m_slots.size()) return full;
+    auto blank = [&](int i) { return full[i] == m_blank || full[i] == QLatin1Char(' '); };
+    QString out;
+    for (int i = 0; i < m_slots.size(); ++i) {
+        if (isFlexibleLead(i) && blank(i)) {
+            bool laterFilled = false;
+            for (int j = i + 1; j < m_slots.size() && m_slots[j].editable; ++j) laterFilled = laterFilled || !blank(j);
+            if (laterFilled) continue;
+        }
+        out += full[i];
+    }
+    return out;
+}
+
+QVariant EditMask::compactToValue(const QString& text) const
+{
+    if (m_slots.isEmpty()) return text;
+    if (text.size() == m_slots.size()) return textToValue(text);
+    // The shown text has a group shorter than its places: back into the
+    // box's places first (blanks shown as the blank character).
+    QString literal = text;
+    literal.replace(m_blank, QLatin1Char(' '));
+    const QString fitted = fitGroups(literal);
+    return textToValue(fitted.isEmpty() ? text : fitted);
+}
+
 bool EditMask::isComplete(const QString& fullText) const
 {
     if (m_slots.isEmpty()) return true;

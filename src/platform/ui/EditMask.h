@@ -43,6 +43,14 @@ public:
     QVariant textToValue(const QString& fullText) const;
     // A stored value to the box's full text (the inverse of textToValue).
     QString valueToText(const QVariant& value) const;
+    // What a box shows while it is not being edited: valueToText without
+    // the blank leading place of a group that is filled further on, so an
+    // eight-digit telephone reads "(35)3471-1234", not "(35)_3471-1234".
+    // Equal to valueToText for every other mask and value.
+    QString compactText(const QVariant& value) const;
+    // A text shown so (or any text with the mask's literals) to the value
+    // the mask stores.
+    QVariant compactToValue(const QString& text) const;
     // Every editable place filled, optional ones included.
     bool isComplete(const QString& fullText) const;
     // The full text of an empty box: literals and blanks.

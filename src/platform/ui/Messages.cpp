@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vitaro::ui {
 
@@ -45,6 +51,33 @@ protected:
     }
 };
 
+// Room a title bar takes besides its text: the window's icon, its buttons
+// and the margins, as window managers draw them.
+constexpr int kTitleBarExtras = 150;
+
+// A box is as wide as its text needs, and a window manager cuts a longer
+// title ("Vitaro - Siste... tão de Saúde", or only "..."): the box is made
+// wide enough for its whole title, in the bold face title bars use, up to
+// what the screen allows; a title wider than that is shortened at its end.
+void fitTitle(QMessageBox& box)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    // The widest a message box makes itself on this screen.
+    const int limit = screenWidth <= 1024 ? screenWidth - 40 : std::min(screenWidth - 480, 1000);
+    const QString title = box.windowTitle();
+    if (fm.horizontalAdvance(title) + kTitleBarExtras > limit)
+        box.setWindowTitle(fm.elidedText(title, Qt::ElideRight, limit - kTitleBarExtras));
+    const int wanted = std::min(fm.horizontalAdvance(box.windowTitle()) + kTitleBarExtras, limit);
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  std::max(1, grid->columnCount()));
+}
+
 class RealMessages : public MessageSeam {
 public:
     int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
@@ -81,6 +114,7 @@ public:
         const int esc = escapeAnswer(buttons, escapeButton);
         if (buttons & esc) box.setEscapeButton(toStd(esc));
         else box.escapeOutside = true;
+        fitTitle(box);  // last: setting the icon or the details lays the box out anew
         const int r = box.exec();
         if (box.escaped) return esc;
         switch (r) {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -18,6 +19,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vitaro::test {
 
@@ -67,6 +71,50 @@ QObject* findObject(QObject* root, const QString& objectName)
     QObject* o = root->findChild<QObject*>(objectName);
     if (!o) throw MissingControl(QStringLiteral("%1 has no object named '%2'").arg(describe(root), objectName));
     return o;
+}
+
+namespace {
+
+// Where a label's text starts and ends across `root`, as it is painted.
+std::pair<int, int> textSpan(QLabel* l, QWidget* root)
+{
+    const QRect box(l->mapTo(root, QPoint(0, 0)), l->size());
+    const QRect inside = l->contentsRect().translated(box.topLeft());
+    const int width = std::min(l->fontMetrics().horizontalAdvance(l->text()), inside.width());
+    const int indent = std::max(0, l->indent());
+    int start = inside.left() + indent;
+    if (l->alignment() & Qt::AlignRight) start = inside.right() + 1 - indent - width;
+    else if (l->alignment() & Qt::AlignHCenter) start = inside.center().x() - width / 2;
+    return {start, start + width};
+}
+
+}  // namespace
+
+QStringList crampedCaptions(QWidget* root)
+{
+    QStringList out;
+    const QList<QLabel*> labels = root->findChildren<QLabel*>();
+    for (QLabel* c : labels) {
+        if (!c->isVisible() || !c->text().trimmed().endsWith(QLatin1Char(':'))) continue;
+        const QRect cr(c->mapTo(root, QPoint(0, 0)), c->size());
+        const int end = textSpan(c, root).second;
+        QLabel* next = nullptr;
+        int nextStart = 0;
+        for (QLabel* v : labels) {
+            if (v == c || !v->isVisible() || v->text().trimmed().isEmpty()) continue;
+            const QRect vr(v->mapTo(root, QPoint(0, 0)), v->size());
+            if (std::abs(vr.center().y() - cr.center().y()) > std::min(vr.height(), cr.height()) / 2) continue;
+            const int start = textSpan(v, root).first;
+            if (vr.left() < cr.left() + 1) continue;
+            if (!next || start < nextStart) {
+                next = v;
+                nextStart = start;
+            }
+        }
+        if (next && nextStart - end < c->fontMetrics().horizontalAdvance(QLatin1Char(' ')))
+            out << c->text() + QLatin1Char('|') + next->text();
+    }
+    return out;
 }
 
 void typeText(QObject* root, const QString& objectName, const QString& text, bool clearFirst)

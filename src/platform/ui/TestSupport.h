@@ -60,6 +60,12 @@ T* find(QObject* root, const QString& objectName)
 // Same for an object that is no widget (actions, datasets).
 QObject* findObject(QObject* root, const QString& objectName);
 
+// Captions that touch their value: every visible label of `root` whose
+// text ends in ":" followed on its row by a label's text (a DBText) nearer
+// than a blank of the caption's font, as "caption|value"
+// ("Unidade:|UBS Central"). Empty when every caption stands apart.
+QStringList crampedCaptions(QWidget* root);
+
 // Focuses the control and types the text key by key (line edits, masked
 // edits, spin boxes, memos, editable combos), as a user would: data-aware
 // controls start editing. clear first selects all and deletes.

@@ -616,6 +616,98 @@ private slots:
         }
     }
 
+    // A name longer than its box shows its beginning out of editing
+    // ("Dra. Ana Lúcia Ar", not "ra. Ana Lúcia Araújo"); focused by the
+    // program the caret is at the end, so what is typed goes on the name.
+    void longTextShowsItsBeginning()
+    {
+        m_other->setFocus(Qt::OtherFocusReason);
+        m_nome->setFixedWidth(60);
+        addRow(3, QStringLiteral("Dra. Ana Lúcia Araújo"), QVariant(), QVariant(), QVariant());
+        QCOMPARE(m_nome->text(), QStringLiteral("Dra. Ana Lúcia Araújo"));
+        QCOMPARE(m_nome->cursorPosition(), 0);
+        m_ds->first();
+        m_ds->last();
+        QCOMPARE(m_nome->cursorPosition(), 0);
+        m_nome->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(m_nome->hasFocus());
+        QTest::keyClicks(m_nome, QStringLiteral(" Filho"));
+        test::leave(m_nome);
+        QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Dra. Ana Lúcia Araújo Filho"));
+        QCOMPARE(m_nome->cursorPosition(), 0);
+    }
+
+    // A telephone box out of editing shows the number whole, an eight-digit
+    // one without the blank place of the ninth digit; clicked into, every
+    // place of the mask is there to type in. Moving the focus changes
+    // nothing in the record.
+    void phonesShowWholeOutOfEditing_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");    // focus elsewhere
+        QTest::addColumn<QString>("editing");  // focus in the box
+        const QString fone = QStringLiteral("!\\(99\\)90000-0000;1;_");
+        const QString foneDigitos = QStringLiteral("!\\(99\\)90000-0000;0;_");
+        QTest::newRow("eight digits") << fone << QVariant(QStringLiteral("(35)3471-1234")) << "(35)3471-1234"
+                                      << "(35)_3471-1234";
+        QTest::newRow("nine digits") << fone << QVariant(QStringLiteral("(35)99876-5432")) << "(35)99876-5432"
+                                     << "(35)99876-5432";
+        QTest::newRow("eight digits, no area code") << fone << QVariant(QStringLiteral("(  )3471-1234"))
+                                                    << "(__)3471-1234" << "(__)_3471-1234";
+        QTest::newRow("eight digits stored bare") << foneDigitos << QVariant(QStringLiteral("3534711234"))
+                                                  << "(35)3471-1234" << "(35)_3471-1234";
+        QTest::newRow("empty") << fone << QVariant() << "(__)_____-____" << "(__)_____-____";
+        QTest::newRow("other masks as ever") << kCep << QVariant(QStringLiteral("12345-")) << "12345-___"
+                                             << "12345-___";
+    }
+    void phonesShowWholeOutOfEditing()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, editing);
+        DataSet ds(nullptr, QStringLiteral("TBFones"));
+        ds.declareField(def(QStringLiteral("FONE"), FieldType::String, 14, mask));
+        ds.createDataSet();
+        ds.append();
+        ds.fieldByName(QStringLiteral("FONE"))->setValue(stored);
+        ds.post();
+        data::DataSource src(&ds);
+        QWidget w;
+        auto* l = new QVBoxLayout(&w);
+        auto* fone = new DBEdit(&w);
+        fone->setDataSource(&src);
+        fone->setDataField(QStringLiteral("FONE"));
+        auto* outro = new QLineEdit(&w);
+        l->addWidget(fone);
+        l->addWidget(outro);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        outro->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(fone->displayText(), shown);
+        QCOMPARE(fone->fullText(), editing);
+
+        QTest::mouseClick(fone, Qt::LeftButton, {}, QPoint(4, fone->height() / 2));
+        QTRY_VERIFY(fone->hasFocus());
+        QCOMPARE(fone->displayText(), editing);
+        test::pressKey(fone, Qt::Key_Tab);
+        QTRY_VERIFY(!fone->hasFocus());
+        QCOMPARE(fone->displayText(), shown);
+        QCOMPARE(ds.state(), data::DataSetState::Browse);
+        QCOMPARE(ds.fieldByName(QStringLiteral("FONE"))->value(), stored);
+
+        // Keys that reach the box without the focus still type into the
+        // mask's places: a new number over the whole old one.
+        fone->selectAll();
+        QTest::keyClicks(fone, QStringLiteral("1198765432"));
+        ds.post();
+        const QString novo = mask.contains(QLatin1String(";0;")) ? QStringLiteral("1198765432")
+                                                                 : mask == kCep ? QStringLiteral("11987-654")
+                                                                                : QStringLiteral("(11)9876-5432");
+        QCOMPARE(ds.fieldByName(QStringLiteral("FONE"))->asString(), novo);
+    }
+
     // What the masks store in the database: literals (;1), full width.
     void maskedValuesInDatabase()
     {

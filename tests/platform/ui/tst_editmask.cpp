@@ -138,6 +138,38 @@ private slots:
         QCOMPARE(box.value().toString(), stored.toString());
     }
 
+    // What a box shows out of editing: an eight-digit telephone without the
+    // blank place of the ninth digit, and read back to the same value.
+    void compactText_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("compact");
+        const QString fone = QStringLiteral("!\\(99\\)90000-0000;1;_");
+        const QString foneDigitos = QStringLiteral("!\\(99\\)90000-0000;0;_");
+        QTest::newRow("eight digits") << fone << QVariant(QStringLiteral("(35)3471-1234")) << "(35)3471-1234";
+        QTest::newRow("nine digits") << fone << QVariant(QStringLiteral("(35)99876-5432")) << "(35)99876-5432";
+        QTest::newRow("no area code") << fone << QVariant(QStringLiteral("(  )3471-1234")) << "(__)3471-1234";
+        QTest::newRow("eight bare digits") << foneDigitos << QVariant(QStringLiteral("3534711234")) << "(35)3471-1234";
+        QTest::newRow("nine bare digits") << foneDigitos << QVariant(QStringLiteral("35998765432")) << "(35)99876-5432";
+        QTest::newRow("empty") << fone << QVariant() << "(__)_____-____";
+        QTest::newRow("unfinished") << fone << QVariant(QStringLiteral("(11)33   -")) << "(11)33___-____";
+        QTest::newRow("time") << "!90:00;1;_" << QVariant(QStringLiteral("9:30")) << "9:30";
+        QTest::newRow("date as ever") << "!99/99/0000;1;_" << QVariant(QStringLiteral("05/03/2024")) << "05/03/2024";
+        QTest::newRow("cep as ever") << "00000\\-999;1;_" << QVariant(QStringLiteral("12345-6")) << "12345-6__";
+    }
+    void compactText()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, compact);
+        const EditMask m(mask);
+        QCOMPARE(m.compactText(stored), compact);
+        const QVariant back = m.compactToValue(compact);
+        QCOMPARE(back.isNull(), stored.isNull());
+        QCOMPARE(back.toString(), stored.toString());
+    }
+
     void complete_data()
     {
         QTest::addColumn<QString>("typed");

@@ -18,6 +18,7 @@
 #include "WindowFit.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QThread>
@@ -913,6 +915,60 @@ private slots:
             : messageDlg(QStringLiteral("Confirma a exclusão ?"), MsgKind::Confirmation, MbYes | MbNo, MbYes);
         QVERIFY(dismissed);
         QCOMPARE(got, answer);
+    }
+
+    // A real box is wide enough for its whole title beside a title bar's
+    // icon and buttons, also when its text is short; a title the screen
+    // cannot hold is shortened at its end, never in the middle.
+    void realBoxesShowTheirWholeTitle_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("the program's title, short text")
+            << QStringLiteral("Vitaro - Sistema para Gestão de Saúde") << QStringLiteral("OK") << true;
+        QTest::newRow("error, short text") << QStringLiteral("Erro") << QStringLiteral("Data Inválida !!!") << true;
+        QTest::newRow("wider than the screen") << QStringLiteral("Vitaro - Sistema para Gestão de Saúde ").repeated(12)
+                                               << QStringLiteral("OK") << false;
+    }
+    void realBoxesShowTheirWholeTitle()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(bool, whole);
+        QVERIFY(dynamic_cast<ScriptedMessages*>(messageSeam()) == nullptr);
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        QString title;
+        int width = 0;
+        int screenWidth = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !title.isNull() || !box->isVisible()) return;
+            title = box->windowTitle();
+            width = box->width();
+            screenWidth = box->screen()->availableGeometry().width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+        messageBox(text, caption, MsgKind::Error);
+        QVERIFY(!title.isNull());
+        QVERIFY2(width <= screenWidth, qPrintable(QStringLiteral("%1 > %2").arg(width).arg(screenWidth)));
+        if (whole) {
+            QCOMPARE(title, caption);
+            // The title's text and at least a hundred pixels for the icon and
+            // the buttons of the title bar.
+            QVERIFY2(width >= fm.horizontalAdvance(caption) + 100,
+                     qPrintable(QStringLiteral("%1 px for \"%2\"").arg(width).arg(caption)));
+        } else {
+            QVERIFY(title.size() < caption.size());
+            QVERIFY(title.endsWith(QChar(0x2026)));
+            QVERIFY(caption.startsWith(title.chopped(1)));
+            QVERIFY(fm.horizontalAdvance(title) + 100 <= width);
+        }
     }
 
     // ------------------------------------------------------------ keys
