@@ -346,9 +346,12 @@ private slots:
             QVERIFY(e->hasFocus());
             QCOMPARE(ui::modalResult(&d), int(ui::MrNone));
 
+            // Saved, the window closes and may be deleted while the
+            // condition is retried: it is looked at through a guard.
+            const QPointer<QDialog> janela(&d);
             test::typeText(e, QStringLiteral("120"));
             test::pressKey(e, Qt::Key_G, Qt::AltModifier);
-            QTRY_VERIFY(!d.isVisible());
+            QTRY_VERIFY(!janela || !janela->isVisible());
             fechou = true;
         });
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
