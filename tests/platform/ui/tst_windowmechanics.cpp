@@ -951,7 +951,7 @@ private slots:
             title = box->windowTitle();
             width = box->width();
             screenWidth = box->screen()->availableGeometry().width();
-            box->button(QMessageBox::Ok)->click();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         timer.start();
         messageBox(text, caption, MsgKind::Error);
