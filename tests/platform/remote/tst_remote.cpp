@@ -107,6 +107,19 @@ QString show(const QVariant& v)
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(v.typeName())).arg(v.toString());
 }
 
+// The same query opened directly on the provider and through the server.
+void openLocallyAndRemotely(DataSet& local, DataSet& far, data::LocalProvider* provider,
+                            remote::SoapConnection* server, const QString& sql)
+{
+    local.setProvider(provider);
+    far.setProvider(provider);
+    far.setRemoteServer(server);
+    for (DataSet* ds : {&local, &far}) {
+        ds->setCommandText(sql);
+        ds->open();
+    }
+}
+
 }  // namespace
 
 class TstRemote : public QObject {
@@ -254,13 +267,7 @@ void TstRemote::everyTypeArrivesAsLocally()
                  QByteArray("\x00\x00", 2), QVariant()});
 
     DataSet local(nullptr, QStringLiteral("local")), far(nullptr, QStringLiteral("remote"));
-    local.setProvider(m_localProvider.get());
-    far.setProvider(m_localProvider.get());
-    far.setRemoteServer(m_client.get());
-    for (DataSet* ds : {&local, &far}) {
-        ds->setCommandText(QStringLiteral("SELECT * FROM TST_ALL ORDER BY ID"));
-        ds->open();
-    }
+    openLocallyAndRemotely(local, far, m_localProvider.get(), m_client.get(), QStringLiteral("SELECT * FROM TST_ALL ORDER BY ID"));
     QCOMPARE(far.recordCount(), 4);
     QCOMPARE(far.fieldCount(), local.fieldCount());
     for (int f = 0; f < local.fieldCount(); ++f) {
@@ -317,13 +324,7 @@ void TstRemote::datesAndTextBytesArriveAsLocally()
     QVERIFY(id > dates.size());
 
     DataSet local(nullptr, QStringLiteral("local")), far(nullptr, QStringLiteral("remote"));
-    local.setProvider(m_localProvider.get());
-    far.setProvider(m_localProvider.get());
-    far.setRemoteServer(m_client.get());
-    for (DataSet* ds : {&local, &far}) {
-        ds->setCommandText(QStringLiteral("SELECT ID, DT, TS, VC, CH FROM TST_ALL ORDER BY ID"));
-        ds->open();
-    }
+    openLocallyAndRemotely(local, far, m_localProvider.get(), m_client.get(), QStringLiteral("SELECT ID, DT, TS, VC, CH FROM TST_ALL ORDER BY ID"));
     QCOMPARE(far.recordCount(), id);
     for (int r = 0; r < local.recordCount(); ++r) {
         for (int f = 0; f < local.fieldCount(); ++f) {
