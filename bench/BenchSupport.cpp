@@ -58,8 +58,6 @@ void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int
     tra->commit();
 }
 
-namespace {
-
 RawFetch fetchOnce(fb::Attachment& att, const QString& sql)
 {
     RawFetch r{0, 0, 0};
@@ -86,8 +84,6 @@ RawFetch fetchOnce(fb::Attachment& att, const QString& sql)
     r.ms = msSince(t0);
     return r;
 }
-
-}  // namespace
 
 RawFetch rawFetch(fb::Attachment& att, const QString& sql)
 {

@@ -44,5 +44,7 @@ struct RawFetch {
     qint64 bytes;  // text bytes as stored, the declared length of the others
 };
 RawFetch rawFetch(fb::Attachment& att, const QString& sql);
+// One such fetch (its ms is that run's).
+RawFetch fetchOnce(fb::Attachment& att, const QString& sql);
 
 }  // namespace vitaro::bench

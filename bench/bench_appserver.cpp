@@ -4,7 +4,8 @@
 // together, round after round. The latency of those opens (median, p95,
 // worst) is set beside one workstation alone doing the same, the same open
 // in the local mode, and the raw fetch of the same rows through the Firebird
-// API. The server is the vitaro-appserver program on loopback, connected as
+// API, alone and N at once (N threads of this process, each on its own
+// attachment: what the engine itself costs when N workstations fetch). The server is the vitaro-appserver program on loopback, connected as
 // the database user vitaro-admin prepares for it.
 //
 //   bench_appserver [WORKSTATIONS [ROUNDS]]   (default 50 and 10)
@@ -26,6 +27,7 @@
 #include "SoapConnection.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -148,19 +150,54 @@ double ownCpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
 }
 
+// The run time of each of its threads in ns (the first field of
+// /proc/PID/task/TID/schedstat): the clock ticks of /proc/PID/stat are 10 ms,
+// too coarse for a few hundred opens of a few ms.
 double processCpuMs(qint64 pid)
 {
-    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
-    // Fields after the command's closing parenthesis: utime and stime are
-    // the 12th and 13th of them, in clock ticks.
-    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (f.size() < 13) return 0;
-    return (f[11].toDouble() + f[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double ns = 0;
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ns += readAll(tasks.filePath(t + QStringLiteral("/schedstat"))).split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
 }
 
 struct Cpu {
     double server = 0, workstations = 0;  // per open, ms
 };
+
+// N fetches at once, `rounds` times: N threads, each on its own attachment
+// fetching the rows of its own workstation, all starting each round
+// together. Returns the processor time of this process per fetch, in ms.
+double rawFetchesAtOnce(const fb::ConnectParams& params, int n, int rounds)
+{
+    std::vector<std::unique_ptr<fb::Attachment>> atts;
+    for (int w = 0; w < n; ++w) atts.push_back(fb::Attachment::attach(params));
+    std::vector<double> at;
+    std::barrier sync(n, [&]() noexcept { at.push_back(ownCpuMs()); });
+    std::vector<QThread*> threads;
+    for (int w = 0; w < n; ++w) {
+        threads.push_back(QThread::create([&, w] {
+            const QString sql = QStringLiteral("SELECT * FROM PACIENTES WHERE CODIGO BETWEEN '%1' AND '%2' ORDER BY CODIGO")
+                                    .arg(kFirstCode + qint64(w) * kRows + 1)
+                                    .arg(kFirstCode + qint64(w + 1) * kRows);
+            bench::fetchOnce(*atts[w], sql);  // the statement's first run
+            for (int r = 0; r < rounds; ++r) {
+                sync.arrive_and_wait();
+                bench::fetchOnce(*atts[w], sql);
+            }
+            sync.arrive_and_wait();
+        }));
+        threads.back()->start();
+    }
+    for (QThread* t : threads) {
+        t->wait();
+        delete t;
+    }
+    for (auto& a : atts) a->detach();
+    return at.size() < 2 ? 0 : (at.back() - at.front()) / (n * rounds);
+}
 
 }  // namespace
 
@@ -252,7 +289,14 @@ int main(int argc, char** argv)
     };
     auto measured = [&](auto phase, int opens) {
         std::vector<Sample> at;
-        phase([&] { at.push_back({processCpuMs(server.processId()), ownCpuMs()}); });
+        double reading = 0;  // this process's time reading the server's, left out
+        phase([&] {
+            const double t0 = ownCpuMs();
+            const double inServer = processCpuMs(server.processId());
+            const double t1 = ownCpuMs();
+            reading += t1 - t0;
+            at.push_back({inServer, t1 - reading});
+        });
         if (at.size() < 2) return Cpu{};
         return Cpu{(at.back().server - at.front().server) / opens, (at.back().workstations - at.front().workstations) / opens};
     };
@@ -271,9 +315,13 @@ int main(int argc, char** argv)
 
     server.terminate();
     server.waitForFinished(prefixed ? 120000 : 15000);
+    // Last, so that what the engine leaves running in this process after it
+    // is not counted with the workstations.
+    const double rawManyCpu = rawFetchesAtOnce(params, n, rounds);
 
     std::printf("patients per workstation         %d (of %d)\n", kRows, n * kRows);
     std::printf("raw fetch, Firebird API           %8.1f ms   (best of 7)\n", raw.ms);
+    std::printf("raw fetch, %2d at once             %8.1f ms processor time per fetch\n", n, rawManyCpu);
     std::printf("local mode, one workstation       %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens)\n", loc.p50,
                 loc.p95, loc.worst, loc.samples);
     std::printf("remote, one workstation           %8.1f ms p50 %8.1f ms p95 %8.1f ms worst  (%d opens, %d errors)\n",
@@ -294,6 +342,10 @@ int main(int argc, char** argv)
     // the server's share decides how many workstations one server serves.
     std::printf("server per open / raw fetch       %8.2fx one %8.2fx %d at once  (target <= 1.5x)\n",
                 cpuOne.server / raw.ms, cpuMany.server / raw.ms, n);
+    // With N at once the engine itself costs more per fetch (its threads
+    // share the processors and its page cache): the server beside that.
+    std::printf("server per open, %2d at once / raw fetch %2d at once %8.2fx  (target <= 1.5x)\n", n, n,
+                cpuMany.server / std::max(0.001, rawManyCpu));
     std::printf("workstation per open / raw fetch  %8.2fx one %8.2fx %d at once  (target <= 0.5x)\n",
                 cpuOne.workstations / raw.ms, cpuMany.workstations / raw.ms, n);
     std::printf("remote open p50 / local open p50  %8.2fx\n", one.p50 / std::max(0.001, loc.p50));

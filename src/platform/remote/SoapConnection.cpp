@@ -1,20 +1,12 @@
 #include "SoapConnection.h"
 
+#include "HttpClient.h"
 #include "UserNotices.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QThread>
-#include <QTimer>
 #include <QUuid>
 #include <QXmlStreamWriter>
-#if QT_CONFIG(ssl)
-#include <QSslConfiguration>
-#endif
 
 namespace vitaro::remote {
 
@@ -166,54 +158,32 @@ void SoapConnection::rollback(int number)
 
 QByteArray SoapConnection::post(const QString& operation, const QByteArray& body, int* status)
 {
-    if (!m_manager || m_manager->thread() != QThread::currentThread()) {
-        m_manager = std::make_unique<QNetworkAccessManager>();
-    }
-    QNetworkRequest req(m_url);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    req.setRawHeader("SOAPAction", "\"" + QByteArray(kNamespace) + '#' + operation.toLatin1() + "\"");
-    if (!m_key.isEmpty()) req.setRawHeader("Authorization", "Bearer " + m_key);
-    // The key goes to the address configured and nowhere else.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-#if QT_CONFIG(ssl)
-    if (m_url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !m_trustedFile.isEmpty()) {
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.addCaCertificates(m_trustedFile);
-        req.setSslConfiguration(conf);
-    }
-#endif
-
-    std::unique_ptr<QNetworkReply> reply(m_manager->post(req, body));
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    auto progress = [&](qint64, qint64) { timer.start(m_timeoutMs); };
-    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, progress);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, progress);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(m_timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
+    if (!m_http) m_http = std::make_unique<HttpClient>();
+    m_http->setTrustedCertificatesFile(m_trustedFile);
+    QByteArray headers = "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + QByteArray(kNamespace) + '#' +
+                         operation.toLatin1() + "\"\r\n";
+    if (!m_key.isEmpty()) headers += "Authorization: Bearer " + m_key + "\r\n";
+    // The key goes to the address configured and nowhere else: an answer
+    // that redirects is not followed.
+    HttpAnswer answer = m_http->post(m_url, headers, body, m_timeoutMs);
 
     const QString where = m_url.toString();
-    if (timedOut) {
+    if (answer.outcome == HttpAnswer::TimedOut) {
         throw RemoteError(RemoteError::Timeout,
                           QStringLiteral("O servidor de aplicação %1 não respondeu em %2 segundos.")
                               .arg(where)
                               .arg(m_timeoutMs / 1000.0, 0, 'f', m_timeoutMs % 1000 ? 1 : 0));
     }
-    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*status == 0) {
-        throw RemoteError(RemoteError::Unreachable, QStringLiteral("Não foi possível comunicar com o servidor de aplicação %1: %2")
-                                                        .arg(where, reply->errorString()));
+    if (answer.outcome == HttpAnswer::Malformed) {
+        throw RemoteError(RemoteError::Protocol,
+                          QStringLiteral("O endereço %1 não respondeu como um servidor de aplicação: %2").arg(where, answer.error));
     }
-    return reply->readAll();
+    if (answer.outcome == HttpAnswer::Failed) {
+        throw RemoteError(RemoteError::Unreachable,
+                          QStringLiteral("Não foi possível comunicar com o servidor de aplicação %1: %2").arg(where, answer.error));
+    }
+    *status = answer.status;
+    return std::move(answer.body);
 }
 
 void SoapConnection::call(const QString& operation, const std::function<void(QXmlStreamWriter&)>& write,

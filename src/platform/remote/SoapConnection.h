@@ -18,10 +18,9 @@
 #include <map>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace vitaro::remote {
 
+class HttpClient;
 class RemoteProvider;
 
 class SoapConnection : public data::RemoteServer {
@@ -77,7 +76,7 @@ private:
     bool m_connected = false;
     QString m_session;
     QString m_serverVersion;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<HttpClient> m_http;
     std::map<QString, std::unique_ptr<RemoteProvider>> m_providers;
 };
 

@@ -8,6 +8,7 @@
 
 #include "DataSet.h"
 #include "Dispatcher.h"
+#include "HttpClient.h"
 #include "Firebird.h"
 #include "Provider.h"
 #include "Script.h"
@@ -151,6 +152,9 @@ private slots:
     void addressRules_data();
     void addressRules();
     void serverThatDoesNotAnswer();
+    void answerFramings_data();
+    void answerFramings();
+    void keptConnectionClosedByTheServer();
     void cursorShowsSqlWaitDuringEachCall();
     void httpsWithCertificateOfTheInstallation();
 
@@ -950,6 +954,181 @@ void TstRemote::serverThatDoesNotAnswer()
         QVERIFY2(e.message().contains(QLatin1String("404")), qPrintable(e.message()));
     }
     qDeleteAll(held);
+}
+
+namespace {
+
+// A server of this thread that answers each whole request with the next of
+// `answers` (raw bytes), written in pieces of `piece` bytes 5 ms apart (0:
+// at once), then closes the connection when `closeAfter`; with
+// `dropNextRequest`, the next request is met by closing without an answer.
+struct ScriptedServer {
+    QTcpServer server;
+    QList<QByteArray> answers;
+    int piece = 0;
+    bool closeAfter = false;
+    bool dropNextRequest = false;
+    int connections = 0;
+    QList<QPointer<QTcpSocket>> sockets;
+
+    ScriptedServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* s = server.nextPendingConnection();
+            ++connections;
+            sockets << s;
+            auto got = std::make_shared<QByteArray>();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, got] {
+                *got += s->readAll();
+                const qsizetype end = got->indexOf("\r\n\r\n");
+                if (end < 0) return;
+                const qsizetype at = got->toLower().indexOf("content-length:");
+                const qsizetype length = at < 0 ? 0 : got->mid(at + 15, got->indexOf('\r', at) - at - 15).trimmed().toLongLong();
+                if (got->size() < end + 4 + length) return;
+                got->remove(0, end + 4 + length);
+                if (dropNextRequest) {
+                    dropNextRequest = false;
+                    s->abort();
+                    return;
+                }
+                answer(s, answers.isEmpty() ? QByteArray() : answers.takeFirst());
+            });
+        });
+    }
+    ~ScriptedServer() { qDeleteAll(sockets); }
+
+    void answer(QTcpSocket* s, const QByteArray& bytes)
+    {
+        if (bytes.isEmpty()) {
+            if (closeAfter) s->disconnectFromHost();
+            return;
+        }
+        const int step = piece > 0 ? piece : int(bytes.size());
+        QPointer<QTcpSocket> to(s);
+        for (qsizetype at = 0, k = 0; at < bytes.size(); at += step, ++k) {
+            const bool last = at + step >= bytes.size();
+            QTimer::singleShot(int(k) * 5, s, [this, to, part = bytes.mid(at, step), last] {
+                if (!to) return;
+                to->write(part);
+                to->flush();
+                if (last && closeAfter) to->disconnectFromHost();
+            });
+        }
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/soap").arg(server.serverPort())); }
+};
+
+}  // namespace
+
+// Answers framed every way HTTP/1.1 allows arrive whole; a connection is kept
+// only when the answer allows it; what is not HTTP, or ends short, is refused.
+void TstRemote::answerFramings_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<bool>("closeAfter");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("connectionsForTwoCalls");  // 0: the one call fails
+
+    const QByteArray plain = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 11\r\n\r\nhello world";
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\ntransfer-encoding: chunked\r\n\r\n"
+                               "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-Trailer: 1\r\n\r\n";
+    QTest::newRow("length, at once") << plain << 0 << false << int(remote::HttpAnswer::Answered) << 1;
+    QTest::newRow("length, three bytes at a time") << plain << 3 << false << int(remote::HttpAnswer::Answered) << 1;
+    QTest::newRow("chunked, at once") << chunked << 0 << false << int(remote::HttpAnswer::Answered) << 1;
+    QTest::newRow("chunked, two bytes at a time") << chunked << 2 << false << int(remote::HttpAnswer::Answered) << 1;
+    QTest::newRow("interim answer first")
+        << "HTTP/1.1 100 Continue\r\n\r\n" + plain << 7 << false << int(remote::HttpAnswer::Answered) << 1;
+    QTest::newRow("Connection: close")
+        << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 11\r\n\r\nhello world") << 0 << true
+        << int(remote::HttpAnswer::Answered) << 2;
+    QTest::newRow("HTTP/1.0, body up to the close")
+        << QByteArray("HTTP/1.0 200 OK\r\n\r\nhello world") << 4 << true << int(remote::HttpAnswer::Answered) << 2;
+    QTest::newRow("closed before the length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nhello world") << 0 << true
+        << int(remote::HttpAnswer::Failed) << 0;
+    QTest::newRow("closed between chunks") << chunked.left(chunked.indexOf("6;")) << 0 << true
+                                           << int(remote::HttpAnswer::Failed) << 0;
+    QTest::newRow("closed before any answer") << QByteArray() << 0 << true << int(remote::HttpAnswer::Failed) << 0;
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << 0 << false
+                              << int(remote::HttpAnswer::Malformed) << 0;
+    QTest::newRow("longer than its length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello world") << 0 << false
+        << int(remote::HttpAnswer::Malformed) << 0;
+    QTest::newRow("chunk size not a number")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n") << 0 << false
+        << int(remote::HttpAnswer::Malformed) << 0;
+    QTest::newRow("endless head") << "HTTP/1.1 200 OK\r\n" + QByteArray(70000, 'x') << 0 << false
+                                  << int(remote::HttpAnswer::Malformed) << 0;
+}
+
+void TstRemote::answerFramings()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, piece);
+    QFETCH(bool, closeAfter);
+    QFETCH(int, outcome);
+    QFETCH(int, connectionsForTwoCalls);
+    ScriptedServer server;
+    server.answers = {answer, answer};
+    server.piece = piece;
+    server.closeAfter = closeAfter;
+    remote::HttpClient http;
+    for (int call = 0; call < (connectionsForTwoCalls ? 2 : 1); ++call) {
+        const remote::HttpAnswer a = http.post(server.url(), "X-Call: " + QByteArray::number(call) + "\r\n", "ping", 5000);
+        QCOMPARE(int(a.outcome), outcome);
+        if (outcome == remote::HttpAnswer::Answered) {
+            QCOMPARE(a.status, 200);
+            QCOMPARE(a.body, QByteArray("hello world"));
+        } else {
+            QVERIFY(!a.error.isEmpty());
+        }
+    }
+    if (connectionsForTwoCalls) QCOMPARE(server.connections, connectionsForTwoCalls);
+    else QCOMPARE(server.connections, 1);  // no second try on a new connection
+}
+
+// A kept connection the server closes while idle, or closes at the next
+// request without answering it, is replaced once: the call is answered on a
+// new connection. Through the connection: the call's error kinds.
+void TstRemote::keptConnectionClosedByTheServer()
+{
+    const QByteArray plain = "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\nhello world";
+    ScriptedServer server;
+    server.answers = {plain, plain, plain};
+    remote::HttpClient http;
+    QCOMPARE(int(http.post(server.url(), {}, "1", 5000).outcome), int(remote::HttpAnswer::Answered));
+    server.sockets.last()->disconnectFromHost();  // the server's idle close
+    QTRY_COMPARE(server.sockets.last().isNull() || server.sockets.last()->state() == QAbstractSocket::UnconnectedState, true);
+    QCOMPARE(http.post(server.url(), {}, "2", 5000).body, QByteArray("hello world"));
+    QCOMPARE(server.connections, 2);
+    server.dropNextRequest = true;
+    QCOMPARE(http.post(server.url(), {}, "3", 5000).body, QByteArray("hello world"));
+    QCOMPARE(server.connections, 3);
+
+    // Through the connection: an answer cut short is a lost server; one that
+    // is not HTTP, an address that is not this server's.
+    remote::SoapConnection c;
+    c.setUrl(server.url().toString());
+    c.setKey(m_key);
+    server.answers = {QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n<soap:Envelope")};
+    server.closeAfter = true;
+    try {
+        c.connectToServer();
+        QFAIL("connected");
+    } catch (const RemoteError& e) {
+        QCOMPARE(e.kind(), RemoteError::Unreachable);
+        QVERIFY2(e.message().contains(QLatin1String("no meio da resposta")), qPrintable(e.message()));
+    }
+    server.answers = {QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n")};
+    try {
+        c.connectToServer();
+        QFAIL("connected");
+    } catch (const RemoteError& e) {
+        QCOMPARE(e.kind(), RemoteError::Protocol);
+    }
 }
 
 void TstRemote::cursorShowsSqlWaitDuringEachCall()
