@@ -242,7 +242,12 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     m_privateKey = key + '\0';
 
     sockaddr_storage storage{};
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC;
+    // poll(), not epoll: with a pool of polling threads, the library's
+    // quiesce takes the listening socket out of each thread's epoll set while
+    // that thread may be taking it out itself, and aborts the program when it
+    // finds it gone (seen on a stop while a connection closed); with poll()
+    // each thread is told through its wake-up channel instead.
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         auto* a6 = reinterpret_cast<sockaddr_in6*>(&storage);
         a6->sin6_family = AF_INET6;
