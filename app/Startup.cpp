@@ -5,7 +5,7 @@
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/system/SingleInstance.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -3,7 +3,7 @@
 #include "platform/remote/Dispatcher.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/system/IniFile.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/system/VersionInfo.h"
 #include "platform/remote/Wire.h"
 

@@ -5,7 +5,7 @@
 // at it while it lives.
 
 #include "platform/firebird/Firebird.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QByteArray>
 #include <QString>

@@ -29,7 +29,7 @@
 #include "platform/ui/PeriodBoxes.h"
 #include "platform/report/Report.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QFile>

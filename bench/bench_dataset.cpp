@@ -8,7 +8,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/firebird/Firebird.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

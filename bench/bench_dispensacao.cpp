@@ -25,7 +25,7 @@
 #include "patients/PaginaSaida.h"
 #include "platform/ui/Pages.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QLineEdit>

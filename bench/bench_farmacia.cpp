@@ -25,7 +25,7 @@
 #include "platform/ui/Pages.h"
 #include "platform/report/Report.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/DataControls.h"
 
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/Messages.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -16,7 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "db/Schema.h"
 #include "platform/dataset/TextSearch.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QFile>

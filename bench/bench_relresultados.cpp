@@ -19,7 +19,7 @@
 #include "laboratory/RelResultados.h"
 #include "platform/report/Report.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QImage>

@@ -12,7 +12,7 @@
 #include "platform/firebird/Firebird.h"
 #include "db/Schema.h"
 #include "appserver/AppServer.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QFile>

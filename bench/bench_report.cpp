@@ -11,7 +11,7 @@
 #include "platform/report/Paint.h"
 #include "platform/report/Report.h"
 #include "db/Schema.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "agenda/FContatos.h"
 
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 namespace vitaro::agenda {
 

@@ -1,6 +1,6 @@
 #include "core/DadosJanela.h"
 
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 namespace vitaro::core {
 

@@ -1,7 +1,7 @@
 #include "core/Direitos.h"
 
 #include "platform/dataset/DataSet.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 namespace vitaro::core::direitos {
 

@@ -6,7 +6,7 @@
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>

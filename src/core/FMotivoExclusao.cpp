@@ -3,7 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QLabel>
 #include <QLineEdit>

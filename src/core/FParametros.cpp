@@ -9,7 +9,7 @@
 #include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

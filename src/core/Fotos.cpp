@@ -1,6 +1,6 @@
 #include "core/Fotos.h"
 
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "core/UAbout.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordEdit.h"
 #include "core/Senha.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

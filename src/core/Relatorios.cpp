@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "core/Fotos.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 namespace vitaro::core::relatorios {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/PasswordEdit.h"
 #include "platform/ui/Modal.h"
 #include "core/Senha.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Messages.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/UserEntry.h"
 
 #include <QGridLayout>

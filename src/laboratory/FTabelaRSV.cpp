@@ -6,7 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 #include "platform/ui/FormManager.h"
 #include "laboratory/PaginaExames.h"
 #include "laboratory/RelResultados.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QVector>
 

@@ -6,7 +6,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/rtf/Rtf.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QDir>
 #include <QFileInfo>

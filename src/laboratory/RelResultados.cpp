@@ -11,7 +11,7 @@
 #include "platform/report/Report.h"
 #include "laboratory/Resultados.h"
 #include "platform/rtf/Rtf.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -25,7 +25,7 @@
 #include "platform/dataset/Provider.h"
 #include "platform/ui/SearchFrame.h"
 #include "platform/dataset/TextSearch.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/UserEntry.h"
 #include "core/UPassword.h"
 

@@ -11,7 +11,7 @@
 #include "platform/ui/SearchFrame.h"
 #include "platform/system/Text.h"
 #include "platform/dataset/TextSearch.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

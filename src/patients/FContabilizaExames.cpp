@@ -8,7 +8,7 @@
 #include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QGroupBox>

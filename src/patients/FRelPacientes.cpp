@@ -6,7 +6,7 @@
 #include "platform/ui/FormManager.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

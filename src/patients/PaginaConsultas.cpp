@@ -15,7 +15,7 @@
 #include "platform/ui/RecordButtons.h"
 #include "patients/RelConsulta.h"
 #include "platform/system/Text.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "core/UPassword.h"
 
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "platform/dataset/DataSet.h"
 #include "patients/Marcacao.h"
 #include "platform/ui/Messages.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

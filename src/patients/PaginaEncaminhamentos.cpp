@@ -11,7 +11,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/report/Print.h"
 #include "platform/report/TextDocument.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QPushButton>
 

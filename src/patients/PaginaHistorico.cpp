@@ -11,7 +11,7 @@
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 namespace vitaro::patients {
 

@@ -19,7 +19,7 @@
 #include "platform/report/TextDocument.h"
 #include "platform/report/TextScreen.h"
 #include "platform/dataset/TextSearch.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAbstractButton>

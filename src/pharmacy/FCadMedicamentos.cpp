@@ -14,7 +14,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/SearchFrame.h"
 #include "platform/dataset/TextSearch.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "platform/dataset/Format.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "platform/ui/NumberEdit.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>

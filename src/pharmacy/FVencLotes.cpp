@@ -7,7 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtons.h"
 #include "platform/ui/SearchFrame.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/UserEntry.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "registries/FCorpoClinico.h"
 
 #include "registries/Registries.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 namespace vitaro::registries {
 

@@ -13,7 +13,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
 #include "platform/ui/UserEntry.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

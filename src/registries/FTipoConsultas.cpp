@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "registries/Registries.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "surveillance/FVisaAgendamento.h"
 
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

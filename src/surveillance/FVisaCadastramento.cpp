@@ -16,7 +16,7 @@
 #include "platform/ui/SearchFrame.h"
 #include "platform/dataset/TextSearch.h"
 #include "platform/system/Text.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QEvent>
 #include <QGridLayout>

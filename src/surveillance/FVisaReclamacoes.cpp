@@ -3,7 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/PageControl.h"
 #include "platform/report/Preview.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QLabel>

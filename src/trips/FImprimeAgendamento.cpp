@@ -12,7 +12,7 @@
 #include "platform/report/Columns.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

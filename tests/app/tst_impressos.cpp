@@ -31,7 +31,7 @@
 #include "platform/report/Report.h"
 #include "surveillance/Surveillance.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QFontMetricsF>
 #include <QtTest>

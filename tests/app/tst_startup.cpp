@@ -10,7 +10,7 @@
 #include "platform/system/SingleInstance.h"
 #include "app/Startup.h"
 #include "tests/fixtures/TestDatabase.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/system/Version.h"
 #include "platform/remote/Wire.h"
 

@@ -14,7 +14,7 @@
 #include "platform/remote/SoapConnection.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QtTest>
 

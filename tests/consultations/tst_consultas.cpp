@@ -24,7 +24,7 @@
 #include "platform/report/Preview.h"
 #include "patients/RelConsulta.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QComboBox>
 #include <QGroupBox>

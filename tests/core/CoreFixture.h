@@ -9,7 +9,7 @@
 #include "core/Gerencial.h"
 #include "platform/system/IniFile.h"
 #include "tests/fixtures/TestDatabase.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QFile>

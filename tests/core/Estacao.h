@@ -6,7 +6,7 @@
 // the remote mode link vitaro_appserver_lib and define VITARO_ADMIN_EXE.
 
 #include "tests/fixtures/TestDatabase.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #ifdef VITARO_ADMIN_EXE
 #include "appserver/AppServer.h"

@@ -8,7 +8,7 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/Messages.h"
 #include "tests/fixtures/TestDatabase.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/system/UserNotices.h"
 
 #include <QApplication>

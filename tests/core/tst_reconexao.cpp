@@ -10,7 +10,7 @@
 #include "appserver/ServerThread.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "tests/fixtures/TestServer.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QDir>
 #include <QFile>

@@ -26,7 +26,7 @@
 #include "laboratory/PaginaExames.h"
 #include "platform/ui/Pages.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QAbstractButton>

@@ -26,7 +26,7 @@
 #include "laboratory/RelResultados.h"
 #include "platform/report/Report.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QProcess>
 #include <QPushButton>

@@ -21,7 +21,7 @@
 #include "platform/ui/PageControl.h"
 #include "patients/PaginaDadosPessoais.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QDir>
 #include <QFile>

@@ -28,7 +28,7 @@
 #include "registries/Registries.h"
 #include "appserver/ServerThread.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -24,7 +24,7 @@
 #include "platform/report/Print.h"
 #include "platform/ui/TestSupport.h"
 #include "platform/report/TextScreen.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QLineEdit>
 #include <QProcess>

@@ -19,7 +19,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

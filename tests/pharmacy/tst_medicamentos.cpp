@@ -19,7 +19,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/SearchFrame.h"
 #include "platform/ui/TestSupport.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -14,7 +14,7 @@
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
 #include "tests/fixtures/TestDatabase.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include <QtTest>
 

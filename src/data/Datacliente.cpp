@@ -1,4 +1,4 @@
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 
 #include "platform/firebird/ErrorText.h"
 #include "platform/firebird/Firebird.h"
