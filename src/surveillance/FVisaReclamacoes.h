@@ -5,8 +5,8 @@
 // yes/no items are boxes, filled when the item applies. One instance,
 // opened from "Vigilância Sanitária" > "Denúncias"; frees itself when closed.
 
-#include "Documentos.h"
-#include "JanelaPeriodo.h"
+#include "surveillance/Documentos.h"
+#include "surveillance/JanelaPeriodo.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ public:
     ui::PageControl* abas = nullptr;
     QPushButton* imprimirReclamacao = nullptr;
     // The print buffer (NomeReclamante) and the complaint form.
-    data::DataSet* bufferImpressao = nullptr;
+    dataset::DataSet* bufferImpressao = nullptr;
     report::Report* relReclamacao = nullptr;
 
     void BtnNovoClick() override;
