@@ -90,16 +90,16 @@ int main(int argc, char** argv)
     const QString sel = QStringLiteral("SELECT * FROM VISACADASTRAMENTO WHERE ");
     const QString codigo = QString::number(total / 2);
     const std::vector<Busca> buscas = {
-        {"code", w->RadioButton1, codigo, sel + QStringLiteral("CODIGO = %1 ORDER BY CODIGO").arg(codigo)},
-        {"name", w->RadioButton2, QStringLiteral("ESTABELECIMENTO 001"),
+        {"code", w->porCodigo, codigo, sel + QStringLiteral("CODIGO = %1 ORDER BY CODIGO").arg(codigo)},
+        {"name", w->porEstabelecimento, QStringLiteral("ESTABELECIMENTO 001"),
          sel + QStringLiteral("ESTABELECIMENTO CONTAINING 'ESTABELECIMENTO 001' ORDER BY ESTABELECIMENTO COLLATE PT_BR")},
-        {"name with apostrophe", w->RadioButton2, QStringLiteral("D'ÁGUA"),
+        {"name with apostrophe", w->porEstabelecimento, QStringLiteral("D'ÁGUA"),
          sel + QStringLiteral("ESTABELECIMENTO CONTAINING 'D''ÁGUA' ORDER BY ESTABELECIMENTO COLLATE PT_BR")},
-        {"legal responsible", w->RadioButton3, QStringLiteral("REPRESENTANTE 1234"),
+        {"legal responsible", w->porResponsavelLegal, QStringLiteral("REPRESENTANTE 1234"),
          sel + QStringLiteral("REPRESENTANTE CONTAINING 'REPRESENTANTE 1234' ORDER BY REPRESENTANTE COLLATE PT_BR")},
-        {"technical responsible", w->RadioButton4, QStringLiteral("RESP TECNICO 42"),
+        {"technical responsible", w->porResponsavelTecnico, QStringLiteral("RESP TECNICO 42"),
          sel + QStringLiteral("RESPTECNICO CONTAINING 'RESP TECNICO 42' ORDER BY RESPTECNICO COLLATE PT_BR")},
-        {"whole register (empty name)", w->RadioButton2, QString(),
+        {"whole register (empty name)", w->porEstabelecimento, QString(),
          sel + QStringLiteral("ESTABELECIMENTO CONTAINING '' ORDER BY ESTABELECIMENTO COLLATE PT_BR")},
     };
 
@@ -108,10 +108,10 @@ int main(int argc, char** argv)
         b.radio->setChecked(true);
         int achados = 0;
         const auto [primeira, melhor] = bench::firstAndBestOfFive([&] {
-            w->Edit1->setText(b.texto);
+            w->textoPesquisa->setText(b.texto);
             b.radio->setChecked(true);
-            w->Edit1KeyPress();
-            w->DBGrid1->repaint();
+            w->textoPesquisaKeyPress();
+            w->gradeEstabelecimentos->repaint();
             achados = lista->recordCount();
         });
         const bench::RawFetch raw = bench::rawFetch(*att, b.raw);

@@ -79,25 +79,27 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     auto* esquerda = new QVBoxLayout;
     raiz->addLayout(esquerda);
 
-    GroupBox1 = new ui::SearchFrame(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setCaptions(QStringLiteral("Código"), QStringLiteral("Estabelecimento"));
-    GroupBox1->setInitialRadio(ui::SearchFrame::Radio::Code);
-    GroupBox1->setDataSet(convenios());
-    GroupBox1->setNameField(QStringLiteral("NOME"));
-    esquerda->addWidget(GroupBox1);
+    pesquisa = new ui::SearchFrame(this, {.codeRadio = QStringLiteral("porCodigo"),
+                                          .nameRadio = QStringLiteral("porEstabelecimento"),
+                                          .box = QStringLiteral("textoPesquisa")});
+    pesquisa->setObjectName(QStringLiteral("pesquisa"));
+    pesquisa->setCaptions(QStringLiteral("Código"), QStringLiteral("Estabelecimento"));
+    pesquisa->setInitialRadio(ui::SearchFrame::Radio::Code);
+    pesquisa->setDataSet(convenios());
+    pesquisa->setNameField(QStringLiteral("NOME"));
+    esquerda->addWidget(pesquisa);
 
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* lista = new QVBoxLayout(GroupBox2);
-    DBGrid1 = new ui::DBGrid(GroupBox2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(dsConv);
-    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
-                         {QStringLiteral("NOME"), QStringLiteral("Estabelecimento"), 250}});
-    DBGrid1->setMinimumSize(330, 260);
-    lista->addWidget(DBGrid1);
-    esquerda->addWidget(GroupBox2, 1);
+    quadroConvenios = new QGroupBox(this);
+    quadroConvenios->setObjectName(QStringLiteral("quadroConvenios"));
+    auto* lista = new QVBoxLayout(quadroConvenios);
+    gradeConvenios = new ui::DBGrid(quadroConvenios);
+    gradeConvenios->setObjectName(QStringLiteral("gradeConvenios"));
+    gradeConvenios->setDataSource(dsConv);
+    gradeConvenios->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
+                                {QStringLiteral("NOME"), QStringLiteral("Estabelecimento"), 250}});
+    gradeConvenios->setMinimumSize(330, 260);
+    lista->addWidget(gradeConvenios);
+    esquerda->addWidget(quadroConvenios, 1);
 
     auto* botoesConv = new QHBoxLayout;
     NovoExame = ui::makeButton(this, QStringLiteral("NovoExame"), QStringLiteral("&Novo"));
@@ -108,17 +110,17 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     esquerda->addLayout(botoesConv);
 
     // ----- right: the two pages
-    PageControl1 = new ui::PageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    raiz->addWidget(PageControl1);
-    m_paginas = new ui::PageHost(PageControl1, system::u8(kSalvar), this);
+    abas = new ui::PageControl(this);
+    abas->setObjectName(QStringLiteral("abas"));
+    raiz->addWidget(abas);
+    m_paginas = new ui::PageHost(abas, system::u8(kSalvar), this);
     m_paginas->setMaster(convenios());
 
     // The establishment cannot be left while the agreement is being edited.
     auto* pagina1 = m_paginas->add(new Pagina(QStringLiteral("Dados do Estabelecimento"), convenios(),
                                               [this] { GravaExameClick(); }, [this] { CancelaExameClick(); }));
     pagina1->holdWhileDirty = true;
-    pagina1->setObjectName(QStringLiteral("TabSheet1"));
+    pagina1->setObjectName(QStringLiteral("dadosEstabelecimento"));
     auto* g1 = new QGridLayout(pagina1);
     QList<ui::DBEdit*> camposConv;
     auto campo = [](QWidget* dono, QGridLayout* grade, dataset::DataSource* ds, int row, int col, int span,
@@ -127,14 +129,15 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
                                         QString::fromLatin1(field), caption);
         return e;
     };
-    DBEdit1 = campo(pagina1, g1, dsConv, 0, 0, 3, "DBEdit1", "NOME", QStringLiteral("Estabelecimento conveniado"));
-    camposConv << DBEdit1;
-    camposConv << campo(pagina1, g1, dsConv, 2, 0, 3, "DBEdit2", "ENDERECO", QStringLiteral("Endereço"));
-    camposConv << campo(pagina1, g1, dsConv, 4, 0, 1, "DBEdit3", "BAIRRO", QStringLiteral("Bairro"));
-    camposConv << campo(pagina1, g1, dsConv, 4, 1, 1, "DBEdit4", "CIDADE", QStringLiteral("Cidade"));
-    camposConv << campo(pagina1, g1, dsConv, 4, 2, 1, "DBEdit5", "ESTADO", QStringLiteral("Estado"));
-    camposConv << campo(pagina1, g1, dsConv, 6, 0, 2, "DBEdit6", "CONTATO", QStringLiteral("Contato"));
-    camposConv << campo(pagina1, g1, dsConv, 6, 2, 1, "DBEdit7", "TELEFONE", QStringLiteral("Telefone"));
+    estabelecimento =
+        campo(pagina1, g1, dsConv, 0, 0, 3, "estabelecimento", "NOME", QStringLiteral("Estabelecimento conveniado"));
+    camposConv << estabelecimento;
+    camposConv << campo(pagina1, g1, dsConv, 2, 0, 3, "endereco", "ENDERECO", QStringLiteral("Endereço"));
+    camposConv << campo(pagina1, g1, dsConv, 4, 0, 1, "bairro", "BAIRRO", QStringLiteral("Bairro"));
+    camposConv << campo(pagina1, g1, dsConv, 4, 1, 1, "cidade", "CIDADE", QStringLiteral("Cidade"));
+    camposConv << campo(pagina1, g1, dsConv, 4, 2, 1, "estado", "ESTADO", QStringLiteral("Estado"));
+    camposConv << campo(pagina1, g1, dsConv, 6, 0, 2, "contato", "CONTATO", QStringLiteral("Contato"));
+    camposConv << campo(pagina1, g1, dsConv, 6, 2, 1, "telefone", "TELEFONE", QStringLiteral("Telefone"));
     g1->setRowStretch(8, 1);
 
     auto* pagina2 = m_paginas->add(new Pagina(QStringLiteral("Consultas e Exames realizados"), servicos(),
@@ -145,16 +148,16 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
         serv->paramByName(kEstabelecimento).setValue(convenios()->fieldByName(QStringLiteral("CODIGO"))->value());
         serv->open();
     };
-    pagina2->setObjectName(QStringLiteral("TabSheet2"));
+    pagina2->setObjectName(QStringLiteral("consultasExames"));
     auto* g2 = new QGridLayout(pagina2);
-    DBGrid2 = new ui::DBGrid(pagina2);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setDataSource(dsServ);
-    DBGrid2->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250},
-                         {QStringLiteral("LIMITEMENSAL"), QStringLiteral("Limite Mensal"), 90},
-                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100}});
-    DBGrid2->setMinimumSize(460, 180);
-    g2->addWidget(DBGrid2, 0, 0, 1, 4);
+    gradeServicos = new ui::DBGrid(pagina2);
+    gradeServicos->setObjectName(QStringLiteral("gradeServicos"));
+    gradeServicos->setDataSource(dsServ);
+    gradeServicos->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250},
+                               {QStringLiteral("LIMITEMENSAL"), QStringLiteral("Limite Mensal"), 90},
+                               {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100}});
+    gradeServicos->setMinimumSize(460, 180);
+    g2->addWidget(gradeServicos, 0, 0, 1, 4);
     btnnovo = ui::makeButton(pagina2, QStringLiteral("btnnovo"), QStringLiteral("&Novo"));
     btngrava = ui::makeButton(pagina2, QStringLiteral("btngrava"), QStringLiteral("&Grava"));
     btncancela = ui::makeButton(pagina2, QStringLiteral("btncancela"), QStringLiteral("&Cancela"));
@@ -163,14 +166,15 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     g2->addWidget(btngrava, 1, 1);
     g2->addWidget(btncancela, 1, 2);
     g2->addWidget(btnexclui, 1, 3);
-    DBEdit10 = campo(pagina2, g2, dsServ, 2, 0, 4, "DBEdit10", "DESCRICAO", QStringLiteral("Consulta / Exame"));
-    DBEdit11 = campo(pagina2, g2, dsServ, 4, 0, 2, "DBEdit11", "LIMITEMENSAL", QStringLiteral("Limite Mensal"));
-    DBEdit12 = campo(pagina2, g2, dsServ, 4, 2, 2, "DBEdit12", "VALOR", QStringLiteral("Valor"));
+    consultaExame =
+        campo(pagina2, g2, dsServ, 2, 0, 4, "consultaExame", "DESCRICAO", QStringLiteral("Consulta / Exame"));
+    limiteMensal = campo(pagina2, g2, dsServ, 4, 0, 2, "limiteMensal", "LIMITEMENSAL", QStringLiteral("Limite Mensal"));
+    valor = campo(pagina2, g2, dsServ, 4, 2, 2, "valor", "VALOR", QStringLiteral("Valor"));
 
     // ----- behaviour
     m_convenio = new ui::RecordButtons(dsConv, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
-    m_convenio->setGrid(GroupBox2, false);  // the list's frame, disabled without colour
-    m_convenio->setFirstControl(DBEdit1);
+    m_convenio->setGrid(quadroConvenios, false);  // the list's frame, disabled without colour
+    m_convenio->setFirstControl(estabelecimento);
     m_convenio->reopenAfterInsert = true;  // ordered by code: the new agreement is the last row
     m_convenio->deletePrompt = system::u8(kExcluir);
     m_convenio->deleteOnlyOnYes = false;
@@ -189,21 +193,21 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     connect(btngrava, &QPushButton::clicked, this, &TConvenios::btngravaClick);
     connect(btncancela, &QPushButton::clicked, this, &TConvenios::btncancelaClick);
     connect(btnexclui, &QPushButton::clicked, this, &TConvenios::btnexcluiClick);
-    for (ui::DBEdit* e : camposConv) connect(e, &QLineEdit::textChanged, this, &TConvenios::DBEdit1Change);
-    for (ui::DBEdit* e : {DBEdit10, DBEdit11, DBEdit12})
-        connect(e, &QLineEdit::textChanged, this, &TConvenios::DBEdit10Change);
+    for (ui::DBEdit* e : camposConv) connect(e, &QLineEdit::textChanged, this, &TConvenios::dadosConvenioChange);
+    for (ui::DBEdit* e : {consultaExame, limiteMensal, valor})
+        connect(e, &QLineEdit::textChanged, this, &TConvenios::dadosServicoChange);
     connect(dsConv, &dataset::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
     connect(dsConv, &dataset::DataSource::dataChanged, this, &TConvenios::atualizaNovoServico);
     connect(dsServ, &dataset::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
 
-    ui::onUserEnters(GroupBox1, [this] { GroupBox1Enter(); });
+    ui::onUserEnters(pesquisa, [this] { pesquisaEnter(); });
 
     FormCreate();
 
     adjustSize();
     setFixedSize(size());
     ui::centerOnScreen(this);
-    GroupBox1->searchBox()->setFocus();
+    pesquisa->searchBox()->setFocus();
 }
 
 TConvenios::~TConvenios()
@@ -233,18 +237,18 @@ void TConvenios::FormCreate()
     };
     QPointer<TConvenios> self(this);
     Datacliente->setConveniosHook([self] {
-        if (self) self->PageControl1Change();
+        if (self) self->abasChange();
     });
     m_ganchos = true;
 
     m_paginas->setActivePage(0);
-    PageControl1Change();
+    abasChange();
     atualizaNovoServico();
 }
 
 // ---------------------------------------------------------------- pages
 
-void TConvenios::PageControl1Change() { m_paginas->masterChanged(); }
+void TConvenios::abasChange() { m_paginas->masterChanged(); }
 
 // ---------------------------------------------------------------- agreements
 
@@ -267,7 +271,7 @@ void TConvenios::ExcluiExameClick()
     m_convenio->exclui();  // deletes unless the answer is No; its services stay
 }
 
-void TConvenios::DBEdit1Change()
+void TConvenios::dadosConvenioChange()
 {
     if (convenios()->isEditing()) m_convenio->setEditingLook(true);
 }
@@ -292,7 +296,7 @@ void TConvenios::btnnovoClick()
 {
     if (!servicoPodeSerIncluido()) return;
     m_servico->novo();
-    DBEdit10->setFocus(Qt::OtherFocusReason);
+    consultaExame->setFocus(Qt::OtherFocusReason);
 }
 
 void TConvenios::btngravaClick()
@@ -316,14 +320,14 @@ void TConvenios::btncancelaClick() { m_servico->cancela(); }
 
 void TConvenios::btnexcluiClick() { m_servico->exclui(); }
 
-void TConvenios::DBEdit10Change()
+void TConvenios::dadosServicoChange()
 {
     if (servicos()->isEditing()) m_servico->setEditingLook(true);
 }
 
 // ---------------------------------------------------------------- search and closing
 
-void TConvenios::GroupBox1Enter() { m_paginas->searchEntered(); }
+void TConvenios::pesquisaEnter() { m_paginas->searchEntered(); }
 
 // A save that fails keeps the window open, as it was.
 bool TConvenios::canClose() { return m_paginas->queryClose(); }

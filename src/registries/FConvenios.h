@@ -5,7 +5,7 @@
 // agreement (TBExamConv) with their monthly limit and price.
 //
 // One instance, opened through ChamaFormulario; frees itself when closed.
-// While it is open the data module calls PageControl1Change on every move
+// While it is open the data module calls abasChange on every move
 // or field change of the agreements list, so the services follow the
 // current agreement while their page shows.
 //
@@ -38,23 +38,23 @@ public:
     explicit TConvenios(QWidget* parent = nullptr);
     ~TConvenios() override;
 
-    ui::SearchFrame* GroupBox1 = nullptr;  // "Pesquisar por": RadioButton1, RadioButton2, Edit1
-    QGroupBox* GroupBox2 = nullptr;        // frame of the agreements list
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::SearchFrame* pesquisa = nullptr;   // "Pesquisar por"
+    QGroupBox* quadroConvenios = nullptr;  // frame of the agreements list
+    ui::DBGrid* gradeConvenios = nullptr;
     QPushButton* NovoExame = nullptr;
     QPushButton* GravaExame = nullptr;
     QPushButton* CancelaExame = nullptr;
     QPushButton* ExcluiExame = nullptr;
-    ui::PageControl* PageControl1 = nullptr;  // TabSheet1, TabSheet2
-    ui::DBEdit* DBEdit1 = nullptr;       // NOME
-    ui::DBGrid* DBGrid2 = nullptr;
+    ui::PageControl* abas = nullptr;        // dadosEstabelecimento, consultasExames
+    ui::DBEdit* estabelecimento = nullptr;  // NOME
+    ui::DBGrid* gradeServicos = nullptr;
     QPushButton* btnnovo = nullptr;
     QPushButton* btngrava = nullptr;
     QPushButton* btncancela = nullptr;
     QPushButton* btnexclui = nullptr;
-    ui::DBEdit* DBEdit10 = nullptr;  // DESCRICAO
-    ui::DBEdit* DBEdit11 = nullptr;  // LIMITEMENSAL
-    ui::DBEdit* DBEdit12 = nullptr;  // VALOR
+    ui::DBEdit* consultaExame = nullptr;  // DESCRICAO
+    ui::DBEdit* limiteMensal = nullptr;
+    ui::DBEdit* valor = nullptr;
 
     void NovoExameClick();
     void GravaExameClick();
@@ -64,11 +64,11 @@ public:
     void btngravaClick();
     void btncancelaClick();
     void btnexcluiClick();
-    void GroupBox1Enter();
-    void DBEdit1Change();
-    void DBEdit10Change();
+    void pesquisaEnter();
+    void dadosConvenioChange();
+    void dadosServicoChange();
     // Loads the services of the current agreement while their page shows.
-    void PageControl1Change();
+    void abasChange();
 
 protected:
     bool canClose() override;   // pending changes: save or drop each

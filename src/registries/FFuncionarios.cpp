@@ -76,31 +76,31 @@ ui::RecordWindowDef definicaoFuncionarios()
     d.listWidth = 320;
     d.listHeight = 220;
     d.fieldsBeside = true;
-    d.groups = {{"GroupBox2", "Dados Pessoais"}, {"GroupBox3", "Especificações para o Cargo"}};
-    const QString p = "GroupBox2", c = "GroupBox3";
-    d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 4, {}, p},
-                {"DBEdit2", "ENDERECO", "Endereço", 2, 0, 2, {}, p},
-                {"DBEdit3", "BAIRRO", "Bairro", 2, 2, 2, {}, p},
-                {"DBEdit4", "CIDADE", "Cidade", 4, 0, 2, {}, p},
-                {"DBComboBox1", "ESTADO", "Estado", 4, 2, 1, ui::RecordField::StateList, p},
-                {"DBEdit5", "CEP", "CEP", 4, 3, 1, {}, p},
-                {"DBEdit6", "TELEFONE", "Telefone", 6, 0, 1, {}, p},
-                {"DBEdit7", "CELULAR", "Celular", 6, 1, 1, {}, p},
-                {"DBEdit19", "EMAIL", "E-Mail", 6, 2, 2, {}, p},
-                {"DBEdit22", "SENHA", "Senha de Acesso", 8, 0, 2, {}, p},
-                {"DBEdit23", "EXPIRACAO", "Data da Aspiração", 8, 2, 2, {}, p},
-                {"DBEdit8", "FUNCAO", "Função", 0, 0, 2, {}, c},
-                {"DBEdit9", "ADMISSAO", "Admissão", 0, 2, 1, {}, c},
-                {"DBEdit10", "DEMISSAO", "Demissão", 0, 3, 1, {}, c},
-                {"DBEdit11", "CPF", "CPF", 2, 0, 2, {}, c},
-                {"DBEdit12", "RG", "RG", 2, 2, 2, {}, c},
-                {"DBEdit13", "HORAENTRADA", "Hora Entrada", 4, 0, 1, {}, c},
-                {"DBEdit14", "INTERVALOENTRADA", "Início Intervalo", 4, 1, 1, {}, c},
-                {"DBEdit15", "INTERVALOSAIDA", "Final Intervalo", 4, 2, 1, {}, c},
-                {"DBEdit16", "HORASAIDA", "Hora Saída", 4, 3, 1, {}, c},
-                {"DBEdit17", "CARTEIRA", "Cart.de Trabalho", 6, 0, 1, {}, c},
-                {"DBEdit18", "SERIE", "Série", 6, 1, 1, {}, c},
-                {"DBEdit20", "COMISSAO", "Comissão(%)", 6, 2, 1, {}, c}};
+    d.groups = {{"dadosPessoais", "Dados Pessoais"}, {"especificacoesCargo", "Especificações para o Cargo"}};
+    const QString p = "dadosPessoais", c = "especificacoesCargo";
+    d.fields = {{"nome", "NOME", "Nome", 0, 0, 4, {}, p},
+                {"endereco", "ENDERECO", "Endereço", 2, 0, 2, {}, p},
+                {"bairro", "BAIRRO", "Bairro", 2, 2, 2, {}, p},
+                {"cidade", "CIDADE", "Cidade", 4, 0, 2, {}, p},
+                {"estado", "ESTADO", "Estado", 4, 2, 1, ui::RecordField::StateList, p},
+                {"cep", "CEP", "CEP", 4, 3, 1, {}, p},
+                {"telefone", "TELEFONE", "Telefone", 6, 0, 1, {}, p},
+                {"celular", "CELULAR", "Celular", 6, 1, 1, {}, p},
+                {"email", "EMAIL", "E-Mail", 6, 2, 2, {}, p},
+                {"senha", "SENHA", "Senha de Acesso", 8, 0, 2, {}, p},
+                {"expiracao", "EXPIRACAO", "Data da Aspiração", 8, 2, 2, {}, p},
+                {"funcao", "FUNCAO", "Função", 0, 0, 2, {}, c},
+                {"admissao", "ADMISSAO", "Admissão", 0, 2, 1, {}, c},
+                {"demissao", "DEMISSAO", "Demissão", 0, 3, 1, {}, c},
+                {"cpf", "CPF", "CPF", 2, 0, 2, {}, c},
+                {"rg", "RG", "RG", 2, 2, 2, {}, c},
+                {"horaEntrada", "HORAENTRADA", "Hora Entrada", 4, 0, 1, {}, c},
+                {"inicioIntervalo", "INTERVALOENTRADA", "Início Intervalo", 4, 1, 1, {}, c},
+                {"finalIntervalo", "INTERVALOSAIDA", "Final Intervalo", 4, 2, 1, {}, c},
+                {"horaSaida", "HORASAIDA", "Hora Saída", 4, 3, 1, {}, c},
+                {"carteiraTrabalho", "CARTEIRA", "Cart.de Trabalho", 6, 0, 1, {}, c},
+                {"serie", "SERIE", "Série", 6, 1, 1, {}, c},
+                {"comissao", "COMISSAO", "Comissão(%)", 6, 2, 1, {}, c}};
     d.extraButtons = {{"Endmail", "Envia E-&mail"}};
     d.closeName = "Sair";
     d.buttonColumns = 3;
@@ -117,24 +117,24 @@ ui::RecordWindowDef definicaoFuncionarios()
 TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncionarios(), parent)
 {
     dataset::DataSource* ds = Datacliente->DSFuncionarios;
-    GroupBox1 = searchFrame();
-    DBGrid1 = grid();
+    pesquisa = searchFrame();
+    gradeFuncionarios = grid();
     Novo = button("Novo");
     Grava = button("Grava");
     Cancela = button("Cancela");
     Exclui = button("Exclui");
     Endmail = button("Endmail");
     Sair = button("Sair");
-    DBEdit19 = edit("DBEdit19");
-    DBEdit22 = edit("DBEdit22");
-    DBEdit23 = edit("DBEdit23");
-    Label22 = captionOf("DBEdit22");
-    Label22->setObjectName(QStringLiteral("Label22"));
+    email = edit("email");
+    senha = edit("senha");
+    expiracao = edit("expiracao");
+    rotuloSenha = captionOf("senha");
+    rotuloSenha->setObjectName(QStringLiteral("rotuloSenha"));
     // The password is set through its own dialog only; what is stored (a
     // hash) shows as '*' and cannot be typed over or copied.
-    DBEdit22->setEchoMode(QLineEdit::Password);
-    DBEdit22->setDataReadOnly(true);
-    DBEdit22->setContextMenuPolicy(Qt::NoContextMenu);
+    senha->setEchoMode(QLineEdit::Password);
+    senha->setDataReadOnly(true);
+    senha->setContextMenuPolicy(Qt::NoContextMenu);
 
     // The photo and the rights under the list and its buttons (the first
     // column of the window), beside the two groups of data: the window fits
@@ -143,24 +143,24 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
     static_cast<QBoxLayout*>(layout()->itemAt(0)->layout())->addLayout(baixo);
 
     auto* foto = new QGroupBox(this);
-    foto->setObjectName(QStringLiteral("GroupBox4"));
+    foto->setObjectName(QStringLiteral("quadroFoto"));
     auto* gf = new QGridLayout(foto);
-    Image1 = new QLabel(foto);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(120, 140);
-    Image1->setScaledContents(true);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    BitBtn5 = ui::makeButton(foto, QStringLiteral("BitBtn5"), QStringLiteral("Busca a Foto"));
-    BitBtn4 = ui::makeButton(foto, QStringLiteral("BitBtn4"), QStringLiteral("Edita a Foto"));
-    BitBtn2 = ui::makeButton(foto, QStringLiteral("BitBtn2"), QStringLiteral("Exclui a Foto"));
-    gf->addWidget(Image1, 0, 0, 3, 1);
-    gf->addWidget(BitBtn5, 0, 1);
-    gf->addWidget(BitBtn4, 1, 1);
-    gf->addWidget(BitBtn2, 2, 1);
+    imagemFoto = new QLabel(foto);
+    imagemFoto->setObjectName(QStringLiteral("imagemFoto"));
+    imagemFoto->setFixedSize(120, 140);
+    imagemFoto->setScaledContents(true);
+    imagemFoto->setFrameShape(QFrame::StyledPanel);
+    buscaFoto = ui::makeButton(foto, QStringLiteral("buscaFoto"), QStringLiteral("Busca a Foto"));
+    editaFoto = ui::makeButton(foto, QStringLiteral("editaFoto"), QStringLiteral("Edita a Foto"));
+    excluiFoto = ui::makeButton(foto, QStringLiteral("excluiFoto"), QStringLiteral("Exclui a Foto"));
+    gf->addWidget(imagemFoto, 0, 0, 3, 1);
+    gf->addWidget(buscaFoto, 0, 1);
+    gf->addWidget(editaFoto, 1, 1);
+    gf->addWidget(excluiFoto, 2, 1);
     baixo->addWidget(foto);
 
     auto* permissoes = new QGroupBox(QStringLiteral("Permissões para o Sistema"), this);
-    permissoes->setObjectName(QStringLiteral("GroupBox5"));
+    permissoes->setObjectName(QStringLiteral("permissoes"));
     auto* gp = new QGridLayout(permissoes);
     const std::pair<const char*, const char*> direitos[] = {
         {"ADMINISTRADOR", "Administrador"}, {"CADASTRO", "Cadastros"},
@@ -170,7 +170,7 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
     int n = 0;
     for (const auto& [field, caption] : direitos) {
         auto* c = new ui::DBCheckBox(permissoes);
-        c->setObjectName(QStringLiteral("DBCheckBox%1").arg(n + 1));
+        c->setObjectName(QString::fromLatin1(field).toLower());
         c->setText(system::u8(caption));
         c->setDataSource(ds);
         c->setDataField(QString::fromLatin1(field));
@@ -178,14 +178,14 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
         m_direitos << c;
         ++n;
     }
-    Button1 = ui::makeButton(permissoes, QStringLiteral("Button1"), QStringLiteral("Marca Todos"));
-    Button2 = ui::makeButton(permissoes, QStringLiteral("Button2"), QStringLiteral("Desmarca Todos"));
-    gp->addWidget(Button1, 4, 0);
-    gp->addWidget(Button2, 4, 1);
+    marcarTodos = ui::makeButton(permissoes, QStringLiteral("marcarTodos"), QStringLiteral("Marca Todos"));
+    desmarcarTodos = ui::makeButton(permissoes, QStringLiteral("desmarcarTodos"), QStringLiteral("Desmarca Todos"));
+    gp->addWidget(marcarTodos, 4, 0);
+    gp->addWidget(desmarcarTodos, 4, 1);
     auto* labelCor = new QLabel(QStringLiteral("Cor representante"), permissoes);
-    labelCor->setObjectName(QStringLiteral("Label25"));
-    ColorBox1 = new QComboBox(permissoes);
-    ColorBox1->setObjectName(QStringLiteral("ColorBox1"));
+    labelCor->setObjectName(QStringLiteral("rotuloCor"));
+    caixaCor = new QComboBox(permissoes);
+    caixaCor->setObjectName(QStringLiteral("caixaCor"));
     {
         static const char* const nomes[] = {"Preto", "Marrom", "Verde", "Oliva", "Azul-marinho", "Roxo",
                                             "Azul-petróleo", "Cinza", "Prata", "Vermelho", "Lima", "Amarelo",
@@ -197,35 +197,35 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
             QPainter p(&amostra);
             p.setPen(Qt::black);
             p.drawRect(0, 0, 15, 15);
-            ColorBox1->addItem(QIcon(amostra), system::u8(nomes[i]));
+            caixaCor->addItem(QIcon(amostra), system::u8(nomes[i]));
         }
     }
-    labelCor->setBuddy(ColorBox1);
+    labelCor->setBuddy(caixaCor);
     gp->addWidget(labelCor, 5, 0, 1, 2);
-    gp->addWidget(ColorBox1, 6, 0, 1, 2);
+    gp->addWidget(caixaCor, 6, 0, 1, 2);
     baixo->addWidget(permissoes);
 
     // The current row's code, hidden: every move reruns the show handler.
-    DBEdit21 = new ui::DBEdit(this);
-    DBEdit21->setObjectName(QStringLiteral("DBEdit21"));
-    DBEdit21->setDataSource(ds);
-    DBEdit21->setDataField(QStringLiteral("CODIGO"));
-    DBEdit21->setDataReadOnly(true);
-    DBEdit21->hide();
+    codigo = new ui::DBEdit(this);
+    codigo->setObjectName(QStringLiteral("codigo"));
+    codigo->setDataSource(ds);
+    codigo->setDataField(QStringLiteral("CODIGO"));
+    codigo->setDataReadOnly(true);
+    codigo->hide();
 
     // ----- behaviour
     connect(Endmail, &QPushButton::clicked, this, &TFuncionarios::EndmailClick);
-    connect(BitBtn5, &QPushButton::clicked, this, &TFuncionarios::BitBtn5Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFuncionarios::BitBtn4Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFuncionarios::BitBtn2Click);
-    connect(Button1, &QPushButton::clicked, this, &TFuncionarios::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFuncionarios::Button2Click);
-    connect(ColorBox1, &QComboBox::activated, this, &TFuncionarios::ColorBox1Change);
-    for (ui::DBEdit* e : {DBEdit19, DBEdit22, DBEdit23})
-        connect(e, &QLineEdit::textChanged, this, &TFuncionarios::DBEdit19Change);
-    for (ui::DBCheckBox* c : m_direitos) connect(c, &QCheckBox::toggled, this, &TFuncionarios::DBEdit19Change);
-    connect(DBEdit21, &QLineEdit::textChanged, this, &TFuncionarios::FormShow);
-    ui::onUserEnters(DBEdit22, [this] { DBEdit22Enter(); });
+    connect(buscaFoto, &QPushButton::clicked, this, &TFuncionarios::buscaFotoClick);
+    connect(editaFoto, &QPushButton::clicked, this, &TFuncionarios::editaFotoClick);
+    connect(excluiFoto, &QPushButton::clicked, this, &TFuncionarios::excluiFotoClick);
+    connect(marcarTodos, &QPushButton::clicked, this, &TFuncionarios::marcarTodosClick);
+    connect(desmarcarTodos, &QPushButton::clicked, this, &TFuncionarios::desmarcarTodosClick);
+    connect(caixaCor, &QComboBox::activated, this, &TFuncionarios::caixaCorChange);
+    for (ui::DBEdit* e : {email, senha, expiracao})
+        connect(e, &QLineEdit::textChanged, this, &TFuncionarios::camposChange);
+    for (ui::DBCheckBox* c : m_direitos) connect(c, &QCheckBox::toggled, this, &TFuncionarios::camposChange);
+    connect(codigo, &QLineEdit::textChanged, this, &TFuncionarios::FormShow);
+    ui::onUserEnters(senha, [this] { senhaEnter(); });
 
     FormCreate();
     finish();
@@ -235,15 +235,15 @@ void TFuncionarios::FormCreate()
 {
     DataSet* f = func();
     {
-        const QSignalBlocker bloqueio(ColorBox1);
+        const QSignalBlocker bloqueio(caixaCor);
         const int cor = f->fieldByName(QStringLiteral("COR"))->asInteger();
-        ColorBox1->setCurrentIndex(cor >= 0 && cor < ColorBox1->count() ? cor : 0);
+        caixaCor->setCurrentIndex(cor >= 0 && cor < caixaCor->count() ? cor : 0);
     }
     CodigoUsuarioLogado = f->fieldByName(QStringLiteral("CODIGO"))->asInteger();
     senhaHabilitada(false);
     botoes()->update();
     // The button follows the e-mail field from the start.
-    DBEdit19Change();
+    camposChange();
 }
 
 void TFuncionarios::formShow() { FormShow(); }
@@ -261,18 +261,18 @@ void TFuncionarios::FormShow()
 {
     DataSet* f = func();
     {
-        const QSignalBlocker bloqueio(ColorBox1);
+        const QSignalBlocker bloqueio(caixaCor);
         const int cor = f->isActive() ? f->fieldByName(QStringLiteral("COR"))->asInteger() : 0;
-        ColorBox1->setCurrentIndex(cor >= 0 && cor < ColorBox1->count() ? cor : 0);
+        caixaCor->setCurrentIndex(cor >= 0 && cor < caixaCor->count() ? cor : 0);
     }
 
     // A member being entered has no code yet, so no photo name: the photo
     // actions wait until the row is saved.
     const QString base = baseFoto();
     if (base.isEmpty()) {
-        BitBtn5->setEnabled(false);
-        BitBtn4->setEnabled(false);
-        BitBtn2->setEnabled(false);
+        buscaFoto->setEnabled(false);
+        editaFoto->setEnabled(false);
+        excluiFoto->setEnabled(false);
         mostraSemFoto();
         return;
     }
@@ -289,14 +289,14 @@ void TFuncionarios::FormShow()
 
 void TFuncionarios::botoesFoto(bool temFoto)
 {
-    BitBtn5->setEnabled(!temFoto);
-    BitBtn4->setEnabled(temFoto);
-    BitBtn2->setEnabled(temFoto);
+    buscaFoto->setEnabled(!temFoto);
+    editaFoto->setEnabled(temFoto);
+    excluiFoto->setEnabled(temFoto);
 }
 
 void TFuncionarios::mostraFoto(const QString& arquivo)
 {
-    Image1->setPixmap(QPixmap(arquivo));
+    imagemFoto->setPixmap(QPixmap(arquivo));
     m_fotoMostrada = arquivo;
 }
 
@@ -307,7 +307,7 @@ void TFuncionarios::mostraSemFoto()
         mostraFoto(nada);
     } else {
         // No placeholder either: an empty box rather than another member's photo.
-        Image1->clear();
+        imagemFoto->clear();
         m_fotoMostrada.clear();
     }
 }
@@ -316,10 +316,10 @@ void TFuncionarios::mostraSemFoto()
 
 void TFuncionarios::senhaHabilitada(bool sim)
 {
-    DBEdit22->setEnabled(sim);
-    Label22->setEnabled(sim);
-    Label22->setStyleSheet(sim ? QStringLiteral("color: navy;") : QString());
-    DBEdit22->setStyleSheet(sim ? QStringLiteral("color: black;") : QString());
+    senha->setEnabled(sim);
+    rotuloSenha->setEnabled(sim);
+    rotuloSenha->setStyleSheet(sim ? QStringLiteral("color: navy;") : QString());
+    senha->setStyleSheet(sim ? QStringLiteral("color: black;") : QString());
 }
 
 void TFuncionarios::novoClick()
@@ -337,7 +337,7 @@ void TFuncionarios::gravaClick()
 {
     DataSet* f = func();
     if (!f->isEditing()) return;
-    f->fieldByName(QStringLiteral("COR"))->setValue(std::max(0, ColorBox1->currentIndex()));
+    f->fieldByName(QStringLiteral("COR"))->setValue(std::max(0, caixaCor->currentIndex()));
     const bool insercao = f->state() == dataset::DataSetState::Insert;
     f->post();  // applied at once; a refusal is reported by the data module
     if (insercao) {
@@ -356,21 +356,21 @@ void TFuncionarios::cancelaClick()
 {
     DataSet* f = func();
     {
-        const QSignalBlocker bloqueio(ColorBox1);
+        const QSignalBlocker bloqueio(caixaCor);
         const int cor = f->isActive() ? f->fieldByName(QStringLiteral("COR"))->asInteger() : 0;
-        ColorBox1->setCurrentIndex(cor >= 0 && cor < ColorBox1->count() ? cor : 0);
+        caixaCor->setCurrentIndex(cor >= 0 && cor < caixaCor->count() ? cor : 0);
     }
     senhaHabilitada(false);
     botoes()->cancela();
 }
 
-void TFuncionarios::DBEdit19Change()
+void TFuncionarios::camposChange()
 {
     if (func()->isEditing()) botoes()->setEditingLook(true);
-    Endmail->setEnabled(!DBEdit19->text().trimmed().isEmpty());
+    Endmail->setEnabled(!email->text().trimmed().isEmpty());
 }
 
-void TFuncionarios::DBEdit22Enter()
+void TFuncionarios::senhaEnter()
 {
     // The password is set only on a member being entered.
     if (m_abrindoSenha || func()->state() != dataset::DataSetState::Insert) return;
@@ -382,7 +382,7 @@ void TFuncionarios::DBEdit22Enter()
     QPointer<core::TCadSenha> dialogo = new core::TCadSenha(this);
     ui::showModal(dialogo);
     delete dialogo.data();
-    DBEdit23->setFocus(Qt::OtherFocusReason);
+    expiracao->setFocus(Qt::OtherFocusReason);
 }
 
 void TFuncionarios::entraEmEdicao()
@@ -392,7 +392,7 @@ void TFuncionarios::entraEmEdicao()
     botoes()->setEditingLook(true);
 }
 
-void TFuncionarios::ColorBox1Change()
+void TFuncionarios::caixaCorChange()
 {
     // COR itself is written by Grava.
     entraEmEdicao();
@@ -406,12 +406,12 @@ void TFuncionarios::marcaTodos(const QString& valor)
     botoes()->setEditingLook(true);
 }
 
-void TFuncionarios::Button1Click() { marcaTodos(QStringLiteral("Y")); }
-void TFuncionarios::Button2Click() { marcaTodos(QStringLiteral("N")); }
+void TFuncionarios::marcarTodosClick() { marcaTodos(QStringLiteral("Y")); }
+void TFuncionarios::desmarcarTodosClick() { marcaTodos(QStringLiteral("N")); }
 
 // ---------------------------------------------------------------- photo
 
-void TFuncionarios::BitBtn5Click()
+void TFuncionarios::buscaFotoClick()
 {
     if (baseFoto().isEmpty()) return;
     core::TCapFoto::executa(this, core::fotos::Funcionario, [this](const QString& foto) {
@@ -420,7 +420,7 @@ void TFuncionarios::BitBtn5Click()
     });
 }
 
-void TFuncionarios::BitBtn4Click()
+void TFuncionarios::editaFotoClick()
 {
     const QString base = baseFoto();
     if (base.isEmpty()) return;
@@ -430,7 +430,7 @@ void TFuncionarios::BitBtn4Click()
     if (!arquivo.isEmpty()) core::abreFoto(arquivo);  // the desktop's editor or viewer; not waited for
 }
 
-void TFuncionarios::BitBtn2Click()
+void TFuncionarios::excluiFotoClick()
 {
     const QString base = baseFoto();
     if (base.isEmpty()) return;
@@ -440,7 +440,7 @@ void TFuncionarios::BitBtn2Click()
     QString arquivo = core::fotos::localiza(pasta, base + QStringLiteral(".bmp"));
     if (arquivo.isEmpty()) arquivo = core::fotos::localiza(pasta, base + QStringLiteral(".jpg"));
     if (!arquivo.isEmpty()) {
-        Image1->clear();  // the file is no longer held by the box
+        imagemFoto->clear();  // the file is no longer held by the box
         QFile::remove(arquivo);
     }
     botoesFoto(false);

@@ -31,8 +31,8 @@ public:
     // index).
     static const QVector<QColor>& coresPadrao();
 
-    ui::SearchFrame* GroupBox1 = nullptr;  // "Pesquisar por": RadioButton1, RadioButton2, Edit1
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::SearchFrame* pesquisa = nullptr;  // "Pesquisar por"
+    ui::DBGrid* gradeFuncionarios = nullptr;
     QPushButton* Novo = nullptr;
     QPushButton* Grava = nullptr;
     QPushButton* Cancela = nullptr;
@@ -40,18 +40,18 @@ public:
     QPushButton* Endmail = nullptr;  // "Envia E-&mail"
     QPushButton* Sair = nullptr;     // "&Sair"
 
-    ui::DBEdit* DBEdit19 = nullptr;  // EMAIL
-    ui::DBEdit* DBEdit21 = nullptr;  // CODIGO, hidden: follows the current row
-    ui::DBEdit* DBEdit22 = nullptr;  // SENHA, shown as '*'
-    ui::DBEdit* DBEdit23 = nullptr;  // EXPIRACAO
-    QLabel* Label22 = nullptr;       // "Senha de Acesso"
-    QLabel* Image1 = nullptr;        // the photo, stretched
-    QPushButton* BitBtn5 = nullptr;  // "Busca a Foto"
-    QPushButton* BitBtn4 = nullptr;  // "Edita a Foto"
-    QPushButton* BitBtn2 = nullptr;  // "Exclui a Foto"
-    QPushButton* Button1 = nullptr;  // "Marca Todos"
-    QPushButton* Button2 = nullptr;  // "Desmarca Todos"
-    QComboBox* ColorBox1 = nullptr;
+    ui::DBEdit* email = nullptr;
+    ui::DBEdit* codigo = nullptr;  // CODIGO, hidden: follows the current row
+    ui::DBEdit* senha = nullptr;   // SENHA, shown as '*'
+    ui::DBEdit* expiracao = nullptr;
+    QLabel* rotuloSenha = nullptr;  // "Senha de Acesso"
+    QLabel* imagemFoto = nullptr;   // the photo, stretched
+    QPushButton* buscaFoto = nullptr;
+    QPushButton* editaFoto = nullptr;
+    QPushButton* excluiFoto = nullptr;
+    QPushButton* marcarTodos = nullptr;
+    QPushButton* desmarcarTodos = nullptr;
+    QComboBox* caixaCor = nullptr;
 
     // The photo file the picture box shows (the member's, the placeholder,
     // or empty when it shows nothing).
@@ -61,14 +61,14 @@ public:
     void novoClick() override;
     void gravaClick() override;
     void cancelaClick() override;
-    void DBEdit19Change();
-    void DBEdit22Enter();
-    void ColorBox1Change();
-    void Button1Click();
-    void Button2Click();
-    void BitBtn5Click();
-    void BitBtn4Click();
-    void BitBtn2Click();
+    void camposChange();
+    void senhaEnter();
+    void caixaCorChange();
+    void marcarTodosClick();
+    void desmarcarTodosClick();
+    void buscaFotoClick();
+    void editaFotoClick();
+    void excluiFotoClick();
     void EndmailClick();
 
 protected:

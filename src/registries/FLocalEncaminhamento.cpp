@@ -16,13 +16,13 @@ ui::RecordWindowDef definicaoLocais()
     d.dialogBorder = true;
     d.centred = true;
     d.nameChecked = true;
-    d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 3},
-                {"DBEdit2", "ENDERECO", "Endereço", 2, 0, 2},
-                {"DBEdit3", "BAIRRO", "Bairro", 2, 2},
-                {"DBEdit4", "CIDADE", "Cidade", 4, 0},
-                {"DBComboBox1", "ESTADO", "Estado", 4, 1, 1, ui::RecordField::StateList},
-                {"DBEdit5", "CEP", "CEP", 4, 2},
-                {"DBEdit6", "TELEFONE", "Telefone", 6, 0}};
+    d.fields = {{"nome", "NOME", "Nome", 0, 0, 3},
+                {"endereco", "ENDERECO", "Endereço", 2, 0, 2},
+                {"bairro", "BAIRRO", "Bairro", 2, 2},
+                {"cidade", "CIDADE", "Cidade", 4, 0},
+                {"estado", "ESTADO", "Estado", 4, 1, 1, ui::RecordField::StateList},
+                {"cep", "CEP", "CEP", 4, 2},
+                {"telefone", "TELEFONE", "Telefone", 6, 0}};
     d.deletePrompt = "Deseja excluir esta empresa ?";
     return d;
 }

@@ -34,7 +34,7 @@ ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& capti
     d.nameField = nameField;
     d.columns = {{"CODIGO", "CÓDIGO", 70}, {nameField, nameTitle, nameWidth}};
     d.listHeight = 220;
-    d.fields = {{"DBEdit1", nameField, "Nome"}};
+    d.fields = {{"nome", nameField, "Nome"}};
     d.buttonPrefix = "Dep";
     d.closeCaption = "&Fechar";
     return d;

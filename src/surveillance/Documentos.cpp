@@ -217,7 +217,7 @@ QString prazoLaudo(const QVariant& prazo) { return prazoEm(kPrazoLaudo, prazo); 
 
 std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
 {
-    auto r = std::make_unique<Report>(QStringLiteral("QuickRep1"));
+    auto r = std::make_unique<Report>(QStringLiteral("Notificacao"));
     r->title = QStringLiteral("Notificação");
     folhaA4(*r);
     DataSet* cad = f.estabelecimento;
@@ -225,7 +225,7 @@ std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
     Band* topo = cabecalho(*r, {kPrefeituraModelo, QStringLiteral("Vigilância Sanitária")});
     topo->height += 4;
 
-    Band* dados = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+    Band* dados = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("dados"));
     Escritor e(dados);
     e.linha({{QStringLiteral("Empresa:"), de(cad, "ESTABELECIMENTO"), 150}});
     e.linha({{QStringLiteral("C.N.P.J.:"), comMascara(cad, "CNPJ", dataset::masks::CnpjDigits), 45},
@@ -239,7 +239,7 @@ std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
              {QStringLiteral("Número Inscrição:"), de(cad, "NUMEROINSCRICAORT"), 30}});
     dados->height += 4;
 
-    Band* detalhe = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+    Band* detalhe = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
     detalhe->keepTogether = false;
     auto* paragrafo = detalhe->addLabel(QRectF(0, 0, 180, 15), kParagrafo, arial(10), Qt::AlignJustify | Qt::AlignTop,
                                         QStringLiteral("QRLabelParagrafo"));
@@ -248,7 +248,7 @@ std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
     detalhe->addLabel(QRectF(0, 18, 40, kAltura), QStringLiteral("Providenciar:"), arial(10, true), kEsquerda);
     textoLongo(detalhe, 18 + kLinha, f.buffer, "Providencias");
 
-    Band* resumo = r->addBand(BandType::Summary, 0, QStringLiteral("SummaryBand1"));
+    Band* resumo = r->addBand(BandType::Summary, 0, QStringLiteral("resumo"));
     auto* prazo = resumo->addLabel(QRectF(0, 6, 180, kAltura), kPrazo, arial(10), kEsquerda, QStringLiteral("QRLabelPrazo"));
     resumo->addLabel(QRectF(0, 16, 180, kAltura), QStringLiteral("Notifique-se"), arial(10), kEsquerda);
     auto* data = resumo->addLabel(QRectF(0, 26, 180, kAltura), QStringLiteral("XXXXXXXXXXXXXXXXXXXXX, XX DE XXXXXXX DE XXX"),
@@ -275,7 +275,7 @@ std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
 
 std::unique_ptr<Report> criaLaudo(const FontesVisa& f)
 {
-    auto r = std::make_unique<Report>(QStringLiteral("QuickRep2"));
+    auto r = std::make_unique<Report>(QStringLiteral("Laudo"));
     r->title = QStringLiteral("Laudo de Inspeção");
     folhaA4(*r);
     DataSet* cad = f.estabelecimento;
@@ -285,7 +285,7 @@ std::unique_ptr<Report> criaLaudo(const FontesVisa& f)
                                 QStringLiteral("Laudo de Inspeção Sanitária")});
     topo->height += 4;
 
-    Band* dados = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+    Band* dados = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("dados"));
     Escritor e(dados);
     e.negrito(QStringLiteral("1 - Elementos Cadastrais"));
     e.linha({{QStringLiteral("Empresa:"), de(cad, "ESTABELECIMENTO"), 150}});
@@ -296,13 +296,13 @@ std::unique_ptr<Report> criaLaudo(const FontesVisa& f)
     e.linha({{QStringLiteral("Responsável Legal:"), de(cad, "REPRESENTANTE"), 120}});
     dados->height += 4;
 
-    Band* detalhe = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+    Band* detalhe = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
     detalhe->keepTogether = false;
     detalhe->addLabel(QRectF(0, 0, 90, kAltura), QStringLiteral("2 - Itens a serem providenciados:"), arial(10, true),
                       kEsquerda);
     textoLongo(detalhe, kLinha, f.buffer, "Providencias");
 
-    Band* resumo = r->addBand(BandType::Summary, 0, QStringLiteral("SummaryBand1"));
+    Band* resumo = r->addBand(BandType::Summary, 0, QStringLiteral("resumo"));
     Escritor s(resumo);
     s.y = 6;
     const QString rotuloPrazo = QStringLiteral("3 - Prazo para Adequação:");
@@ -400,7 +400,7 @@ report::FieldText* areaDeTexto(Band* b, double x, double y, double largura, Data
 
 std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
 {
-    auto r = std::make_unique<Report>(QStringLiteral("QuickRep1"));
+    auto r = std::make_unique<Report>(QStringLiteral("Reclamacao"));
     r->title = QStringLiteral("Reclamação");
     folhaA4(*r);
     DataSet* rec = f.reclamacao;
@@ -410,7 +410,7 @@ std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
     topo->height += 4;
 
     // 1 - the service asked for, 2 - the place.
-    Band* servico = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+    Band* servico = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("servico"));
     Escritor e(servico);
     servico->addLabel(QRectF(0, 0, 80, kAltura), QStringLiteral("1 - Tipo de Serviço Solicitado:"), arial(10, true),
                       kEsquerda);
@@ -441,7 +441,7 @@ std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
     servico->height = e.y + 3;
 
     // 3 - the complainant, from the print buffer.
-    Band* detalhe = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+    Band* detalhe = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
     Escritor d(detalhe);
     d.negrito(QStringLiteral("3 - Reclamante:"));
     d.linha({{QStringLiteral("Nome"), de(f.buffer, "NomeReclamante"), 150}});
@@ -452,7 +452,7 @@ std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
     detalhe->height = d.y + kLinha + 3;
 
     // 4 - verification, 5 - what was done, 6 and 7.
-    Band* resumo = r->addBand(BandType::Summary, 0, QStringLiteral("SummaryBand1"));
+    Band* resumo = r->addBand(BandType::Summary, 0, QStringLiteral("resumo"));
     resumo->keepTogether = false;
     double y = 0;
     resumo->addLabel(QRectF(0, y, 50, kAltura), QStringLiteral("4 - Verificação:"), arial(10, true), kEsquerda);
@@ -460,10 +460,10 @@ std::unique_ptr<Report> criaReclamacao(const FontesVisa& f)
     resumo->addExpr(QRectF(132, y, 30, kAltura), dataDe(rec, "DATAVERIFICACAO"), arial(10), kEsquerda);
     resumo->height = kLinha;
     // The verification's text grows as long as it is; what follows comes after it.
-    Band* verificacao = resumo->addChild(kAltura, QStringLiteral("ChildBand1"));
+    Band* verificacao = resumo->addChild(kAltura, QStringLiteral("verificacao"));
     verificacao->keepTogether = false;
     areaDeTexto(verificacao, 0, 0, 180, rec, "VERIFICACAO");
-    resumo = resumo->addChild(0, QStringLiteral("ChildBand2"));
+    resumo = resumo->addChild(0, QStringLiteral("procedimento"));
     y = 3;
     resumo->addLabel(QRectF(0, y, 80, kAltura), QStringLiteral("5 - Procedimento Utilizado"), arial(10, true), kEsquerda);
     y += kLinha;

@@ -42,11 +42,11 @@ struct FontesVisa {
     dataset::DataSet* reclamacao = nullptr;     // TBVisaRec
 };
 
-// The notification (QuickRep1 of the establishments window).
+// The notification (relNotificacao of the establishments window).
 std::unique_ptr<report::Report> criaNotificacao(const FontesVisa& f);
-// The inspection report (QuickRep2 of the establishments window).
+// The inspection report (relLaudo of the establishments window).
 std::unique_ptr<report::Report> criaLaudo(const FontesVisa& f);
-// The complaint form (QuickRep1 of the complaints window); its fifteen boxes
+// The complaint form (relReclamacao of the complaints window); its fifteen boxes
 // are named as the flags' boxes (QRAtendimento, ...), filled by MarcaCaixa.
 std::unique_ptr<report::Report> criaReclamacao(const FontesVisa& f);
 

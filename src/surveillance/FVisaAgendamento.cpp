@@ -22,11 +22,11 @@ JanelaPeriodoDef definicaoAgendamento()
 }
 
 const QList<ui::RecordField> kCampos = {
-    {"DBEdit1", "DATA", "Data", 0, 0},
-    {"DBEdit2", "HORA", "Hora", 0, 1},
-    {"DBEdit3", "LOCAL", "Local", 2, 0, 2},
-    {"DBEdit4", "REQUERENTE", "Requerente", 4, 0, 2},
-    {"DBMemo1", "MOTIVO", "Motivo", 6, 0, 2, ui::RecordField::Memo},
+    {"data", "DATA", "Data", 0, 0},
+    {"hora", "HORA", "Hora", 0, 1},
+    {"local", "LOCAL", "Local", 2, 0, 2},
+    {"requerente", "REQUERENTE", "Requerente", 4, 0, 2},
+    {"motivo", "MOTIVO", "Motivo", 6, 0, 2, ui::RecordField::Memo},
 };
 
 }  // namespace
@@ -38,7 +38,7 @@ TVisaAgendamento::TVisaAgendamento(QWidget* parent) : JanelaPeriodo(definicaoAge
     area()->addLayout(grade);
     for (const ui::RecordField& f : kCampos) {
         QWidget* w = campo(grade, this, f);
-        if (f.name == QLatin1String("DBEdit1")) setPrimeiroCampo(w);
+        if (f.name == QLatin1String("data")) setPrimeiroCampo(w);
     }
     FormCreate();
 }

@@ -69,74 +69,74 @@ const QStringList kComplexidade = {QStringLiteral("Alta"), QStringLiteral("Médi
 
 // The establishment's pages.
 const QList<RecordField> kDadosEstabelecimento = {
-    {"DBEdit1", "ESTABELECIMENTO", "Nome do Estabelecimento", 0, 0, 2},
-    {"DBEdit2", "RAZAOSOCIAL", "Razão Social", 0, 2, 2},
-    {"DBEdit3", "CNPJ", "C.N.P.J.", 2, 0},
-    {"DBEdit4", "INSCRICAOESTADUAL", "Insc. Estadual", 2, 1},
-    {"DBEdit5", "INSCRICAOMUNICIPAL", "Insc. Municipal", 2, 2},
-    {"DBEdit6", "ALVARASANITARIO", "Num. Alvará Sanitário", 2, 3},
-    {"DBEdit7", "ENDERECO", "Endereço", 4, 0, 2},
-    {"DBEdit8", "BAIRRO", "Bairro", 4, 2},
-    {"DBEdit9", "CIDADE", "Cidade", 4, 3},
-    {"DBEdit10", "ESTADO", "Estado", 6, 0},
-    {"DBEdit11", "CEP", "CEP", 6, 1},
-    {"DBEdit12", "ATIVIDADE", "Atividade", 6, 2, 2},
-    {"DBEdit13", "TELEFONE", "Telefone", 8, 0},
-    {"DBEdit14", "FAX", "FAX", 8, 1},
-    {"DBComboBox1", "NATUREZAJURIDICA", "Natureza Jurídica", 8, 2, 1, RecordField::List, {}, kNatureza},
-    {"DBComboBox2", "COMPLEXIDADE", "Complexidade", 8, 3, 1, RecordField::List, {}, kComplexidade},
-    {"DBMemo1", "OBJETIVOCONTSOCIAL", "Objetivo do Contrato Social", 10, 0, 4, RecordField::Memo},
+    {"estabelecimento", "ESTABELECIMENTO", "Nome do Estabelecimento", 0, 0, 2},
+    {"razaoSocial", "RAZAOSOCIAL", "Razão Social", 0, 2, 2},
+    {"cnpj", "CNPJ", "C.N.P.J.", 2, 0},
+    {"inscricaoEstadual", "INSCRICAOESTADUAL", "Insc. Estadual", 2, 1},
+    {"inscricaoMunicipal", "INSCRICAOMUNICIPAL", "Insc. Municipal", 2, 2},
+    {"alvaraSanitario", "ALVARASANITARIO", "Num. Alvará Sanitário", 2, 3},
+    {"endereco", "ENDERECO", "Endereço", 4, 0, 2},
+    {"bairro", "BAIRRO", "Bairro", 4, 2},
+    {"cidade", "CIDADE", "Cidade", 4, 3},
+    {"estado", "ESTADO", "Estado", 6, 0},
+    {"cep", "CEP", "CEP", 6, 1},
+    {"atividade", "ATIVIDADE", "Atividade", 6, 2, 2},
+    {"telefone", "TELEFONE", "Telefone", 8, 0},
+    {"fax", "FAX", "FAX", 8, 1},
+    {"naturezaJuridica", "NATUREZAJURIDICA", "Natureza Jurídica", 8, 2, 1, RecordField::List, {}, kNatureza},
+    {"complexidade", "COMPLEXIDADE", "Complexidade", 8, 3, 1, RecordField::List, {}, kComplexidade},
+    {"objetivoContratoSocial", "OBJETIVOCONTSOCIAL", "Objetivo do Contrato Social", 10, 0, 4, RecordField::Memo},
 };
 const QList<RecordField> kResponsavelLegal = {
-    {"DBEdit15", "REPRESENTANTE", "Nome do Responsável Legal", 0, 0, 2},
-    {"DBEdit16", "RGREP", "R.G", 0, 2},
-    {"DBEdit17", "ORGAOEXPEDIDORREP", "Órgão Expedidor", 0, 3},
-    {"DBEdit18", "DATAEXPEDICAOREP", "Data Expedição", 2, 0},
-    {"DBEdit19", "CPFREP", "C.P.F.", 2, 1},
-    {"DBEdit20", "ENDERECOREP", "Endereço", 2, 2, 2},
-    {"DBEdit21", "BAIRROREP", "Bairro", 4, 0},
-    {"DBEdit22", "CIDADEREP", "Cidade", 4, 1},
-    {"DBEdit23", "ESTADOREP", "Estado", 4, 2},
-    {"DBEdit24", "CEPREP", "CEP", 4, 3},
-    {"DBEdit25", "TELEFONEREP", "Telefone", 6, 0},
-    {"DBEdit26", "FAXREP", "FAX", 6, 1},
-    {"DBEdit27", "EMAILREP", "E-Mail", 6, 2, 2},
+    {"representante", "REPRESENTANTE", "Nome do Responsável Legal", 0, 0, 2},
+    {"rgRepresentante", "RGREP", "R.G", 0, 2},
+    {"orgaoExpedidorRepresentante", "ORGAOEXPEDIDORREP", "Órgão Expedidor", 0, 3},
+    {"dataExpedicaoRepresentante", "DATAEXPEDICAOREP", "Data Expedição", 2, 0},
+    {"cpfRepresentante", "CPFREP", "C.P.F.", 2, 1},
+    {"enderecoRepresentante", "ENDERECOREP", "Endereço", 2, 2, 2},
+    {"bairroRepresentante", "BAIRROREP", "Bairro", 4, 0},
+    {"cidadeRepresentante", "CIDADEREP", "Cidade", 4, 1},
+    {"estadoRepresentante", "ESTADOREP", "Estado", 4, 2},
+    {"cepRepresentante", "CEPREP", "CEP", 4, 3},
+    {"telefoneRepresentante", "TELEFONEREP", "Telefone", 6, 0},
+    {"faxRepresentante", "FAXREP", "FAX", 6, 1},
+    {"emailRepresentante", "EMAILREP", "E-Mail", 6, 2, 2},
 };
 const QList<RecordField> kResponsavelTecnico = {
-    {"DBEdit28", "RESPTECNICO", "Nome do Responsável Técnico", 0, 0, 2},
-    {"DBEdit29", "RGRT", "R.G", 0, 2},
-    {"DBEdit30", "ORGAOEXPEDIDORRT", "Órgão Expedidor", 0, 3},
-    {"DBEdit31", "DATAEXPEDICAORT", "Data Expedição", 2, 0},
-    {"DBEdit32", "CPFRT", "C.P.F.", 2, 1},
-    {"DBEdit33", "ENDERECORT", "Endereço", 2, 2, 2},
-    {"DBEdit34", "BAIRRORT", "Bairro", 4, 0},
-    {"DBEdit35", "CIDADERT", "Cidade", 4, 1},
-    {"DBEdit36", "ESTADORT", "Estado", 4, 2},
-    {"DBEdit37", "CEPRT", "CEP", 4, 3},
-    {"DBEdit38", "TELEFONERT", "Telefone", 6, 0},
-    {"DBEdit39", "FAXRT", "FAX", 6, 1},
-    {"DBEdit40", "EMAILRT", "E-Mail", 6, 2, 2},
-    {"DBEdit41", "CONSELHORT", "Conselho", 8, 0},
-    {"DBEdit42", "NUMEROINSCRICAORT", "N° de Inscrição", 8, 1},
-    {"DBEdit43", "ESPECIALIZACAORT", "Especialização", 8, 2, 2},
-    {"DBEdit44", "LOCAL", "Local", 10, 0},
-    {"DBEdit45", "DATA", "Data", 10, 1},
-    {"DBEdit46", "FISCALRESPONSAVEL", "Fiscal Responsável", 10, 2},
-    {"DBEdit47", "ESCOLARIDADE", "Escolaridade", 10, 3},
+    {"responsavelTecnico", "RESPTECNICO", "Nome do Responsável Técnico", 0, 0, 2},
+    {"rgTecnico", "RGRT", "R.G", 0, 2},
+    {"orgaoExpedidorTecnico", "ORGAOEXPEDIDORRT", "Órgão Expedidor", 0, 3},
+    {"dataExpedicaoTecnico", "DATAEXPEDICAORT", "Data Expedição", 2, 0},
+    {"cpfTecnico", "CPFRT", "C.P.F.", 2, 1},
+    {"enderecoTecnico", "ENDERECORT", "Endereço", 2, 2, 2},
+    {"bairroTecnico", "BAIRRORT", "Bairro", 4, 0},
+    {"cidadeTecnico", "CIDADERT", "Cidade", 4, 1},
+    {"estadoTecnico", "ESTADORT", "Estado", 4, 2},
+    {"cepTecnico", "CEPRT", "CEP", 4, 3},
+    {"telefoneTecnico", "TELEFONERT", "Telefone", 6, 0},
+    {"faxTecnico", "FAXRT", "FAX", 6, 1},
+    {"emailTecnico", "EMAILRT", "E-Mail", 6, 2, 2},
+    {"conselho", "CONSELHORT", "Conselho", 8, 0},
+    {"numeroInscricao", "NUMEROINSCRICAORT", "N° de Inscrição", 8, 1},
+    {"especializacao", "ESPECIALIZACAORT", "Especialização", 8, 2, 2},
+    {"local", "LOCAL", "Local", 10, 0},
+    {"data", "DATA", "Data", 10, 1},
+    {"fiscalResponsavel", "FISCALRESPONSAVEL", "Fiscal Responsável", 10, 2},
+    {"escolaridade", "ESCOLARIDADE", "Escolaridade", 10, 3},
 };
 const QList<RecordField> kLaudo = {
-    {"DBEdit70", "DATALAUDO", "Data do Laudo", 0, 0},
-    {"DBEdit71", "RECEBIMENTOLAUDO", "Receb.Laudo", 0, 1},
-    {"DBEdit72", "PRAZO", "Prazo", 0, 2},
-    {"DBEdit73", "COORDENADORVISA", "Coordenador(a) da Vigilância Sanitária", 2, 0, 2},
-    {"DBEdit74", "FISCALVISA", "Fiscal Sanitário", 2, 2, 2},
-    {"DBMemo3", "PROVIDENCIAS", "Providências:", 4, 0, 4, RecordField::Memo},
+    {"dataLaudo", "DATALAUDO", "Data do Laudo", 0, 0},
+    {"recebimentoLaudo", "RECEBIMENTOLAUDO", "Receb.Laudo", 0, 1},
+    {"prazoLaudo", "PRAZO", "Prazo", 0, 2},
+    {"coordenadorVisa", "COORDENADORVISA", "Coordenador(a) da Vigilância Sanitária", 2, 0, 2},
+    {"fiscalVisa", "FISCALVISA", "Fiscal Sanitário", 2, 2, 2},
+    {"providenciasLaudo", "PROVIDENCIAS", "Providências:", 4, 0, 4, RecordField::Memo},
 };
 const QList<RecordField> kNotificacao = {
-    {"DBEdit67", "DATANOTIFICACAO", "Data Notificação", 0, 0},
-    {"DBEdit68", "DATAINSPECAO", "Data Inspeção", 0, 1},
-    {"DBEdit69", "PRAZO", "Prazo para Providências", 0, 2},
-    {"DBMemo2", "PROVIDENCIAS", "Providências:", 2, 0, 4, RecordField::Memo},
+    {"dataNotificacao", "DATANOTIFICACAO", "Data Notificação", 0, 0},
+    {"dataInspecao", "DATAINSPECAO", "Data Inspeção", 0, 1},
+    {"prazoNotificacao", "PRAZO", "Prazo para Providências", 0, 2},
+    {"providenciasNotificacao", "PROVIDENCIAS", "Providências:", 2, 0, 4, RecordField::Memo},
 };
 
 // A page of the window: its fields in a grid of four columns; the lists of
@@ -199,24 +199,26 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     // ----- search and list
     auto* topo = new QHBoxLayout;
     raiz->addLayout(topo);
-    GroupBox1 = new ui::SearchFrame(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setCaptions(QStringLiteral("Código"), QStringLiteral("Estabelecimento"));
-    RadioButton1 = GroupBox1->codeRadio();
-    RadioButton2 = GroupBox1->nameRadio();
-    RadioButton3 = GroupBox1->addRadio(QStringLiteral("RadioButton3"), QStringLiteral("Resp. Legal"));
-    RadioButton4 = GroupBox1->addRadio(QStringLiteral("RadioButton4"), QStringLiteral("Resp.Téc."));
-    GroupBox1->setInitialRadio(ui::SearchFrame::Radio::Name);
-    Edit1 = GroupBox1->searchBox();
-    Edit1->setMaxLength(kTamanhoBusca);
-    GroupBox1->setHint(system::u8(kDica));
-    topo->addWidget(GroupBox1);
+    pesquisa = new ui::SearchFrame(this, {.codeRadio = QStringLiteral("porCodigo"),
+                                          .nameRadio = QStringLiteral("porEstabelecimento"),
+                                          .box = QStringLiteral("textoPesquisa")});
+    pesquisa->setObjectName(QStringLiteral("pesquisa"));
+    pesquisa->setCaptions(QStringLiteral("Código"), QStringLiteral("Estabelecimento"));
+    porCodigo = pesquisa->codeRadio();
+    porEstabelecimento = pesquisa->nameRadio();
+    porResponsavelLegal = pesquisa->addRadio(QStringLiteral("porResponsavelLegal"), QStringLiteral("Resp. Legal"));
+    porResponsavelTecnico = pesquisa->addRadio(QStringLiteral("porResponsavelTecnico"), QStringLiteral("Resp.Téc."));
+    pesquisa->setInitialRadio(ui::SearchFrame::Radio::Name);
+    textoPesquisa = pesquisa->searchBox();
+    textoPesquisa->setMaxLength(kTamanhoBusca);
+    pesquisa->setHint(system::u8(kDica));
+    topo->addWidget(pesquisa);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(dsCad);
-    DBGrid1->setMinimumSize(560, 120);
-    topo->addWidget(DBGrid1, 1);
+    gradeEstabelecimentos = new ui::DBGrid(this);
+    gradeEstabelecimentos->setObjectName(QStringLiteral("gradeEstabelecimentos"));
+    gradeEstabelecimentos->setDataSource(dsCad);
+    gradeEstabelecimentos->setMinimumSize(560, 120);
+    topo->addWidget(gradeEstabelecimentos, 1);
 
     auto* linha = new QHBoxLayout;
     BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
@@ -227,15 +229,15 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     linha->addStretch();
     raiz->addLayout(linha);
 
-    PageControl1 = new ui::PageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setUsesScrollButtons(false);  // every page's tab in sight
-    raiz->addWidget(PageControl1);
+    abas = new ui::PageControl(this);
+    abas->setObjectName(QStringLiteral("abas"));
+    abas->setUsesScrollButtons(false);  // every page's tab in sight
+    raiz->addWidget(abas);
     montaPaginas();
 
     // ----- behaviour
     m_cad = botoes(dsCad, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this);
-    m_cad->setFirstControl(m_paginas->page(Estabelecimento)->findChild<QWidget*>(QStringLiteral("DBEdit1")));
+    m_cad->setFirstControl(m_paginas->page(Estabelecimento)->findChild<QWidget*>(QStringLiteral("estabelecimento")));
     m_not = botoes(Datacliente->DSVisaNot, nullptr, NotGrava, NotCancela, NotExclui, this);
     m_laudo = botoes(Datacliente->DSVisaLaudo, nullptr, LaudoGrava, LaudoCancela, LaudoExclui, this);
 
@@ -251,9 +253,9 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     connect(LaudoGrava, &QPushButton::clicked, this, &TVisaCadastramento::LaudoGravaClick);
     connect(LaudoCancela, &QPushButton::clicked, this, &TVisaCadastramento::LaudoCancelaClick);
     connect(LaudoExclui, &QPushButton::clicked, this, &TVisaCadastramento::LaudoExcluiClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TVisaCadastramento::BitBtn1Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TVisaCadastramento::BitBtn6Click);
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+    connect(imprimirNotificacao, &QPushButton::clicked, this, &TVisaCadastramento::imprimirNotificacaoClick);
+    connect(imprimirLaudo, &QPushButton::clicked, this, &TVisaCadastramento::imprimirLaudoClick);
+    for (QRadioButton* r : {porCodigo, porEstabelecimento, porResponsavelLegal, porResponsavelTecnico})
         connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
             if (on) RadioClick(r);
         });
@@ -261,21 +263,21 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
         connect(s, &dataset::DataSource::stateChanged, this, &TVisaCadastramento::atualizaBotoes);
         connect(s, &dataset::DataSource::dataChanged, this, &TVisaCadastramento::atualizaBotoes);
     }
-    Edit1->installEventFilter(this);
+    textoPesquisa->installEventFilter(this);
 
     // The print buffer and the two documents.
-    ClientDataSet1 = new DataSet(this, QStringLiteral("ClientDataSet1"));
-    ClientDataSet1->declareField({QStringLiteral("Providencias"), dataset::FieldType::Memo});
-    ClientDataSet1->createDataSet();
+    bufferImpressao = new DataSet(this, QStringLiteral("bufferImpressao"));
+    bufferImpressao->declareField({QStringLiteral("Providencias"), dataset::FieldType::Memo});
+    bufferImpressao->createDataSet();
     FontesVisa fontes;
-    fontes.buffer = ClientDataSet1;
+    fontes.buffer = bufferImpressao;
     fontes.estabelecimento = cad();
     fontes.notificacao = notificacoes();
     fontes.laudo = laudos();
     m_notificacao = criaNotificacao(fontes);
     m_laudoDoc = criaLaudo(fontes);
-    QuickRep1 = m_notificacao.get();
-    QuickRep2 = m_laudoDoc.get();
+    relNotificacao = m_notificacao.get();
+    relLaudo = m_laudoDoc.get();
 
     FormCreate();
 
@@ -283,7 +285,7 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     setFixedSize(size());
     // Under the main window's toolbar, where it stays: it cannot be moved.
     pinAt(QPoint(0, 87));
-    Edit1->setFocus(Qt::OtherFocusReason);
+    textoPesquisa->setFocus(Qt::OtherFocusReason);
 }
 
 TVisaCadastramento::~TVisaCadastramento()
@@ -294,7 +296,7 @@ TVisaCadastramento::~TVisaCadastramento()
 
 void TVisaCadastramento::montaPaginas()
 {
-    m_paginas = new ui::PageHost(PageControl1, system::u8(kSalvarCadastro), this);
+    m_paginas = new ui::PageHost(abas, system::u8(kSalvarCadastro), this);
     m_paginas->setMaster(cad());
     auto mudouCad = [this] { atualizaBotoes(); };
 
@@ -304,13 +306,12 @@ void TVisaCadastramento::montaPaginas()
         return p;
     };
     // The establishment, its representative and its technical responsible.
-    const std::pair<const char*, const QList<RecordField>*> dados[] = {
-        {"Dados do Estabelecimento", &kDadosEstabelecimento},
-        {"Dados do Responsável Legal", &kResponsavelLegal},
-        {"Dados do Responsável Técnico", &kResponsavelTecnico}};
-    int n = 1;
-    for (const auto& [titulo, campos] : dados) {
-        PaginaVisa* p = pagina(titulo, QStringLiteral("TabSheet%1").arg(n++), Datacliente->DSVisaCad);
+    const std::tuple<const char*, const char*, const QList<RecordField>*> dados[] = {
+        {"Dados do Estabelecimento", "paginaEstabelecimento", &kDadosEstabelecimento},
+        {"Dados do Responsável Legal", "paginaResponsavelLegal", &kResponsavelLegal},
+        {"Dados do Responsável Técnico", "paginaResponsavelTecnico", &kResponsavelTecnico}};
+    for (const auto& [titulo, nome, campos] : dados) {
+        PaginaVisa* p = pagina(titulo, QString::fromLatin1(nome), Datacliente->DSVisaCad);
         p->campos(*campos, mudouCad);
         auto* v = new QVBoxLayout(p);
         v->addLayout(p->grade);
@@ -347,25 +348,26 @@ void TVisaCadastramento::montaPaginas()
         return bs;
     };
 
-    PaginaVisa* pLaudos = pagina("Laudos de Inspeção", QStringLiteral("TabSheet4"), Datacliente->DSVisaLaudo);
-    QList<QPushButton*> bl = filho(pLaudos, DBGrid3, "DBGrid3",
+    PaginaVisa* pLaudos = pagina("Laudos de Inspeção", QStringLiteral("paginaLaudos"), Datacliente->DSVisaLaudo);
+    QList<QPushButton*> bl = filho(pLaudos, gradeLaudos, "gradeLaudos",
                                    {{"SEQUENCIAL", "N° Laudo", 60},
                                     {"DATALAUDO", "Data", 80},
                                     {"RECEBIMENTOLAUDO", "Recebimento", 85},
                                     {"PRAZO", "Prazo", 50},
                                     {"COORDENADORVISA", "Coordenador(a) da VISA", 220},
                                     {"FISCALVISA", "Fiscal da VISA", 220}},
-                                   "Laudo", BitBtn6, "BitBtn6", "Imprimir Laudo", kLaudo, true);
+                                   "Laudo", imprimirLaudo, "imprimirLaudo", "Imprimir Laudo", kLaudo, true);
     LaudoNovo = bl[0], LaudoGrava = bl[1], LaudoCancela = bl[2], LaudoExclui = bl[3];
     pLaudos->onLoad = [] { carregaFilho(laudos()); };
 
-    PaginaVisa* pNot = pagina("Notificações", QStringLiteral("TabSheet5"), Datacliente->DSVisaNot);
-    QList<QPushButton*> bn = filho(pNot, DBGrid2, "DBGrid2",
-                                   {{"SEQUENCIAL", "N° Notificação", 100},
-                                    {"DATANOTIFICACAO", "Data Notificação", 120},
-                                    {"DATAINSPECAO", "Data Inspeção", 120},
-                                    {"PRAZO", "Prazo", 60}},
-                                   "Not", BitBtn1, "BitBtn1", "Imprimir notificação", kNotificacao, false);
+    PaginaVisa* pNot = pagina("Notificações", QStringLiteral("paginaNotificacoes"), Datacliente->DSVisaNot);
+    QList<QPushButton*> bn =
+        filho(pNot, gradeNotificacoes, "gradeNotificacoes",
+              {{"SEQUENCIAL", "N° Notificação", 100},
+               {"DATANOTIFICACAO", "Data Notificação", 120},
+               {"DATAINSPECAO", "Data Inspeção", 120},
+               {"PRAZO", "Prazo", 60}},
+              "Not", imprimirNotificacao, "imprimirNotificacao", "Imprimir notificação", kNotificacao, false);
     NotNovo = bn[0], NotGrava = bn[1], NotCancela = bn[2], NotExclui = bn[3];
     pNot->onLoad = [] { carregaFilho(notificacoes()); };
 }
@@ -389,11 +391,11 @@ void TVisaCadastramento::FormCreate()
     }
     QPointer<TVisaCadastramento> self(this);
     Datacliente->setVisaCadHook([self] {
-        if (self && !self->m_fechando) self->PageControl1Change();
+        if (self && !self->m_fechando) self->abasChange();
     });
     m_gancho = true;
 
-    RadioClick(RadioButton2);  // columns as the search kind chosen at start
+    RadioClick(porEstabelecimento);  // columns as the search kind chosen at start
     m_paginas->setActivePage(Estabelecimento);
     atualizaBotoes();
 }
@@ -411,17 +413,18 @@ void TVisaCadastramento::soltaGancho()
 
 bool TVisaCadastramento::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress && ui::isEnterKey(static_cast<QKeyEvent*>(event))) {
-        Edit1KeyPress();
+    if (watched == textoPesquisa && event->type() == QEvent::KeyPress &&
+        ui::isEnterKey(static_cast<QKeyEvent*>(event))) {
+        textoPesquisaKeyPress();
         return true;
     }
     return ui::Form::eventFilter(watched, event);
 }
 
-void TVisaCadastramento::Edit1KeyPress()
+void TVisaCadastramento::textoPesquisaKeyPress()
 {
     // A text that cannot be searched is told; the list stays as it was.
-    if (!RadioButton1->isChecked() && !ui::acceptSearchText(Edit1)) return;
+    if (!porCodigo->isChecked() && !ui::acceptSearchText(textoPesquisa)) return;
     // Changes being typed are saved or dropped as the user says, never lost
     // by the list closing under them; Esc keeps them pending, and the list.
     m_fechando = true;
@@ -430,8 +433,8 @@ void TVisaCadastramento::Edit1KeyPress()
     if (!segue) return;
     DataSet* c = cad();
     c->close();
-    if (RadioButton1->isChecked()) {
-        const QString t = Edit1->text();
+    if (porCodigo->isChecked()) {
+        const QString t = textoPesquisa->text();
         std::optional<int> codigo;
         try {
             codigo = dataset::textToInteger(t);
@@ -444,11 +447,11 @@ void TVisaCadastramento::Edit1KeyPress()
         c->setCommandText(kPorCodigo);
         c->paramByName(kCodigo).setValue(*codigo);
     } else {
-        const QString coluna = RadioButton3->isChecked()   ? QStringLiteral("REPRESENTANTE")
-                               : RadioButton4->isChecked() ? QStringLiteral("RESPTECNICO")
-                                                           : kEstabelecimento;
+        const QString coluna = porResponsavelLegal->isChecked()     ? QStringLiteral("REPRESENTANTE")
+                               : porResponsavelTecnico->isChecked() ? QStringLiteral("RESPTECNICO")
+                                                                    : kEstabelecimento;
         c->setCommandText(porTexto(coluna));
-        c->paramByName(QStringLiteral("TEXTO")).setValue(Edit1->text());
+        c->paramByName(QStringLiteral("TEXTO")).setValue(textoPesquisa->text());
     }
     c->open();
 }
@@ -461,10 +464,10 @@ void TVisaCadastramento::RadioClick(QRadioButton* radio)
         int coluna;  // of the list, 1 to 3
         int pagina;
     };
-    const Escolha escolhas[] = {{RadioButton1, "CODIGO", 1, Estabelecimento},
-                                {RadioButton2, "ESTABELECIMENTO", 1, Estabelecimento},
-                                {RadioButton3, "REPRESENTANTE", 2, ResponsavelLegal},
-                                {RadioButton4, "RESPTECNICO", 3, ResponsavelTecnico}};
+    const Escolha escolhas[] = {{porCodigo, "CODIGO", 1, Estabelecimento},
+                                {porEstabelecimento, "ESTABELECIMENTO", 1, Estabelecimento},
+                                {porResponsavelLegal, "REPRESENTANTE", 2, ResponsavelLegal},
+                                {porResponsavelTecnico, "RESPTECNICO", 3, ResponsavelTecnico}};
     for (const Escolha& e : escolhas) {
         if (e.radio != radio) continue;
         cad()->setIndexFieldNames(QString::fromLatin1(e.ordem));
@@ -473,14 +476,14 @@ void TVisaCadastramento::RadioClick(QRadioButton* radio)
                                            {"REPRESENTANTE", "Responsável Legal", 472},
                                            {"RESPTECNICO", "Responsável Técnico", 472}};
         for (int i = 1; i <= 3; ++i) colunas[i].visible = i == e.coluna;
-        DBGrid1->setColumns(colunas);
+        gradeEstabelecimentos->setColumns(colunas);
         m_paginas->setActivePage(e.pagina);
     }
 }
 
 // ---------------------------------------------------------------- pages
 
-void TVisaCadastramento::PageControl1Change() { m_paginas->masterChanged(); }
+void TVisaCadastramento::abasChange() { m_paginas->masterChanged(); }
 
 // ---------------------------------------------------------------- establishments
 
@@ -503,8 +506,8 @@ void TVisaCadastramento::BtnGravaClick()
     const QVariant novo = c->fieldByName(kCodigo)->value();
     c->close();
     c->open();
-    if (RadioButton1->isChecked()) RadioClick(RadioButton1);
-    else RadioButton1->setChecked(true);  // sorted by code
+    if (porCodigo->isChecked()) RadioClick(porCodigo);
+    else porCodigo->setChecked(true);  // sorted by code
     // The new establishment is the last by code; when the list's query
     // leaves it out, the last row stays current as before.
     if (novo.isNull() || !c->locate(kCodigo, novo)) c->last();
@@ -534,8 +537,8 @@ void TVisaCadastramento::atualizaBotoes()
 {
     NotNovo->setEnabled(podeIncluirFilho(notificacoes()));
     LaudoNovo->setEnabled(podeIncluirFilho(laudos()));
-    BitBtn1->setEnabled(notificacoes()->isActive() && !notificacoes()->isEmpty());
-    BitBtn6->setEnabled(laudos()->isActive() && !laudos()->isEmpty());
+    imprimirNotificacao->setEnabled(notificacoes()->isActive() && !notificacoes()->isEmpty());
+    imprimirLaudo->setEnabled(laudos()->isActive() && !laudos()->isEmpty());
 }
 
 void TVisaCadastramento::gravaFilho(DataSet* filho, bool primeiro)
@@ -559,7 +562,9 @@ void TVisaCadastramento::NotNovoClick()
 {
     if (!podeIncluirFilho(notificacoes())) return;
     m_not->novo();
-    m_paginas->page(Notificacoes)->findChild<QWidget*>(QStringLiteral("DBEdit67"))->setFocus(Qt::OtherFocusReason);
+    m_paginas->page(Notificacoes)
+        ->findChild<QWidget*>(QStringLiteral("dataNotificacao"))
+        ->setFocus(Qt::OtherFocusReason);
 }
 
 void TVisaCadastramento::NotGravaClick() { gravaFilho(notificacoes(), true); }
@@ -570,7 +575,7 @@ void TVisaCadastramento::LaudoNovoClick()
 {
     if (!podeIncluirFilho(laudos())) return;
     m_laudo->novo();
-    m_paginas->page(Laudos)->findChild<QWidget*>(QStringLiteral("DBEdit70"))->setFocus(Qt::OtherFocusReason);
+    m_paginas->page(Laudos)->findChild<QWidget*>(QStringLiteral("dataLaudo"))->setFocus(Qt::OtherFocusReason);
 }
 
 void TVisaCadastramento::LaudoGravaClick() { gravaFilho(laudos(), false); }
@@ -582,25 +587,25 @@ void TVisaCadastramento::LaudoExcluiClick() { m_laudo->exclui(); }
 // One record in the print buffer: the measures to take of the row printed.
 void TVisaCadastramento::preparaImpressao(DataSet* origem)
 {
-    ClientDataSet1->emptyDataSet();
-    ClientDataSet1->append();
-    ClientDataSet1->fieldByName(QStringLiteral("Providencias"))
+    bufferImpressao->emptyDataSet();
+    bufferImpressao->append();
+    bufferImpressao->fieldByName(QStringLiteral("Providencias"))
         ->setValue(origem->fieldByName(QStringLiteral("PROVIDENCIAS"))->value());
-    ClientDataSet1->post();
+    bufferImpressao->post();
 }
 
-void TVisaCadastramento::BitBtn1Click()
+void TVisaCadastramento::imprimirNotificacaoClick()
 {
     if (!notificacoes()->isActive() || notificacoes()->isEmpty()) return;
     preparaImpressao(notificacoes());
-    report::preview(*QuickRep1);
+    report::preview(*relNotificacao);
 }
 
-void TVisaCadastramento::BitBtn6Click()
+void TVisaCadastramento::imprimirLaudoClick()
 {
     if (!laudos()->isActive() || laudos()->isEmpty()) return;
     preparaImpressao(laudos());
-    report::preview(*QuickRep2);
+    report::preview(*relLaudo);
 }
 
 // ---------------------------------------------------------------- closing

@@ -11,7 +11,7 @@
 // in as a parameter). Choosing a search kind sorts the loaded rows and shows
 // the matching column and page.
 //
-// While the window is open the data module calls PageControl1Change on
+// While the window is open the data module calls abasChange on
 // every change of the current establishment, so the reports and
 // notifications listed are always those of the establishment on screen.
 
@@ -51,35 +51,35 @@ public:
     explicit TVisaCadastramento(QWidget* parent = nullptr);
     ~TVisaCadastramento() override;
 
-    ui::SearchFrame* GroupBox1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;  // "Código"
-    QRadioButton* RadioButton2 = nullptr;  // "Estabelecimento"
-    QRadioButton* RadioButton3 = nullptr;  // "Resp. Legal"
-    QRadioButton* RadioButton4 = nullptr;  // "Resp.Téc."
-    QLineEdit* Edit1 = nullptr;
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::SearchFrame* pesquisa = nullptr;
+    QRadioButton* porCodigo = nullptr;
+    QRadioButton* porEstabelecimento = nullptr;
+    QRadioButton* porResponsavelLegal = nullptr;    // "Resp. Legal"
+    QRadioButton* porResponsavelTecnico = nullptr;  // "Resp.Téc."
+    QLineEdit* textoPesquisa = nullptr;
+    ui::DBGrid* gradeEstabelecimentos = nullptr;
     QPushButton* BtnNovo = nullptr;
     QPushButton* BtnGrava = nullptr;
     QPushButton* BtnCancela = nullptr;
     QPushButton* BtnExclui = nullptr;
-    ui::PageControl* PageControl1 = nullptr;
-    ui::DBGrid* DBGrid3 = nullptr;  // inspection reports
+    ui::PageControl* abas = nullptr;
+    ui::DBGrid* gradeLaudos = nullptr;
     QPushButton* LaudoNovo = nullptr;
     QPushButton* LaudoGrava = nullptr;
     QPushButton* LaudoCancela = nullptr;
     QPushButton* LaudoExclui = nullptr;
-    QPushButton* BitBtn6 = nullptr;  // "Imprimir Laudo"
-    ui::DBGrid* DBGrid2 = nullptr;   // notifications
+    QPushButton* imprimirLaudo = nullptr;
+    ui::DBGrid* gradeNotificacoes = nullptr;
     QPushButton* NotNovo = nullptr;
     QPushButton* NotGrava = nullptr;
     QPushButton* NotCancela = nullptr;
     QPushButton* NotExclui = nullptr;
-    QPushButton* BitBtn1 = nullptr;  // "Imprimir notificação"
+    QPushButton* imprimirNotificacao = nullptr;
 
     // The print buffer (one memo field, Providencias) and the documents.
-    dataset::DataSet* ClientDataSet1 = nullptr;
-    report::Report* QuickRep1 = nullptr;  // notification
-    report::Report* QuickRep2 = nullptr;  // inspection report
+    dataset::DataSet* bufferImpressao = nullptr;
+    report::Report* relNotificacao = nullptr;  // notification
+    report::Report* relLaudo = nullptr;        // inspection report
 
     ui::PageHost* paginas() const { return m_paginas; }
 
@@ -87,13 +87,13 @@ public:
     // A change of the search box's text: the search frame checks "Código"
     // for a number, and "Estabelecimento" for anything else while "Código"
     // was checked; the radio's handler (RadioClick) follows.
-    void Edit1KeyPress();  // Enter: the search
+    void textoPesquisaKeyPress();  // Enter: the search
     void RadioClick(QRadioButton* radio);
     void BtnNovoClick();
     void BtnGravaClick();
     void BtnCancelaClick();
     void BtnExcluiClick();
-    void PageControl1Change();
+    void abasChange();
     void NotNovoClick();
     void NotGravaClick();
     void NotCancelaClick();
@@ -102,8 +102,8 @@ public:
     void LaudoGravaClick();
     void LaudoCancelaClick();
     void LaudoExcluiClick();
-    void BitBtn1Click();  // prints the notification
-    void BitBtn6Click();  // prints the inspection report
+    void imprimirNotificacaoClick();
+    void imprimirLaudoClick();
 
 protected:
     bool canClose() override;

@@ -26,7 +26,7 @@ JanelaPeriodoDef definicaoReclamacoes()
     d.caption = QStringLiteral("Atendimento de Reclamações (Vigilância Sanitária)");
     d.source = data::Datacliente->DSVisaRec;
     d.columns = {{"SEQUENCIAL", "N° Reclamação", 100}, {"DATA", "Data", 90}, {"NOMERECLAMANTE", "Reclamante", 360}};
-    d.extraButtons = {{QStringLiteral("BitBtn6"), QStringLiteral("Imprimir Reclamação")}};
+    d.extraButtons = {{QStringLiteral("imprimirReclamacao"), QStringLiteral("Imprimir Reclamação")}};
     return d;
 }
 
@@ -34,47 +34,55 @@ const RecordField::Kind C = RecordField::Check;
 
 struct PaginaDef {
     const char* titulo;
+    const char* nome;
     QList<RecordField> campos;
 };
 
 const PaginaDef kPaginas[] = {
     {"Dados do Serviço",
-     {{"DBEdit1", "DATA", "Data", 0, 0},
-      {"DBCheckBox1", "ATENDIMENTOQUEIXA", "Atendimento de Queixa", 3, 0, 1, C},
-      {"DBCheckBox2", "VACINACAOCANINAFELINA", "Vascinação Canina e Felina", 4, 0, 1, C},
-      {"DBCheckBox3", "VISTORIASANITARIA", "Vistoria Sanitária", 5, 0, 1, C},
-      {"DBCheckBox4", "RENOVACAOALVARA", "Renovação de Alvará", 6, 0, 1, C},
-      {"DBCheckBox5", "ABERTURAFIRMA", "Abertura de Firma", 7, 0, 1, C},
-      {"DBCheckBox6", "ROTINA", "Rotina", 8, 0, 1, C},
-      {"DBMemo1", "MOTIVOQUEIXA", "Motivo", 0, 1, 2, RecordField::Memo}}},
+     "paginaServico",
+     {{"data", "DATA", "Data", 0, 0},
+      {"atendimentoQueixa", "ATENDIMENTOQUEIXA", "Atendimento de Queixa", 3, 0, 1, C},
+      {"vacinacaoCaninaFelina", "VACINACAOCANINAFELINA", "Vascinação Canina e Felina", 4, 0, 1, C},
+      {"vistoriaSanitaria", "VISTORIASANITARIA", "Vistoria Sanitária", 5, 0, 1, C},
+      {"renovacaoAlvara", "RENOVACAOALVARA", "Renovação de Alvará", 6, 0, 1, C},
+      {"aberturaFirma", "ABERTURAFIRMA", "Abertura de Firma", 7, 0, 1, C},
+      {"rotina", "ROTINA", "Rotina", 8, 0, 1, C},
+      {"motivoQueixa", "MOTIVOQUEIXA", "Motivo", 0, 1, 2, RecordField::Memo}}},
     {"Local",
-     {{"DBEdit2", "ESTABELECIMENTO", "Estabelecimento", 0, 0, 2},
-      {"DBEdit3", "ATIVIDADEESTABELECIMENTO", "Atividade", 0, 2},
-      {"DBEdit4", "ENDERECOESTABELECIMENTO", "Endereço", 2, 0, 2},
-      {"DBEdit5", "BAIRROESTABELECIMENTO", "Bairro", 2, 2},
-      {"DBEdit6", "PROPRIETARIOESTABELECIMENTO", "Proprietário", 4, 0, 2}}},
+     "paginaLocal",
+     {{"estabelecimento", "ESTABELECIMENTO", "Estabelecimento", 0, 0, 2},
+      {"atividade", "ATIVIDADEESTABELECIMENTO", "Atividade", 0, 2},
+      {"endereco", "ENDERECOESTABELECIMENTO", "Endereço", 2, 0, 2},
+      {"bairro", "BAIRROESTABELECIMENTO", "Bairro", 2, 2},
+      {"proprietario", "PROPRIETARIOESTABELECIMENTO", "Proprietário", 4, 0, 2}}},
     {"Reclamante",
-     {{"DBEdit7", "NOMERECLAMANTE", "Nome", 0, 0, 2},
-      {"DBEdit8", "ENDERECORECLAMANTE", "Endereço", 2, 0, 2},
-      {"DBEdit9", "BAIRRORECLAMANTE", "Bairro", 2, 2},
-      {"DBCheckBox7", "PESSOALMENTE", "Pessoalmente", 4, 0, 1, C},
-      {"DBCheckBox8", "PORTELEFONE", "Por Telefone", 4, 1, 1, C}}},
+     "paginaReclamante",
+     {{"nomeReclamante", "NOMERECLAMANTE", "Nome", 0, 0, 2},
+      {"enderecoReclamante", "ENDERECORECLAMANTE", "Endereço", 2, 0, 2},
+      {"bairroReclamante", "BAIRRORECLAMANTE", "Bairro", 2, 2},
+      {"pessoalmente", "PESSOALMENTE", "Pessoalmente", 4, 0, 1, C},
+      {"porTelefone", "PORTELEFONE", "Por Telefone", 4, 1, 1, C}}},
     {"Verificação",
-     {{"DBEdit10", "DATAVERIFICACAO", "Data", 0, 0}, {"DBMemo2", "VERIFICACAO", "", 2, 0, 3, RecordField::Memo}}},
+     "paginaVerificacao",
+     {{"dataVerificacao", "DATAVERIFICACAO", "Data", 0, 0},
+      {"verificacao", "VERIFICACAO", "", 2, 0, 3, RecordField::Memo}}},
     {"Procedimento Realizado",
-     {{"DBCheckBox9", "AUTODEINFRACAO", "Auto de Infração", 0, 0, 1, C},
-      {"DBCheckBox10", "ENCAMINHADO", "Encaminhado a", 2, 0, 1, C},
-      {"DBEdit11", "ENCAMINHADOA", "", 1, 1},
-      {"DBCheckBox11", "MEMORANDO", "Memorando n°", 4, 0, 1, C},
-      {"DBEdit12", "MEMORANDONUM", "", 3, 1},
-      {"DBCheckBox12", "DEDETIZACAO", "Dedetização", 5, 0, 1, C},
-      {"DBCheckBox13", "NOTIFICACAO", "Notificação", 6, 0, 1, C},
-      {"DBCheckBox14", "ORIENTACAO", "Orientação", 7, 0, 1, C},
-      {"DBCheckBox15", "VASCINACAO", "Vascinação", 8, 0, 1, C}}},
+     "paginaProcedimento",
+     {{"autoInfracao", "AUTODEINFRACAO", "Auto de Infração", 0, 0, 1, C},
+      {"encaminhado", "ENCAMINHADO", "Encaminhado a", 2, 0, 1, C},
+      {"encaminhadoA", "ENCAMINHADOA", "", 1, 1},
+      {"memorando", "MEMORANDO", "Memorando n°", 4, 0, 1, C},
+      {"numeroMemorando", "MEMORANDONUM", "", 3, 1},
+      {"dedetizacao", "DEDETIZACAO", "Dedetização", 5, 0, 1, C},
+      {"notificacao", "NOTIFICACAO", "Notificação", 6, 0, 1, C},
+      {"orientacao", "ORIENTACAO", "Orientação", 7, 0, 1, C},
+      {"vacinacao", "VASCINACAO", "Vascinação", 8, 0, 1, C}}},
     {"Dados Finais",
-     {{"DBEdit13", "FISCAL", "Fiscal", 0, 0, 2},
-      {"DBEdit14", "PRAZOCONCEDIDO", "Prazo Concedido", 2, 0},
-      {"DBEdit15", "RETORNOEM", "Retorno em", 2, 1}}},
+     "paginaDadosFinais",
+     {{"fiscal", "FISCAL", "Fiscal", 0, 0, 2},
+      {"prazoConcedido", "PRAZOCONCEDIDO", "Prazo Concedido", 2, 0},
+      {"retornoEm", "RETORNOEM", "Retorno em", 2, 1}}},
 };
 
 }  // namespace
@@ -82,43 +90,42 @@ const PaginaDef kPaginas[] = {
 TVisaReclamacoes::TVisaReclamacoes(QWidget* parent) : JanelaPeriodo(definicaoReclamacoes(), parent)
 {
     if (!VisaReclamacoes) VisaReclamacoes = this;
-    BitBtn6 = button(QStringLiteral("BitBtn6"));
+    imprimirReclamacao = button(QStringLiteral("imprimirReclamacao"));
 
-    PageControl1 = new ui::PageControl(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setUsesScrollButtons(false);  // every page's tab in sight
-    area()->addWidget(PageControl1);
-    int n = 1;
+    abas = new ui::PageControl(this);
+    abas->setObjectName(QStringLiteral("abas"));
+    abas->setUsesScrollButtons(false);  // every page's tab in sight
+    area()->addWidget(abas);
     for (const PaginaDef& p : kPaginas) {
-        auto* pagina = new QWidget(PageControl1);
-        pagina->setObjectName(QStringLiteral("TabSheet%1").arg(n++));
+        auto* pagina = new QWidget(abas);
+        pagina->setObjectName(QString::fromLatin1(p.nome));
         auto* grade = new QGridLayout;
         for (int c = 0; c < 3; ++c) grade->setColumnStretch(c, 1);
         for (const RecordField& f : p.campos) {
             QWidget* w = campo(grade, pagina, f);
-            if (f.name == QLatin1String("DBEdit1")) setPrimeiroCampo(w);
+            if (f.name == QLatin1String("data")) setPrimeiroCampo(w);
         }
-        if (n == 2) {  // the service's kinds under their purple caption
+        if (&p == &kPaginas[0]) {  // the service's kinds under their purple caption
             auto* tipo = new QLabel(QStringLiteral("Tipo:"), pagina);
-            tipo->setObjectName(QStringLiteral("Label2"));
+            tipo->setObjectName(QStringLiteral("rotuloTipo"));
             tipo->setStyleSheet(QStringLiteral("QLabel { color: purple; font-weight: bold; }"));
             grade->addWidget(tipo, 2, 0);
         }
         auto* v = new QVBoxLayout(pagina);
         v->addLayout(grade);
         v->addStretch();
-        PageControl1->addTab(pagina, QString::fromUtf8(p.titulo));
+        abas->addTab(pagina, QString::fromUtf8(p.titulo));
     }
 
-    ClientDataSet1 = new DataSet(this, QStringLiteral("ClientDataSet1"));
-    ClientDataSet1->declareField({QStringLiteral("NomeReclamante"), dataset::FieldType::String, 50});
-    ClientDataSet1->createDataSet();
+    bufferImpressao = new DataSet(this, QStringLiteral("bufferImpressao"));
+    bufferImpressao->declareField({QStringLiteral("NomeReclamante"), dataset::FieldType::String, 50});
+    bufferImpressao->createDataSet();
     FontesVisa fontes;
-    fontes.buffer = ClientDataSet1;
+    fontes.buffer = bufferImpressao;
     fontes.reclamacao = dataSet();
     m_reclamacao = criaReclamacao(fontes);
-    QuickRep1 = m_reclamacao.get();
-    connect(BitBtn6, &QPushButton::clicked, this, &TVisaReclamacoes::BitBtn6Click);
+    relReclamacao = m_reclamacao.get();
+    connect(imprimirReclamacao, &QPushButton::clicked, this, &TVisaReclamacoes::imprimirReclamacaoClick);
 
     FormCreate();
 }
@@ -130,26 +137,26 @@ TVisaReclamacoes::~TVisaReclamacoes()
 
 void TVisaReclamacoes::BtnNovoClick()
 {
-    PageControl1->setActivePage(0);
+    abas->setActivePage(0);
     JanelaPeriodo::BtnNovoClick();
 }
 
 // The complainant's name into the print buffer, the fifteen boxes marked for
 // the complaint current, then the preview.
-void TVisaReclamacoes::BitBtn6Click()
+void TVisaReclamacoes::imprimirReclamacaoClick()
 {
     DataSet* rec = dataSet();
     if (!rec->isActive() || rec->isEmpty()) return;
-    ClientDataSet1->emptyDataSet();
-    ClientDataSet1->append();
-    ClientDataSet1->fieldByName(QStringLiteral("NomeReclamante"))
+    bufferImpressao->emptyDataSet();
+    bufferImpressao->append();
+    bufferImpressao->fieldByName(QStringLiteral("NomeReclamante"))
         ->setValue(rec->fieldByName(QStringLiteral("NOMERECLAMANTE"))->value());
-    ClientDataSet1->post();
+    bufferImpressao->post();
     for (const CaixaReclamacao& c : kCaixasReclamacao) {
-        auto* caixa = QuickRep1->elementAs<report::Shape>(QString::fromLatin1(c.caixa));
+        auto* caixa = relReclamacao->elementAs<report::Shape>(QString::fromLatin1(c.caixa));
         MarcaCaixa(rec->fieldByName(QString::fromLatin1(c.campo))->value(), *caixa);
     }
-    report::preview(*QuickRep1);
+    report::preview(*relReclamacao);
 }
 
 }  // namespace vitaro::surveillance

@@ -22,14 +22,14 @@ public:
     explicit TVisaReclamacoes(QWidget* parent = nullptr);
     ~TVisaReclamacoes() override;
 
-    ui::PageControl* PageControl1 = nullptr;
-    QPushButton* BitBtn6 = nullptr;  // "Imprimir Reclamação"
+    ui::PageControl* abas = nullptr;
+    QPushButton* imprimirReclamacao = nullptr;
     // The print buffer (NomeReclamante) and the complaint form.
-    dataset::DataSet* ClientDataSet1 = nullptr;
-    report::Report* QuickRep1 = nullptr;
+    dataset::DataSet* bufferImpressao = nullptr;
+    report::Report* relReclamacao = nullptr;
 
     void BtnNovoClick() override;
-    void BitBtn6Click();
+    void imprimirReclamacaoClick();
 
 private:
     std::unique_ptr<report::Report> m_reclamacao;

@@ -51,7 +51,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
 
     // The period.
     auto* periodo = new QGroupBox(QStringLiteral("Período a pesquisar"), this);
-    periodo->setObjectName(QStringLiteral("GroupBox1"));
+    periodo->setObjectName(QStringLiteral("periodo"));
     auto* linhaPeriodo = new QHBoxLayout(periodo);
     auto caixaData = [&](const char* nome, const char* rotulo) {
         auto* l = new QLabel(QString::fromUtf8(rotulo), periodo);
@@ -63,27 +63,28 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
         linhaPeriodo->addWidget(e);
         return e;
     };
-    MaskEdit1 = caixaData("MaskEdit1", "Data Inicial");
-    MaskEdit2 = caixaData("MaskEdit2", "Data Final");
-    BitBtn1 = ui::makeButton(periodo, QStringLiteral("BitBtn1"), QStringLiteral("Executar a Pesquisa"));
-    linhaPeriodo->addWidget(BitBtn1);
+    dataInicial = caixaData("dataInicial", "Data Inicial");
+    dataFinal = caixaData("dataFinal", "Data Final");
+    executarPesquisa =
+        ui::makeButton(periodo, QStringLiteral("executarPesquisa"), QStringLiteral("Executar a Pesquisa"));
+    linhaPeriodo->addWidget(executarPesquisa);
     linhaPeriodo->addStretch();
     raiz->addWidget(periodo);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(def.source);
-    DBGrid1->setColumns(def.columns);
-    DBGrid1->setMinimumHeight(150);
-    raiz->addWidget(DBGrid1);
+    gradePeriodo = new ui::DBGrid(this);
+    gradePeriodo->setObjectName(QStringLiteral("gradePeriodo"));
+    gradePeriodo->setDataSource(def.source);
+    gradePeriodo->setColumns(def.columns);
+    gradePeriodo->setMinimumHeight(150);
+    raiz->addWidget(gradePeriodo);
 
     auto* linha = new QHBoxLayout;
     BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
     BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
     BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
     BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
-    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Fechar"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, BitBtn2}) linha->addWidget(b);
+    fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
+    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, fechar}) linha->addWidget(b);
     for (const auto& [nome, legenda] : def.extraButtons) {
         QPushButton* b = ui::makeButton(this, nome, legenda);
         m_extras.insert(nome, b);
@@ -98,13 +99,13 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     m_botoes = new ui::RecordButtons(def.source, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this, false);
     m_botoes->deletePrompt = system::u8(kExcluir);
     m_botoes->deleteOnlyOnYes = false;
-    connect(BitBtn1, &QPushButton::clicked, this, &JanelaPeriodo::BitBtn1Click);
+    connect(executarPesquisa, &QPushButton::clicked, this, &JanelaPeriodo::executarPesquisaClick);
     connect(BtnNovo, &QPushButton::clicked, this, &JanelaPeriodo::BtnNovoClick);
     connect(BtnGrava, &QPushButton::clicked, this, &JanelaPeriodo::BtnGravaClick);
     connect(BtnCancela, &QPushButton::clicked, this, &JanelaPeriodo::BtnCancelaClick);
     connect(BtnExclui, &QPushButton::clicked, this, &JanelaPeriodo::BtnExcluiClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    ui::markLeavesEdit(BitBtn2);  // closing asks about the change itself
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    ui::markLeavesEdit(fechar);  // closing asks about the change itself
 }
 
 DataSet* JanelaPeriodo::dataSet() const { return m_def.source->dataSet(); }
@@ -120,9 +121,9 @@ void JanelaPeriodo::setPrimeiroCampo(QWidget* w) { m_botoes->setFirstControl(w);
 void JanelaPeriodo::FormCreate()
 {
     const QDate hoje = system::today();
-    MaskEdit1->setText(hoje.addMonths(-1).toString(QStringLiteral("dd/MM/yyyy")));
-    MaskEdit2->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    ui::guarded([this] { BitBtn1Click(); });
+    dataInicial->setText(hoje.addMonths(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    dataFinal->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    ui::guarded([this] { executarPesquisaClick(); });
     m_botoes->update();
     adjustSize();
     setFixedSize(size());
@@ -133,7 +134,7 @@ void JanelaPeriodo::FormCreate()
 // it pending and the list as it is). The period is read before the list
 // closes: a period that is no date is told and the list keeps the rows of
 // the last period searched, so that the window's buttons still work on it.
-void JanelaPeriodo::BitBtn1Click()
+void JanelaPeriodo::executarPesquisaClick()
 {
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
@@ -143,8 +144,8 @@ void JanelaPeriodo::BitBtn1Click()
         else BtnCancelaClick();
         if (ds->isEditing()) return;  // it could not be saved
     }
-    const QDate inicial = dataDaCaixa(MaskEdit1);
-    const QDate final_ = dataDaCaixa(MaskEdit2);
+    const QDate inicial = dataDaCaixa(dataInicial);
+    const QDate final_ = dataDaCaixa(dataFinal);
     ds->close();
     ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(inicial);
     ds->paramByName(QStringLiteral("DATAFINAL")).setValue(final_);
@@ -170,13 +171,13 @@ void JanelaPeriodo::BtnGravaClick()
         const QDate dia = ds->fieldByName(QStringLiteral("DATA"))->asDate();
         bool fora = true;
         try {
-            fora = dia < dataDaCaixa(MaskEdit1) || dia > dataDaCaixa(MaskEdit2);
+            fora = dia < dataDaCaixa(dataInicial) || dia > dataDaCaixa(dataFinal);
         } catch (const dataset::DataSetError&) {
             // a period that is no date lists nothing
         }
         if (fora) ui::showMessage(system::u8(kForaDoPeriodo));
     }
-    BitBtn1Click();
+    executarPesquisaClick();
     m_botoes->update();
 }
 

@@ -44,21 +44,21 @@ class JanelaPeriodo : public ui::Form {
 public:
     explicit JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent = nullptr);
 
-    ui::MaskEdit* MaskEdit1 = nullptr;  // "Data Inicial"
-    ui::MaskEdit* MaskEdit2 = nullptr;  // "Data Final"
-    QPushButton* BitBtn1 = nullptr;     // "Executar a Pesquisa"
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::MaskEdit* dataInicial = nullptr;
+    ui::MaskEdit* dataFinal = nullptr;
+    QPushButton* executarPesquisa = nullptr;
+    ui::DBGrid* gradePeriodo = nullptr;
     QPushButton* BtnNovo = nullptr;
     QPushButton* BtnGrava = nullptr;
     QPushButton* BtnCancela = nullptr;
     QPushButton* BtnExclui = nullptr;
-    QPushButton* BitBtn2 = nullptr;     // "&Fechar"
+    QPushButton* fechar = nullptr;
 
     dataset::DataSet* dataSet() const;
     QPushButton* button(const QString& name) const;
 
     // ----- handlers
-    void BitBtn1Click();  // the rows of the period
+    void executarPesquisaClick();  // the rows of the period
     virtual void BtnNovoClick();
     void BtnGravaClick();
     void BtnCancelaClick();

@@ -302,7 +302,7 @@ private slots:
         Document doc;
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("BitBtn6"));
+        test::click(w, QStringLiteral("imprimirReclamacao"));
         QVERIFY(!doc.isEmpty());
         emPdf(doc, QStringLiteral("reclamacao"));
         const QStringList cut = cortados(doc);

@@ -235,8 +235,8 @@ private slots:
             {"CID-10", "TCadCid10", "Edit1", "BitBtn3", "DBGrid3", "DESCRICAO", "cefaleia",
              {"G44.2 Cefaléia tensional", "R51 Cefaléia"}},
             {"medicines", "TCadMedicamentos", "Edit1", "Enter", "DBGrid1", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
-            {"establishments", "TVisaCadastramento", "Edit1", "Enter", "DBGrid1", "ESTABELECIMENTO", "SAO JOAO",
-             {"Padaria São João"}},
+            {"establishments", "TVisaCadastramento", "textoPesquisa", "Enter", "gradeEstabelecimentos", "ESTABELECIMENTO",
+             "SAO JOAO", {"Padaria São João"}},
             {"agreement report patients", "TRelConvenio", "Edit1", "Enter", "DBGrid1", "NOME", "conceicao",
              {"Maria da Conceição", "JOSÉ CONCEIÇÃO"}},
             {"materials", "TMatConsumo", "Edit1", "", "DBGrid1", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
@@ -249,7 +249,7 @@ private slots:
             {"classes", "TSecao", "Edit1", "", "DBGrid1", "SECAO", "oleos", {"Óleos e pomadas"}},
             {"consultation types", "TTipoConsultas", "Edit1", "", "DBGrid1", "NOME", "clinico", {"Clínico Ortopédico"}},
             {"vehicles", "TVeiculos", "Edit1", "", "DBGrid1", "MARCA", "CITROEN J", {"Citroën Jumper"}},
-            {"agreements", "TConvenios", "Edit1", "", "DBGrid1", "NOME", "uniao", {"União Saúde"}},
+            {"agreements", "TConvenios", "textoPesquisa", "", "gradeConvenios", "NOME", "uniao", {"União Saúde"}},
         };
         for (const bool remoto : {false, true}) {
             for (const Caixa& c : caixas) {
@@ -314,8 +314,8 @@ private slots:
         QTest::newRow("CID-10 by Enter, emoji") << "TCadCid10" << "Edit1" << "Enter" << "DBGrid3" << "febre"
                                                 << QStringLiteral("😀 febre") << "😀";
         QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "Edit1" << "Enter" << "DBGrid1" << "" << emoji << "😀";
-        QTest::newRow("establishments, greek") << "TVisaCadastramento" << "Edit1" << "Enter" << "DBGrid1" << ""
-                                               << grego << "α";
+        QTest::newRow("establishments, greek") << "TVisaCadastramento" << "textoPesquisa" << "Enter"
+                                               << "gradeEstabelecimentos" << "" << grego << "α";
         QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "Edit1" << "Enter" << "DBGrid1" << "maria"
                                                           << emoji << "😀";
     }

@@ -395,7 +395,7 @@ private slots:
             QPointer<QWidget> locais = test::windowsOf(QStringLiteral("TLocalEncaminhamento")).value(0);
             QVERIFY(locais && locais->isVisible());
             naTela::clica(test::findControl(locais, QStringLiteral("EndNovo")));
-            naTela::clica(test::findControl(locais, QStringLiteral("DBEdit1")));
+            naTela::clica(test::findControl(locais, QStringLiteral("nome")));
             naTela::digita(locais, QStringLiteral("CLINICA NOVA"));
             naTela::clica(test::findControl(locais, QStringLiteral("EndGrava")));
             QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));

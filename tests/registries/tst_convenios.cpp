@@ -58,7 +58,7 @@ void digita(QWidget* root, const QString& name, const QString& text)
 // A click on a page's tab, as the user does it.
 void clicaPagina(TConvenios* w, int index)
 {
-    QTabBar* bar = w->PageControl1->tabBar();
+    QTabBar* bar = w->abas->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
@@ -139,10 +139,10 @@ private slots:
         QCOMPARE(w.data(), static_cast<QWidget*>(registries::Convenios));
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Convênios"));
-        QCOMPARE(test::find<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
-        QVERIFY(test::find<QRadioButton>(w, "RadioButton1")->isChecked());
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->text(), QStringLiteral("Estabelecimento"));
-        QCOMPARE(w->focusWidget(), test::findControl(w, "Edit1"));
+        QCOMPARE(test::find<QTabWidget>(w, "abas")->currentIndex(), 0);
+        QVERIFY(test::find<QRadioButton>(w, "porCodigo")->isChecked());
+        QCOMPARE(test::find<QRadioButton>(w, "porEstabelecimento")->text(), QStringLiteral("Estabelecimento"));
+        QCOMPARE(w->focusWidget(), test::findControl(w, "textoPesquisa"));
         QVERIFY(conv()->isActive());
         QCOMPARE(conv()->recordCount(), 5);
 
@@ -183,9 +183,9 @@ private slots:
         ui::ScriptedMessages msgs;
         TConvenios* w = abre();
         QVERIFY(w);
-        digita(w, QStringLiteral("Edit1"), text);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        digita(w, QStringLiteral("textoPesquisa"), text);
+        QCOMPARE(test::find<QRadioButton>(w, "porCodigo")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "porEstabelecimento")->isChecked(), !codeChecked);
         QCOMPARE(codigoAtual(), codigo);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM CONVENIOS")).toInt(), 5);
     }
@@ -198,23 +198,23 @@ private slots:
         TConvenios* w = abre();
         QVERIFY(!serv()->isActive());  // loaded only when their page shows
         clicaPagina(w, 1);
-        QCOMPARE(w->PageControl1->currentIndex(), 1);
+        QCOMPARE(w->abas->currentIndex(), 1);
         QCOMPARE(descricoes(), (QStringList{"Consulta", "Raio X"}));
         // Prices as money, in the list and in the field.
-        QCOMPARE(w->DBGrid2->dataModel()->cellText(0, 2), QStringLiteral("R$ 1.234,50"));
-        QCOMPARE(w->DBGrid2->dataModel()->cellText(1, 2), QStringLiteral("R$ 12,50"));
-        QCOMPARE(w->DBEdit12->text(), QStringLiteral("R$ 1.234,50"));
-        QCOMPARE(test::cutCells(w->DBGrid2), QStringList());  // no "R$ ..."
+        QCOMPARE(w->gradeServicos->dataModel()->cellText(0, 2), QStringLiteral("R$ 1.234,50"));
+        QCOMPARE(w->gradeServicos->dataModel()->cellText(1, 2), QStringLiteral("R$ 12,50"));
+        QCOMPARE(w->valor->text(), QStringLiteral("R$ 1.234,50"));
+        QCOMPARE(test::cutCells(w->gradeServicos), QStringList());  // no "R$ ..."
 
-        w->DBGrid1->selectRow(1);  // LAB D'OR
+        w->gradeConvenios->selectRow(1);  // LAB D'OR
         QCOMPARE(descricoes(), QStringList{"Hemograma"});
-        w->DBGrid1->selectRow(2);
+        w->gradeConvenios->selectRow(2);
         QCOMPARE(descricoes(), QStringList{});
 
         // With the first page showing the list is not reloaded, but it is as
         // soon as its page shows again.
         clicaPagina(w, 0);
-        w->DBGrid1->selectRow(0);
+        w->gradeConvenios->selectRow(0);
         QCOMPARE(descricoes(), QStringList{});
         clicaPagina(w, 1);
         QCOMPARE(descricoes(), (QStringList{"Consulta", "Raio X"}));
@@ -224,15 +224,15 @@ private slots:
     {
         ui::ScriptedMessages msgs;
         TConvenios* w = abre();
-        w->DBGrid1->selectRow(1);  // LAB D'OR, code 2
+        w->gradeConvenios->selectRow(1);  // LAB D'OR, code 2
         clicaPagina(w, 1);
         QVERIFY(w->btnnovo->isEnabled());
         test::click(w, QStringLiteral("btnnovo"));
         QVERIFY(w->btngrava->isEnabled() && !w->btnnovo->isEnabled());
-        QVERIFY(w->GroupBox2->isEnabled());  // the agreements list stays usable
-        test::typeText(w, QStringLiteral("DBEdit10"), QStringLiteral("Ultrassom"));
-        test::typeText(w, QStringLiteral("DBEdit11"), QStringLiteral("5"));
-        test::typeText(w, QStringLiteral("DBEdit12"), QStringLiteral("120,5"));
+        QVERIFY(w->quadroConvenios->isEnabled());  // the agreements list stays usable
+        test::typeText(w, QStringLiteral("consultaExame"), QStringLiteral("Ultrassom"));
+        test::typeText(w, QStringLiteral("limiteMensal"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("valor"), QStringLiteral("120,5"));
         test::click(w, QStringLiteral("btngrava"));
         QCOMPARE(msgs.texts(), QStringList{});
         QCOMPARE(servico(100, QStringLiteral("ESTABELECIMENTO")).toInt(), 2);
@@ -246,8 +246,8 @@ private slots:
         // A new service saved by a click in its list, not by Grava, still
         // belongs to the agreement.
         test::click(w, QStringLiteral("btnnovo"));
-        test::typeText(w, QStringLiteral("DBEdit10"), QStringLiteral("Eco"));
-        w->DBGrid2->selectRow(0);
+        test::typeText(w, QStringLiteral("consultaExame"), QStringLiteral("Eco"));
+        w->gradeServicos->selectRow(0);
         QCOMPARE(servico(101, QStringLiteral("ESTABELECIMENTO")).toInt(), 2);
     }
 
@@ -261,7 +261,7 @@ private slots:
 
         clicaPagina(w, 0);
         test::click(w, QStringLiteral("NovoExame"));
-        digita(w, QStringLiteral("DBEdit1"), QStringLiteral("POLICLÍNICA"));
+        digita(w, QStringLiteral("estabelecimento"), QStringLiteral("POLICLÍNICA"));
         test::click(w, QStringLiteral("GravaExame"));
         QCOMPARE(codigoAtual(), 20);
         clicaPagina(w, 1);
@@ -276,23 +276,23 @@ private slots:
         clicaPagina(w, 1);
         // "Novo" brings the first page and locks the list and the pages.
         test::click(w, QStringLiteral("NovoExame"));
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
-        QVERIFY(!w->GroupBox2->isEnabled());
+        QCOMPARE(w->abas->currentIndex(), 0);
+        QVERIFY(!w->quadroConvenios->isEnabled());
         QVERIFY(!w->NovoExame->isEnabled() && w->GravaExame->isEnabled());
         clicaPagina(w, 1);
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        QCOMPARE(w->abas->currentIndex(), 0);
         test::click(w, QStringLiteral("CancelaExame"));
-        QVERIFY(w->GroupBox2->isEnabled());
+        QVERIFY(w->quadroConvenios->isEnabled());
 
         // Typing into a field of the current agreement locks them too.
-        test::typeText(w, QStringLiteral("DBEdit6"), QStringLiteral("Marta"));
-        QVERIFY(!w->GroupBox2->isEnabled());
+        test::typeText(w, QStringLiteral("contato"), QStringLiteral("Marta"));
+        QVERIFY(!w->quadroConvenios->isEnabled());
         clicaPagina(w, 1);
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        QCOMPARE(w->abas->currentIndex(), 0);
         test::click(w, QStringLiteral("GravaExame"));
         QCOMPARE(convenio(1, QStringLiteral("CONTATO")).toString(), QStringLiteral("Marta"));
         clicaPagina(w, 1);
-        QCOMPARE(w->PageControl1->currentIndex(), 1);
+        QCOMPARE(w->abas->currentIndex(), 1);
         QCOMPARE(descricoes(), (QStringList{"Consulta", "Raio X"}));
         QCOMPARE(msgs.texts(), QStringList{});
     }
@@ -321,15 +321,15 @@ private slots:
         // the first page.
         clicaPagina(w, 1);
         test::click(w, QStringLiteral("btnnovo"));
-        test::typeText(w, QStringLiteral("DBEdit10"), QStringLiteral("Eco"));
+        test::typeText(w, QStringLiteral("consultaExame"), QStringLiteral("Eco"));
         clicaPagina(w, 0);
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("CLINICA NOVA"));
+        QCOMPARE(w->abas->currentIndex(), 0);
+        test::typeText(w, QStringLiteral("estabelecimento"), QStringLiteral("CLINICA NOVA"));
 
         msgs.answer(first);
         msgs.answer(second);
         if (closing) w->close();
-        else QTest::mouseClick(test::findControl(w, QStringLiteral("Edit1")), Qt::LeftButton);
+        else QTest::mouseClick(test::findControl(w, QStringLiteral("textoPesquisa")), Qt::LeftButton);
         QCOMPARE(msgs.texts(), (QStringList{kSalvar, kSalvar}));
         QCOMPARE(convenio(1, QStringLiteral("NOME")).toString(),
                  first == ui::MbYes ? QStringLiteral("CLINICA NOVA") : QStringLiteral("CLÍNICA SÃO JOSÉ"));
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(servicoAtual(), QStringLiteral("Consulta"));
         // Another workstation renames it.
         m_fx->exec(QStringLiteral("UPDATE EXAMECONSULTACONVENIOS SET DESCRICAO = 'Consulta geral' WHERE EXAMECONSULTA = 2"));
-        test::typeText(w, QStringLiteral("DBEdit11"), QStringLiteral("20"));
+        test::typeText(w, QStringLiteral("limiteMensal"), QStringLiteral("20"));
         test::click(w, QStringLiteral("btngrava"));
         QCOMPARE(msgs.shown().size(), 1);
         QVERIFY(msgs.last().startsWith(QStringLiteral("Erro ao editar o registro!!!")));
@@ -396,10 +396,10 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("telephone longer than its mask") << "DBEdit7" << "TELEFONE" << "1132345678999" << "(11)32345-6789";
-        QTest::newRow("state typed freely, two letters") << "DBEdit5" << "ESTADO" << "SPX" << "SP";
-        QTest::newRow("apostrophe and accent") << "DBEdit1" << "NOME" << "LAB D'ÁVILA" << "LAB D'ÁVILA";
-        QTest::newRow("SQL-like text") << "DBEdit6" << "CONTATO" << "x'); DROP TABLE CONVENIOS; --"
+        QTest::newRow("telephone longer than its mask") << "telefone" << "TELEFONE" << "1132345678999" << "(11)32345-6789";
+        QTest::newRow("state typed freely, two letters") << "estado" << "ESTADO" << "SPX" << "SP";
+        QTest::newRow("apostrophe and accent") << "estabelecimento" << "NOME" << "LAB D'ÁVILA" << "LAB D'ÁVILA";
+        QTest::newRow("SQL-like text") << "contato" << "CONTATO" << "x'); DROP TABLE CONVENIOS; --"
                                        << "x'); DROP TABLE CONVENIOS; --";
     }
 

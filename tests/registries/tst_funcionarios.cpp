@@ -259,10 +259,10 @@ private slots:
         ui::ScriptedMessages msgs;
         QPointer<TFuncionarios> w = abre();
         test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("PAULO SOUZA"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("PAULO SOUZA"));
         // Editing: the list is disabled and greyed, Grava and Cancela on.
-        QVERIFY(w->DBGrid1->editingLook());
-        QVERIFY(!w->DBGrid1->isEnabled());
+        QVERIFY(w->gradeFuncionarios->editingLook());
+        QVERIFY(!w->gradeFuncionarios->isEnabled());
         QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled());
         msgs.answer(answer);
         if (closing) test::click(w, QStringLiteral("Sair"));
@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), stored);
         if (!closing) {
-            QVERIFY(!w->DBGrid1->editingLook());
+            QVERIFY(!w->gradeFuncionarios->editingLook());
             QVERIFY(w->Novo->isEnabled() && !w->Grava->isEnabled());
         }
     }
@@ -283,8 +283,8 @@ private slots:
         QTest::addColumn<QString>("flag");
         // A new account starts with every right denied.
         QTest::newRow("nothing ticked") << QStringList{} << "N";
-        QTest::newRow("Marca Todos") << QStringList{"Button1"} << "Y";
-        QTest::newRow("Marca then Desmarca") << QStringList{"Button1", "Button2"} << "N";
+        QTest::newRow("Marca Todos") << QStringList{"marcarTodos"} << "Y";
+        QTest::newRow("Marca then Desmarca") << QStringList{"marcarTodos", "desmarcarTodos"} << "N";
     }
 
     void newAccountRightsAndPassword()
@@ -299,28 +299,29 @@ private slots:
             test::click(&d, QStringLiteral("BitBtn1"));
         });
         TFuncionarios* w = abre();
-        QVERIFY(!w->DBEdit22->isEnabled());
-        const QStringList lista = test::gridRows(w->DBGrid1);
+        QVERIFY(!w->senha->isEnabled());
+        const QStringList lista = test::gridRows(w->gradeFuncionarios);
         QVERIFY(!lista.isEmpty());
         test::click(w, QStringLiteral("Novo"));
-        QVERIFY(w->DBEdit22->isEnabled());
-        QVERIFY(w->DBGrid1->editingLook());
+        QVERIFY(w->senha->isEnabled());
+        QVERIFY(w->gradeFuncionarios->editingLook());
         // The staff listed stay while the new member is typed, after them.
-        const QStringList digitando = test::gridRows(w->DBGrid1);
+        const QStringList digitando = test::gridRows(w->gradeFuncionarios);
         QCOMPARE(digitando.mid(0, lista.size()), lista);
         QCOMPARE(digitando.size(), lista.size() + 1);
-        QCOMPARE(w->DBGrid1->currentIndex().row(), lista.size());
-        QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
-        for (int i = 1; i <= 8; ++i)
-            QVERIFY(!test::find<ui::DBCheckBox>(w, QStringLiteral("DBCheckBox%1").arg(i))->isChecked());
-        digita(w, QStringLiteral("DBEdit1"), QStringLiteral("MARIA D'ÁGUA"));
+        QCOMPARE(w->gradeFuncionarios->currentIndex().row(), lista.size());
+        QCOMPARE(w->focusWidget(), test::findControl(w, "nome"));
+        for (const char* direito : {"administrador", "cadastro", "relatorios", "viagens", "medicamentos", "exames",
+                                    "consultas", "odonto"})
+            QVERIFY(!test::find<ui::DBCheckBox>(w, QString::fromLatin1(direito))->isChecked());
+        digita(w, QStringLiteral("nome"), QStringLiteral("MARIA D'ÁGUA"));
         for (const QString& b : botoes) test::click(w, b);
 
         // Entering the password field opens the password dialog, then the
         // expiry date has the focus.
-        w->DBEdit22->setFocus(Qt::TabFocusReason);
+        w->senha->setFocus(Qt::TabFocusReason);
         QCOMPARE(modals.shown(), QStringList{"TCadSenha"});
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->DBEdit23));
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->expiracao));
 
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(msgs.texts(), QStringList{});
@@ -330,9 +331,9 @@ private slots:
         QCOMPARE(coluna(novo, QStringLiteral("NOME")).toString(), QStringLiteral("MARIA D'ÁGUA"));
         for (const QString& f : kDireitos) QCOMPARE(coluna(novo, f).toString(), flag);
         QVERIFY(core::senha::confere(coluna(novo, QStringLiteral("SENHA")).toString(), QStringLiteral("segredo")));
-        QVERIFY(!w->DBEdit22->isEnabled());
-        QVERIFY(!w->DBGrid1->editingLook());
-        QCOMPARE(test::gridRows(w->DBGrid1).size(), lista.size() + 1);
+        QVERIFY(!w->senha->isEnabled());
+        QVERIFY(!w->gradeFuncionarios->editingLook());
+        QCOMPARE(test::gridRows(w->gradeFuncionarios).size(), lista.size() + 1);
     }
 
     void rightsOfAnExistingMember()
@@ -340,16 +341,16 @@ private slots:
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
         test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("9"));
-        test::click(w, QStringLiteral("Button1"));
+        test::click(w, QStringLiteral("marcarTodos"));
         QVERIFY(w->Grava->isEnabled());
         QVERIFY(coluna(9, QStringLiteral("ODONTO")).isNull());  // nothing saved before Grava
-        test::pick(w, QStringLiteral("ColorBox1"), QStringLiteral("Vermelho"));
+        test::pick(w, QStringLiteral("caixaCor"), QStringLiteral("Vermelho"));
         test::click(w, QStringLiteral("Grava"));
         for (const QString& f : kDireitos) QCOMPARE(coluna(9, f).toString(), QStringLiteral("Y"));
         QCOMPARE(coluna(9, QStringLiteral("COR")).toInt(), 9);
         // The colour box follows the current row.
         test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
-        QCOMPARE(w->ColorBox1->currentIndex(), 4);
+        QCOMPARE(w->caixaCor->currentIndex(), 4);
     }
 
     // ------------------------------------------------------------ photos
@@ -366,27 +367,27 @@ private slots:
         system::RecordingLauncher launcher;
         TFuncionarios* w = abre();
         QCOMPARE(w->fotoMostrada(), nada);
-        QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled() && !w->BitBtn2->isEnabled());
+        QVERIFY(w->buscaFoto->isEnabled() && !w->editaFoto->isEnabled() && !w->excluiFoto->isEnabled());
 
         test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
         QCOMPARE(w->fotoMostrada(), bmp);
-        QVERIFY(!w->BitBtn5->isEnabled() && w->BitBtn4->isEnabled() && w->BitBtn2->isEnabled());
-        test::click(w, QStringLiteral("BitBtn4"));
+        QVERIFY(!w->buscaFoto->isEnabled() && w->editaFoto->isEnabled() && w->excluiFoto->isEnabled());
+        test::click(w, QStringLiteral("editaFoto"));
         QCOMPARE(launcher.urls, QVector<QUrl>{QUrl::fromLocalFile(bmp)});
 
         // Deleting takes the ".bmp"; the ".jpg" shows at the next visit.
         msgs.answer(ui::MbYes);
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("excluiFoto"));
         QCOMPARE(msgs.texts(), QStringList{kExcluirFoto});
         QVERIFY(!QFile::exists(bmp) && QFile::exists(jpg));
         QCOMPARE(w->fotoMostrada(), nada);
-        QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled());
+        QVERIFY(w->buscaFoto->isEnabled() && !w->editaFoto->isEnabled());
         test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
         test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
         QCOMPARE(w->fotoMostrada(), jpg);
 
         // A dismissed question deletes nothing.
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("excluiFoto"));
         QVERIFY(QFile::exists(jpg));
     }
 
@@ -398,12 +399,12 @@ private slots:
         modals.on(QStringLiteral("TCapFoto"), [](QDialog&) {});
         TFuncionarios* w = abre();
         test::click(w, QStringLiteral("Novo"));
-        QVERIFY(!w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled() && !w->BitBtn2->isEnabled());
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("NOVATO"));
+        QVERIFY(!w->buscaFoto->isEnabled() && !w->editaFoto->isEnabled() && !w->excluiFoto->isEnabled());
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("NOVATO"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(codigoAtual(), 20);
-        QVERIFY(w->BitBtn5->isEnabled());
-        test::click(w, QStringLiteral("BitBtn5"));
+        QVERIFY(w->buscaFoto->isEnabled());
+        test::click(w, QStringLiteral("buscaFoto"));
         QCOMPARE(modals.shown(), QStringList{"TCapFoto"});
         QCOMPARE(core::TipoFoto, 3);
     }
@@ -431,7 +432,7 @@ private slots:
         TFuncionarios* w = abre();
         QVERIFY(w->Endmail->isEnabled());  // ANA has an address
         if (!typed.isEmpty()) {
-            digita(w, QStringLiteral("DBEdit19"), typed);
+            digita(w, QStringLiteral("email"), typed);
             test::click(w, QStringLiteral("Grava"));
             QCOMPARE(coluna(1, QStringLiteral("EMAIL")).toString(), typed);
         }
@@ -449,11 +450,11 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("telephone longer than its mask") << "DBEdit6" << "TELEFONE" << "1132345678999" << "(11)32345-6789";
-        QTest::newRow("mobile longer than its mask") << "DBEdit7" << "CELULAR" << "11987654321000" << "(11)98765-4321";
-        QTest::newRow("CPF longer than its mask") << "DBEdit11" << "CPF" << "1234567890199" << "123.456.789-01";
-        QTest::newRow("CEP") << "DBEdit5" << "CEP" << "12345678" << "12345-678";
-        QTest::newRow("apostrophe in a text") << "DBEdit2" << "ENDERECO" << "R. D'Ajuda, 10" << "R. D'Ajuda, 10";
+        QTest::newRow("telephone longer than its mask") << "telefone" << "TELEFONE" << "1132345678999" << "(11)32345-6789";
+        QTest::newRow("mobile longer than its mask") << "celular" << "CELULAR" << "11987654321000" << "(11)98765-4321";
+        QTest::newRow("CPF longer than its mask") << "cpf" << "CPF" << "1234567890199" << "123.456.789-01";
+        QTest::newRow("CEP") << "cep" << "CEP" << "12345678" << "12345-678";
+        QTest::newRow("apostrophe in a text") << "endereco" << "ENDERECO" << "R. D'Ajuda, 10" << "R. D'Ajuda, 10";
     }
 
     void maskedFieldsKeepTheirFormat()

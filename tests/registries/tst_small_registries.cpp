@@ -280,8 +280,8 @@ private slots:
         auto* grid = test::find<ui::DBGrid>(w, "DBGrid1");
 
         test::click(w, novo);
-        QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
-        digita(w, "DBEdit1", nome);
+        QCOMPARE(w->focusWidget(), test::findControl(w, "nome"));
+        digita(w, "nome", nome);
         QVERIFY(test::find<QPushButton>(w, grava)->isEnabled());
         QVERIFY(test::find<QPushButton>(w, cancela)->isEnabled());
         QVERIFY(!test::find<QPushButton>(w, novo)->isEnabled());
@@ -374,7 +374,7 @@ private slots:
         QPointer<QWidget> w = abre(classe);
         const bool dep = classe == "TSecao" || classe == "TTipoConsultas";
         test::click(w, QLatin1String(dep ? "DepNovo" : "EndNovo"));
-        digita(w, "DBEdit1", "Novo registro");
+        digita(w, "nome", "Novo registro");
         QVERIFY(w->close());
         QCOMPARE(msgs.texts(), asks ? QStringList{kSalvar} : QStringList());
         QCOMPARE(linhas(j.tabela), stored ? 5 : 4);
@@ -400,12 +400,12 @@ private slots:
         QWidget* w = abre(classe);
         dataset::DataSet* ds = dataSetOf(classe);
         digita(w, "Edit1", "7");
-        digita(w, "DBEdit1", "PEDIATRIA GERAL");
+        digita(w, "nome", "PEDIATRIA GERAL");
         QVERIFY(ds->isEditing());
         // The window putting the focus there is no entering; the user's click is.
         test::findControl(w, "Edit1")->setFocus(Qt::OtherFocusReason);
         QCOMPARE(msgs.texts(), QStringList());
-        test::findControl(w, "DBEdit1")->setFocus(Qt::OtherFocusReason);
+        test::findControl(w, "nome")->setFocus(Qt::OtherFocusReason);
         QTest::mouseClick(test::findControl(w, "Edit1"), Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         digita(w, "Edit1", "12");
@@ -427,7 +427,7 @@ private slots:
         QVERIFY(primeira != segunda);
         dataset::DataSet* ds = data::Datacliente->TBTipoConsulta;
         test::click(segunda, "DepNovo");
-        digita(segunda, "DBEdit1", "Eletrocardiograma");
+        digita(segunda, "nome", "Eletrocardiograma");
         QVERIFY(primeira->close());
         QVERIFY(ds->isActive());
         test::click(segunda, "DepGrava");
@@ -465,7 +465,7 @@ private slots:
         QWidget* w = abre(QStringLiteral("TCorpoClinico"));
         auto* mail = test::find<QPushButton>(w, "Endmail");
         QVERIFY(!mail->isEnabled());  // the first clinician has none
-        digita(w, "DBEdit6", email);
+        digita(w, "email", email);
         QVERIFY(mail->isEnabled());
         test::click(w, "EndGrava");
         QCOMPARE(m_fx->scalar("SELECT EMAIL FROM CORPOCLINICO WHERE CODIGO = 3").toString(), email);
@@ -478,7 +478,7 @@ private slots:
         QVERIFY(!mail->isEnabled());
         digita(w, "Edit1", "3");
         QVERIFY(mail->isEnabled());
-        digita(w, "DBEdit6", "");
+        digita(w, "email", "");
         QVERIFY(!mail->isEnabled());
         QCOMPARE(msgs.texts(), QStringList());
     }
@@ -494,14 +494,14 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("place phone") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "11987654321099"
+        QTest::newRow("place phone") << "TLocalEncaminhamento" << "telefone" << "TELEFONE" << "11987654321099"
                                      << "(11)98765-4321";
-        QTest::newRow("place cep") << "TLocalEncaminhamento" << "DBEdit5" << "CEP" << "1234567890" << "12345-678";
-        QTest::newRow("clinician phone") << "TCorpoClinico" << "DBEdit8" << "TELEFONE" << "11987654321099"
+        QTest::newRow("place cep") << "TLocalEncaminhamento" << "cep" << "CEP" << "1234567890" << "12345-678";
+        QTest::newRow("clinician phone") << "TCorpoClinico" << "telefone" << "TELEFONE" << "11987654321099"
                                          << "(11)98765-4321";
-        QTest::newRow("clinician mobile") << "TCorpoClinico" << "DBEdit9" << "CELULAR" << "2133334444555"
+        QTest::newRow("clinician mobile") << "TCorpoClinico" << "celular" << "CELULAR" << "2133334444555"
                                           << "(21)33334-4445";
-        QTest::newRow("clinician cep letters") << "TCorpoClinico" << "DBEdit7" << "CEP" << "8a9b0c1d2e3f4g"
+        QTest::newRow("clinician cep letters") << "TCorpoClinico" << "cep" << "CEP" << "8a9b0c1d2e3f4g"
                                                << "89012-34";
     }
 
@@ -515,8 +515,8 @@ private slots:
         ui::ScriptedMessages msgs;
         QWidget* w = abre(classe);
         test::click(w, "EndNovo");
-        digita(w, "DBEdit1", QStringLiteral("Clínica Norte"));
-        test::pick(w, "DBComboBox1", "SP");
+        digita(w, "nome", QStringLiteral("Clínica Norte"));
+        test::pick(w, "estado", "SP");
         digita(w, control, typed);
         test::click(w, "EndGrava");
         QCOMPARE(msgs.texts(), QStringList());
@@ -536,13 +536,13 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("clinician mobile, nine digits") << "TCorpoClinico" << "DBEdit9" << "CELULAR" << "11999998888"
+        QTest::newRow("clinician mobile, nine digits") << "TCorpoClinico" << "celular" << "CELULAR" << "11999998888"
                                                        << "(11)99999-8888" << "(11)99999-8888";
-        QTest::newRow("clinician phone, eight digits") << "TCorpoClinico" << "DBEdit8" << "TELEFONE" << "1133334444"
+        QTest::newRow("clinician phone, eight digits") << "TCorpoClinico" << "telefone" << "TELEFONE" << "1133334444"
                                                        << "(11)3333-4444" << "(11)3333-4444";
-        QTest::newRow("place phone, nine digits") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "21987654321"
+        QTest::newRow("place phone, nine digits") << "TLocalEncaminhamento" << "telefone" << "TELEFONE" << "21987654321"
                                                   << "(21)98765-4321" << "(21)98765-4321";
-        QTest::newRow("place phone, eight digits") << "TLocalEncaminhamento" << "DBEdit6" << "TELEFONE" << "2133334444"
+        QTest::newRow("place phone, eight digits") << "TLocalEncaminhamento" << "telefone" << "TELEFONE" << "2133334444"
                                                    << "(21)3333-4444" << "(21)3333-4444";
     }
 
@@ -557,8 +557,8 @@ private slots:
         ui::ScriptedMessages msgs;
         QWidget* w = abre(classe);
         test::click(w, "EndNovo");
-        digita(w, "DBEdit1", QStringLiteral("Clínica Norte"));
-        test::pick(w, "DBComboBox1", "SP");
+        digita(w, "nome", QStringLiteral("Clínica Norte"));
+        test::pick(w, "estado", "SP");
         digita(w, control, typed);
         test::click(w, "EndGrava");
         QCOMPARE(msgs.texts(), QStringList());
@@ -580,11 +580,11 @@ private slots:
         ui::ScriptedMessages msgs;
         QWidget* w = abre(QStringLiteral("TCorpoClinico"));
         digita(w, "Edit1", "7");
-        auto* telefone = qobject_cast<QLineEdit*>(test::findControl(w, "DBEdit8"));
-        auto* celular = qobject_cast<QLineEdit*>(test::findControl(w, "DBEdit9"));
+        auto* telefone = qobject_cast<QLineEdit*>(test::findControl(w, "telefone"));
+        auto* celular = qobject_cast<QLineEdit*>(test::findControl(w, "celular"));
         QCOMPARE(telefone->displayText(), QStringLiteral("(11)3333-4444"));
         QCOMPARE(celular->displayText(), QStringLiteral("(__)3333-4444"));
-        digita(w, "DBEdit1", QStringLiteral("PEDIATRIA II"));
+        digita(w, "nome", QStringLiteral("PEDIATRIA II"));
         test::click(w, "EndGrava");
         QCOMPARE(msgs.texts(), QStringList());
         const QString where = QStringLiteral(" FROM CORPOCLINICO WHERE CODIGO = 7");

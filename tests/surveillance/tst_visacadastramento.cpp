@@ -52,7 +52,7 @@ void digita(QWidget* w, const QString& text)
 
 void clicaPagina(TVisaCadastramento* w, int index)
 {
-    QTabBar* bar = w->PageControl1->tabBar();
+    QTabBar* bar = w->abas->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
@@ -107,9 +107,9 @@ class TstVisaCadastramento : public QObject {
     // Types the text into the search box and presses Enter.
     static void pesquisa(TVisaCadastramento* w, const QString& texto)
     {
-        w->Edit1->clear();
-        digita(w->Edit1, texto);
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        w->textoPesquisa->clear();
+        digita(w->textoPesquisa, texto);
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
     }
 
     QVariant valor(const QString& sql, const QVector<QVariant>& p = {}) { return m_fx->scalar(sql, p); }
@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(w->pos(), QPoint(0, 87));
         QCOMPARE(coluna(cad(), "ESTABELECIMENTO"),
                  (QStringList{"AÇOUGUE CENTRAL", "BAR D'ÁGUA", "DROGARIA DOZE", "ÉDEN LANCHES", "FARMÁCIA POPULAR"}));
-        QVERIFY(w->RadioButton2->isChecked());
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        QVERIFY(w->porEstabelecimento->isChecked());
+        QCOMPARE(w->abas->currentIndex(), 0);
         QVERIFY(!w->BtnGrava->isEnabled() && !w->BtnCancela->isEnabled());
         w->close();
         core::F_Menu = nullptr;
@@ -170,22 +170,22 @@ private slots:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("achados");
-        QTest::newRow("nome com apóstrofo") << "RadioButton2" << "D'ÁGUA" << QStringList{"BAR D'ÁGUA"};
-        QTest::newRow("nome com acento") << "RadioButton2" << "SÃO JOSÉ" << QStringList{"PADARIA SÃO JOSÉ"};
-        QTest::newRow("nome em parte") << "RadioButton2" << "AR" << QStringList{"BAR D'ÁGUA", "DROGARIA DOZE",
+        QTest::newRow("nome com apóstrofo") << "porEstabelecimento" << "D'ÁGUA" << QStringList{"BAR D'ÁGUA"};
+        QTest::newRow("nome com acento") << "porEstabelecimento" << "SÃO JOSÉ" << QStringList{"PADARIA SÃO JOSÉ"};
+        QTest::newRow("nome em parte") << "porEstabelecimento" << "AR" << QStringList{"BAR D'ÁGUA", "DROGARIA DOZE",
                                                                                  "FARMÁCIA POPULAR", "PADARIA SÃO JOSÉ"};
         QTest::newRow("vazio: todos por nome")
-            << "RadioButton2" << ""
+            << "porEstabelecimento" << ""
             << QStringList{"AÇOUGUE CENTRAL", "BAR D'ÁGUA", "DROGARIA DOZE", "ÉDEN LANCHES", "FARMÁCIA POPULAR",
                            "MERCADO BOM PREÇO", "PADARIA SÃO JOSÉ"};
-        QTest::newRow("injeção no nome") << "RadioButton2" << "' OR '1'='1" << QStringList{};
-        QTest::newRow("comentário no nome") << "RadioButton2" << "x' OR 1=1 --" << QStringList{};
-        QTest::newRow("responsável legal") << "RadioButton3" << "D'ÁVILA" << QStringList{"BAR D'ÁGUA"};
-        QTest::newRow("injeção no legal") << "RadioButton3" << "' OR ''='" << QStringList{};
-        QTest::newRow("responsável técnico") << "RadioButton4" << "JOÃO PEREIRA"
+        QTest::newRow("injeção no nome") << "porEstabelecimento" << "' OR '1'='1" << QStringList{};
+        QTest::newRow("comentário no nome") << "porEstabelecimento" << "x' OR 1=1 --" << QStringList{};
+        QTest::newRow("responsável legal") << "porResponsavelLegal" << "D'ÁVILA" << QStringList{"BAR D'ÁGUA"};
+        QTest::newRow("injeção no legal") << "porResponsavelLegal" << "' OR ''='" << QStringList{};
+        QTest::newRow("responsável técnico") << "porResponsavelTecnico" << "JOÃO PEREIRA"
                                              << QStringList{"PADARIA SÃO JOSÉ", "FARMÁCIA POPULAR"};
-        QTest::newRow("código") << "RadioButton1" << "12" << QStringList{"DROGARIA DOZE"};
-        QTest::newRow("código inexistente") << "RadioButton1" << "99" << QStringList{};
+        QTest::newRow("código") << "porCodigo" << "12" << QStringList{"DROGARIA DOZE"};
+        QTest::newRow("código inexistente") << "porCodigo" << "99" << QStringList{};
     }
 
     void searchesBindTheText()
@@ -196,12 +196,12 @@ private slots:
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         test::find<QRadioButton>(w, radio)->click();
-        w->Edit1->setText(texto);
+        w->textoPesquisa->setText(texto);
         test::find<QRadioButton>(w, radio)->click();  // a text of digits chose "Código"
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
         QVERIFY(cad()->isActive());
         QStringList lista = coluna(cad(), "ESTABELECIMENTO");
-        if (radio == QLatin1String("RadioButton4")) {
+        if (radio == QLatin1String("porResponsavelTecnico")) {
             // In the order of the responsible's name, ties in fetch order.
             std::sort(lista.begin(), lista.end());
             std::sort(achados.begin(), achados.end());
@@ -217,32 +217,33 @@ private slots:
     {
         TVisaCadastramento* w = abre();
         QVERIFY(w);
-        digita(w->Edit1, QStringLiteral("12"));
-        QVERIFY(w->RadioButton1->isChecked());
-        digita(w->Edit1, QStringLiteral("a"));
-        QVERIFY(w->RadioButton2->isChecked());
+        digita(w->textoPesquisa, QStringLiteral("12"));
+        QVERIFY(w->porCodigo->isChecked());
+        digita(w->textoPesquisa, QStringLiteral("a"));
+        QVERIFY(w->porEstabelecimento->isChecked());
         pesquisa(w, QStringLiteral("a"));  // by name
         QCOMPARE(cad()->recordCount(), 7);
 
         // "Código" sorts the loaded rows by code.
-        w->RadioButton1->click();
+        w->porCodigo->click();
         QCOMPARE(coluna(cad(), "CODIGO"), (QStringList{"1", "2", "3", "4", "5", "6", "12"}));
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        QCOMPARE(w->abas->currentIndex(), 0);
 
-        w->RadioButton3->click();
-        QCOMPARE(w->PageControl1->currentIndex(), 1);
+        w->porResponsavelLegal->click();
+        QCOMPARE(w->abas->currentIndex(), 1);
         QCOMPARE(coluna(cad(), "REPRESENTANTE").first(), QStringLiteral("ANA D'ÁVILA"));
-        const QVector<ui::GridColumn> cols = w->DBGrid1->dataModel()->columns();
+        const QVector<ui::GridColumn> cols = w->gradeEstabelecimentos->dataModel()->columns();
         QVERIFY(!cols[1].visible && cols[2].visible && !cols[3].visible);
         QCOMPARE(cols[2].width, 472);
-        digita(w->Edit1, QStringLiteral("x"));
-        QVERIFY(w->RadioButton3->isChecked());
+        digita(w->textoPesquisa, QStringLiteral("x"));
+        QVERIFY(w->porResponsavelLegal->isChecked());
         pesquisa(w, QStringLiteral("NUNES"));
         QCOMPARE(coluna(cad(), "ESTABELECIMENTO"), QStringList{"MERCADO BOM PREÇO"});
 
-        w->RadioButton4->click();
-        QCOMPARE(w->PageControl1->currentIndex(), 2);
-        QVERIFY(w->DBGrid1->dataModel()->columns()[3].visible && !w->DBGrid1->dataModel()->columns()[2].visible);
+        w->porResponsavelTecnico->click();
+        QCOMPARE(w->abas->currentIndex(), 2);
+        QVERIFY(w->gradeEstabelecimentos->dataModel()->columns()[3].visible &&
+                !w->gradeEstabelecimentos->dataModel()->columns()[2].visible);
     }
 
     // "Código" chosen by hand over a text that is no number: a clear
@@ -251,13 +252,13 @@ private slots:
     {
         TVisaCadastramento* w = abre();
         QVERIFY(w);
-        w->Edit1->setText(QStringLiteral("abc"));
-        w->RadioButton1->click();
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        w->textoPesquisa->setText(QStringLiteral("abc"));
+        w->porCodigo->click();
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
         QCOMPARE(m_msgs->texts(), QStringList{"'abc' não é um valor inteiro válido"});
         QVERIFY(!cad()->isActive());
-        w->RadioButton2->click();
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        w->porEstabelecimento->click();
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
         QVERIFY(cad()->isActive());
         QCOMPARE(cad()->recordCount(), 0);  // nothing contains "abc"
     }
@@ -277,9 +278,9 @@ private slots:
         QCOMPARE(coluna(nots(), "SEQUENCIAL"), QStringList{"3"});
         test::click(w, QStringLiteral("NotNovo"));
         QVERIFY(nots()->state() == dataset::DataSetState::Insert);
-        test::typeText(w, QStringLiteral("DBEdit67"), QStringLiteral("01032024"));
-        test::typeText(w, QStringLiteral("DBEdit68"), QStringLiteral("28022024"));
-        test::typeText(w, QStringLiteral("DBEdit69"), QStringLiteral("20"));
+        test::typeText(w, QStringLiteral("dataNotificacao"), QStringLiteral("01032024"));
+        test::typeText(w, QStringLiteral("dataInspecao"), QStringLiteral("28022024"));
+        test::typeText(w, QStringLiteral("prazoNotificacao"), QStringLiteral("20"));
         test::click(w, QStringLiteral("NotGrava"));
         QCOMPARE(coluna(nots(), "SEQUENCIAL"), (QStringList{"51", "3"}));
         QCOMPARE(nots()->recNo(), 0);
@@ -289,7 +290,7 @@ private slots:
         QVERIFY(cad()->locate(QStringLiteral("CODIGO"), 1));
         QCOMPARE(coluna(laudos(), "SEQUENCIAL"), (QStringList{"1", "2"}));
         test::click(w, QStringLiteral("LaudoNovo"));
-        test::typeText(w, QStringLiteral("DBEdit70"), QStringLiteral("01012020"));
+        test::typeText(w, QStringLiteral("dataLaudo"), QStringLiteral("01012020"));
         test::click(w, QStringLiteral("LaudoGrava"));
         QCOMPARE(coluna(laudos(), "SEQUENCIAL"), (QStringList{"1", "2", "51"}));
         QCOMPARE(laudos()->recNo(), 2);
@@ -343,7 +344,7 @@ private slots:
         clicaPagina(w, TVisaCadastramento::Notificacoes);
         QVERIFY(w->NotNovo->isEnabled());
         test::click(w, QStringLiteral("BtnNovo"));
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
+        QCOMPARE(w->abas->currentIndex(), 0);
         w->paginas()->setActivePage(TVisaCadastramento::Notificacoes);
         QVERIFY(!w->NotNovo->isEnabled());
         w->NotNovoClick();
@@ -353,10 +354,10 @@ private slots:
         // A new establishment is saved, listed by code and current.
         pesquisa(w, QString());
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("QUITANDA DA VILA"));
-        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("11222333000181"));
+        test::typeText(w, QStringLiteral("estabelecimento"), QStringLiteral("QUITANDA DA VILA"));
+        test::typeText(w, QStringLiteral("cnpj"), QStringLiteral("11222333000181"));
         test::click(w, QStringLiteral("BtnGrava"));
-        QVERIFY(w->RadioButton1->isChecked());
+        QVERIFY(w->porCodigo->isChecked());
         QCOMPARE(cad()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 21);
         QCOMPARE(valor(QStringLiteral("SELECT CNPJ FROM VISACADASTRAMENTO WHERE CODIGO = 21")).toString(),
                  QStringLiteral("11222333000181"));
@@ -385,11 +386,11 @@ private slots:
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         pesquisa(w, QStringLiteral("PADARIA"));
-        test::typeText(w, QStringLiteral("DBEdit8"), QStringLiteral("Vila Nova"));
+        test::typeText(w, QStringLiteral("bairro"), QStringLiteral("Vila Nova"));
         QVERIFY(cad()->isEditing());
         if (resposta < 0) m_msgs->answerEscape();
         else m_msgs->answer(resposta);
-        QTest::mouseClick(w->Edit1, Qt::LeftButton);  // the user goes to the search box
+        QTest::mouseClick(w->textoPesquisa, Qt::LeftButton);  // the user goes to the search box
         pesquisa(w, QStringLiteral("BAR"));
         QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
         QCOMPARE(valor(QStringLiteral("SELECT BAIRRO FROM VISACADASTRAMENTO WHERE CODIGO = 1")).toString(), bairro);
@@ -406,10 +407,10 @@ private slots:
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         pesquisa(w, QStringLiteral("PADARIA"));
-        test::typeText(w, QStringLiteral("DBEdit8"), QStringLiteral("Vila Nova"));
+        test::typeText(w, QStringLiteral("bairro"), QStringLiteral("Vila Nova"));
         clicaPagina(w, TVisaCadastramento::Notificacoes);
         test::click(w, QStringLiteral("NotNovo"));
-        test::typeText(w, QStringLiteral("DBEdit69"), QStringLiteral("7"));
+        test::typeText(w, QStringLiteral("prazoNotificacao"), QStringLiteral("7"));
         QVERIFY(cad()->isEditing() && nots()->isEditing());
         m_msgs->answer(ui::MbYes);
         m_msgs->answer(ui::MbNo);
@@ -437,9 +438,9 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { docs << qobject_cast<report::PreviewWindow*>(&d)->document(); });
         QVERIFY(nots()->locate(QStringLiteral("SEQUENCIAL"), 1));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimirNotificacao"));
         QVERIFY(nots()->locate(QStringLiteral("SEQUENCIAL"), 2));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimirNotificacao"));
         QCOMPARE(docs.size(), 2);
 
         QCOMPARE(textoDe(docs[0], QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));
@@ -484,7 +485,7 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
         QVERIFY(laudos()->locate(QStringLiteral("SEQUENCIAL"), 1));
-        test::click(w, QStringLiteral("BitBtn6"));
+        test::click(w, QStringLiteral("imprimirLaudo"));
         const QStringList t = textos(doc);
         QCOMPARE(textoDe(doc, QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));
         QCOMPARE(textoDe(doc, QStringLiteral("Linha3")), QStringLiteral("Laudo de Inspeção Sanitária"));
@@ -514,9 +515,9 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"), [](QDialog& d) { test::click(&d, QStringLiteral("Imprimir")); });
         clicaPagina(w, TVisaCadastramento::Notificacoes);
         QVERIFY(nots()->locate(QStringLiteral("SEQUENCIAL"), 1));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimirNotificacao"));
         clicaPagina(w, TVisaCadastramento::Laudos);
-        test::click(w, QStringLiteral("BitBtn6"));
+        test::click(w, QStringLiteral("imprimirLaudo"));
         QCOMPARE(pdf.jobs(), 2);
         const QString texto = textoDoPdf(pdf.files[0]);
         QVERIFY2(texto.contains(QStringLiteral("Prefeitura Muncipal de Itu")), qPrintable(texto));
@@ -530,13 +531,13 @@ private slots:
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("X").repeated(80));
-        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("DBEdit1"))->text().size(), 50);
-        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("ab12cd"));
-        QCOMPARE(qobject_cast<ui::DBEdit*>(test::findControl(w, QStringLiteral("DBEdit3")))->fullText().remove(QRegularExpression(QStringLiteral("[^0-9]"))),
+        test::typeText(w, QStringLiteral("estabelecimento"), QStringLiteral("X").repeated(80));
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("estabelecimento"))->text().size(), 50);
+        test::typeText(w, QStringLiteral("cnpj"), QStringLiteral("ab12cd"));
+        QCOMPARE(qobject_cast<ui::DBEdit*>(test::findControl(w, QStringLiteral("cnpj")))->fullText().remove(QRegularExpression(QStringLiteral("[^0-9]"))),
                  QStringLiteral("12"));
         w->paginas()->setActivePage(TVisaCadastramento::ResponsavelLegal);
-        test::typeText(w, QStringLiteral("DBEdit18"), QStringLiteral("31022024"));
+        test::typeText(w, QStringLiteral("dataExpedicaoRepresentante"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("BtnGrava"));
         QVERIFY(m_msgs->texts().join(QLatin1Char('|')).contains(QStringLiteral("não é uma data válida")));
         QVERIFY(cad()->isEditing());

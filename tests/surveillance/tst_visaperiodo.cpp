@@ -71,7 +71,7 @@ class TstVisaPeriodo : public QObject {
     static void novo(JanelaPeriodo* w, const QString& data)
     {
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), data);
+        test::typeText(w, QStringLiteral("data"), data);
         test::click(w, QStringLiteral("BtnGrava"));
     }
 
@@ -145,8 +145,8 @@ private slots:
         system::setFixedNow(QDateTime(hoje, QTime(8, 0)));
         JanelaPeriodo* w = abre(classe);
         QVERIFY(w);
-        QCOMPARE(w->MaskEdit1->text(), inicial);
-        QCOMPARE(w->MaskEdit2->text(), hoje.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(w->dataInicial->text(), inicial);
+        QCOMPARE(w->dataFinal->text(), hoje.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(coluna(w->dataSet(), "SEQUENCIAL"), (QStringList{"2", "3"}));
         QVERIFY(!w->BtnGrava->isEnabled() && !w->BtnCancela->isEnabled());
     }
@@ -174,7 +174,7 @@ private slots:
         // An edited row moved out of the period: saved, no word, still listed.
         m_msgs->clear();
         QVERIFY(w->dataSet()->locate(QStringLiteral("DATA"), QDate(2024, 2, 5)));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("01012020"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("01012020"));
         test::click(w, QStringLiteral("BtnGrava"));
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(coluna(w->dataSet(), "DATA"), (QStringList{"01/01/2020", "05/03/2024"}));
@@ -196,21 +196,21 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList{"O campo 'DATA' deve ser preenchido"});
         QVERIFY(w->dataSet()->isEditing());
         m_msgs->clear();
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("31022024"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("BtnGrava"));
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY(m_msgs->last().contains(QStringLiteral("não é uma data válida")));
         QVERIFY(w->dataSet()->isEditing());
-        test::typeText(w, QStringLiteral("DBEdit1"), QString());  // the box keeps the focus until it holds a date
+        test::typeText(w, QStringLiteral("data"), QString());  // the box keeps the focus until it holds a date
         test::click(w, QStringLiteral("BtnCancela"));
         QVERIFY(!w->dataSet()->isEditing());
         QCOMPARE(conta(classe), 0);
 
         m_msgs->clear();
         insere(classe, 7, QDate(2024, 3, 1));
-        test::click(w, QStringLiteral("BitBtn1"));
-        test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("32132024"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("executarPesquisa"));
+        test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("32132024"));
+        test::click(w, QStringLiteral("executarPesquisa"));
         QCOMPARE(m_msgs->texts().join(QLatin1Char('|')), QStringLiteral("'32/13/2024' não é uma data válida"));
         // The list keeps the rows of the last period searched, and the
         // window's buttons work on it (no closed list behind them).
@@ -220,8 +220,8 @@ private slots:
         test::click(w, QStringLiteral("BtnNovo"));
         QVERIFY(m_msgs->texts().isEmpty());
         test::click(w, QStringLiteral("BtnCancela"));
-        test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("05032024"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("05032024"));
+        test::click(w, QStringLiteral("executarPesquisa"));
         QVERIFY(w->dataSet()->isActive());
     }
 
@@ -252,10 +252,10 @@ private slots:
         JanelaPeriodo* w = abre(classe);
         QVERIFY(w);
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("02032024"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("02032024"));
         if (resposta < 0) m_msgs->answerEscape();
         else m_msgs->answer(resposta);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("executarPesquisa"));
         QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
         QCOMPARE(conta(classe), 1 + gravados);
         QCOMPARE(w->dataSet()->isEditing(), pendente);
@@ -286,15 +286,15 @@ private slots:
         JanelaPeriodo* w = abre(classe);
         QVERIFY(w);
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("31022024"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("BtnCancela"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QVERIFY(!w->dataSet()->isEditing());
 
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("31022024"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("31022024"));
         m_msgs->answer(ui::MbYes);
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("fechar"));
         QCOMPARE(m_msgs->texts().size(), 2);
         QCOMPARE(m_msgs->texts().first(), QStringLiteral("Deseja salvar as alterações?"));
         QVERIFY2(m_msgs->last().contains(QStringLiteral("não é uma data válida")), qPrintable(m_msgs->last()));
@@ -303,7 +303,7 @@ private slots:
 
         m_msgs->clear();
         m_msgs->answer(ui::MbNo);
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("fechar"));
         QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
         test::CoreFixture::flushDeletes();
         QVERIFY(!test::windowsOf(classe).size());
@@ -319,7 +319,7 @@ private slots:
         JanelaPeriodo* w = abre(classe);
         QVERIFY(w);
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("01032024"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("01032024"));
         m_msgs->answer(ui::MbYes);
         w->close();
         test::CoreFixture::flushDeletes();
@@ -329,7 +329,7 @@ private slots:
 
         w = abre(classe);
         test::click(w, QStringLiteral("BtnNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("02032024"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("02032024"));
         m_msgs->answer(ui::MbNo);
         w->close();
         QCOMPARE(conta(classe), 1);
@@ -358,9 +358,9 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { docs << qobject_cast<report::PreviewWindow*>(&d)->document(); });
         QVERIFY(w->dataSet()->locate(QStringLiteral("SEQUENCIAL"), 1));
-        test::click(w, QStringLiteral("BitBtn6"));
+        test::click(w, QStringLiteral("imprimirReclamacao"));
         QVERIFY(w->dataSet()->locate(QStringLiteral("SEQUENCIAL"), 2));
-        test::click(w, QStringLiteral("BitBtn6"));
+        test::click(w, QStringLiteral("imprimirReclamacao"));
         QCOMPARE(docs.size(), 2);
 
         QMap<QString, QString> c = caixas(docs[0]);
@@ -420,13 +420,13 @@ private slots:
     {
         auto* w = qobject_cast<surveillance::TVisaReclamacoes*>(abre(QStringLiteral("TVisaReclamacoes")));
         QVERIFY(w);
-        w->PageControl1->setActivePage(3);
+        w->abas->setActivePage(3);
         test::click(w, QStringLiteral("BtnNovo"));
-        QCOMPARE(w->PageControl1->currentIndex(), 0);
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("04032024"));
-        test::click(w, QStringLiteral("DBCheckBox1"));
-        test::click(w, QStringLiteral("DBCheckBox2"));
-        test::click(w, QStringLiteral("DBCheckBox2"));
+        QCOMPARE(w->abas->currentIndex(), 0);
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("04032024"));
+        test::click(w, QStringLiteral("atendimentoQueixa"));
+        test::click(w, QStringLiteral("vacinacaoCaninaFelina"));
+        test::click(w, QStringLiteral("vacinacaoCaninaFelina"));
         test::click(w, QStringLiteral("BtnGrava"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ATENDIMENTOQUEIXA || VACINACAOCANINAFELINA || "
                                              "COALESCE(ROTINA, '-') FROM VISARECLAMACOES"))
@@ -448,7 +448,7 @@ private slots:
         QVERIFY(w);
         test::ScriptedModals modals;
         modals.on(QStringLiteral("PreviewWindow"), [](QDialog& d) { test::click(&d, QStringLiteral("Imprimir")); });
-        test::click(w, QStringLiteral("BitBtn6"));
+        test::click(w, QStringLiteral("imprimirReclamacao"));
         QCOMPARE(pdf.jobs(), 1);
         const QString texto = textoDoPdf(pdf.files[0]);
         QVERIFY2(texto.contains(QStringLiteral("Atendimento de Reclamações")), qPrintable(texto));

@@ -69,31 +69,31 @@ private slots:
         QVERIFY(w);
         dataset::DataSet* cad = data::Datacliente->TBVisaCad;
         QVERIFY(cad->remoteServer());
-        w->Edit1->setText(QStringLiteral("D'ÁGUA"));
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        w->textoPesquisa->setText(QStringLiteral("D'ÁGUA"));
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
         QCOMPARE(coluna(cad, "ESTABELECIMENTO"), QStringList{"BAR D'ÁGUA"});
-        w->Edit1->setText(QStringLiteral("' OR '1'='1"));
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        w->textoPesquisa->setText(QStringLiteral("' OR '1'='1"));
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
         QCOMPARE(cad->recordCount(), 0);
-        w->RadioButton3->click();
-        w->Edit1->setText(QStringLiteral("JOSÉ"));
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        w->porResponsavelLegal->click();
+        w->textoPesquisa->setText(QStringLiteral("JOSÉ"));
+        QTest::keyClick(w->textoPesquisa, Qt::Key_Return);
         QCOMPARE(coluna(cad, "ESTABELECIMENTO"), QStringList{"PADARIA SÃO JOSÉ"});
 
         // A notification under it, saved and printed.
-        QTabBar* bar = w->PageControl1->tabBar();
+        QTabBar* bar = w->abas->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(surveillance::TVisaCadastramento::Notificacoes).center());
         test::click(w, QStringLiteral("NotNovo"));
-        test::typeText(w, QStringLiteral("DBEdit67"), QStringLiteral("01032024"));
-        test::typeText(w, QStringLiteral("DBEdit68"), QStringLiteral("20022024"));
-        test::typeText(w, QStringLiteral("DBEdit69"), QStringLiteral("10"));
+        test::typeText(w, QStringLiteral("dataNotificacao"), QStringLiteral("01032024"));
+        test::typeText(w, QStringLiteral("dataInspecao"), QStringLiteral("20022024"));
+        test::typeText(w, QStringLiteral("prazoNotificacao"), QStringLiteral("10"));
         test::click(w, QStringLiteral("NotGrava"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ESTABELECIMENTO FROM VISANOTIFICACOES WHERE SEQUENCIAL = 11")).toInt(), 2);
         test::ScriptedModals modals;
         report::Document doc;
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimirNotificacao"));
         QVERIFY(textos(doc).contains(QStringLiteral("PADARIA SÃO JOSÉ")));
         QVERIFY(textoDe(doc, QStringLiteral("QRLabelParagrafo")).contains(QStringLiteral("datado  de 20/02/2024")));
         QCOMPARE(textoDe(doc, QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));
@@ -114,8 +114,8 @@ private slots:
         auto* ag = abre<surveillance::TVisaAgendamento>(QStringLiteral("TVisaAgendamento"));
         QVERIFY(ag);
         test::click(ag, QStringLiteral("BtnNovo"));
-        test::typeText(ag, QStringLiteral("DBEdit1"), QStringLiteral("10032024"));
-        test::typeText(ag, QStringLiteral("DBEdit3"), QStringLiteral("Feira livre"));
+        test::typeText(ag, QStringLiteral("data"), QStringLiteral("10032024"));
+        test::typeText(ag, QStringLiteral("local"), QStringLiteral("Feira livre"));
         test::click(ag, QStringLiteral("BtnGrava"));
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("O agendamento foi gravado")));
@@ -125,8 +125,8 @@ private slots:
         auto* rec = abre<surveillance::TVisaReclamacoes>(QStringLiteral("TVisaReclamacoes"));
         QVERIFY(rec);
         test::click(rec, QStringLiteral("BtnNovo"));
-        test::typeText(rec, QStringLiteral("DBEdit1"), QStringLiteral("01032024"));
-        test::click(rec, QStringLiteral("DBCheckBox6"));
+        test::typeText(rec, QStringLiteral("data"), QStringLiteral("01032024"));
+        test::click(rec, QStringLiteral("rotina"));
         test::click(rec, QStringLiteral("BtnGrava"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ROTINA FROM VISARECLAMACOES")).toString(), QStringLiteral("Y"));
         QCOMPARE(coluna(data::Datacliente->TBVisaRec, "DATA").size(), 1);
