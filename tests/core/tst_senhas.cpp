@@ -41,11 +41,7 @@ class TstSenhas : public QObject {
     // TBFuncionarios. BIA has the password "outra".
     void loginAna()
     {
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
-        QVERIFY(func->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(m_fx->entra(1));
     }
 
     QString stored(int codigo)
