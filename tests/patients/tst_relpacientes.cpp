@@ -116,13 +116,7 @@ private slots:
         qunsetenv("VITARO_PRINT_PDF_DIR");
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
+        QVERIFY(m_fx->postoCentral());
         patients::registerRelPacientes();
     }
 
