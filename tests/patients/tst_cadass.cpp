@@ -99,11 +99,7 @@ class TstCadAss : public QObject {
     {
         m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET EXAMES = ?, CONSULTAS = ? WHERE CODIGO = 1"),
                    {exames, consultas});
-        DataSet* f = dm()->TBFuncionarios;
-        f->close();
-        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        f->open();
-        f->locate(QStringLiteral("CODIGO"), 1);
+        m_fx->entra(1);
     }
 
     // Shown as the register, without a modal loop.
