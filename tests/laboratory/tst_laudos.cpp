@@ -241,12 +241,8 @@ private slots:
         s.allowAdministrator = true;
         appserver::ServerThread server(s);
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        QTemporaryDir dir;
-        QFile ini(dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
-        ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        test::Estacao estacao;  // its Vitaro.ini; the data module is this test's own
+        estacao.writeIni(test::Estacao::iniDaUnidade(true));
         core::TDatacliente dm(QStringLiteral("remoto"));
         dm.conectaRemoto(server.url(), s.key);
         core::Datacliente = &dm;
