@@ -4,20 +4,20 @@
 // month printed, a commitment saved, shown by the day view at once,
 // changed and deleted, and the printed day.
 
-#include "Agenda.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCadCompromissos.h"
-#include "FCompromissos.h"
-#include "FContatos.h"
-#include "FRelAniversario.h"
-#include "Gerencial.h"
-#include "Impressos.h"
-#include "Messages.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
+#include "agenda/Agenda.h"
+#include "tests/fixtures/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "agenda/FCadCompromissos.h"
+#include "agenda/FCompromissos.h"
+#include "agenda/FContatos.h"
+#include "agenda/FRelAniversario.h"
+#include "core/Gerencial.h"
+#include "tests/core/Impressos.h"
+#include "platform/ui/Messages.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -33,7 +33,7 @@ using report::Document;
 
 namespace {
 
-QStringList coluna(data::DataSet* ds, const char* campo)
+QStringList coluna(dataset::DataSet* ds, const char* campo)
 {
     QStringList out;
     const int c = ds->fieldByName(QString::fromLatin1(campo))->index();
@@ -113,7 +113,7 @@ private slots:
     {
         auto* w = abre<TContatos>("Contatos1", "TContatos");
         QVERIFY(w);
-        data::DataSet* ds = core::Datacliente->TBContatos;
+        dataset::DataSet* ds = data::Datacliente->TBContatos;
         QVERIFY(ds->remoteServer());
         test::click(w, QStringLiteral("DepNovo"));
         test::typeText(test::findControl(w, QStringLiteral("DBEdit1")), QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x')));
@@ -167,7 +167,7 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadCompromissos"), [&](QDialog& d) {
             auto& c = static_cast<TCadCompromissos&>(d);
-            QVERIFY(core::Datacliente->TBCompromissos->remoteServer());
+            QVERIFY(data::Datacliente->TBCompromissos->remoteServer());
             QCOMPARE(c.MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
             test::typeText(c.MaskEdit1, QStringLiteral("30022024"));
             QCOMPARE(m_msgs->texts(), QStringList{"Data Inválida !!!"});

@@ -4,26 +4,26 @@
 // diagnoses, printed as the prescription followed by the diagnoses, altered;
 // the CID-10 search; the consultations of a day.
 
-#include "Beep.h"
-#include "Cadastro.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FConsulta.h"
-#include "FPesqConsultas.h"
-#include "Patients.h"
-#include "FormManager.h"
-#include "Messages.h"
-#include "MonthCalendar.h"
-#include "PaginaConsultas.h"
-#include "PaginaDadosPessoais.h"
-#include "Pages.h"
-#include "Preview.h"
-#include "RelConsulta.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
-#include "WindowSuite.h"
+#include "platform/ui/Beep.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "patients/FConsulta.h"
+#include "patients/FPesqConsultas.h"
+#include "patients/Patients.h"
+#include "platform/ui/FormManager.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MonthCalendar.h"
+#include "patients/PaginaConsultas.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Preview.h"
+#include "patients/RelConsulta.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -35,7 +35,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using patients::PaginaConsultas;
 using patients::TCadAss;
 using patients::TCadCid10;
@@ -57,7 +57,7 @@ class TstConsultas : public QObject, test::WindowSuite {
 
     TCadAss* w = nullptr;
 
-    core::TDatacliente* dm() { return m_estacao.dm.get(); }
+    data::TDatacliente* dm() { return m_estacao.dm.get(); }
     PaginaConsultas* pagina() { return qobject_cast<PaginaConsultas*>(w->paginas()->page(TCadAss::Consultas)); }
 
     int addPedido(const QVariant& tipoConsulta, const QVariant& descricao, const QVariant& tipo = {},
@@ -148,7 +148,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, CONSULTAS) VALUES (1, 'ANA OPERADORA', 'x', 'Y')"));
@@ -503,7 +503,7 @@ private slots:
         for (const char* ruim : {"31022024", "00000000", "12132024"}) {
             m_msgs->clear();
             test::typeText(f->MaskEdit1, QString::fromLatin1(ruim));
-            QCOMPARE(m_msgs->texts(), QStringList{data::kDataInvalida});
+            QCOMPARE(m_msgs->texts(), QStringList{dataset::kDataInvalida});
             QCOMPARE(f->Query1->recordCount(), 1);
             QCOMPARE(f->Label1->text(), QStringLiteral("Sábado"));
         }

@@ -10,23 +10,23 @@
 // bookings that cannot be saved: incomplete, impossible dates, a service
 // deleted meanwhile.
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Impressora.h"
-#include "LedgerSupport.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "PaginaConvenio.h"
-#include "PaginaDadosPessoais.h"
-#include "PaginaEncaminhamentos.h"
-#include "PaginaProcEnfermagem.h"
-#include "Pages.h"
-#include "Protocolo.h"
-#include "Registries.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
-#include "WindowSuite.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/fixtures/Impressora.h"
+#include "tests/db/LedgerSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "patients/PaginaConvenio.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "patients/PaginaEncaminhamentos.h"
+#include "patients/PaginaProcEnfermagem.h"
+#include "platform/ui/Pages.h"
+#include "patients/Protocolo.h"
+#include "registries/Registries.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -39,7 +39,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using patients::PaginaConvenio;
 using patients::PaginaEncaminhamentos;
 using patients::PaginaProcEnfermagem;
@@ -164,7 +164,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
                             "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
@@ -537,7 +537,7 @@ private slots:
         marca(QStringLiteral("02062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
         QCOMPARE(m_msgs->texts(), QStringList{kLimite});
         QCOMPARE(reservas(), 7);
-        QCOMPARE(m_estacao.dm->TBPacConv->state(), data::DataSetState::Browse);
+        QCOMPARE(m_estacao.dm->TBPacConv->state(), dataset::DataSetState::Browse);
         QVERIFY(conv()->botaoNovo()->isEnabled() && !conv()->botaoGrava()->isEnabled());
 
         m_msgs->clear();
@@ -594,7 +594,7 @@ private slots:
         PaginaConvenio* p = conv();
         marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QString());
         QCOMPARE(m_msgs->texts(), QStringList{kIncompleta});
-        QCOMPARE(m_estacao.dm->TBPacConv->state(), data::DataSetState::Insert);
+        QCOMPARE(m_estacao.dm->TBPacConv->state(), dataset::DataSetState::Insert);
         QCOMPARE(reservas(), 0);
 
         // An impossible date: the conversion error, nothing saved.

@@ -8,17 +8,17 @@
 // wherever the focus is; periods that cannot be read; the same reports
 // through the application server.
 
-#include "Impressos.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FRelConvenio.h"
-#include "Gerencial.h"
-#include "Patients.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/Impressos.h"
+#include "tests/fixtures/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "patients/FRelConvenio.h"
+#include "core/Gerencial.h"
+#include "patients/Patients.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -83,7 +83,7 @@ class TstRelConvenio : public QObject {
     QStringList pacientesListados()
     {
         QStringList out;
-        data::DataSet* p = w->TBPacientes;
+        dataset::DataSet* p = w->TBPacientes;
         for (int i = 0; i < p->recordCount(); ++i) out << p->valueAt(i, 0).toString();
         out.sort();
         return out;

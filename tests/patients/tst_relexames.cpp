@@ -9,17 +9,17 @@
 // read: impossible dates, an end before the start; both reports through the
 // application server.
 
-#include "Impressos.h"
-#include "CoreFixture.h"
-#include "DataControls.h"
-#include "FContabilizaExames.h"
-#include "FRelExameConsulta.h"
-#include "Gerencial.h"
-#include "Patients.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/Impressos.h"
+#include "tests/fixtures/CoreFixture.h"
+#include "platform/ui/DataControls.h"
+#include "patients/FContabilizaExames.h"
+#include "patients/FRelExameConsulta.h"
+#include "core/Gerencial.h"
+#include "patients/Patients.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 31/03/2024"});
         QCOMPARE(textsOf(*doc, QStringLiteral("Titulo")), QStringList{"Contabilização de Exames"});
         QCOMPARE(m_msgs->texts(), QStringList());
-        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+        QCOMPARE(data::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 
     // A count the database refuses: told, rolled back, nothing previewed.
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(m_msgs->last(), QStringLiteral("contagem recusada"));
         QVERIFY2(m_msgs->shown().last().details.contains(QStringLiteral("PROC_CONTABILIZAEXAMES")),
                  qPrintable(m_msgs->shown().last().details));
-        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+        QCOMPARE(data::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 
     // Through the application server under its own database user: the
@@ -290,7 +290,7 @@ private slots:
         test::typeText(periodo.to, ate);
         QVERIFY(!imprime(w));
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
-        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+        QCOMPARE(data::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 };
 

@@ -5,10 +5,10 @@
 // registered and message boxes scripted. A trips suite derives from
 // TripsSuite, which holds one for each test.
 
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "Messages.h"
-#include "Viagens.h"
+#include "patients/Cadastro.h"
+#include "tests/fixtures/CoreFixture.h"
+#include "platform/ui/Messages.h"
+#include "trips/Viagens.h"
 
 namespace vitaro::test {
 

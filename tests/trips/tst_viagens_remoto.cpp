@@ -5,29 +5,29 @@
 // trip of its history, the passenger list, the trip balance and the
 // spreadsheet.
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FAgendamento.h"
-#include "FAgendamentoSemanal.h"
-#include "FBalanceteViagens.h"
-#include "FCadAgendamento.h"
-#include "FImprimeAgendamento.h"
-#include "FPlanilhaAgendamento.h"
-#include "FVeiculos.h"
-#include "FileDialogs.h"
-#include "FormManager.h"
-#include "Impressos.h"
-#include "IniFile.h"
-#include "Clock.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "TestSupport.h"
-#include "Viagens.h"
-#include "WindowSuite.h"
-#include "XlsxLeitura.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "trips/FAgendamento.h"
+#include "trips/FAgendamentoSemanal.h"
+#include "trips/FBalanceteViagens.h"
+#include "trips/FCadAgendamento.h"
+#include "trips/FImprimeAgendamento.h"
+#include "trips/FPlanilhaAgendamento.h"
+#include "trips/FVeiculos.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/FormManager.h"
+#include "tests/core/Impressos.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/TestSupport.h"
+#include "trips/Viagens.h"
+#include "tests/fixtures/WindowSuite.h"
+#include "tests/trips/XlsxLeitura.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -36,7 +36,7 @@
 
 using namespace vitaro;
 using test::textsOf;
-using data::DataSet;
+using dataset::DataSet;
 using report::Document;
 
 namespace {
@@ -73,7 +73,7 @@ private slots:
         exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTO TO 10"));
         exec(QStringLiteral("SET GENERATOR GEN_VEICULOS TO 10"));
         exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTOSEMANAL TO 10"));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         m_estacao.abre(*m_db, true);
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         patients::CadAss = new patients::TCadAss;
