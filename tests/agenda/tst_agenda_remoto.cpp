@@ -5,10 +5,9 @@
 // changed and deleted, and the printed day.
 
 #include "agenda/Agenda.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "agenda/FCadCompromissos.h"
 #include "agenda/FCompromissos.h"
 #include "agenda/FContatos.h"
@@ -61,7 +60,6 @@ class TstAgendaRemoto : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<test::Estacao> m_estacao;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
     template <class T>
@@ -91,13 +89,9 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO COMPROMISSOS (DATA, HORA, LOCAL, COMPROMISSO) VALUES "
                                   "(DATE '2024-03-05', TIME '14:00:00', 'Secretaria', 'Reunião')"));
         // The workstation reaches the database only through the server.
-        data::Datacliente = nullptr;
-        m_fx->dm.reset();
-        m_estacao = std::make_unique<test::Estacao>();
-        m_estacao->conecta(*m_fx->db, true);
-        QVERIFY(m_estacao->dm);
-        data::Datacliente->TBFuncionarios->open();
-        QVERIFY(data::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_fx->conecta(*m_fx->db, true);
+        QVERIFY(m_fx->dm);
+        QVERIFY(m_fx->entra(1));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
@@ -108,7 +102,6 @@ private slots:
         m_msgs.reset();
         test::CoreFixture::closeAllWindows();
         core::F_Menu = nullptr;
-        m_estacao.reset();
         m_fx.reset();
     }
 

@@ -8,7 +8,7 @@
 // total, also for an empty day.
 
 #include "agenda/Agenda.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "agenda/FCadCompromissos.h"
@@ -123,10 +123,7 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::Datacliente->TBFuncionarios->open();
+        QVERIFY(m_fx->postoCentral());
     }
 
     void cleanup()

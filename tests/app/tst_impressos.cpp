@@ -10,7 +10,7 @@
 
 #include "patients/Cadastro.h"
 #include "core/Configuracoes.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "laboratory/FBioquimica.h"
@@ -158,11 +158,8 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME, ESPECIALIDADE, CONREG) VALUES (1, ?, ?, ?)"),
                    {larga(40, QLatin1Char('D')), larga(30, QLatin1Char('E')), larga(15, QLatin1Char('R'))});
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        DataSet* padrao = dm()->TBPadrao;
-        padrao->open();
-        QVERIFY(padrao->locate(QStringLiteral("CODIGO"), 1));
-        dm()->TBFuncionarios->open();
-        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(m_fx->escolheUnidade(1));
+        QVERIFY(m_fx->entra(1));
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
     }

@@ -8,10 +8,10 @@
 
 #include "agenda/Agenda.h"
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/core/Estacao.h"
+#include "tests/fixtures/Estacao.h"
 #include "patients/FConsulta.h"
 #include "pharmacy/Farmacia.h"
 #include "platform/ui/FormManager.h"

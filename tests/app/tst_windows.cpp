@@ -12,7 +12,7 @@
 #include "agenda/FCadCompromissos.h"
 #include "core/Configuracoes.h"
 #include "patients/FConsulta.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/FCadSenha.h"
 #include "core/FCapFotos.h"
 #include "core/FMotivoExclusao.h"
@@ -217,14 +217,8 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
+        QVERIFY(m_fx->postoCentral({"Y", "Y", "Y", "Y", "Y"}));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
         patients::CadAss = new patients::TCadAss;  // created hidden, as at start-up
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();

@@ -8,10 +8,8 @@
 #include "patients/Cadastro.h"
 #include "platform/system/Clock.h"
 #include "platform/dataset/Convert.h"
-#include "tests/core/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "patients/FConsulta.h"
 #include "patients/FPesqConsultas.h"
 #include "patients/Patients.h"
@@ -25,6 +23,7 @@
 #include "patients/RelConsulta.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -53,21 +52,13 @@ const QString kCidFebre = QStringLiteral("A01.0 Febre tifóide");
 const QString kCidGripe = QStringLiteral("J11 Influenza devida a vírus não identificado");
 }  // namespace
 
-class TstConsultas : public QObject {
+class TstConsultas : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    test::Estacao m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    QTemporaryDir m_dir;
     TCadAss* w = nullptr;
 
     data::TDatacliente* dm() { return m_estacao.dm.get(); }
     PaginaConsultas* pagina() { return qobject_cast<PaginaConsultas*>(w->paginas()->page(TCadAss::Consultas)); }
-
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
-    int count(const QString& sql, const QVector<QVariant>& params = {}) { return scalar(sql, params).toInt(); }
 
     int addPedido(const QVariant& tipoConsulta, const QVariant& descricao, const QVariant& tipo = {},
                   const QString& paciente = QStringLiteral("7"), const QDate& data = QDate(2024, 3, 5),
@@ -86,17 +77,7 @@ class TstConsultas : public QObject {
     {
         delete w;
         w = nullptr;
-        m_estacao.conecta(*m_db, remoto);
-        QVERIFY(m_estacao.dm);
-        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(remoto ? "[Vitaro]\nUnidade=1\nAcesso=remoto\n" : "[Vitaro]\nUnidade=1\n");
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
-        dm()->TBPadrao->open();
-        QVERIFY(dm()->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        dm()->TBFuncionarios->open();
-        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), usuario));
+        m_estacao.abre(*m_db, remoto, usuario);
         w = new TCadAss;
         w->dadosPessoais()->BitBtn14->hide();
         dm()->TBPacientes->open();
@@ -187,12 +168,8 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
-        test::CoreFixture::flushDeletes();
         w = nullptr;
-        m_estacao.desliga();
-        m_db.reset();
+        encerra();
     }
 
     // The family-health numbers of a patient code.

@@ -4,7 +4,7 @@
 // in the site's photo folder against a real database, including the
 // failures that must leave every file of the user in place.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/FCapFotos.h"
 #include "core/Fotos.h"
 #include "platform/ui/Messages.h"

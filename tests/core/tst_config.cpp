@@ -3,7 +3,7 @@
 // and the workstation's own settings in Vitaro.ini.
 
 #include "core/Configuracoes.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FParametros.h"

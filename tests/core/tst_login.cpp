@@ -2,7 +2,7 @@
 // carried over, the ten-character rule), expiry, the name list, and what
 // closing the dialog does to the main window.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/Gerencial.h"
 #include "platform/ui/Messages.h"
 #include "core/Password.h"

@@ -2,7 +2,7 @@
 // the rights of the logged-in user on the menu and toolbar, and how the
 // items open their windows through the form registry.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/Configuracoes.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Form.h"

@@ -3,7 +3,7 @@
 // LOGOCOLUNA, LOGOALTURA and LOGOLARGURA (empty counts as 0), and the logo
 // file of the photo folder (.bmp, else .jpg, else the picture kept).
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/Messages.h"
 #include "core/Relatorios.h"
 

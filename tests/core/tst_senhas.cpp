@@ -3,7 +3,7 @@
 // before a guarded action. Passwords are stored as hashes and cut to ten
 // characters when set.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/FAlteraSenha.h"
 #include "core/FCadSenha.h"
 #include "core/Gerencial.h"
@@ -41,11 +41,7 @@ class TstSenhas : public QObject {
     // TBFuncionarios. BIA has the password "outra".
     void loginAna()
     {
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
-        QVERIFY(func->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(m_fx->entra(1));
     }
 
     QString stored(int codigo)

@@ -1,7 +1,7 @@
 // The small shared windows: the about box with the program's version, the
 // progress window and the reason dialog of removals.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/FMotivoExclusao.h"
 #include "core/FProgresso.h"
 #include "core/Gerencial.h"

@@ -2,7 +2,7 @@
 // rule of where they act, and the shared lookup lists with their window
 // datasets, against a real database.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "core/DadosJanela.h"
 #include "core/Direitos.h"
 

@@ -8,10 +8,9 @@
 
 #include "platform/ui/Beep.h"
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "laboratory/FBioquimica.h"
 #include "laboratory/FHemograma.h"
 #include "laboratory/FMicrobiologia.h"
@@ -64,11 +63,7 @@ class TstExames : public QObject {
     void login(const QVariant& exames)
     {
         m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET EXAMES = ? WHERE CODIGO = 1"), {exames});
-        DataSet* f = dm()->TBFuncionarios;
-        f->close();
-        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        f->open();
-        f->locate(QStringLiteral("CODIGO"), 1);
+        m_fx->entra(1);
     }
 
     // The patients window on patient 7, its exam page shown.
@@ -710,12 +705,7 @@ private slots:
     // a result refused there leaves no TIPO either.
     void throughTheApplicationServer()
     {
-        m_fx->desligaEstacao();
-        test::Estacao estacao;
-        estacao.conecta(*m_fx->db, true);
-        QVERIFY(estacao.dm);
-        dm()->TBFuncionarios->open();
-        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(m_fx->viaServidor());
         w = new TCadAss;
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();

@@ -3,7 +3,7 @@
 // missing or damaged told in a message while the window opens empty.
 
 #include "appserver/AppServer.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/FormManager.h"
 #include "laboratory/Laboratorio.h"
 #include "laboratory/Laudos.h"
@@ -241,12 +241,8 @@ private slots:
         s.allowAdministrator = true;
         appserver::ServerThread server(s);
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        QTemporaryDir dir;
-        QFile ini(dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
+        test::Estacao estacao;  // its Vitaro.ini; the data module is this test's own
+        estacao.writeIni(test::Estacao::iniDaUnidade(true));
         data::TDatacliente dm(QStringLiteral("remoto"));
         dm.conectaRemoto(server.url(), s.key);
         data::Datacliente = &dm;

@@ -8,9 +8,8 @@
 // (VITARO_PDF_KEEP_DIR keeps them there, to be looked at as pictures).
 
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/dataset/DataSet.h"
-#include "tests/core/Estacao.h"
 #include "platform/firebird/Firebird.h"
 #include "core/Gerencial.h"
 #include "laboratory/Laboratorio.h"
@@ -241,11 +240,7 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME, ESPECIALIDADE, CONREG) VALUES "
                                   "(1, 'DR. ALVES', 'Patologia Clínica', 'CRM 12345')"));
         m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (2, 'DRA. BIA')"));
-        DataSet* f = dm()->TBFuncionarios;
-        f->close();
-        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        f->open();
-        f->locate(QStringLiteral("CODIGO"), 1);
+        QVERIFY(m_fx->entra(1));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         w = new TCadAss;
         core::F_Menu = new core::TF_Menu;
@@ -741,12 +736,7 @@ private slots:
     {
         const int exame = pedido(QStringLiteral("Bioquímica"), 3);
         resultado(QStringLiteral("BIOQUIMICA"), exame, {"GLICEMIA"}, {92});
-        m_fx->desligaEstacao();
-        test::Estacao estacao;
-        estacao.conecta(*m_fx->db, true);
-        QVERIFY(estacao.dm);
-        dm()->TBFuncionarios->open();
-        QVERIFY(dm()->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        QVERIFY(m_fx->viaServidor());
         w = new TCadAss;
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();

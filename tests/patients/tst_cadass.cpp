@@ -10,7 +10,7 @@
 
 #include "platform/ui/FormManager.h"
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FCapFotos.h"
@@ -99,11 +99,7 @@ class TstCadAss : public QObject {
     {
         m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET EXAMES = ?, CONSULTAS = ? WHERE CODIGO = 1"),
                    {exames, consultas});
-        DataSet* f = dm()->TBFuncionarios;
-        f->close();
-        f->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        f->open();
-        f->locate(QStringLiteral("CODIGO"), 1);
+        m_fx->entra(1);
     }
 
     // Shown as the register, without a modal loop.

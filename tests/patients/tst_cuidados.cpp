@@ -10,11 +10,10 @@
 // bookings that cannot be saved: incomplete, impossible dates, a service
 // deleted meanwhile.
 
-#include "appserver/AppServer.h"
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "tests/fixtures/Impressora.h"
 #include "tests/db/LedgerSupport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
@@ -23,12 +22,11 @@
 #include "patients/PaginaEncaminhamentos.h"
 #include "patients/PaginaProcEnfermagem.h"
 #include "platform/ui/Pages.h"
-#include "platform/report/Print.h"
 #include "patients/Protocolo.h"
 #include "registries/Registries.h"
-#include "appserver/ServerThread.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,9 +35,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QtTest>
 
 using namespace vitaro;
@@ -48,6 +44,7 @@ using patients::PaginaConvenio;
 using patients::PaginaEncaminhamentos;
 using patients::PaginaProcEnfermagem;
 using patients::TCadAss;
+using test::Impressora;
 
 namespace {
 
@@ -78,61 +75,25 @@ QString repeticao(int dias)
         .arg(dias);
 }
 
-// Records the jobs sent to the printer, or refuses them as a printer that
-// is not there.
-struct Impressora : report::PrinterSeam {
-    Impressora() { report::setPrinterSeam(this); }
-    ~Impressora() override { report::setPrinterSeam(nullptr); }
-    void print(const report::Document& doc) override
-    {
-        if (ausente) throw report::PrintError(QStringLiteral("Nenhuma impressora instalada."));
-        trabalhos << doc.title;
-        linhas.clear();
-        for (const report::Page& p : doc.pages)
-            for (QString t : p.texts()) linhas << t.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).split(QLatin1Char('\n'));
-        if (!doc.pages.empty() && !doc.pages.front().items.empty() && doc.pages.front().items.front().document)
-            pontos = doc.pages.front().items.front().document->defaultFont().pointSizeF();
-    }
-    bool ausente = false;
-    QStringList trabalhos;
-    QStringList linhas;
-    double pontos = 0;
-};
-
 }  // namespace
 
-class TstCuidados : public QObject {
+class TstCuidados : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    std::unique_ptr<appserver::ServerThread> m_server;
-    std::unique_ptr<data::TDatacliente> m_dm;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    QTemporaryDir m_dir;
     TCadAss* w = nullptr;
 
     PaginaEncaminhamentos* enc() { return static_cast<PaginaEncaminhamentos*>(w->paginas()->page(TCadAss::Encaminhamentos)); }
     PaginaProcEnfermagem* pe() { return static_cast<PaginaProcEnfermagem*>(w->paginas()->page(TCadAss::ProcEnfermagem)); }
     PaginaConvenio* conv() { return static_cast<PaginaConvenio*>(w->paginas()->page(TCadAss::Convenio)); }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
     QVector<QVariant> row(const QString& sql, const QVector<QVariant>& params = {})
     {
         const test::ledger::Rows r = test::ledger::query(m_db->attachment(), sql, params);
         return r.isEmpty() ? QVector<QVariant>() : r.first();
     }
-    int count(const QString& sql) { return scalar(sql).toInt(); }
     QDate hojeNoServidor() { return scalar(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE")).toDate(); }
 
-    void ini(const QString& extra = {})
-    {
-        QFile f(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((QStringLiteral("[Vitaro]\nUnidade=1\n") + extra).toUtf8());
-        f.close();
-        system::setConfigFilePath(f.fileName());
-    }
+    void ini(const QString& extra = {}) { m_estacao.writeIni(test::Estacao::iniDaUnidade(false, extra)); }
 
     // The workstation: the data module connected locally or through the
     // application server, the site row and the logged-in user current, the
@@ -142,34 +103,10 @@ class TstCuidados : public QObject {
     {
         delete w;
         w = nullptr;
-        data::Datacliente = nullptr;
-        m_dm.reset();
-        m_server.reset();
-        m_db->detach();
-        if (remoto) {
-            // The server as it is installed: its own database user.
-            QProcess admin;
-            admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("appserver-user"), m_db->path()});
-            QVERIFY(admin.waitForFinished(120000));
-            QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
-            appserver::Settings s;
-            s.database = m_db->path();
-            s.port = 0;
-            s.key = appserver::generateKey();
-            m_server = std::make_unique<appserver::ServerThread>(s);
-            QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-            m_dm = std::make_unique<data::TDatacliente>(QStringLiteral("remoto"));
-            m_dm->conectaRemoto(m_server->url(), s.key);
-        } else {
-            m_dm = std::make_unique<data::TDatacliente>();
-            m_dm->ConnVitaro.setParams(m_db->params());
-            m_dm->conectar();
-        }
-        data::Datacliente = m_dm.get();
-        m_dm->TBPadrao->open();
-        QVERIFY(m_dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        m_dm->TBFuncionarios->open();
-        QVERIFY(m_dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.conecta(*m_db, remoto);
+        QVERIFY(m_estacao.dm);
+        QVERIFY(m_estacao.escolheUnidade(1));
+        QVERIFY(m_estacao.entra(1));
         w = new TCadAss;
         w->dadosPessoais()->BitBtn14->hide();
         w->show();
@@ -181,7 +118,7 @@ class TstCuidados : public QObject {
     }
     void paciente_(const QString& codigo)
     {
-        DataSet* p = m_dm->TBPacientes;
+        DataSet* p = m_estacao.dm->TBPacientes;
         if (!p->isActive()) p->open();
         QVERIFY(p->locate(QStringLiteral("CODIGO"), codigo));
     }
@@ -220,7 +157,6 @@ class TstCuidados : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
         registries::registraJanelas();  // the places window of "..."
     }
 
@@ -252,14 +188,8 @@ private slots:
 
     void cleanup()
     {
-        test::CoreFixture::closeAllWindows();  // questions and errors of a failed test stay scripted
-        m_msgs.reset();
         w = nullptr;
-        data::Datacliente = nullptr;
-        m_dm.reset();
-        m_server.reset();
-        m_db.reset();
-        system::setFixedNow({});
+        encerra();
     }
 
     // ----- referrals
@@ -301,7 +231,7 @@ private slots:
         QCOMPARE(r[6].toDate(), QDate(2024, 3, 1));
         QCOMPARE(r[7].toDate(), QDate(2024, 3, 20));
         QCOMPARE(r[8].toString(), QStringLiteral("ULTRASSOM"));
-        DataSet* ds = m_dm->TBEncaminhamentos;
+        DataSet* ds = m_estacao.dm->TBEncaminhamentos;
         QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
         QVERIFY(p->BitBtn13->isEnabled() && p->botaoNovo()->isEnabled() && !p->botaoGrava()->isEnabled());
 
@@ -334,7 +264,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (PACIENTE, DATA, HORA, EXAME) VALUES ('2', '2024-02-01', "
                             "'08:00', 'OUTRO')"));
         workstation(false, TCadAss::Encaminhamentos);
-        DataSet* ds = m_dm->TBEncaminhamentos;
+        DataSet* ds = m_estacao.dm->TBEncaminhamentos;
         QCOMPARE(ds->recordCount(), 10);
         QCOMPARE(coluna(ds, "EXAME").first(), QStringLiteral("E12"));
         test::click(enc()->botaoNovo());
@@ -510,7 +440,7 @@ private slots:
         QCOMPARE(r[6].toString(), QStringLiteral("DIPIRONA 20 GOTAS"));
         QCOMPARE(r[7].toString(), QStringLiteral("SEM QUEIXAS"));
         QCOMPARE(r[8].toDate(), QDate(2024, 3, 5));
-        QCOMPARE(m_dm->TBProcEnfermagem->fieldByName(QStringLiteral("PROCEDIMENTO"))->asInteger(), r[0].toInt());
+        QCOMPARE(m_estacao.dm->TBProcEnfermagem->fieldByName(QStringLiteral("PROCEDIMENTO"))->asInteger(), r[0].toInt());
         QVERIFY(p->botaoTodos()->isEnabled());
 
         // "&Cancela" drops a new record.
@@ -518,7 +448,7 @@ private slots:
         test::typeText(w, QStringLiteral("DBEdit31"), QStringLiteral("CURATIVO"));
         test::click(p->botaoCancela());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PROCENFERMAGEM")), 1);
-        QCOMPARE(m_dm->TBProcEnfermagem->recordCount(), 1);
+        QCOMPARE(m_estacao.dm->TBProcEnfermagem->recordCount(), 1);
     }
 
     // ----- agreement bookings
@@ -547,7 +477,7 @@ private slots:
         QCOMPARE(r[8].toInt(), 1);
         QCOMPARE(r[9].toString(), QStringLiteral("POSTO CENTRAL"));
         QCOMPARE(r[10].toDate(), hojeNoServidor());
-        DataSet* ds = m_dm->TBPacConv;
+        DataSet* ds = m_estacao.dm->TBPacConv;
         QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
         QVERIFY(!p->botaoGrava()->isEnabled() && p->botaoNovo()->isEnabled());
         QCOMPARE(p->DBLookupComboBox7->text(), QStringLiteral("CONSULTA CARDIOLOGICA"));
@@ -607,7 +537,7 @@ private slots:
         marca(QStringLiteral("02062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
         QCOMPARE(m_msgs->texts(), QStringList{kLimite});
         QCOMPARE(reservas(), 7);
-        QCOMPARE(m_dm->TBPacConv->state(), dataset::DataSetState::Browse);
+        QCOMPARE(m_estacao.dm->TBPacConv->state(), dataset::DataSetState::Browse);
         QVERIFY(conv()->botaoNovo()->isEnabled() && !conv()->botaoGrava()->isEnabled());
 
         m_msgs->clear();
@@ -664,7 +594,7 @@ private slots:
         PaginaConvenio* p = conv();
         marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QString());
         QCOMPARE(m_msgs->texts(), QStringList{kIncompleta});
-        QCOMPARE(m_dm->TBPacConv->state(), dataset::DataSetState::Insert);
+        QCOMPARE(m_estacao.dm->TBPacConv->state(), dataset::DataSetState::Insert);
         QCOMPARE(reservas(), 0);
 
         // An impossible date: the conversion error, nothing saved.
@@ -679,7 +609,7 @@ private slots:
         for (const QString& t : m_msgs->texts())
             QCOMPARE(t, QStringLiteral("'31/02/2024' não é uma data válida"));
         QCOMPARE(reservas(), 0);
-        QVERIFY(m_dm->TBPacConv->isEditing());
+        QVERIFY(m_estacao.dm->TBPacConv->isEditing());
 
         // Letters do not go into the time.
         m_msgs->clear();
@@ -693,7 +623,7 @@ private slots:
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList{kServicoAusente});
         QCOMPARE(reservas(), 0);
-        QVERIFY(m_dm->TBPacConv->isEditing());
+        QVERIFY(m_estacao.dm->TBPacConv->isEditing());
 
         // Chosen again among what the agreement now offers, it saves.
         m_msgs->clear();
@@ -714,7 +644,7 @@ private slots:
         exec(QStringLiteral("DELETE FROM EXAMECONSULTACONVENIOS WHERE EXAMECONSULTA = 7"));
         workstation(false, TCadAss::Convenio);
         PaginaConvenio* p = conv();
-        QCOMPARE(m_dm->TBPacConv->recordCount(), 1);
+        QCOMPARE(m_estacao.dm->TBPacConv->recordCount(), 1);
         test::typeText(p->DBEdit27, QStringLiteral("12062024"));
         QVERIFY(p->botaoGrava()->isEnabled());
         test::click(p->botaoGrava());
@@ -729,7 +659,7 @@ private slots:
         test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("LABORATORIO"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList{kServicoAusente});
-        QVERIFY(m_dm->TBPacConv->isEditing());
+        QVERIFY(m_estacao.dm->TBPacConv->isEditing());
         QCOMPARE(scalar(QStringLiteral("SELECT CODIGOCONVENIO FROM PACIENTESCONVENIO")).toInt(), 1);
         m_msgs->clear();
         test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("HEMOGRAMA"));
@@ -846,7 +776,7 @@ private slots:
         QCOMPARE(r[2].toString(), QStringLiteral("RAIO X"));
         QCOMPARE(r[3].toString(), QStringLiteral("POSTO CENTRAL"));
         QCOMPARE(r[4].toDate(), hojeNoServidor());
-        QCOMPARE(m_dm->TBPacConv->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
+        QCOMPARE(m_estacao.dm->TBPacConv->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
 
         m_msgs->clear();
         w->paginas()->setActivePage(TCadAss::Encaminhamentos);

@@ -9,10 +9,10 @@
 // with its question and reason, and the ledger balanced after each.
 
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
+#include "tests/fixtures/Impressora.h"
 #include "tests/db/LedgerSupport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
@@ -25,6 +25,7 @@
 #include "platform/ui/TestSupport.h"
 #include "platform/report/TextScreen.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -39,6 +40,7 @@ using dataset::DataSet;
 using patients::PaginaHistorico;
 using patients::PaginaSaidaMedicamentos;
 using patients::TCadAss;
+using test::Impressora;
 
 namespace {
 
@@ -48,37 +50,16 @@ const QString kSemPaciente = QStringLiteral("Não foi selecionado nenhum pacient
 const QString kConfirma = QStringLiteral("Confirma o extorno ?");
 const QString kMotivoObrigatorio = QStringLiteral("É obrigatório o cadastro do motivo da exclusão!!!");
 
-// Records the jobs sent to the printer, or refuses them as a printer that
-// is not there.
-struct Impressora : report::PrinterSeam {
-    Impressora() { report::setPrinterSeam(this); }
-    ~Impressora() override { report::setPrinterSeam(nullptr); }
-    void print(const report::Document& doc) override
-    {
-        if (ausente) throw report::PrintError(QStringLiteral("sem impressora"));
-        trabalhos << doc.title;
-    }
-    bool ausente = false;
-    QStringList trabalhos;
-};
-
 }  // namespace
 
-class TstDispensacao : public QObject {
+class TstDispensacao : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    test::Estacao m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    QTemporaryDir m_dir;
     TCadAss* w = nullptr;
 
     PaginaSaidaMedicamentos* saida() { return static_cast<PaginaSaidaMedicamentos*>(w->paginas()->page(TCadAss::SaidaMedicamentos)); }
     PaginaHistorico* historico() { return static_cast<PaginaHistorico*>(w->paginas()->page(TCadAss::Historico)); }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
-    int count(const QString& sql) { return scalar(sql).toInt(); }
     QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     qint64 estoque(int medicamento, int unidade = 1)
     {
@@ -101,19 +82,8 @@ class TstDispensacao : public QObject {
     {
         delete w;
         w = nullptr;
-        m_estacao.conecta(*m_db, remoto);
-        QVERIFY(m_estacao.dm);
-        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[Vitaro]\nUnidade=1\nImprimeMedicamento=%1\nTamanhoFonte=9\n")
-                      .arg(imprime ? QStringLiteral("1") : QStringLiteral("0"))
-                      .toUtf8());
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
-        m_estacao.dm->TBPadrao->open();
-        QVERIFY(m_estacao.dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        m_estacao.dm->TBFuncionarios->open();
-        QVERIFY(m_estacao.dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.abre(*m_db, remoto, 1,
+                       QStringLiteral("ImprimeMedicamento=%1\nTamanhoFonte=9\n").arg(imprime ? QStringLiteral("1") : QStringLiteral("0")));
         w = new TCadAss;
         w->dadosPessoais()->BitBtn14->hide();
         w->show();
@@ -196,12 +166,8 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
         w = nullptr;
-        m_estacao.desliga();
-        m_db.reset();
-        system::setFixedNow({});
+        encerra();
     }
 
     // Staging more than the first lot holds takes the rest from the next

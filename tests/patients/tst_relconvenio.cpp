@@ -9,10 +9,9 @@
 // through the application server.
 
 #include "tests/core/Impressos.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "patients/FRelConvenio.h"
 #include "core/Gerencial.h"
 #include "patients/Patients.h"
@@ -42,7 +41,6 @@ class TstRelConvenio : public QObject {
 
     std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    test::Estacao m_estacao;  // through the application server
     TRelConvenio* w = nullptr;
 
     TRelConvenio* abreDoMenu()
@@ -98,13 +96,7 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
+        QVERIFY(m_fx->postoCentral());
         m_msgs = std::make_unique<ui::ScriptedMessages>();
 
         for (const auto& [codigo, nome] : {std::pair{"1", "MARIA"}, {"12", "JOSE"}, {"312", "ANA"}, {"5", "PEDRO 12"},
@@ -140,7 +132,6 @@ private slots:
         test::CoreFixture::closeAllWindows();
         w = nullptr;
         m_msgs.reset();
-        m_estacao.desliga();
         m_fx.reset();
         core::F_Menu = nullptr;
     }
@@ -255,12 +246,9 @@ private slots:
     // bookings of a patient found by a bound search text.
     void throughTheApplicationServer()
     {
-        m_fx->desligaEstacao();
+        QVERIFY(m_fx->viaServidor());
         w = nullptr;
-        m_estacao.conecta(*m_fx->db, true);
-        QVERIFY(m_estacao.dm);
-        m_estacao.dm->TBPadrao->open();
-        m_estacao.dm->TBFuncionarios->open();
+        QVERIFY(m_fx->escolheUnidade(1));
         w = abreDoMenu();
         QVERIFY(w);
 

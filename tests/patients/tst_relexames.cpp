@@ -10,9 +10,8 @@
 // application server.
 
 #include "tests/core/Impressos.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "patients/FContabilizaExames.h"
 #include "patients/FRelExameConsulta.h"
 #include "core/Gerencial.h"
@@ -42,7 +41,6 @@ class TstRelExames : public QObject {
 
     std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    test::Estacao m_estacao;  // through the application server
 
     template <class W>
     W* abreDoMenu(const char* item, const char* classe)
@@ -88,10 +86,7 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
                                   "'POSTO CENTRAL', '2345678')"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
+        QVERIFY(m_fx->entra(1));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
     }
 
@@ -99,7 +94,6 @@ private slots:
     {
         test::CoreFixture::closeAllWindows();
         m_msgs.reset();
-        m_estacao.desliga();
         m_fx.reset();
         core::F_Menu = nullptr;
     }
@@ -220,12 +214,8 @@ private slots:
         pedido(QDate(2024, 3, 1), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("URINA"), 1);
         pedido(QDate(2024, 3, 5), QTime(8, 0), "E", QStringLiteral("1"), 2, QStringLiteral("HEMOGRAMA"), 2);
         pedido(QDate(2024, 3, 5), QTime(9, 0), "C", QStringLiteral("1"), 1, QStringLiteral("CLINICO"), 99);
-        m_fx->desligaEstacao();
-        m_estacao.conecta(*m_fx->db, true);
-        QVERIFY(m_estacao.dm);
-        m_estacao.dm->TBPadrao->open();
-        QVERIFY(m_estacao.dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        m_estacao.dm->TBFuncionarios->open();
+        QVERIFY(m_fx->viaServidor());
+        QVERIFY(m_fx->escolheUnidade(1));
 
         auto* r = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
         QVERIFY(r);

@@ -3,7 +3,7 @@
 // code (text order: 10 before 9) and of name, the bands where they belong on
 // every page, an empty register, and the printed PDF holding every patient.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "patients/FRelPacientes.h"
 #include "core/Gerencial.h"
 #include "platform/report/Preview.h"
@@ -116,13 +116,7 @@ private slots:
         qunsetenv("VITARO_PRINT_PDF_DIR");
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        func->close();
-        func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
-        func->open();
+        QVERIFY(m_fx->postoCentral());
         patients::registerRelPacientes();
     }
 

@@ -5,10 +5,9 @@
 // last units, and the flow report of a period per material.
 
 #include "tests/core/Impressos.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "pharmacy/FMatConsumo.h"
 #include "pharmacy/FRelFluxoMC.h"
 #include "pharmacy/Farmacia.h"
@@ -20,6 +19,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,15 +34,9 @@ const auto textos = test::textsOf;
 
 }  // namespace
 
-class TstConsumo : public QObject {
+class TstConsumo : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    test::Estacao m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    QTemporaryDir m_dir;
-
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
     // The stock of a material at a site, in thousandths.
     qint64 estoque(int material, int unidade)
     {
@@ -68,18 +62,7 @@ class TstConsumo : public QObject {
     {
         test::CoreFixture::closeAllWindows();
         core::F_Menu = nullptr;
-        m_estacao.conecta(*m_db, remoto);
-        QVERIFY(m_estacao.dm);
-        data::TDatacliente* dm = m_estacao.dm.get();
-        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[Vitaro]\nUnidade=1\n");
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
-        dm->TBPadrao->open();
-        QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        dm->TBFuncionarios->open();
-        QVERIFY(dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.abre(*m_db, remoto);
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
     }
@@ -129,12 +112,7 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
-        core::F_Menu = nullptr;
-        m_estacao.desliga();
-        m_db.reset();
-        system::setFixedNow({});
+        encerra();
     }
 
     // From an empty catalogue: "Entrada no Estoque" waits for a material;

@@ -4,9 +4,8 @@
 // link, and a supplier still named by a medicine that the database keeps;
 // once through the application server.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
-#include "tests/core/Estacao.h"
 #include "pharmacy/FFornecedor.h"
 #include "pharmacy/Farmacia.h"
 #include "core/Gerencial.h"
@@ -43,9 +42,7 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
+        QVERIFY(m_fx->postoCentral());
         for (const auto& [codigo, nome, email] :
              {std::tuple{3, "ALFA DROGAS", ""}, {7, "12A DISTRIBUIDORA", ""}, {12, "BETA MED", "compras@betamed.com.br"},
               {15, "beta farma", ""}}) {
@@ -55,7 +52,6 @@ private slots:
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_FORNECEDORES TO 19"));
         m_fx->exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, FORNECEDOR) VALUES (1, 'DIPIRONA', 12)"));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        data::Datacliente->TBFuncionarios->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
         test::trigger(core::F_Menu, QStringLiteral("Fornecedores1"));
@@ -200,11 +196,7 @@ private slots:
     {
         // The database is the server's alone now (and vitaro-admin's, which
         // prepares its user).
-        m_fx->desligaEstacao();
-        test::Estacao estacao;
-        estacao.conecta(*m_fx->db, true);
-        QVERIFY(estacao.dm);
-        estacao.dm->TBFuncionarios->open();
+        QVERIFY(m_fx->viaServidor());
         w = qobject_cast<pharmacy::TFornecedor*>(ui::FormManager::instance().open(QStringLiteral("TFornecedor")));
         QVERIFY(w);
         QCOMPARE(lista()->recordCount(), 4);

@@ -7,10 +7,9 @@
 // with the lot's own site, a removal racing a dispensing of the same lot,
 // and the medicine record itself (lookups, saving, a refused delete).
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "pharmacy/FCadLote.h"
 #include "pharmacy/FCadMedicamentos.h"
 #include "pharmacy/Farmacia.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/SearchFrame.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,13 +59,9 @@ QStringList coluna(DataSet* ds, const char* nome)
 
 }  // namespace
 
-class TstMedicamentos : public QObject {
+class TstMedicamentos : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    test::Estacao m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    QTemporaryDir m_dir;
     TCadMedicamentos* w = nullptr;
 
     void digita(const char* controle, const char* texto)
@@ -73,8 +69,6 @@ class TstMedicamentos : public QObject {
         test::typeText(test::findControl(w, QString::fromLatin1(controle)), QString::fromUtf8(texto));
     }
 
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
     QString snapshot() { return test::ledger::snapshot(*m_db); }
     QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     void entradaDireta(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade)
@@ -90,18 +84,7 @@ class TstMedicamentos : public QObject {
     {
         test::CoreFixture::closeAllWindows();
         w = nullptr;
-        m_estacao.conecta(*m_db, remoto);
-        QVERIFY(m_estacao.dm);
-        data::TDatacliente* dm = m_estacao.dm.get();
-        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[Vitaro]\nUnidade=1\n");
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
-        dm->TBPadrao->open();
-        QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        dm->TBFuncionarios->open();
-        QVERIFY(dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), usuario));
+        m_estacao.abre(*m_db, remoto, usuario);
         w = qobject_cast<TCadMedicamentos*>(ui::FormManager::instance().open(QStringLiteral("TCadMedicamentos")));
         QVERIFY(w);
     }
@@ -190,13 +173,8 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
         w = nullptr;
-        core::F_Menu = nullptr;
-        m_estacao.desliga();
-        m_db.reset();
-        system::setFixedNow({});
+        encerra();
     }
 
     // The menu item and the toolbar button open the one window, on the

@@ -8,9 +8,8 @@
 
 #include "tests/core/Impressos.h"
 #include "pharmacy/Apuracao.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/Estacao.h"
 #include "pharmacy/FFluxo.h"
 #include "pharmacy/FListaMedicamentos.h"
 #include "pharmacy/FListadeCompras.h"
@@ -25,6 +24,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/WindowSuite.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -65,15 +65,9 @@ QString pdfTexto(const QString& file)
 
 }  // namespace
 
-class TstRelFarmacia : public QObject {
+class TstRelFarmacia : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    test::Estacao m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    QTemporaryDir m_dir;
-
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
     void entrada(int med, double qtd, const QDate& data, int unidade, const QString& lote = QStringLiteral("L"))
     {
         exec(QStringLiteral("INSERT INTO ENTRADADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, DATA, CODIGOUNIDADE, LOTE, "
@@ -98,18 +92,7 @@ class TstRelFarmacia : public QObject {
     void workstation(bool remoto)
     {
         test::CoreFixture::closeAllWindows();
-        m_estacao.conecta(*m_db, remoto);
-        QVERIFY(m_estacao.dm);
-        data::TDatacliente* dm = m_estacao.dm.get();
-        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[Vitaro]\nUnidade=1\n");
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
-        dm->TBPadrao->open();
-        QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
-        dm->TBFuncionarios->open();
-        QVERIFY(dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.abre(*m_db, remoto);
     }
 
     // Opens a window from its menu item, as the user does.
@@ -202,12 +185,7 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
-        core::F_Menu = nullptr;
-        m_estacao.desliga();
-        m_db.reset();
-        system::setFixedNow({});
+        encerra();
         qunsetenv("VITARO_PRINT_PDF_DIR");
     }
 

@@ -4,7 +4,7 @@
 // changes at closing, a service changed at another workstation, the price
 // shown as money and input that must not reach the database wrongly.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "registries/FConvenios.h"

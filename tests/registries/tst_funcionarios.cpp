@@ -4,7 +4,7 @@
 // pending changes, photos, the e-mail link and input that must not reach
 // the database wrongly.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FCapFotos.h"

@@ -5,7 +5,7 @@
 // wrongly.
 
 #include "platform/ui/Beep.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "registries/FCorpoClinico.h"

@@ -3,7 +3,7 @@
 // opened as the menu opens it, the site row of the workstation with its
 // town, the main window logged in, and the texts of a laid-out document.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/dataset/DataSet.h"
 #include "core/Gerencial.h"
 #include "platform/ui/Pages.h"

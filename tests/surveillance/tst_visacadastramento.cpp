@@ -6,7 +6,7 @@
 // (and one page of each printed to PDF), and input that must not reach the
 // database wrongly.
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "surveillance/FVisaCadastramento.h"

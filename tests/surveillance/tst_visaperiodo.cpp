@@ -4,7 +4,7 @@
 // change pending, and the complaint form with its boxes (one page printed to
 // PDF and read back).
 
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"
 #include "surveillance/FVisaAgendamento.h"
 #include "surveillance/FVisaReclamacoes.h"

@@ -3,8 +3,7 @@
 // saved under its establishment and printed, an appointment outside the
 // period and a complaint with its flags saved.
 
-#include "tests/core/CoreFixture.h"
-#include "tests/core/Estacao.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "surveillance/FVisaAgendamento.h"
 #include "surveillance/FVisaCadastramento.h"
 #include "surveillance/FVisaReclamacoes.h"
@@ -29,7 +28,6 @@ class TstVisaRemoto : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<test::Estacao> m_estacao;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
 private slots:
@@ -46,11 +44,8 @@ private slots:
         m_fx->exec(est, {2, QStringLiteral("PADARIA SÃO JOSÉ"), QStringLiteral("JOSÉ"), QVariant()});
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_VISANOTIFICACOES TO 10"));
         // The workstation reaches the database only through the server.
-        data::Datacliente = nullptr;
-        m_fx->dm.reset();
-        m_estacao = std::make_unique<test::Estacao>();
-        m_estacao->conecta(*m_fx->db, true);
-        QVERIFY(m_estacao->dm);
+        m_fx->conecta(*m_fx->db, true);
+        QVERIFY(m_fx->dm);
         QVERIFY(unidadeAtual());
         m_msgs = std::make_unique<ui::ScriptedMessages>();
     }
@@ -59,7 +54,6 @@ private slots:
     {
         m_msgs.reset();
         test::CoreFixture::closeAllWindows();
-        m_estacao.reset();
         m_fx.reset();
     }
 

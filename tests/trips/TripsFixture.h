@@ -2,10 +2,11 @@
 // A workstation for the trip windows: the core fixture with the site row,
 // two users (1 an administrator, 2 not) and the logged-in user current,
 // the patients window created hidden as at start-up, the trip windows
-// registered and message boxes scripted.
+// registered and message boxes scripted. A trips suite derives from
+// TripsSuite, which holds one for each test.
 
 #include "patients/Cadastro.h"
-#include "tests/core/CoreFixture.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/Messages.h"
 #include "trips/Viagens.h"
 
@@ -20,8 +21,7 @@ struct TripsFixture {
         fx->addSite(1, QStringLiteral("Posto Central"));
         fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
         fx->addUser(2, QStringLiteral("BETO"), QStringLiteral("x"), {}, {"N", "Y", "Y", "Y", "Y"});
-        data::Datacliente->TBPadrao->open();
-        data::Datacliente->TBPadrao->locate(QStringLiteral("CODIGO"), 1);
+        fx->escolheUnidade(1);
         msgs = std::make_unique<ui::ScriptedMessages>();
         entra(1);
         patients::CadAss = new patients::TCadAss;
@@ -33,15 +33,22 @@ struct TripsFixture {
         patients::CadAss = nullptr;
     }
     // Makes that user the logged-in one.
-    void entra(int usuario)
-    {
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        if (!func->isActive()) func->open();
-        func->locate(QStringLiteral("CODIGO"), usuario);
-    }
+    void entra(int usuario) { fx->entra(usuario); }
 
     std::unique_ptr<CoreFixture> fx;
     std::unique_ptr<ui::ScriptedMessages> msgs;
+};
+
+// The fixture of the running test (m_t, made in init()) and the rows a
+// test writes and reads on its database.
+class TripsSuite {
+protected:
+    CoreFixture& fx() { return *m_t->fx; }
+    ui::ScriptedMessages& msgs() { return *m_t->msgs; }
+    void exec(const QString& sql, const QVector<QVariant>& p = {}) { fx().exec(sql, p); }
+    QVariant scalar(const QString& sql, const QVector<QVariant>& p = {}) { return fx().scalar(sql, p); }
+
+    std::unique_ptr<TripsFixture> m_t;
 };
 
 }  // namespace vitaro::test

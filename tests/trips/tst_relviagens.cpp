@@ -32,14 +32,10 @@ using report::Page;
 using report::PageItem;
 using test::XlsxLeitura;
 
-class TstRelViagens : public QObject {
+class TstRelViagens : public QObject, test::TripsSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TripsFixture> m_t;
     std::unique_ptr<QTemporaryDir> m_pasta;
-    test::CoreFixture& fx() { return *m_t->fx; }
-    ui::ScriptedMessages& msgs() { return *m_t->msgs; }
-    void exec(const QString& sql, const QVector<QVariant>& p = {}) { fx().exec(sql, p); }
 
     void viagem(int seq, const QDate& d, const QString& hora, const QString& paciente, const QVariant& carro = {},
                 const QVariant& setor = {}, const QVariant& codigoPaciente = {})

@@ -51,15 +51,8 @@ QStringList coluna(ui::DBGrid* grid, int col)
 
 }  // namespace
 
-class TstViagens : public QObject {
+class TstViagens : public QObject, test::TripsSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::TripsFixture> m_t;
-    test::CoreFixture& fx() { return *m_t->fx; }
-    ui::ScriptedMessages& msgs() { return *m_t->msgs; }
-
-    void exec(const QString& sql, const QVector<QVariant>& p = {}) { fx().exec(sql, p); }
-    QVariant scalar(const QString& sql, const QVector<QVariant>& p = {}) { return fx().scalar(sql, p); }
 
     void veiculo(int codigo, const QString& marca)
     {

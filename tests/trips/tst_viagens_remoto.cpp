@@ -8,8 +8,6 @@
 #include "patients/Cadastro.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "tests/core/CoreFixture.h"
-#include "tests/core/Estacao.h"
 #include "trips/FAgendamento.h"
 #include "trips/FAgendamentoSemanal.h"
 #include "trips/FBalanceteViagens.h"
@@ -28,6 +26,7 @@
 #include "platform/report/Preview.h"
 #include "platform/ui/TestSupport.h"
 #include "trips/Viagens.h"
+#include "tests/fixtures/WindowSuite.h"
 #include "tests/trips/XlsxLeitura.h"
 
 #include <QComboBox>
@@ -51,16 +50,10 @@ QStringList coluna(ui::DBGrid* grid, int col)
 
 }  // namespace
 
-class TstViagensRemoto : public QObject {
+class TstViagensRemoto : public QObject, test::WindowSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    test::Estacao m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QTemporaryDir m_dir;
-
-    void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
-    QVariant scalar(const QString& sql) { return m_db->scalar(sql); }
 
 private slots:
     void initTestCase()
@@ -81,25 +74,15 @@ private slots:
         exec(QStringLiteral("SET GENERATOR GEN_VEICULOS TO 10"));
         exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTOSEMANAL TO 10"));
         system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-        m_estacao.conecta(*m_db, true);
-        QVERIFY(m_estacao.dm);
-        QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
-        ini.close();
-        system::setConfigFilePath(ini.fileName());
-        m_estacao.dm->TBPadrao->open();
-        m_estacao.dm->TBFuncionarios->open();
-        QVERIFY(m_estacao.dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        m_estacao.abre(*m_db, true);
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         patients::CadAss = new patients::TCadAss;
     }
 
     void cleanupTestCase()
     {
-        test::CoreFixture::closeAllWindows();
         patients::CadAss = nullptr;
-        m_estacao.desliga();
+        encerra();
     }
 
     void boardAppointmentsAndReports()
