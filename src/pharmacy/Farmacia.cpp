@@ -1,5 +1,6 @@
 #include "Farmacia.h"
 
+#include "FAjustaEstoque.h"
 #include "FCadMedicamentos.h"
 #include "FFluxo.h"
 #include "FFornecedor.h"
@@ -8,6 +9,7 @@
 #include "FMatConsumo.h"
 #include "FRelEstoque.h"
 #include "FRelFluxoMC.h"
+#include "FRequisicao.h"
 #include "FVencLotes.h"
 #include "FormManager.h"
 
