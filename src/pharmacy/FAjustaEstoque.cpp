@@ -1,13 +1,13 @@
-#include "FAjustaEstoque.h"
+#include "pharmacy/FAjustaEstoque.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "NumberEdit.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/NumberEdit.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,8 +19,8 @@ namespace vitaro::pharmacy {
 
 TAjustaEstoque* AjustaEstoque = nullptr;
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 const char* const kAjusta =
@@ -101,9 +101,9 @@ void TAjustaEstoque::ajustarEstoqueClick()
         const double porcentagem = minimoPorcentagem->valueAsFloat();
         const double minimo = minimoPadrao->valueAsFloat();
         const double ideal = idealPadrao->valueAsFloat();
-        const QDate desde = sys::today().addDays(-atras);
+        const QDate desde = system::today().addDays(-atras);
         ui::WaitCursor espera;
-        data::DataSet* proc = ProcAjustaEstoque;
+        dataset::DataSet* proc = ProcAjustaEstoque;
         const bool gravou = Datacliente->emTransacao(*proc, [&] {
             proc->paramByName(QStringLiteral("DATA")).setValue(desde);
             proc->paramByName(QStringLiteral("IDEALZERADO")).setValue(ideal);

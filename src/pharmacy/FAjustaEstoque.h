@@ -3,8 +3,8 @@
 // consumption of the last days, which keeps the list of medicines to order
 // (TListadeCompras) in step with what the units use.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 class QPushButton;
 
@@ -28,7 +28,7 @@ public:
     ui::NumberEdit* idealPadrao = nullptr;        // for medicines without exits
     QPushButton* ajustarEstoque = nullptr;
 
-    data::DataSet* ProcAjustaEstoque = nullptr;
+    dataset::DataSet* ProcAjustaEstoque = nullptr;
 
     // "&Ajustar Estoque": the procedure in a transaction of its own; the
     // window closes once it ran (committed or not).

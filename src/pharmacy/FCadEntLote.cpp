@@ -1,18 +1,18 @@
-#include "FCadEntLote.h"
-#include "Text.h"
+#include "pharmacy/FCadEntLote.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Gerencial.h"
-#include "Keys.h"
-#include "Messages.h"
-#include "Masks.h"
-#include "Modal.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,8 +24,8 @@
 
 namespace vitaro::pharmacy {
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 const char* const kEntrada =
@@ -39,7 +39,7 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
     setWindowTitle(QStringLiteral("Cadastros de Lote"));
     setFixedFrame();
 
-    ProcEntrada = m_dados.dataset(QStringLiteral("ProcEntrada"), u8(kEntrada), false);
+    ProcEntrada = m_dados.dataset(QStringLiteral("ProcEntrada"), system::u8(kEntrada), false);
     ProcEntrada->params().declare(QStringLiteral("DATAENTRADA"), FieldType::Date);
     ProcEntrada->params().declare(QStringLiteral("DATAVALIDADE"), FieldType::Date);
     ProcEntrada->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
@@ -58,9 +58,9 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
     };
     codigoLote = new QLineEdit(grupo);
     codigoLote->setMaxLength(15);
-    dataEntrada = new ui::MaskEdit(data::masks::Date, grupo);
-    dataEntrada->setValue(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
-    validade = new ui::MaskEdit(data::masks::Date, grupo);
+    dataEntrada = new ui::MaskEdit(dataset::masks::Date, grupo);
+    dataEntrada->setValue(system::today().toString(QStringLiteral("dd/MM/yyyy")));
+    validade = new ui::MaskEdit(dataset::masks::Date, grupo);
     quantidade = new QLineEdit(grupo);
     quantidade->setMaxLength(20);
     campo(0, QStringLiteral("Código do Lote"), codigoLote, "codigoLote");
@@ -104,10 +104,10 @@ void TCadEntLote::cadastrarClick()
         }
         // Read in the order of the call; the first value that is none stops
         // here, before any transaction.
-        const QDate entrada = data::requiredDate(dataEntrada->fullText());
-        const QDate vence = data::requiredDate(validade->fullText());
-        const Decimal qtd = data::requiredQuantity(quantidade->text());
-        if (vence < sys::today() &&
+        const QDate entrada = dataset::requiredDate(dataEntrada->fullText());
+        const QDate vence = dataset::requiredDate(validade->fullText());
+        const system::Decimal qtd = dataset::requiredQuantity(quantidade->text());
+        if (vence < system::today() &&
             ui::messageDlg(QStringLiteral("A validade deste lote (%1) já passou. Deseja cadastrar o lote assim mesmo ?")
                                .arg(vence.toString(QStringLiteral("dd/MM/yyyy"))),
                            ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) != ui::MbYes) {
@@ -116,7 +116,7 @@ void TCadEntLote::cadastrarClick()
         }
 
         ui::WaitCursor espera;
-        data::DataSet* proc = ProcEntrada;
+        dataset::DataSet* proc = ProcEntrada;
         Datacliente->emTransacao(*proc, [&] {
             proc->paramByName(QStringLiteral("CODIGOLOTE")).setValue(codigoLote->text());
             proc->paramByName(QStringLiteral("DATAENTRADA")).setValue(entrada);

@@ -8,9 +8,9 @@
 // "&Cadastrar" closes the dialog with OK whether or not the entry was
 // recorded; Enter moves to the next control as Tab does.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "DadosJanela.h"
+#include "core/DadosJanela.h"
 
 class QLineEdit;
 class QPushButton;
@@ -34,7 +34,7 @@ public:
     QLineEdit* quantidade = nullptr;
     QPushButton* cadastrar = nullptr;  // OK
     QPushButton* cancelar = nullptr;   // Cancel
-    data::DataSet* ProcEntrada = nullptr;
+    dataset::DataSet* ProcEntrada = nullptr;
 
     void cadastrarClick();
 

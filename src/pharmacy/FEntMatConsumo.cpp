@@ -1,19 +1,19 @@
-#include "FEntMatConsumo.h"
+#include "pharmacy/FEntMatConsumo.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FMatConsumo.h"
-#include "FRequisicao.h"
-#include "Gerencial.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "NumberEdit.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "pharmacy/FMatConsumo.h"
+#include "pharmacy/FRequisicao.h"
+#include "core/Gerencial.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NumberEdit.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,9 +26,9 @@
 
 namespace vitaro::pharmacy {
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 TEntMatConsumo::TEntMatConsumo(int material, QWidget* parent) : ui::Form(parent), m_material(material)
 {
@@ -50,8 +50,8 @@ TEntMatConsumo::TEntMatConsumo(int material, QWidget* parent) : ui::Form(parent)
     auto* grupo = new QGroupBox(QStringLiteral("Dados da Entrada"), this);
     grupo->setObjectName(QStringLiteral("dadosEntrada"));
     auto* grade = new QGridLayout(grupo);
-    dataEntrada = new ui::MaskEdit(data::masks::Date, grupo);
-    dataEntrada->setValue(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    dataEntrada = new ui::MaskEdit(dataset::masks::Date, grupo);
+    dataEntrada->setValue(system::today().toString(QStringLiteral("dd/MM/yyyy")));
     notaFiscal = new QLineEdit(QStringLiteral("0"), grupo);
     notaFiscal->setMaxLength(11);
     quantidade = new ui::NumberEdit(kFormatoQuantidade, grupo);
@@ -87,9 +87,9 @@ void TEntMatConsumo::lancarEntradaClick()
     bool gravou = false;
     ui::guarded([&] {
         // Converted before the transaction: a wrong value records nothing.
-        const QDate data = data::requiredDate(dataEntrada->fullText());
-        const int nota = data::requiredInteger(notaFiscal->text());
-        const Decimal qtd = data::requiredQuantity(quantidade->typedText());
+        const QDate data = dataset::requiredDate(dataEntrada->fullText());
+        const int nota = dataset::requiredInteger(notaFiscal->text());
+        const system::Decimal qtd = dataset::requiredQuantity(quantidade->typedText());
         ui::WaitCursor espera;
         DataSet* proc = ProcEntMatConsumo;
         gravou = Datacliente->emTransacao(*proc, [&] {

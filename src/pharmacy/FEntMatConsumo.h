@@ -2,8 +2,8 @@
 // "Lançamento das Entradas": an entry of one material at the workstation's
 // site, dated and with its invoice number.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 class QLineEdit;
 
@@ -25,7 +25,7 @@ public:
     ui::NumberEdit* quantidade = nullptr;
     ui::Button* lancarEntrada = nullptr;
     ui::Button* cancelarEntrada = nullptr;
-    data::DataSet* ProcEntMatConsumo = nullptr;
+    dataset::DataSet* ProcEntMatConsumo = nullptr;
 
     void lancarEntradaClick();
 

@@ -1,17 +1,17 @@
-#include "FListadeCompras.h"
+#include "pharmacy/FListadeCompras.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "NumberEdit.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/NumberEdit.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,8 +24,8 @@ namespace vitaro::pharmacy {
 
 TListadeCompras* ListadeCompras = nullptr;
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 

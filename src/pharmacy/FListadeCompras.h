@@ -3,8 +3,8 @@
 // those strictly below their minimum, with what is missing to reach the
 // ideal.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ public:
     QPushButton* imprimir = nullptr;
     QPushButton* fechar = nullptr;
 
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
     report::Report* relPedidos = nullptr;
 
     void imprimirClick();

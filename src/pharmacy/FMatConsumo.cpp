@@ -1,12 +1,12 @@
-#include "FMatConsumo.h"
+#include "pharmacy/FMatConsumo.h"
 
-#include "Application.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FEntMatConsumo.h"
-#include "Format.h"
-#include "Modal.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "pharmacy/FEntMatConsumo.h"
+#include "platform/dataset/Format.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +18,9 @@ namespace vitaro::pharmacy {
 
 TMatConsumo* MatConsumo = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -63,8 +63,8 @@ ui::RecordWindowDef definicaoMateriais()
 QString quantidadeEmEstoque(DataSet* ds)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
-    data::Field* f = ds->fieldByName(QStringLiteral("QUANTIDADE"));
-    return f->isNull() ? QString() : data::formatNumber(f->asDecimal(3), kFormatoQuantidade);
+    dataset::Field* f = ds->fieldByName(QStringLiteral("QUANTIDADE"));
+    return f->isNull() ? QString() : dataset::formatNumber(f->asDecimal(3), kFormatoQuantidade);
 }
 
 TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicaoMateriais(), parent)
@@ -76,8 +76,8 @@ TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicaoMateriais(
                                      QStringLiteral("SELECT CODIGO, NOME FROM FORNECEDORES ORDER BY NOME COLLATE PT_BR"));
     TBClasse = m_dados.dataset(QStringLiteral("TBClasse"),
                                QStringLiteral("SELECT CODIGO, SECAO FROM CLASSES ORDER BY SECAO COLLATE PT_BR"));
-    lookup(QStringLiteral("classe"))->setListSource(new data::DataSource(TBClasse, this));
-    lookup(QStringLiteral("fornecedor"))->setListSource(new data::DataSource(TBFornecedores, this));
+    lookup(QStringLiteral("classe"))->setListSource(new dataset::DataSource(TBClasse, this));
+    lookup(QStringLiteral("fornecedor"))->setListSource(new dataset::DataSource(TBFornecedores, this));
     TBFornecedores->open();
     TBClasse->open();
     // The code is the database's: kept hidden, it tells when the material changes.
@@ -96,7 +96,7 @@ TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicaoMateriais(
     connect(entradaEstoque, &QPushButton::clicked, this, &TMatConsumo::entradaEstoqueClick);
     connect(edit(QStringLiteral("codigo")), &QLineEdit::textChanged, this,
             [this] { ui::guarded([this] { mostraEstoque(); }); });
-    connect(Datacliente->DSMaterialdeConsumo, &data::DataSource::stateChanged, this,
+    connect(Datacliente->DSMaterialdeConsumo, &dataset::DataSource::stateChanged, this,
             [this] { ui::guarded([this] { mostraEstoque(); }); });
 
     estadoEntrada();
@@ -115,7 +115,7 @@ void TMatConsumo::gravaClick()
 {
     DataSet* ds = dataSet();
     // A new material starts without stock.
-    if (ds->state() == data::DataSetState::Insert)
+    if (ds->state() == dataset::DataSetState::Insert)
         ds->fieldByName(QStringLiteral("ESTOQUEATUAL"))->setValue(0);
     ui::RecordWindow::gravaClick();
     estadoEntrada();
@@ -153,7 +153,7 @@ void TMatConsumo::entradaEstoqueClick()
 {
     DataSet* ds = dataSet();
     // A material still being entered has no code yet: it must be saved first.
-    if (ds->isEmpty() || ds->state() == data::DataSetState::Insert) return;
+    if (ds->isEmpty() || ds->state() == dataset::DataSetState::Insert) return;
     QPointer<TEntMatConsumo> entrada = new TEntMatConsumo(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), this);
     entrada->setAttribute(Qt::WA_DeleteOnClose, false);
     ui::showModal(entrada);

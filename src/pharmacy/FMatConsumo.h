@@ -6,8 +6,8 @@
 // never more than it holds. Both movements are written by the database's
 // procedures, each call in a numbered transaction of its own.
 
-#include "DadosJanela.h"
-#include "RecordWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/RecordWindow.h"
 
 #include <QString>
 
@@ -23,9 +23,9 @@ public:
 
     QLabel* quantidadeEstoque = nullptr;  // the stock of the current material here
     QPushButton* entradaEstoque = nullptr;
-    data::DataSet* TBEstoque = nullptr;
-    data::DataSet* TBFornecedores = nullptr;
-    data::DataSet* TBClasse = nullptr;
+    dataset::DataSet* TBEstoque = nullptr;
+    dataset::DataSet* TBFornecedores = nullptr;
+    dataset::DataSet* TBClasse = nullptr;
 
     void gravaClick() override;
     void cancelaClick() override;
@@ -44,6 +44,6 @@ extern TMatConsumo* MatConsumo;
 // Stock quantities as the consumables windows show them.
 inline const QString kFormatoQuantidade = QStringLiteral("0.000;(0.000)");
 // The QUANTIDADE of the current stock row as shown ("" when there is none).
-QString quantidadeEmEstoque(data::DataSet* ds);
+QString quantidadeEmEstoque(dataset::DataSet* ds);
 
 }  // namespace vitaro::pharmacy

@@ -1,17 +1,17 @@
-#include "FRequisicao.h"
+#include "pharmacy/FRequisicao.h"
 
-#include "Application.h"
-#include "Beep.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FMatConsumo.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "NumberEdit.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Beep.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "pharmacy/FMatConsumo.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NumberEdit.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,9 +24,9 @@ namespace vitaro::pharmacy {
 
 TRequisicao* Requisicao = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -77,7 +77,7 @@ TRequisicao::TRequisicao(QWidget* parent) : ui::Form(parent)
     material->setObjectName(QStringLiteral("material"));
     material->setKeyField(QStringLiteral("CODIGO"));
     material->setListField(QStringLiteral("NOME"));
-    material->setListSource(new data::DataSource(TBMatConsumo, this));
+    material->setListSource(new dataset::DataSource(TBMatConsumo, this));
     material->setMinimumWidth(260);
     quantidade = new ui::NumberEdit(kFormatoQuantidade, grupo);
     quantidade->setObjectName(QStringLiteral("quantidade"));
@@ -125,10 +125,10 @@ void TRequisicao::gravarRequisicaoClick()
     bool gravou = false;
     bool chamou = false;
     ui::guarded([&] {
-        const Decimal qtd = data::requiredQuantity(quantidade->typedText());
+        const system::Decimal qtd = dataset::requiredQuantity(quantidade->typedText());
         // The stock of the material chosen (the first by name until one is
         // chosen; none without materials).
-        Decimal disponivel;
+        system::Decimal disponivel;
         if (TBMatConsumo->isActive() && !TBMatConsumo->isEmpty())
             disponivel = TBMatConsumo->fieldByName(QStringLiteral("QUANTIDADE"))->asDecimal(3);
         if (qtd.rescaled(3).units > disponivel.rescaled(3).units) {

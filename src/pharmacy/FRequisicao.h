@@ -2,8 +2,8 @@
 // "Requisição de Material de Consumo": takes a quantity of one material out
 // of the workstation's site's stock, never more than it holds.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 
@@ -27,8 +27,8 @@ public:
     ui::NumberEdit* quantidade = nullptr;
     QPushButton* gravarRequisicao = nullptr;
     QPushButton* cancelarOperacao = nullptr;
-    data::DataSet* TBMatConsumo = nullptr;
-    data::DataSet* ProcRequisicao = nullptr;
+    dataset::DataSet* TBMatConsumo = nullptr;
+    dataset::DataSet* ProcRequisicao = nullptr;
 
     void gravarRequisicaoClick();
     // Re-reads the materials and their stock, keeping the one chosen.
