@@ -22,28 +22,28 @@ const QString kSemUnidade = QStringLiteral("Nenhuma unidade cadastrada!!!");
 Periodo::Periodo(const QString& titulo, const QString& ate, QWidget* parent) : QGroupBox(titulo, parent)
 {
     auto* grade = new QGridLayout(this);
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    dataInicial = new ui::MaskEdit(dataset::masks::Date, this);
+    dataInicial->setObjectName(QStringLiteral("dataInicial"));
+    dataFinal = new ui::MaskEdit(dataset::masks::Date, this);
+    dataFinal->setObjectName(QStringLiteral("dataFinal"));
     auto* l1 = new QLabel(QStringLiteral("De"), this);
-    l1->setBuddy(MaskEdit1);
+    l1->setBuddy(dataInicial);
     auto* l2 = new QLabel(ate, this);
-    l2->setBuddy(MaskEdit2);
+    l2->setBuddy(dataFinal);
     grade->addWidget(l1, 0, 0);
-    grade->addWidget(MaskEdit1, 0, 1);
+    grade->addWidget(dataInicial, 0, 1);
     grade->addWidget(l2, 0, 2);
-    grade->addWidget(MaskEdit2, 0, 3);
+    grade->addWidget(dataFinal, 0, 3);
 }
 
 void Periodo::preenche(const QDate& de, const QDate& ate)
 {
-    MaskEdit1->setValue(de.toString(kFormatoData));
-    MaskEdit2->setValue(ate.toString(kFormatoData));
+    dataInicial->setValue(de.toString(kFormatoData));
+    dataFinal->setValue(ate.toString(kFormatoData));
 }
 
-QString Periodo::textoDe() const { return MaskEdit1->fullText(); }
-QString Periodo::textoAte() const { return MaskEdit2->fullText(); }
+QString Periodo::textoDe() const { return dataInicial->fullText(); }
+QString Periodo::textoAte() const { return dataFinal->fullText(); }
 
 std::pair<QDate, QDate> Periodo::datas() const
 {
@@ -60,11 +60,11 @@ LocalApuracao::LocalApuracao(core::DadosJanela& dados, const QString& sql, const
     TBUnidades = dados.dataset(QStringLiteral("TBUnidades"), sql);
     m_fonte = new dataset::DataSource(TBUnidades, this);
     auto* caixa = new QVBoxLayout(this);
-    RadioButton5 = new QRadioButton(QStringLiteral("Todas as unidades"), this);
-    RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
-    RadioButton5->setChecked(true);
-    RadioButton6 = new QRadioButton(QStringLiteral("Somente a unidade"), this);
-    RadioButton6->setObjectName(QStringLiteral("RadioButton6"));
+    todasUnidades = new QRadioButton(QStringLiteral("Todas as unidades"), this);
+    todasUnidades->setObjectName(QStringLiteral("todasUnidades"));
+    todasUnidades->setChecked(true);
+    somenteUnidade = new QRadioButton(QStringLiteral("Somente a unidade"), this);
+    somenteUnidade->setObjectName(QStringLiteral("somenteUnidade"));
     Lookup = new ui::DBLookupComboBox(this);
     Lookup->setObjectName(lookup);
     Lookup->setKeyField(QStringLiteral("CODIGO"));
@@ -72,18 +72,18 @@ LocalApuracao::LocalApuracao(core::DadosJanela& dados, const QString& sql, const
     Lookup->setListSource(m_fonte);
     Lookup->setEnabled(false);
     Lookup->setMinimumWidth(220);
-    caixa->addWidget(RadioButton5);
-    caixa->addWidget(RadioButton6);
+    caixa->addWidget(todasUnidades);
+    caixa->addWidget(somenteUnidade);
     caixa->addWidget(Lookup);
-    connect(RadioButton5, &QRadioButton::clicked, this, &LocalApuracao::RadioButton6Click);
-    connect(RadioButton6, &QRadioButton::clicked, this, &LocalApuracao::RadioButton6Click);
+    connect(todasUnidades, &QRadioButton::clicked, this, &LocalApuracao::somenteUnidadeClick);
+    connect(somenteUnidade, &QRadioButton::clicked, this, &LocalApuracao::somenteUnidadeClick);
 }
 
-void LocalApuracao::RadioButton6Click() { Lookup->setEnabled(RadioButton6->isChecked()); }
+void LocalApuracao::somenteUnidadeClick() { Lookup->setEnabled(somenteUnidade->isChecked()); }
 
 std::optional<int> LocalApuracao::unidade() const
 {
-    if (!RadioButton6->isChecked()) return std::nullopt;
+    if (!somenteUnidade->isChecked()) return std::nullopt;
     // The list's current row: the site chosen, else the first by name.
     if (!TBUnidades->isActive() || TBUnidades->isEmpty()) throw dataset::DataSetError(kSemUnidade);
     return TBUnidades->fieldByName(QStringLiteral("CODIGO"))->asInteger();

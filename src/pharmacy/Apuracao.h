@@ -38,8 +38,8 @@ class Periodo : public QGroupBox {
 public:
     // `ate`: the caption of the end box ("a" or "até").
     Periodo(const QString& titulo, const QString& ate, QWidget* parent);
-    ui::MaskEdit* MaskEdit1 = nullptr;  // "De"
-    ui::MaskEdit* MaskEdit2 = nullptr;  // the end
+    ui::MaskEdit* dataInicial = nullptr;  // "De"
+    ui::MaskEdit* dataFinal = nullptr;    // the end
 
     void preenche(const QDate& de, const QDate& ate);
     QString textoDe() const;
@@ -60,12 +60,12 @@ class LocalApuracao : public QGroupBox {
 public:
     // `sql`: the site list's SELECT (CODIGO, NOME); `lookup`: its objectName.
     LocalApuracao(core::DadosJanela& dados, const QString& sql, const QString& lookup, QWidget* parent);
-    QRadioButton* RadioButton5 = nullptr;  // "Todas as unidades"
-    QRadioButton* RadioButton6 = nullptr;  // "Somente a unidade"
+    QRadioButton* todasUnidades = nullptr;   // "Todas as unidades"
+    QRadioButton* somenteUnidade = nullptr;  // "Somente a unidade"
     ui::DBLookupComboBox* Lookup = nullptr;
     dataset::DataSet* TBUnidades = nullptr;
 
-    void RadioButton6Click();
+    void somenteUnidadeClick();
     // The site chosen; nothing with "Todas as unidades".
     std::optional<int> unidade() const;
 

@@ -6,7 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "core/Direitos.h"
-#include "pharmacy/FCadLote.h"
+#include "pharmacy/FCadEntLote.h"
 #include "core/FMotivoExclusao.h"
 #include "core/Gerencial.h"
 #include "platform/ui/Keys.h"
@@ -81,16 +81,16 @@ ui::RecordWindowDef definicaoMedicamentos()
     d.columns = {{"CODIGO", "CÓDIGO", 70}, {"NOME", "NOME", 300}};
     d.listHeight = 360;
     d.fieldsBeside = true;
-    const QString g = QStringLiteral("GroupBox2");
+    const QString g = QStringLiteral("dadosMedicamento");
     d.groups = {{g, QStringLiteral("Dados do Medicamento")}};
-    d.fields = {{"DBEdit1", "CODIGO", "Código", 0, 0, 1, F::Edit, g},
-                {"DBEdit2", "NOME", "Nome", 0, 1, 3, F::Edit, g},
-                F::lookup("DBLookupComboBox1", "CLASSE", "Classe", 2, 0, 2, nullptr, "SECAO", g),
-                F::lookup("DBLookupComboBox2", "FORNECEDOR", "Fornecedor", 2, 2, 2, nullptr, "NOME", g),
-                {"DBEdit3", "UNIDADE", "Unidade", 4, 0, 1, F::Edit, g},
-                {"DBEdit4", "ESTOQUEMINIMO", "Estoque Mínimo", 4, 1, 1, F::Edit, g},
-                {"DBEdit5", "ESTOQUEIDEAL", "Estoque Ideal", 4, 2, 1, F::Edit, g},
-                {"DBEdit7", "CUSTO", "Valor", 4, 3, 1, F::Edit, g}};
+    d.fields = {{"codigo", "CODIGO", "Código", 0, 0, 1, F::Edit, g},
+                {"nome", "NOME", "Nome", 0, 1, 3, F::Edit, g},
+                F::lookup("classe", "CLASSE", "Classe", 2, 0, 2, nullptr, "SECAO", g),
+                F::lookup("fornecedor", "FORNECEDOR", "Fornecedor", 2, 2, 2, nullptr, "NOME", g),
+                {"unidade", "UNIDADE", "Unidade", 4, 0, 1, F::Edit, g},
+                {"estoqueMinimo", "ESTOQUEMINIMO", "Estoque Mínimo", 4, 1, 1, F::Edit, g},
+                {"estoqueIdeal", "ESTOQUEIDEAL", "Estoque Ideal", 4, 2, 1, F::Edit, g},
+                {"valor", "CUSTO", "Valor", 4, 3, 1, F::Edit, g}};
     d.buttonPrefix = QStringLiteral("Bt");
     d.buttonCaptions = {QStringLiteral("&Novo"), QStringLiteral("&Grava"), QStringLiteral("&Cancela"),
                         QStringLiteral("E&xclui")};
@@ -108,10 +108,10 @@ QVariant valor(DataSet* ds, const char* coluna) { return ds->fieldByName(QString
 
 TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicaoMedicamentos(), parent)
 {
-    Query1 = m_dados.dataset(QStringLiteral("Query1"), system::u8(kLotesVazio));
-    Query1->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
-    Query1->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
-    DSQuery1 = new dataset::DataSource(Query1, this);
+    QLotes = m_dados.dataset(QStringLiteral("QLotes"), system::u8(kLotesVazio));
+    QLotes->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
+    QLotes->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
+    DSLotes = new dataset::DataSource(QLotes, this);
     TBFornecedores = m_dados.dataset(QStringLiteral("TBFornecedores"),
                                      QStringLiteral("SELECT CODIGO, NOME FROM FORNECEDORES ORDER BY NOME COLLATE PT_BR"));
     DSFornecedores = new dataset::DataSource(TBFornecedores, this);
@@ -125,65 +125,65 @@ TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicao
     ProcEnviaLote->params().declare(QStringLiteral("CODIGOUNIDADE"), FieldType::Integer);
     Datacliente->TBMedicamentos->params().declare(QStringLiteral("CODIGO"), FieldType::Integer);
 
-    lookup(QStringLiteral("DBLookupComboBox1"))->setListSource(DSClasses);
-    lookup(QStringLiteral("DBLookupComboBox2"))->setListSource(DSFornecedores);
+    lookup(QStringLiteral("classe"))->setListSource(DSClasses);
+    lookup(QStringLiteral("fornecedor"))->setListSource(DSFornecedores);
     TBFornecedores->open();
     TBClasses->open();
     searchBox()->setMaxLength(kTamanhoBusca);
 
     // The lots of the medicine shown, and their buttons.
-    DBGrid2 = new ui::DBGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setDataSource(DSQuery1);
-    DBGrid2->setColumns({{"LOTE", "LOTE", 110},
+    gradeLotes = new ui::DBGrid(this);
+    gradeLotes->setObjectName(QStringLiteral("gradeLotes"));
+    gradeLotes->setDataSource(DSLotes);
+    gradeLotes->setColumns({{"LOTE", "LOTE", 110},
                          {"QUANTIDADE", "QUANTIDADE", 90},
                          {"ENTRADA", "ENTRADA", 80},
                          {"VALIDADE", "VALIDADE", 80},
                          {"UNIDADE", "UNIDADE", 180}});
-    DBGrid2->setMinimumHeight(170);
-    DBGrid2->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
-    fieldsColumn()->addWidget(DBGrid2, 1);
+    gradeLotes->setMinimumHeight(170);
+    gradeLotes->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    fieldsColumn()->addWidget(gradeLotes, 1);
     auto* linha = new QHBoxLayout;
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Cadastrar Entrada de Lote"));
-    BitBtn3 = ui::makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Excluir o Lote Selecionado "));
-    BitBtn1->setEnabled(false);
-    BitBtn3->setEnabled(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("Visualizar lotes de todas as unidades"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    linha->addWidget(BitBtn1);
-    linha->addWidget(BitBtn3);
+    cadastrarEntradaLote = ui::makeButton(this, QStringLiteral("cadastrarEntradaLote"), QStringLiteral("Cadastrar Entrada de Lote"));
+    excluirLote = ui::makeButton(this, QStringLiteral("excluirLote"), QStringLiteral("Excluir o Lote Selecionado "));
+    cadastrarEntradaLote->setEnabled(false);
+    excluirLote->setEnabled(false);
+    lotesTodasUnidades = new QCheckBox(QStringLiteral("Visualizar lotes de todas as unidades"), this);
+    lotesTodasUnidades->setObjectName(QStringLiteral("lotesTodasUnidades"));
+    linha->addWidget(cadastrarEntradaLote);
+    linha->addWidget(excluirLote);
     linha->addStretch();
-    linha->addWidget(CheckBox1);
+    linha->addWidget(lotesTodasUnidades);
     fieldsColumn()->addLayout(linha);
 
-    DBEdit6 = new ui::DBEdit(this);
-    DBEdit6->setObjectName(QStringLiteral("DBEdit6"));
-    DBEdit6->setDataSource(Datacliente->DSMedicamentos);
-    DBEdit6->setDataField(QStringLiteral("CODIGO"));
-    DBEdit6->hide();
+    codigoMedicamento = new ui::DBEdit(this);
+    codigoMedicamento->setObjectName(QStringLiteral("codigoMedicamento"));
+    codigoMedicamento->setDataSource(Datacliente->DSMedicamentos);
+    codigoMedicamento->setDataField(QStringLiteral("CODIGO"));
+    codigoMedicamento->hide();
 
-    connect(DBEdit6, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { DBEdit6Change(); }); });
+    connect(codigoMedicamento, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { mostraLotes(); }); });
     // Leaving an insert or edit shows the lots of the medicine saved.
     connect(Datacliente->DSMedicamentos, &dataset::DataSource::stateChanged, this,
-            [this] { ui::guarded([this] { DBEdit6Change(); }); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { ui::guarded([this] { DBEdit6Change(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TCadMedicamentos::BitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TCadMedicamentos::BitBtn3Click);
+            [this] { ui::guarded([this] { mostraLotes(); }); });
+    connect(lotesTodasUnidades, &QCheckBox::clicked, this, [this] { ui::guarded([this] { mostraLotes(); }); });
+    connect(cadastrarEntradaLote, &QPushButton::clicked, this, &TCadMedicamentos::cadastrarEntradaLoteClick);
+    connect(excluirLote, &QPushButton::clicked, this, &TCadMedicamentos::excluirLoteClick);
 
     m_teclas = new ui::WindowKeys(this);
     m_teclas->onEnter = [this] {
         if (QApplication::focusWidget() != searchBox()) return false;
-        Edit1KeyPress();
+        pesquisaEnter();
         return true;
     };
 
-    DBEdit6Change();
+    mostraLotes();
     finish();
 }
 
 // ----- search
 
-void TCadMedicamentos::Edit1KeyPress()
+void TCadMedicamentos::pesquisaEnter()
 {
     QLineEdit* box = searchBox();
     if (box->text().isEmpty()) {
@@ -229,7 +229,7 @@ void TCadMedicamentos::Edit1KeyPress()
 void TCadMedicamentos::novoClick()
 {
     RecordWindow::novoClick();
-    Query1->close();
+    QLotes->close();
     botoesDeLote();
 }
 
@@ -243,32 +243,32 @@ bool TCadMedicamentos::medicamentoGravado() const
 void TCadMedicamentos::botoesDeLote()
 {
     // A removal needs a lot row shown, and is an administrator's.
-    BitBtn3->setEnabled(Query1->isActive() && !Query1->isEmpty() && core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
+    excluirLote->setEnabled(QLotes->isActive() && !QLotes->isEmpty() && core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
 }
 
 // ----- lots
 
-void TCadMedicamentos::DBEdit6Change()
+void TCadMedicamentos::mostraLotes()
 {
-    if (!Query1) return;  // still being built
+    if (!QLotes) return;  // still being built
     // A medicine being entered or changed has its lots read once saved;
     // lots are entered only for a medicine the database holds.
     if (!medicamentoGravado()) {
-        BitBtn1->setEnabled(false);
+        cadastrarEntradaLote->setEnabled(false);
         botoesDeLote();
         return;
     }
-    const bool todas = CheckBox1->isChecked();
-    Query1->close();
-    Query1->setCommandText(system::u8(todas ? kLotesTodas : kLotesDaUnidade));
-    Query1->paramByName(QStringLiteral("MEDICAMENTO")).setValue(valor(dataSet(), "CODIGO"));
-    if (!todas) Query1->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
-    Query1->open();
-    BitBtn1->setEnabled(true);
+    const bool todas = lotesTodasUnidades->isChecked();
+    QLotes->close();
+    QLotes->setCommandText(system::u8(todas ? kLotesTodas : kLotesDaUnidade));
+    QLotes->paramByName(QStringLiteral("MEDICAMENTO")).setValue(valor(dataSet(), "CODIGO"));
+    if (!todas) QLotes->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
+    QLotes->open();
+    cadastrarEntradaLote->setEnabled(true);
     botoesDeLote();
 }
 
-void TCadMedicamentos::BitBtn1Click()
+void TCadMedicamentos::cadastrarEntradaLoteClick()
 {
     if (!medicamentoGravado()) return;
     {
@@ -278,19 +278,19 @@ void TCadMedicamentos::BitBtn1Click()
         delete entrada.data();
     }
     // Read again whether or not the entry was recorded.
-    ui::guarded([this] { DBEdit6Change(); });
+    ui::guarded([this] { mostraLotes(); });
 }
 
-void TCadMedicamentos::BitBtn3Click()
+void TCadMedicamentos::excluirLoteClick()
 {
     // The lot row selected now; without one nothing is asked.
-    if (!Query1->isActive() || Query1->isEmpty() || !core::direitos::concedido(QStringLiteral("ADMINISTRADOR"))) return;
+    if (!QLotes->isActive() || QLotes->isEmpty() || !core::direitos::concedido(QStringLiteral("ADMINISTRADOR"))) return;
     if (!ui::confirm(system::u8(kConfirmaLote))) return;
     struct Lote {
         QVariant sequencial, validade, medicamento, lote, quantidade, codigoUnidade, unidade;
-    } lote{valor(Query1, "SEQUENCIAL"), valor(Query1, "VALIDADE"),      valor(Query1, "MEDICAMENTO"),
-           valor(Query1, "LOTE"),       valor(Query1, "QUANTIDADE"),    valor(Query1, "CODIGOUNIDADE"),
-           valor(Query1, "UNIDADE")};
+    } lote{valor(QLotes, "SEQUENCIAL"), valor(QLotes, "VALIDADE"),      valor(QLotes, "MEDICAMENTO"),
+           valor(QLotes, "LOTE"),       valor(QLotes, "QUANTIDADE"),    valor(QLotes, "CODIGOUNIDADE"),
+           valor(QLotes, "UNIDADE")};
     if (!core::TMotivoExclusao::pedeMotivo(this)) return;
 
     DataSet* proc = ProcEnviaLote;
@@ -315,8 +315,8 @@ void TCadMedicamentos::BitBtn3Click()
     Datacliente->MotivoInformado.clear();
     // The lots that remain (also after a failure).
     ui::guarded([this] {
-        Query1->close();
-        Query1->open();
+        QLotes->close();
+        QLotes->open();
     });
     botoesDeLote();
 }
@@ -328,7 +328,7 @@ void TCadMedicamentos::fechaDataSet()
     RecordWindow::fechaDataSet();
     TBFornecedores->close();
     TBClasses->close();
-    Query1->close();
+    QLotes->close();
 }
 
 }  // namespace vitaro::pharmacy

@@ -30,24 +30,24 @@ class TCadMedicamentos : public ui::RecordWindow {
 public:
     explicit TCadMedicamentos(QWidget* parent = nullptr);
 
-    dataset::DataSet* Query1 = nullptr;          // the lots shown
-    dataset::DataSource* DSQuery1 = nullptr;
+    dataset::DataSet* QLotes = nullptr;          // the lots shown
+    dataset::DataSource* DSLotes = nullptr;
     dataset::DataSet* TBFornecedores = nullptr;  // suppliers: CODIGO, NOME
     dataset::DataSource* DSFornecedores = nullptr;
     dataset::DataSet* TBClasses = nullptr;       // classes: CODIGO, SECAO
     dataset::DataSource* DSClasses = nullptr;
     dataset::DataSet* ProcEnviaLote = nullptr;   // lot removal
 
-    ui::DBGrid* DBGrid2 = nullptr;    // the lots
-    QPushButton* BitBtn1 = nullptr;   // "Cadastrar Entrada de Lote"
-    QPushButton* BitBtn3 = nullptr;   // "Excluir o Lote Selecionado "
-    QCheckBox* CheckBox1 = nullptr;   // "Visualizar lotes de todas as unidades"
-    ui::DBEdit* DBEdit6 = nullptr;    // hidden, on CODIGO: a new code shown reads its lots
+    ui::DBGrid* gradeLotes = nullptr;
+    QPushButton* cadastrarEntradaLote = nullptr;
+    QPushButton* excluirLote = nullptr;               // "Excluir o Lote Selecionado "
+    QCheckBox* lotesTodasUnidades = nullptr;          // "Visualizar lotes de todas as unidades"
+    ui::DBEdit* codigoMedicamento = nullptr;          // hidden, on CODIGO: a new code shown reads its lots
 
-    void Edit1KeyPress();  // Enter in the search box
-    void DBEdit6Change();  // the lots of the medicine shown
-    void BitBtn1Click();   // lot entry
-    void BitBtn3Click();   // removal of the selected lot
+    void pesquisaEnter();              // Enter in the search box
+    void mostraLotes();                // the lots of the medicine shown
+    void cadastrarEntradaLoteClick();  // lot entry
+    void excluirLoteClick();           // removal of the selected lot
 
     void novoClick() override;
 

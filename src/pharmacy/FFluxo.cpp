@@ -146,72 +146,72 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
         g->layout()->addWidget(r);
         return r;
     };
-    QGroupBox* tipo = grupo("GroupBox1", "Tipo de Relatório");
-    RadioButton1 = radio(tipo, "RadioButton1", "Entrada de Medicamentos");
-    RadioButton1->setChecked(true);
-    RadioButton2 = radio(tipo, "RadioButton2", "Saída de Medicamentos");
-    CheckBox1 = new QCheckBox(QStringLiteral("Agrupar por paciente"), tipo);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setEnabled(false);
-    tipo->layout()->addWidget(CheckBox1);
-    RadioButton3 = radio(tipo, "RadioButton3", "Entrada e Saida de Medicamentos com estoque atual");
-    connect(RadioButton1, &QRadioButton::clicked, this, &TFluxo::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TFluxo::RadioButton1Click);
+    QGroupBox* tipo = grupo("tipoRelatorio", "Tipo de Relatório");
+    entradaMedicamentos = radio(tipo, "entradaMedicamentos", "Entrada de Medicamentos");
+    entradaMedicamentos->setChecked(true);
+    saidaMedicamentos = radio(tipo, "saidaMedicamentos", "Saída de Medicamentos");
+    agruparPorPaciente = new QCheckBox(QStringLiteral("Agrupar por paciente"), tipo);
+    agruparPorPaciente->setObjectName(QStringLiteral("agruparPorPaciente"));
+    agruparPorPaciente->setEnabled(false);
+    tipo->layout()->addWidget(agruparPorPaciente);
+    entradaSaidaEstoque = radio(tipo, "entradaSaidaEstoque", "Entrada e Saida de Medicamentos com estoque atual");
+    connect(entradaMedicamentos, &QRadioButton::clicked, this, &TFluxo::tipoRelatorioClick);
+    connect(saidaMedicamentos, &QRadioButton::clicked, this, &TFluxo::tipoRelatorioClick);
 
-    GroupBox2 = new Periodo(QStringLiteral("Período do Relatório"), QStringLiteral("até"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    QGroupBox* ordem = grupo("GroupBox3", "Ordem do Relatório");
-    RadioButton7 = radio(ordem, "RadioButton7", "Código");
-    RadioButton8 = radio(ordem, "RadioButton8", "Nome");
-    RadioButton8->setChecked(true);
+    periodo = new Periodo(QStringLiteral("Período do Relatório"), QStringLiteral("até"), this);
+    periodo->setObjectName(QStringLiteral("periodo"));
+    QGroupBox* ordem = grupo("ordemRelatorio", "Ordem do Relatório");
+    ordemCodigo = radio(ordem, "ordemCodigo", "Código");
+    ordemNome = radio(ordem, "ordemNome", "Nome");
+    ordemNome->setChecked(true);
 
-    QGroupBox* selecao = grupo("GroupBox4", "Seleção de Medicamentos");
-    CheckBox2 = new QCheckBox(QStringLiteral("Constar no relatório somente o medicamento selecionado"), selecao);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    DBLookupComboBox1 = new ui::DBLookupComboBox(selecao);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
-    DBLookupComboBox1->setListField(QStringLiteral("NOME"));
-    DBLookupComboBox1->setListSource(new dataset::DataSource(TBMedicamentos, this));
-    DBLookupComboBox1->setEnabled(false);
-    selecao->layout()->addWidget(CheckBox2);
-    selecao->layout()->addWidget(DBLookupComboBox1);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TFluxo::CheckBox2Click);
+    QGroupBox* selecao = grupo("selecaoMedicamentos", "Seleção de Medicamentos");
+    somenteMedicamento = new QCheckBox(QStringLiteral("Constar no relatório somente o medicamento selecionado"), selecao);
+    somenteMedicamento->setObjectName(QStringLiteral("somenteMedicamento"));
+    medicamento = new ui::DBLookupComboBox(selecao);
+    medicamento->setObjectName(QStringLiteral("medicamento"));
+    medicamento->setKeyField(QStringLiteral("CODIGO"));
+    medicamento->setListField(QStringLiteral("NOME"));
+    medicamento->setListSource(new dataset::DataSource(TBMedicamentos, this));
+    medicamento->setEnabled(false);
+    selecao->layout()->addWidget(somenteMedicamento);
+    selecao->layout()->addWidget(medicamento);
+    connect(somenteMedicamento, &QCheckBox::clicked, this, &TFluxo::somenteMedicamentoClick);
 
-    GroupBox5 = new LocalApuracao(m_dados, core::listaSql(core::Lista::Unidades), QStringLiteral("DBLookupComboBox2"),
+    localApuracao = new LocalApuracao(m_dados, core::listaSql(core::Lista::Unidades), QStringLiteral("unidade"),
                                   this);
 
     auto* grade = new QGridLayout;
     grade->addWidget(tipo, 0, 0, 2, 1);
-    grade->addWidget(GroupBox2, 0, 1);
+    grade->addWidget(periodo, 0, 1);
     grade->addWidget(ordem, 1, 1);
     grade->addWidget(selecao, 2, 0, 1, 2);
-    grade->addWidget(GroupBox5, 3, 0, 1, 2);
+    grade->addWidget(localApuracao, 3, 0, 1, 2);
     raiz->addLayout(grade);
     auto* linha = new QHBoxLayout;
     linha->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("&Imprimir"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("&Fechar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    linha->addWidget(BitBtn1);
-    linha->addWidget(BitBtn2);
+    imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    imprimir->setObjectName(QStringLiteral("imprimir"));
+    imprimir->setAutoDefault(false);
+    fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    fechar->setObjectName(QStringLiteral("fechar"));
+    fechar->setAutoDefault(false);
+    linha->addWidget(imprimir);
+    linha->addWidget(fechar);
     raiz->addLayout(linha);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFluxo::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(imprimir, &QPushButton::clicked, this, &TFluxo::imprimirClick);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
 
     montaRelatorios();
 
-    GroupBox5->TBUnidades->open();
+    localApuracao->TBUnidades->open();
     const QDate hoje = system::today();
-    GroupBox2->preenche(QDate(hoje.year(), hoje.month(), 1), hoje);
+    periodo->preenche(QDate(hoje.year(), hoje.month(), 1), hoje);
 
     setFixedSize(sizeHint());
     ui::centerOnScreen(this);
     onClose = [this] {
-        for (DataSet* ds : {GroupBox5->TBUnidades, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalExclusao,
+        for (DataSet* ds : {localApuracao->TBUnidades, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalExclusao,
                             QTotalEstoque, QEntrada, QSaida, QSaidaPaciente})
             ds->close();
     };
@@ -250,16 +250,16 @@ void TFluxo::montaRelatorios()
         };
         return r;
     };
-    QuickRep1 = valorizado(0, "QuickRep1", QEntrada, "Relatório de Entrada de Medicamentos", "Valor Total das Entradas:");
-    QuickRep2 = valorizado(1, "QuickRep2", QSaida, "Relatório de Saída de Medicamentos", "Valor Total das Saídas:");
+    relEntradas = valorizado(0, "relEntradas", QEntrada, "Relatório de Entrada de Medicamentos", "Valor Total das Entradas:");
+    relSaidas = valorizado(1, "relSaidas", QSaida, "Relatório de Saída de Medicamentos", "Valor Total das Saídas:");
 
     // Exits per patient: a group per patient (code or name), its total, and
     // the grand total.
     report::PageHeader cabPaciente = cabecalhoFluxo(QStringLiteral("Relatório detalhado de saída de medicamentos"));
     cabPaciente.titleFont = report::arial(12, true);
-    m_rep[2] = relatorio(QStringLiteral("QuickRep3"), QSaidaPaciente, cabPaciente);
-    QuickRep3 = m_rep[2].get();
-    report::Group* paciente = QuickRep3->addGroup(QStringLiteral("QRGroup1"));
+    m_rep[2] = relatorio(QStringLiteral("relSaidasPorPaciente"), QSaidaPaciente, cabPaciente);
+    relSaidasPorPaciente = m_rep[2].get();
+    report::Group* paciente = relSaidasPorPaciente->addGroup(QStringLiteral("QRGroup1"));
     paciente->setExpression(QSaidaPaciente, QStringLiteral("CODIGO"));
     Band* grupo = paciente->addHeader(7, QStringLiteral("GroupHeaderBand1"));
     // Names, sites and operators are printed whole: a long one takes more lines.
@@ -269,7 +269,7 @@ void TFluxo::montaRelatorios()
           grupo->addField({40, 1, 150, 5}, QSaidaPaciente, QStringLiteral("NOME"), legenda, kEsquerda,
                           QStringLiteral("PacienteNome"))})
         f->wordWrap = f->stretch = true;
-    Band* detalhe = QuickRep3->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    Band* detalhe = relSaidasPorPaciente->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
     report::ColumnStyle quebra;
     quebra.wrap = true;
     report::addColumns(nullptr, detalhe, QSaidaPaciente, kColunasPaciente, quebra);
@@ -278,7 +278,7 @@ void TFluxo::montaRelatorios()
                      QStringLiteral("QRLabelTotalPaciente"));
     rodape->addSum({108, 1, 20, 5}, QSaidaPaciente, QStringLiteral("QUANTIDADE"), {}, texto, Qt::AlignHCenter,
                    QStringLiteral("TotalPaciente"));
-    Band* resumo = QuickRep3->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    Band* resumo = relSaidasPorPaciente->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
     resumo->addLabel({40, 3, 68, 5}, QStringLiteral("Total de Medicamentos:"), legenda, kDireita,
                      QStringLiteral("QRLabelTotal"));
     resumo->addSum({108, 3, 20, 5}, QSaidaPaciente, QStringLiteral("QUANTIDADE"), {}, texto, Qt::AlignHCenter,
@@ -286,38 +286,38 @@ void TFluxo::montaRelatorios()
 
     // Entries, exits and current stock per medicine.
     DataSet* aux = Datacliente->TBAuxFluxo;
-    m_rep[3] = relatorio(QStringLiteral("QuickRep4"), aux, cabecalhoFluxo(QStringLiteral("Relatório de Medicamentos")));
-    QuickRep4 = m_rep[3].get();
-    Band* titulos = QuickRep4->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
-    Band* linhas = QuickRep4->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    m_rep[3] = relatorio(QStringLiteral("relFluxo"), aux, cabecalhoFluxo(QStringLiteral("Relatório de Medicamentos")));
+    relFluxo = m_rep[3].get();
+    Band* titulos = relFluxo->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
+    Band* linhas = relFluxo->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
     report::addColumns(titulos, linhas, aux, kColunasFluxo);
-    resumoContagem(*QuickRep4, QStringLiteral("Total de Medicamentos:"));
+    resumoContagem(*relFluxo, QStringLiteral("Total de Medicamentos:"));
 }
 
-void TFluxo::RadioButton1Click() { CheckBox1->setEnabled(RadioButton2->isChecked()); }
+void TFluxo::tipoRelatorioClick() { agruparPorPaciente->setEnabled(saidaMedicamentos->isChecked()); }
 
-void TFluxo::CheckBox2Click()
+void TFluxo::somenteMedicamentoClick()
 {
-    if (CheckBox2->isChecked() && !TBMedicamentos->isActive()) TBMedicamentos->open();
-    DBLookupComboBox1->setEnabled(CheckBox2->isChecked());
+    if (somenteMedicamento->isChecked() && !TBMedicamentos->isActive()) TBMedicamentos->open();
+    medicamento->setEnabled(somenteMedicamento->isChecked());
 }
 
 QString TFluxo::linhaPeriodo() const
 {
-    return QStringLiteral("Período de ") + GroupBox2->textoDe() + QStringLiteral(" até ") + GroupBox2->textoAte();
+    return QStringLiteral("Período de ") + periodo->textoDe() + QStringLiteral(" até ") + periodo->textoAte();
 }
 
 TFluxo::Filtro TFluxo::filtro() const
 {
     Filtro f;
-    std::tie(f.de, f.ate) = GroupBox2->datas();
-    if (CheckBox2->isChecked()) {
+    std::tie(f.de, f.ate) = periodo->datas();
+    if (somenteMedicamento->isChecked()) {
         // The medicine chosen, else the first of the list by name.
         if (!TBMedicamentos->isActive()) TBMedicamentos->open();
         if (TBMedicamentos->isEmpty()) throw dataset::DataSetError(kSemMedicamento);
         f.medicamento = TBMedicamentos->fieldByName(QStringLiteral("CODIGO"))->asInteger();
     }
-    f.unidade = GroupBox5->unidade();
+    f.unidade = localApuracao->unidade();
     return f;
 }
 
@@ -337,37 +337,37 @@ void TFluxo::abre(DataSet* ds, QString sql, const Filtro& f, const char* campoMe
 
 report::Report* TFluxo::consulta()
 {
-    const bool porCodigo = RadioButton7->isChecked();
-    if (RadioButton3->isChecked()) {
+    const bool porCodigo = ordemCodigo->isChecked();
+    if (entradaSaidaEstoque->isChecked()) {
         ui::WaitCursor espera(Qt::BusyCursor);
         const Filtro f = filtro();
         mescla(f);
         Datacliente->TBAuxFluxo->setIndexName(porCodigo ? QStringLiteral("Codigo") : QStringLiteral("Nome"));
-        subtitulo(*QuickRep4, linhaPeriodo());
+        subtitulo(*relFluxo, linhaPeriodo());
         // The last column is the stock now unless the period ends before
         // today: then it is the stock on its last day.
-        if (auto* titulo = QuickRep4->elementAs<report::Label>(QStringLiteral("TituloEstoque")))
+        if (auto* titulo = relFluxo->elementAs<report::Label>(QStringLiteral("TituloEstoque")))
             titulo->text = f.ate < system::today() ? QStringLiteral("Estoque Final") : QStringLiteral("Estoque Atual");
-        return QuickRep4;
+        return relFluxo;
     }
     const Filtro f = filtro();
     ui::WaitCursor espera;
     const QString grupo = porCodigo ? QStringLiteral(" GROUP BY 1, 2, 3 ORDER BY 1")
                                     : QStringLiteral(" GROUP BY 2, 1, 3 ORDER BY NOME COLLATE PT_BR, CODIGO");
     report::Report* r = nullptr;
-    if (RadioButton1->isChecked()) {
+    if (entradaMedicamentos->isChecked()) {
         abre(QEntrada, QString::fromLatin1(kEntradas), f, "CODIGO", "CODIGOUNIDADE", grupo);
-        r = QuickRep1;
-    } else if (!CheckBox1->isChecked()) {
+        r = relEntradas;
+    } else if (!agruparPorPaciente->isChecked()) {
         abre(QSaida, QString::fromLatin1(kSaidas), f, "CODIGO", "CODIGOUNIDADE", grupo);
-        r = QuickRep2;
+        r = relSaidas;
     } else {
         abre(QSaidaPaciente, QString::fromLatin1(kPorPaciente), f, "CODMED", "CODIGOUNIDADE",
              porCodigo ? QStringLiteral(" ORDER BY CODIGO, DATA, HORA")
                        : QStringLiteral(" ORDER BY NOME COLLATE PT_BR, DATA, HORA"));
-        QuickRep3->groups().front()->setExpression(QSaidaPaciente,
+        relSaidasPorPaciente->groups().front()->setExpression(QSaidaPaciente,
                                                    porCodigo ? QStringLiteral("CODIGO") : QStringLiteral("NOME"));
-        r = QuickRep3;
+        r = relSaidasPorPaciente;
     }
     subtitulo(*r, linhaPeriodo());
     return r;
@@ -465,7 +465,7 @@ void TFluxo::mescla(const Filtro& f)
     QTotalEstoque->enableControls();
 }
 
-void TFluxo::BitBtn1Click()
+void TFluxo::imprimirClick()
 {
     ui::guarded([this] {
         report::Report* r = consulta();

@@ -35,33 +35,33 @@ public:
     explicit TFluxo(QWidget* parent = nullptr);
     ~TFluxo() override;
 
-    QRadioButton* RadioButton1 = nullptr;  // "Entrada de Medicamentos"
-    QRadioButton* RadioButton2 = nullptr;  // "Saída de Medicamentos"
-    QCheckBox* CheckBox1 = nullptr;        // "Agrupar por paciente"
-    QRadioButton* RadioButton3 = nullptr;  // "Entrada e Saida de Medicamentos com estoque atual"
-    Periodo* GroupBox2 = nullptr;          // "Período do Relatório": "De", "até"
-    QRadioButton* RadioButton7 = nullptr;  // order "Código"
-    QRadioButton* RadioButton8 = nullptr;  // order "Nome"
-    QCheckBox* CheckBox2 = nullptr;        // "Constar no relatório somente o medicamento selecionado"
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // the medicine
-    LocalApuracao* GroupBox5 = nullptr;    // "Local de Apuração" (DBLookupComboBox2)
-    QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
-    QPushButton* BitBtn2 = nullptr;        // "&Fechar"
+    QRadioButton* entradaMedicamentos = nullptr;  // "Entrada de Medicamentos"
+    QRadioButton* saidaMedicamentos = nullptr;
+    QCheckBox* agruparPorPaciente = nullptr;
+    QRadioButton* entradaSaidaEstoque = nullptr;  // "Entrada e Saida de Medicamentos com estoque atual"
+    Periodo* periodo = nullptr;                   // "Período do Relatório": "De", "até"
+    QRadioButton* ordemCodigo = nullptr;
+    QRadioButton* ordemNome = nullptr;
+    QCheckBox* somenteMedicamento = nullptr;      // "Constar no relatório somente o medicamento selecionado"
+    ui::DBLookupComboBox* medicamento = nullptr;
+    LocalApuracao* localApuracao = nullptr;       // its list of sites: "unidade"
+    QPushButton* imprimir = nullptr;
+    QPushButton* fechar = nullptr;
 
     dataset::DataSet *QEntrada = nullptr, *QSaida = nullptr, *QSaidaPaciente = nullptr;
     dataset::DataSet *QTotalEntrada = nullptr, *QTotalSaida = nullptr, *QTotalEstoque = nullptr;
     dataset::DataSet* QTotalExclusao = nullptr;  // lots removed
     dataset::DataSet* TBMedicamentos = nullptr;
 
-    report::Report* QuickRep1 = nullptr;  // entries
-    report::Report* QuickRep2 = nullptr;  // exits
-    report::Report* QuickRep3 = nullptr;  // exits per patient
-    report::Report* QuickRep4 = nullptr;  // merged, on Datacliente->TBAuxFluxo
+    report::Report* relEntradas = nullptr;
+    report::Report* relSaidas = nullptr;
+    report::Report* relSaidasPorPaciente = nullptr;
+    report::Report* relFluxo = nullptr;  // merged, on Datacliente->TBAuxFluxo
 
-    void RadioButton1Click();
-    void CheckBox2Click();
+    void tipoRelatorioClick();
+    void somenteMedicamentoClick();
     // "&Imprimir": the report of the checked type, previewed.
-    void BitBtn1Click();
+    void imprimirClick();
     // Reads (and for the merged report, merges) the checked report's rows;
     // returns the report to preview (no preview).
     report::Report* consulta();

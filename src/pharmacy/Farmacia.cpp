@@ -1,5 +1,6 @@
 #include "pharmacy/Farmacia.h"
 
+#include "pharmacy/FAjustaEstoque.h"
 #include "pharmacy/FCadMedicamentos.h"
 #include "pharmacy/FFluxo.h"
 #include "pharmacy/FFornecedor.h"
@@ -8,6 +9,7 @@
 #include "pharmacy/FMatConsumo.h"
 #include "pharmacy/FRelEstoque.h"
 #include "pharmacy/FRelFluxoMC.h"
+#include "pharmacy/FRequisicao.h"
 #include "pharmacy/FVencLotes.h"
 #include "platform/ui/FormManager.h"
 

@@ -329,15 +329,15 @@ private slots:
                    {unidade, codigo, operador});
         QWidget* w = ui::ChamaFormulario(QStringLiteral("TFluxo"));
         QVERIFY(w);
-        test::typeText(w, QStringLiteral("MaskEdit1"), QStringLiteral("01/03/2024"));
-        test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("31/03/2024"));
-        test::click(w, QStringLiteral("RadioButton2"));
-        test::click(w, QStringLiteral("CheckBox1"));
+        test::typeText(w, QStringLiteral("dataInicial"), QStringLiteral("01/03/2024"));
+        test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("31/03/2024"));
+        test::click(w, QStringLiteral("saidaMedicamentos"));
+        test::click(w, QStringLiteral("agruparPorPaciente"));
         test::ScriptedModals modals;
         Document doc;
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimir"));
         QVERIFY(!doc.isEmpty());
         emPdf(doc, QStringLiteral("saidas-por-paciente"));
         const QStringList cut = cortados(doc);
@@ -369,7 +369,7 @@ private slots:
             Document doc;
             modals.on(QStringLiteral("PreviewWindow"),
                       [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-            test::click(w, QStringLiteral("BitBtn1"));
+            test::click(w, QStringLiteral("imprimir"));
             QString unidade;
             if (!doc.pages.empty())
                 for (const report::PageItem* it : doc.pages.front().itemsOf(QStringLiteral("Unidade"))) unidade += it->text;

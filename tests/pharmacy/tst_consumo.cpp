@@ -9,6 +9,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/DataControls.h"
 #include "pharmacy/FMatConsumo.h"
+#include "pharmacy/FRequisicao.h"
 #include "pharmacy/FRelFluxoMC.h"
 #include "pharmacy/Farmacia.h"
 #include "core/Gerencial.h"
@@ -78,19 +79,19 @@ class TstConsumo : public QObject, test::WindowSuite {
         test::ScriptedModals modals;
         modals.on(QStringLiteral("EntMatConsumo"), [&](QDialog& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Lançamento das Entradas"));
-            if (!data.isNull()) test::typeText(&d, QStringLiteral("MaskEdit1"), data);
-            if (!nota.isNull()) test::typeText(&d, QStringLiteral("Edit1"), nota);
-            test::typeText(&d, QStringLiteral("Edit2"), qtd);
-            test::click(&d, QStringLiteral("BitBtn1"));
+            if (!data.isNull()) test::typeText(&d, QStringLiteral("dataEntrada"), data);
+            if (!nota.isNull()) test::typeText(&d, QStringLiteral("notaFiscal"), nota);
+            test::typeText(&d, QStringLiteral("quantidade"), qtd);
+            test::click(&d, QStringLiteral("lancarEntrada"));
         });
-        test::click(w->BitBtn5);
+        test::click(w->entradaEstoque);
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TEntMatConsumo")});
         QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
     }
     void requisita(pharmacy::TRequisicao* r, const QString& qtd)
     {
-        test::typeText(r->Edit1, qtd);
-        test::click(r->BitBtn1);
+        test::typeText(r->quantidade, qtd);
+        test::click(r->gravarRequisicao);
     }
 
 private slots:
@@ -132,13 +133,13 @@ private slots:
         auto* w = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Materiais de Consumo"));
-        QVERIFY(!w->BitBtn5->isEnabled());
+        QVERIFY(!w->entradaEstoque->isEnabled());
         test::click(w, QStringLiteral("BtNovo"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("GAZE ESTÉRIL"));
-        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("PCT"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("GAZE ESTÉRIL"));
+        test::typeText(w, QStringLiteral("unidade"), QStringLiteral("PCT"));
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
-        QVERIFY(w->BitBtn5->isEnabled());
+        QVERIFY(w->entradaEstoque->isEnabled());
         firebird::Attachment& att = m_db->attachment();
         const auto r = test::ledger::query(att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL FROM MATERIALDECONSUMO"));
         QCOMPARE(r.size(), 1);
@@ -146,11 +147,11 @@ private slots:
         QCOMPARE(test::ledger::milli(r[0][2]), 0);
         const int codigo = r[0][0].toInt();
         QCOMPARE(w->dataSet()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), codigo);
-        QCOMPARE(w->Label10->text(), QString());
+        QCOMPARE(w->quantidadeEstoque->text(), QString());
 
         lancaEntrada(w, QString(), QString(), QStringLiteral("10,5"));
         QCOMPARE(m_msgs->texts(), QStringList{"Entrada cadastrada com sucesso !!!"});
-        QCOMPARE(w->Label10->text(), QStringLiteral("10,500"));
+        QCOMPARE(w->quantidadeEstoque->text(), QStringLiteral("10,500"));
         QCOMPARE(estoque(codigo, 1), 10500);
         {
             const auto e = test::ledger::query(att, QStringLiteral("SELECT DATA, NOTAFISCAL, OPERADOR, UNIDADE FROM "
@@ -172,7 +173,7 @@ private slots:
         // An entry dated and numbered as typed.
         m_msgs->clear();
         lancaEntrada(w, QStringLiteral("01/03/2024"), QStringLiteral("4711"), QStringLiteral("2"));
-        QCOMPARE(w->Label10->text(), QStringLiteral("12,500"));
+        QCOMPARE(w->quantidadeEstoque->text(), QStringLiteral("12,500"));
     }
 
     // A requisition above the site's stock, by one thousandth, is refused
@@ -197,17 +198,17 @@ private slots:
         auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
         QVERIFY(cat);
         QVERIFY(cat->dataSet()->locate(QStringLiteral("CODIGO"), 1));
-        QCOMPARE(cat->Label10->text(), QStringLiteral("5,000"));
+        QCOMPARE(cat->quantidadeEstoque->text(), QStringLiteral("5,000"));
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("Requisição de Material de Consumo"));
         // By name: ALGODÃO first, current until another is chosen; the box
         // shows the material whose stock is shown.
-        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("3,000"));
-        test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("LUVA"));
-        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("LUVA"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
+        QCOMPARE(r->material->currentText(), QStringLiteral("ALGODÃO"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("3,000"));
+        test::pick(r, QStringLiteral("material"), QStringLiteral("LUVA"));
+        QCOMPARE(r->material->currentText(), QStringLiteral("LUVA"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("5,000"));
         ui::BeepCounter beeps;
         requisita(r, QStringLiteral("5,001"));
         QCOMPARE(m_msgs->texts(), QStringList{pharmacy::kExcedeEstoque});
@@ -220,13 +221,13 @@ private slots:
         QCOMPARE(beeps.count(), 1);
         QCOMPARE(estoque(1, 1), 0);
         QCOMPARE(estoque(1, 2), 100000);
-        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("LUVA"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("0,000"));
-        QCOMPARE(cat->Label10->text(), QStringLiteral("0,000"));
+        QCOMPARE(r->material->currentText(), QStringLiteral("LUVA"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("0,000"));
+        QCOMPARE(cat->quantidadeEstoque->text(), QStringLiteral("0,000"));
         // An entry in the catalogue shows in the requisition window.
         lancaEntrada(cat, QString(), QString(), QStringLiteral("1"));
-        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("LUVA"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("1,000"));
+        QCOMPARE(r->material->currentText(), QStringLiteral("LUVA"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("1,000"));
     }
 
     // The requisition window shows in its box the material whose stock it
@@ -237,8 +238,8 @@ private slots:
     {
         auto* vazia = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QVERIFY(vazia);
-        QCOMPARE(vazia->DBLookupComboBox1->currentText(), QString());
-        QCOMPARE(vazia->Label3->text(), QString());
+        QCOMPARE(vazia->material->currentText(), QString());
+        QCOMPARE(vazia->estoque->text(), QString());
         vazia->close();
         test::CoreFixture::flushDeletes();
 
@@ -248,23 +249,23 @@ private slots:
         entrada(2, 3, QDate(2024, 3, 1), 1);
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QVERIFY(r);
-        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("3,000"));
+        QCOMPARE(r->material->currentText(), QStringLiteral("ALGODÃO"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("3,000"));
         requisita(r, QStringLiteral("1"));
         QCOMPARE(m_msgs->texts(), QStringList{"Requisição cadastrada com sucesso !!!"});
         QCOMPARE(estoque(2, 1), 2000);
         QCOMPARE(estoque(1, 1), 5000);
-        QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
+        QCOMPARE(r->material->currentText(), QStringLiteral("ALGODÃO"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("2,000"));
 
         // The material chosen is gone from the site's list when it is read
         // again: the box follows the row whose stock is shown.
-        test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("LUVA"));
+        test::pick(r, QStringLiteral("material"), QStringLiteral("LUVA"));
         exec(QStringLiteral("DELETE FROM FLUXOMATCONSUMO WHERE MATERIAL = 1"));
         r->atualiza();
-        const QString mostrado = r->DBLookupComboBox1->currentText();
+        const QString mostrado = r->material->currentText();
         QCOMPARE(mostrado, QStringLiteral("ALGODÃO"));
-        QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("2,000"));
     }
 
     // A quantity that is not above zero, in the entry dialog and in the
@@ -295,7 +296,7 @@ private slots:
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QVERIFY(r);
         requisita(r, qtd);
-        QCOMPARE(r->Edit1->text(), mostrado);
+        QCOMPARE(r->quantidade->text(), mostrado);
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         QCOMPARE(movimentos(), 1);
         QCOMPARE(estoque(1, 1), 5000);
@@ -309,7 +310,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
-        QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("5,000"));
         {
             firebird::Attachment& att = m_db->attachment();
             QVERIFY(test::ledger::requisicao(att, 1, 3, 1).ok);
@@ -321,7 +322,7 @@ private slots:
         QCOMPARE(movimentos(), antes);
         QCOMPARE(estoque(1, 1), 2000);
         // The list was read again: the stock shown is the real one.
-        QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
+        QCOMPARE(r->estoque->text(), QStringLiteral("2,000"));
         firebird::Attachment& att = m_db->attachment();
         QCOMPARE(test::ledger::ledgerProblems(att), QString());
     }
@@ -352,7 +353,7 @@ private slots:
         auto* w = abre<pharmacy::TRelFluxoMC>("FluxodeMateriaisdeConsumo1", "TRelFluxoMC");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));
-        test::typeText(w, QStringLiteral("MaskEdit1"), QStringLiteral("01/03/2024"));
+        test::typeText(w, QStringLiteral("dataInicial"), QStringLiteral("01/03/2024"));
         // Printed to PDF (VITARO_PDF_KEEP_DIR keeps the file to be looked at).
         QTemporaryDir pdfs;
         const QByteArray destino = qgetenv("VITARO_PDF_KEEP_DIR");
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList());
         // The other site only: its movement and its stock.
         test::click(w, QStringLiteral("RadioButton1"));
-        test::click(w, QStringLiteral("RadioButton6"));
+        test::click(w, QStringLiteral("somenteUnidade"));
         test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("Posto Norte"));
         doc = imprime();
         QCOMPARE(textos(doc, QStringLiteral("Material")), QStringList{"1 - LUVA"});
@@ -386,7 +387,7 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("ESTOQUEATUAL")), QStringList{"7"});
         QCOMPARE(textos(doc, QStringLiteral("UNIDADE")), QStringList{"Posto Norte"});
         // A period that ends before it starts runs nothing.
-        test::typeText(w, QStringLiteral("MaskEdit2"), QStringLiteral("01/02/2024"));
+        test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("01/02/2024"));
         test::ScriptedModals nenhum;
         test::click(w, QStringLiteral("BitBtn1"));
         QCOMPARE(nenhum.shown(), QStringList());

@@ -123,13 +123,13 @@ private slots:
     {
         test::click(w, QStringLiteral("EndNovo"));
         QVERIFY(!w->grid()->isEnabled());
-        QCOMPARE(w->focusWidget(), test::findControl(w, QStringLiteral("DBEdit1")));
-        digita("DBEdit1", "GAMA HOSPITALAR");
-        test::pick(w, QStringLiteral("DBComboBox1"), QStringLiteral("SP"));
-        digita("DBEdit5", "12345678");
-        digita("DBEdit7", "1133334444");
-        digita("DBEdit8", "11999998888");
-        digita("DBEdit9", "12345678000195");
+        QCOMPARE(w->focusWidget(), test::findControl(w, QStringLiteral("nomeEmpresa")));
+        digita("nomeEmpresa", "GAMA HOSPITALAR");
+        test::pick(w, QStringLiteral("estado"), QStringLiteral("SP"));
+        digita("cep", "12345678");
+        digita("telefone", "1133334444");
+        digita("celular", "11999998888");
+        digita("cgc", "12345678000195");
         test::click(w, QStringLiteral("EndGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QVERIFY(w->grid()->isEnabled());
@@ -201,9 +201,9 @@ private slots:
         QVERIFY(w);
         QCOMPARE(lista()->recordCount(), 4);
         test::click(w, QStringLiteral("EndNovo"));
-        digita("DBEdit1", "DELTA FARMA");
-        digita("DBEdit7", "1133334444");
-        digita("DBEdit9", "12345678000195");
+        digita("nomeEmpresa", "DELTA FARMA");
+        digita("telefone", "1133334444");
+        digita("cgc", "12345678000195");
         test::click(w, QStringLiteral("EndGrava"));
         QCOMPARE(atual(), 20);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT TELEFONE || ' ' || CGC FROM FORNECEDORES WHERE CODIGO = 20")).toString(),

@@ -10,7 +10,8 @@
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "pharmacy/FCadLote.h"
+#include "tests/fixtures/Estacao.h"
+#include "pharmacy/FCadEntLote.h"
 #include "pharmacy/FCadMedicamentos.h"
 #include "pharmacy/Farmacia.h"
 #include "core/Gerencial.h"
@@ -106,7 +107,7 @@ class TstMedicamentos : public QObject, test::WindowSuite {
     QStringList lotes()
     {
         QStringList out;
-        const QStringList l = coluna(w->Query1, "LOTE"), u = coluna(w->Query1, "UNIDADE");
+        const QStringList l = coluna(w->QLotes, "LOTE"), u = coluna(w->QLotes, "UNIDADE");
         for (int i = 0; i < l.size(); ++i) out << l[i] + QLatin1Char('|') + u[i];
         return out;
     }
@@ -115,27 +116,27 @@ class TstMedicamentos : public QObject, test::WindowSuite {
     {
         test::ScriptedModals modals;
         modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), lote);
-            test::typeText(&d, QStringLiteral("MaskEdit1"), data);
-            test::typeText(&d, QStringLiteral("MaskEdit2"), validade);
-            test::typeText(&d, QStringLiteral("Edit2"), quantidade);
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("codigoLote"), lote);
+            test::typeText(&d, QStringLiteral("dataEntrada"), data);
+            test::typeText(&d, QStringLiteral("validade"), validade);
+            test::typeText(&d, QStringLiteral("quantidade"), quantidade);
+            test::click(&d, QStringLiteral("cadastrar"));
         });
-        test::click(w->BitBtn1);
+        test::click(w->cadastrarEntradaLote);
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadEntLote")});
         QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
     }
     // Removes the lot with that code from the grid with a reason.
     void remove(const QString& lote, const QString& motivo)
     {
-        QVERIFY(w->Query1->locate(QStringLiteral("LOTE"), lote));
+        QVERIFY(w->QLotes->locate(QStringLiteral("LOTE"), lote));
         test::ScriptedModals modals;
         modals.on(QStringLiteral("MotivoExclusao"), [motivo](QDialog& d) {
             test::typeText(&d, QStringLiteral("Edit1"), motivo);
             test::click(&d, QStringLiteral("BitBtn1"));
         });
         m_msgs->answer(ui::MbYes);
-        test::click(w->BitBtn3);
+        test::click(w->excluirLote);
     }
 
 private slots:
@@ -198,10 +199,10 @@ private slots:
                               "VITAMINA B", "VITAMINA C", "VITAMINA D", "VITAMINA E"}));
         // ÁCIDO FÓLICO is current and has no lots.
         QCOMPARE(lotes(), QStringList());
-        QVERIFY(w->BitBtn1->isEnabled());
-        QVERIFY(!w->BitBtn3->isEnabled());
-        QVERIFY(!w->CheckBox1->isChecked());
-        QVERIFY(!w->findChild<QWidget*>(QStringLiteral("DBEdit6"))->isVisible());
+        QVERIFY(w->cadastrarEntradaLote->isEnabled());
+        QVERIFY(!w->excluirLote->isEnabled());
+        QVERIFY(!w->lotesTodasUnidades->isChecked());
+        QVERIFY(!w->findChild<QWidget*>(QStringLiteral("codigoMedicamento"))->isVisible());
         QCOMPARE(m_msgs->texts(), QStringList());
         // Closing closes every dataset of the window and frees it.
         QPointer<QWidget> guarda = w;
@@ -261,18 +262,18 @@ private slots:
     {
         mostra(QStringLiteral("AMOXICILINA"));
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
-        QVERIFY(w->BitBtn3->isEnabled());
-        test::click(w->CheckBox1);
+        QVERIFY(w->excluirLote->isEnabled());
+        test::click(w->lotesTodasUnidades);
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
-        QCOMPARE(quantidades(w->Query1), (QList<qint64>{5000, 7000, 10000}));
-        test::click(w->CheckBox1);
+        QCOMPARE(quantidades(w->QLotes), (QList<qint64>{5000, 7000, 10000}));
+        test::click(w->lotesTodasUnidades);
         mostra(QStringLiteral("DIPIRONA"));
         QCOMPARE(lotes(), QStringList());
-        QVERIFY(!w->BitBtn3->isEnabled());
-        QVERIFY(w->BitBtn1->isEnabled());
-        test::click(w->CheckBox1);
+        QVERIFY(!w->excluirLote->isEnabled());
+        QVERIFY(w->cadastrarEntradaLote->isEnabled());
+        test::click(w->lotesTodasUnidades);
         QCOMPARE(lotes(), QStringList{"D9|Posto Norte"});
-        QVERIFY(w->BitBtn3->isEnabled());
+        QVERIFY(w->excluirLote->isEnabled());
         // Moving in the list reads the lots of the medicine shown.
         pesquisa(QStringLiteral("a"));
         QVERIFY(lista()->locate(QStringLiteral("NOME"), QStringLiteral("DIPIRONA")));
@@ -297,11 +298,11 @@ private slots:
         workstation(false, usuario);
         mostra(QStringLiteral("AMOXICILINA"));
         QCOMPARE(lotes().size(), 2);
-        QVERIFY(!w->BitBtn3->isEnabled());
-        test::click(w->CheckBox1);
+        QVERIFY(!w->excluirLote->isEnabled());
+        test::click(w->lotesTodasUnidades);
         QCOMPARE(lotes().size(), 3);
-        QVERIFY(!w->BitBtn3->isEnabled());
-        QVERIFY(w->BitBtn1->isEnabled());
+        QVERIFY(!w->excluirLote->isEnabled());
+        QVERIFY(w->cadastrarEntradaLote->isEnabled());
     }
 
     // A removal asks, then takes a reason; the lot of the other site is
@@ -309,15 +310,15 @@ private slots:
     void lotRemoval()
     {
         mostra(QStringLiteral("AMOXICILINA"));
-        test::click(w->CheckBox1);
+        test::click(w->lotesTodasUnidades);
         const QString antes = snapshot();
 
         // No to the question: no reason is asked.
-        QVERIFY(w->Query1->locate(QStringLiteral("LOTE"), QStringLiteral("L9")));
+        QVERIFY(w->QLotes->locate(QStringLiteral("LOTE"), QStringLiteral("L9")));
         {
             test::ScriptedModals modals;
             m_msgs->answer(ui::MbNo);
-            test::click(w->BitBtn3);
+            test::click(w->excluirLote);
             QCOMPARE(modals.shown(), QStringList());
         }
         // The reason dialog closed by its title bar.
@@ -325,7 +326,7 @@ private slots:
             test::ScriptedModals modals;
             modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) { d.close(); });
             m_msgs->answer(ui::MbYes);
-            test::click(w->BitBtn3);
+            test::click(w->excluirLote);
         }
         QCOMPARE(m_msgs->texts(), (QStringList{kConfirmaLote, kConfirmaLote, kMotivoObrigatorio}));
         QCOMPARE(snapshot(), antes);
@@ -354,7 +355,7 @@ private slots:
         remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
         remove(QStringLiteral("L2"), QStringLiteral("VENCIDO"));
         QCOMPARE(lotes(), QStringList());
-        QVERIFY(!w->BitBtn3->isEnabled());
+        QVERIFY(!w->excluirLote->isEnabled());
         QCOMPARE(ledger(), QString());
     }
 
@@ -398,7 +399,7 @@ private slots:
                  qPrintable(m_msgs->shown().last().details));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM LOTESEXCLUIDOS")).toInt(), 0);
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
-        QCOMPARE(quantidades(w->Query1), (QList<qint64>{2000, 10000}));
+        QCOMPARE(quantidades(w->QLotes), (QList<qint64>{2000, 10000}));
         QCOMPARE(ledger(), QString());
         // Once the dispensing is in, the removal goes through with what the
         // lot holds now.
@@ -419,17 +420,17 @@ private slots:
             test::ScriptedModals modals;
             modals.on(QStringLiteral("CadEntLote"), [](QDialog& d) {
                 QCOMPARE(d.windowTitle(), QStringLiteral("Cadastros de Lote"));
-                auto* data = test::find<ui::MaskEdit>(&d, QStringLiteral("MaskEdit1"));
+                auto* data = test::find<ui::MaskEdit>(&d, QStringLiteral("dataEntrada"));
                 QCOMPARE(data->text(), QStringLiteral("05/03/2024"));
                 // Enter moves on as Tab does.
-                QWidget* codigo = test::findControl(&d, QStringLiteral("Edit1"));
+                QWidget* codigo = test::findControl(&d, QStringLiteral("codigoLote"));
                 test::pressKey(codigo, Qt::Key_Return);
                 QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(data));
                 test::pressKey(data, Qt::Key_Enter, Qt::KeypadModifier);
-                QCOMPARE(QApplication::focusWidget(), test::findControl(&d, QStringLiteral("MaskEdit2")));
-                test::click(&d, QStringLiteral("BitBtn2"));
+                QCOMPARE(QApplication::focusWidget(), test::findControl(&d, QStringLiteral("validade")));
+                test::click(&d, QStringLiteral("cancelar"));
             });
-            test::click(w->BitBtn1);
+            test::click(w->cadastrarEntradaLote);
             QCOMPARE(modals.results(), QVector<int>{ui::MrCancel});
         }
         entrada(QStringLiteral("P-77"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("1.250,5"));
@@ -521,17 +522,17 @@ private slots:
         QString codigoDepois;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), codigo);
-            test::typeText(&d, QStringLiteral("MaskEdit1"), QStringLiteral("01032024"));
-            test::typeText(&d, QStringLiteral("MaskEdit2"), validade);
-            test::typeText(&d, QStringLiteral("Edit2"), QStringLiteral("3"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("codigoLote"), codigo);
+            test::typeText(&d, QStringLiteral("dataEntrada"), QStringLiteral("01032024"));
+            test::typeText(&d, QStringLiteral("validade"), validade);
+            test::typeText(&d, QStringLiteral("quantidade"), QStringLiteral("3"));
+            test::click(&d, QStringLiteral("cadastrar"));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             ficouAberto = d.isVisible();
-            codigoDepois = test::find<QLineEdit>(&d, QStringLiteral("Edit1"))->text();
-            if (ficouAberto) test::click(&d, QStringLiteral("BitBtn2"));
+            codigoDepois = test::find<QLineEdit>(&d, QStringLiteral("codigoLote"))->text();
+            if (ficouAberto) test::click(&d, QStringLiteral("cancelar"));
         });
-        test::click(w->BitBtn1);
+        test::click(w->cadastrarEntradaLote);
         QCOMPARE(m_msgs->texts(), mensagens);
         QCOMPARE(ficouAberto, !grava);
         QCOMPARE(codigoDepois, codigo);
@@ -574,17 +575,17 @@ private slots:
         mostra(QStringLiteral("AMOXICILINA"));
         QCOMPARE(lotes().size(), 2);
         test::click(w, QStringLiteral("BtNovo"));
-        QVERIFY(!w->Query1->isActive());
-        QVERIFY(!w->BitBtn1->isEnabled());
-        QVERIFY(!w->BitBtn3->isEnabled());
-        QCOMPARE(w->focusWidget(), test::findControl(w, QStringLiteral("DBEdit1")));
-        digita("DBEdit1", "30");
-        digita("DBEdit2", "LORATADINA");
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("ANTIBIÓTICOS"));
-        test::pick(w, QStringLiteral("DBLookupComboBox2"), QStringLiteral("FARMA SUL"));
-        digita("DBEdit3", "CX");
-        digita("DBEdit7", "12,5");
-        QVERIFY(!w->BitBtn1->isEnabled());
+        QVERIFY(!w->QLotes->isActive());
+        QVERIFY(!w->cadastrarEntradaLote->isEnabled());
+        QVERIFY(!w->excluirLote->isEnabled());
+        QCOMPARE(w->focusWidget(), test::findControl(w, QStringLiteral("codigo")));
+        digita("codigo", "30");
+        digita("nome", "LORATADINA");
+        test::pick(w, QStringLiteral("classe"), QStringLiteral("ANTIBIÓTICOS"));
+        test::pick(w, QStringLiteral("fornecedor"), QStringLiteral("FARMA SUL"));
+        digita("unidade", "CX");
+        digita("valor", "12,5");
+        QVERIFY(!w->cadastrarEntradaLote->isEnabled());
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         firebird::Attachment& att = m_db->attachment();
@@ -596,16 +597,16 @@ private slots:
         QCOMPARE(r[0][2].toInt(), 2);
         QCOMPARE(r[0][3].toString(), QStringLiteral("CX"));
         QCOMPARE(lista()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 30);
-        QVERIFY(w->Query1->isActive());
+        QVERIFY(w->QLotes->isActive());
         QCOMPARE(lotes(), QStringList());
-        QVERIFY(w->BitBtn1->isEnabled());
+        QVERIFY(w->cadastrarEntradaLote->isEnabled());
         entrada(QStringLiteral("LR1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("2"));
         QCOMPARE(lotes(), QStringList{"LR1|Posto Central"});
 
         // A code in use: the database refuses it and the handler tells.
         test::click(w, QStringLiteral("BtNovo"));
-        digita("DBEdit1", "10");
-        digita("DBEdit2", "OUTRA DIPIRONA");
+        digita("codigo", "10");
+        digita("nome", "OUTRA DIPIRONA");
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
@@ -630,7 +631,7 @@ private slots:
     void searchingAndClosingAskToSave()
     {
         mostra(QStringLiteral("DIPIRONA"));
-        digita("DBEdit3", "AMP");
+        digita("unidade", "AMP");
         m_msgs->answer(ui::MbNo);
         pesquisa(QStringLiteral("PARA"));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
@@ -639,7 +640,7 @@ private slots:
         m_msgs->clear();
 
         mostra(QStringLiteral("DIPIRONA"));
-        digita("DBEdit3", "FR");
+        digita("unidade", "FR");
         m_msgs->answer(ui::MbYes);
         QPointer<QWidget> guarda = w;
         w->close();
@@ -656,7 +657,7 @@ private slots:
         workstation(true, 1);
         mostra(QStringLiteral("AMOXICILINA"));
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
-        test::click(w->CheckBox1);
+        test::click(w->lotesTodasUnidades);
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
         entrada(QStringLiteral("R1"), QStringLiteral("01032024"), QStringLiteral("31122024"), QStringLiteral("4"));
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));

@@ -10,6 +10,8 @@
 #include "pharmacy/Apuracao.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"
+#include "tests/fixtures/Estacao.h"
+#include "pharmacy/FAjustaEstoque.h"
 #include "pharmacy/FFluxo.h"
 #include "pharmacy/FListaMedicamentos.h"
 #include "pharmacy/FListadeCompras.h"
@@ -107,6 +109,12 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
         return ws.size() == 1 ? qobject_cast<T*>(ws.first()) : nullptr;
     }
 
+    // The window's "&Imprimir" button: "imprimir" where the window names
+    // its controls by role, "BitBtn1" in the windows that still do not.
+    static QString botaoImprimir(QWidget* w)
+    {
+        return w->findChild<QWidget*>(QStringLiteral("imprimir")) ? QStringLiteral("imprimir") : QStringLiteral("BitBtn1");
+    }
     // "&Imprimir": the pages the preview showed (printed first when asked).
     Document imprime(QWidget* w, bool imprimir = false)
     {
@@ -117,18 +125,18 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
             if (imprimir) test::click(&d, QStringLiteral("Imprimir"));
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, botaoImprimir(w));
         return mostrado;
     }
     void periodo(QWidget* w, const char* de, const char* ate)
     {
-        test::typeText(w, QStringLiteral("MaskEdit1"), QString::fromLatin1(de));
-        test::typeText(w, QStringLiteral("MaskEdit2"), QString::fromLatin1(ate));
+        test::typeText(w, QStringLiteral("dataInicial"), QString::fromLatin1(de));
+        test::typeText(w, QStringLiteral("dataFinal"), QString::fromLatin1(ate));
     }
     // "Somente a unidade" with the site of that name.
     void soUnidade(QWidget* w, const char* lookup, const char* nome)
     {
-        test::click(w, QStringLiteral("RadioButton6"));
+        test::click(w, QStringLiteral("somenteUnidade"));
         test::pick(w, QString::fromLatin1(lookup), QString::fromUtf8(nome));
     }
 
@@ -260,10 +268,10 @@ private slots:
             core::F_Menu = nullptr;
             QWidget* w = abre<QWidget>(item, item[0] == 'E' ? "TRelEstoque" : item[0] == 'S' ? "TFluxo" : "TVencLotes");
             QVERIFY(w);
-            test::typeText(w, QStringLiteral("MaskEdit1"), de);
-            test::typeText(w, QStringLiteral("MaskEdit2"), ate);
+            test::typeText(w, QStringLiteral("dataInicial"), de);
+            test::typeText(w, QStringLiteral("dataFinal"), ate);
             test::ScriptedModals modals;
-            test::click(w, QStringLiteral("BitBtn1"));
+            test::click(w, botaoImprimir(w));
             QCOMPARE(modals.shown(), QStringList());
             QCOMPARE(m_msgs->texts().size(), 1);
             QVERIFY2(m_msgs->texts().first().contains(mensagem), qPrintable(m_msgs->texts().first()));
@@ -286,10 +294,10 @@ private slots:
         auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Medicamentos"));
-        QVERIFY(w->RadioButton1->isChecked());
-        QVERIFY(w->RadioButton8->isChecked());
-        QVERIFY(!w->CheckBox1->isEnabled());
-        QVERIFY(!w->DBLookupComboBox1->isEnabled());
+        QVERIFY(w->entradaMedicamentos->isChecked());
+        QVERIFY(w->ordemNome->isChecked());
+        QVERIFY(!w->agruparPorPaciente->isEnabled());
+        QVERIFY(!w->medicamento->isEnabled());
         periodo(w, "01/03/2024", "31/03/2024");
         const QStringList campos{"CODIGO", "NOME", "QUANTIDADE", "CUSTO", "TOTAL"};
         Document doc = imprime(w);
@@ -302,23 +310,23 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período de 01/03/2024 até 31/03/2024"});
         QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"29,01"});
         // One site, by code.
-        test::click(w, QStringLiteral("RadioButton7"));
-        soUnidade(w, "DBLookupComboBox2", "Posto Central");
+        test::click(w, QStringLiteral("ordemCodigo"));
+        soUnidade(w, "unidade", "Posto Central");
         doc = imprime(w);
         QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|50|0,35|17,50", "12|PARACETAMOL|0,5|2,01|1,01"}));
         QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"18,51"});
         // Exits: the reversed one is not counted.
-        test::click(w, QStringLiteral("RadioButton5"));
-        test::click(w, QStringLiteral("RadioButton2"));
-        QVERIFY(w->CheckBox1->isEnabled());
+        test::click(w, QStringLiteral("todasUnidades"));
+        test::click(w, QStringLiteral("saidaMedicamentos"));
+        QVERIFY(w->agruparPorPaciente->isEnabled());
         doc = imprime(w);
         QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|11|0,35|3,85", "11|AMOXICILINA|1,5|1,10|1,65"}));
         QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"5,50"});
         QCOMPARE(textos(doc, QStringLiteral("LinhaSus")),
                  QStringList{"Sistema Único de Saúde - Atendimento Abulatorial"});
         // An entries report without rows prints its total 0,00.
-        test::click(w, QStringLiteral("RadioButton1"));
-        QVERIFY(!w->CheckBox1->isEnabled());
+        test::click(w, QStringLiteral("entradaMedicamentos"));
+        QVERIFY(!w->agruparPorPaciente->isEnabled());
         periodo(w, "01/01/2020", "31/01/2020");
         doc = imprime(w);
         QCOMPARE(textos(doc, QStringLiteral("CODIGO")), QStringList());
@@ -332,9 +340,9 @@ private slots:
         QTest::addColumn<QString>("ordem");
         QTest::addColumn<QStringList>("grupos");
         QTest::addColumn<QStringList>("totais");
-        QTest::newRow("nome") << "RadioButton8" << QStringList{"JOÃO SOUZA", "MARIA SILVA"}
+        QTest::newRow("nome") << "ordemNome" << QStringList{"JOÃO SOUZA", "MARIA SILVA"}
                               << QStringList{"3", "9,5"};
-        QTest::newRow("código") << "RadioButton7" << QStringList{"MARIA SILVA", "JOÃO SOUZA", "MARIA SILVA"}
+        QTest::newRow("código") << "ordemCodigo" << QStringList{"MARIA SILVA", "JOÃO SOUZA", "MARIA SILVA"}
                                 << QStringList{"8,5", "3", "1"};
     }
     void exitsPerPatient()
@@ -345,8 +353,8 @@ private slots:
         auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, ordem);
-        test::click(w, QStringLiteral("RadioButton2"));
-        test::click(w, QStringLiteral("CheckBox1"));
+        test::click(w, QStringLiteral("saidaMedicamentos"));
+        test::click(w, QStringLiteral("agruparPorPaciente"));
         for (int vez = 0; vez < 2; ++vez) {
             const Document doc = imprime(w);
             QCOMPARE(textos(doc, QStringLiteral("PacienteNome")), grupos);
@@ -357,12 +365,12 @@ private slots:
         }
         // One medicine only: the first by name (ÁCIDO FÓLICO, no exits)
         // until one is chosen.
-        test::click(w, QStringLiteral("CheckBox2"));
-        QVERIFY(w->DBLookupComboBox1->isEnabled());
+        test::click(w, QStringLiteral("somenteMedicamento"));
+        QVERIFY(w->medicamento->isEnabled());
         QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"0"});
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("AMOXICILINA"));
+        test::pick(w, QStringLiteral("medicamento"), QStringLiteral("AMOXICILINA"));
         QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"1,5"});
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("DIPIRONA"));
+        test::pick(w, QStringLiteral("medicamento"), QStringLiteral("DIPIRONA"));
         QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"11"});
     }
 
@@ -377,7 +385,7 @@ private slots:
     {
         auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
-        test::click(w, QStringLiteral("RadioButton3"));
+        test::click(w, QStringLiteral("entradaSaidaEstoque"));
         const QStringList campos{"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"};
         auto balanceia = [&](const Document& d) {
             QStringList erradas;
@@ -410,8 +418,8 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("TituloEstoque")), QStringList{"Estoque Final"});
         // At the other site, by code.
         periodo(w, "01/03/2024", "31/03/2024");
-        test::click(w, QStringLiteral("RadioButton7"));
-        soUnidade(w, "DBLookupComboBox2", "Posto Norte");
+        test::click(w, QStringLiteral("ordemCodigo"));
+        soUnidade(w, "unidade", "Posto Norte");
         doc = imprime(w);
         QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|0|30|2|0|28", "11|AMOXICILINA|20|0|1,5|2|16,5"}));
         QCOMPARE(balanceia(doc), QStringList());
@@ -446,7 +454,7 @@ private slots:
 
         auto* fluxo = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
         periodo(fluxo, "20/03/2024", ate.constData());
-        test::click(fluxo, QStringLiteral("RadioButton3"));
+        test::click(fluxo, QStringLiteral("entradaSaidaEstoque"));
         QCOMPARE(doMedicamento(linhas(imprime(fluxo),
                                       {"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"})),
                  QStringList{esperado});
@@ -468,11 +476,11 @@ private slots:
         exec(QStringLiteral("DELETE FROM ENTRADADEMEDICAMENTOS"));
         exec(QStringLiteral("DELETE FROM MEDICAMENTOS"));
         auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
-        test::click(w, QStringLiteral("CheckBox2"));
-        for (const char* tipo : {"RadioButton1", "RadioButton3"}) {
+        test::click(w, QStringLiteral("somenteMedicamento"));
+        for (const char* tipo : {"entradaMedicamentos", "entradaSaidaEstoque"}) {
             test::click(w, QString::fromLatin1(tipo));
             test::ScriptedModals modals;
-            test::click(w, QStringLiteral("BitBtn1"));
+            test::click(w, QStringLiteral("imprimir"));
             QCOMPARE(modals.shown(), QStringList());
             QCOMPARE(m_msgs->texts(), QStringList{pharmacy::kSemMedicamento});
             m_msgs->clear();
@@ -520,7 +528,7 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
         test::click(w, QStringLiteral("RadioButton4"));
         QCOMPARE(linhas(imprime(w), {"CODIGO", "UNIDADE", "QUANTIDADE"}), (QStringList{"11|CP|16,5", "10|CP|28"}));
-        test::click(w, QStringLiteral("RadioButton5"));
+        test::click(w, QStringLiteral("todasUnidades"));
         test::click(w, QStringLiteral("RadioButton1"));
         QCOMPARE(linhas(imprime(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
     }
@@ -544,8 +552,8 @@ private slots:
                  (QStringList{"11|AMOXICILINA|CP|13,5", "12|PARACETAMOL|FR|1,5", "13|ÁCIDO FÓLICO|CP|10"}));
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Pedidos de Medicamentos"});
-        test::click(w, QStringLiteral("RadioButton1"));
-        test::click(w, QStringLiteral("RadioButton4"));
+        test::click(w, QStringLiteral("abaixoIdeal"));
+        test::click(w, QStringLiteral("ordemNome"));
         QCOMPARE(linhas(imprime(w), campos),
                  (QStringList{"13|ÁCIDO FÓLICO|CP|10", "11|AMOXICILINA|CP|13,5", "10|DIPIRONA|CP|41",
                               "12|PARACETAMOL|FR|1,5"}));
@@ -586,14 +594,14 @@ private slots:
         auto* w = abre<pharmacy::TAjustaEstoque>("AjustedeEstoqueMnimoeIdeal1", "TAjustaEstoque");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Ajuste do Estoque Mínimo e Ideal dos Medicamentos"));
-        QCOMPARE(w->SpinEdit1->value(), 30);
-        QCOMPARE(w->NumberEdit1->valueAsFloat(), 20.0);
-        QCOMPARE(w->NumberEdit4->valueAsFloat(), 100.0);
+        QCOMPARE(w->diasConsumo->value(), 30);
+        QCOMPARE(w->margem->valueAsFloat(), 20.0);
+        QCOMPARE(w->idealPadrao->valueAsFloat(), 100.0);
         QPointer<QWidget> janela = w;
-        test::typeText(w->SpinEdit1, atras);
-        test::typeText(w->SpinEdit2, adiante);
-        test::typeText(w->NumberEdit1, margem);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w->diasConsumo, atras);
+        test::typeText(w->diasProximos, adiante);
+        test::typeText(w->margem, margem);
+        test::click(w, QStringLiteral("ajustarEstoque"));
         firebird::Attachment& att = m_db->attachment();
         const auto rows = test::ledger::query(att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
                                                                    "MEDICAMENTOS ORDER BY CODIGO"));
@@ -632,28 +640,28 @@ private slots:
             {"saídas de uma unidade",
              [&] {
                  return fluxo([&](pharmacy::TFluxo* w) {
-                     test::click(w, QStringLiteral("RadioButton2"));
-                     test::click(w, QStringLiteral("RadioButton7"));
-                     soUnidade(w, "DBLookupComboBox2", "Posto Norte");
+                     test::click(w, QStringLiteral("saidaMedicamentos"));
+                     test::click(w, QStringLiteral("ordemCodigo"));
+                     soUnidade(w, "unidade", "Posto Norte");
                  });
              }},
             {"saídas por paciente",
              [&] {
                  return fluxo([](pharmacy::TFluxo* w) {
-                     test::click(w, QStringLiteral("RadioButton2"));
-                     test::click(w, QStringLiteral("CheckBox1"));
+                     test::click(w, QStringLiteral("saidaMedicamentos"));
+                     test::click(w, QStringLiteral("agruparPorPaciente"));
                  });
              }},
             {"saídas de um medicamento por paciente",
              [&] {
                  return fluxo([](pharmacy::TFluxo* w) {
-                     test::click(w, QStringLiteral("RadioButton2"));
-                     test::click(w, QStringLiteral("CheckBox1"));
-                     test::click(w, QStringLiteral("CheckBox2"));
-                     test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("DIPIRONA"));
+                     test::click(w, QStringLiteral("saidaMedicamentos"));
+                     test::click(w, QStringLiteral("agruparPorPaciente"));
+                     test::click(w, QStringLiteral("somenteMedicamento"));
+                     test::pick(w, QStringLiteral("medicamento"), QStringLiteral("DIPIRONA"));
                  });
              }},
-            {"fluxo mesclado", [&] { return fluxo([](pharmacy::TFluxo* w) { test::click(w, QStringLiteral("RadioButton3")); }); }},
+            {"fluxo mesclado", [&] { return fluxo([](pharmacy::TFluxo* w) { test::click(w, QStringLiteral("entradaSaidaEstoque")); }); }},
             {"vencimento de lotes",
              [&] {
                  auto* w = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
@@ -701,10 +709,10 @@ private slots:
         // The stock adjustment from 30 days back for 60 ahead with 20%.
         auto* w = abre<pharmacy::TAjustaEstoque>("AjustedeEstoqueMnimoeIdeal1", "TAjustaEstoque");
         QVERIFY(w);
-        test::typeText(w->SpinEdit1, QStringLiteral("30"));
-        test::typeText(w->SpinEdit2, QStringLiteral("60"));
-        test::typeText(w->NumberEdit1, QStringLiteral("20,00"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w->diasConsumo, QStringLiteral("30"));
+        test::typeText(w->diasProximos, QStringLiteral("60"));
+        test::typeText(w->margem, QStringLiteral("20,00"));
+        test::click(w, QStringLiteral("ajustarEstoque"));
         QCOMPARE(m_msgs->texts(), QStringList{"Estoque ajustado com sucesso !!!"});
         firebird::Attachment& att = m_db->attachment();
         QStringList obtido;
@@ -730,11 +738,11 @@ private slots:
         auto* f = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
         periodo(f, "01/03/2024", "31/03/2024");
         imprime(f, true);
-        test::click(f, QStringLiteral("RadioButton2"));
+        test::click(f, QStringLiteral("saidaMedicamentos"));
         imprime(f, true);
-        test::click(f, QStringLiteral("CheckBox1"));
+        test::click(f, QStringLiteral("agruparPorPaciente"));
         imprime(f, true);
-        test::click(f, QStringLiteral("RadioButton3"));
+        test::click(f, QStringLiteral("entradaSaidaEstoque"));
         imprime(f, true);
         auto* v = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
         imprime(v, true);

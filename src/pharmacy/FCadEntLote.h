@@ -28,15 +28,15 @@ public:
     // `medicamento`: CODIGO of the medicine the lot is of.
     explicit TCadEntLote(int medicamento, QWidget* parent = nullptr);
 
-    QLineEdit* Edit1 = nullptr;          // "Código do Lote"
-    ui::MaskEdit* MaskEdit1 = nullptr;   // "Data da Entrada"
-    ui::MaskEdit* MaskEdit2 = nullptr;   // "Validade"
-    QLineEdit* Edit2 = nullptr;          // "Quantidade"
-    QPushButton* BitBtn1 = nullptr;      // "&Cadastrar" (OK)
-    QPushButton* BitBtn2 = nullptr;      // "&Cancelar" (Cancel)
+    QLineEdit* codigoLote = nullptr;
+    ui::MaskEdit* dataEntrada = nullptr;
+    ui::MaskEdit* validade = nullptr;
+    QLineEdit* quantidade = nullptr;
+    QPushButton* cadastrar = nullptr;  // OK
+    QPushButton* cancelar = nullptr;   // Cancel
     dataset::DataSet* ProcEntrada = nullptr;
 
-    void BitBtn1Click();
+    void cadastrarClick();
 
 private:
     int m_medicamento;

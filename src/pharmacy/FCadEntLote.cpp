@@ -1,4 +1,4 @@
-#include "pharmacy/FCadLote.h"
+#include "pharmacy/FCadEntLote.h"
 #include "platform/system/Text.h"
 
 #include "platform/ui/Application.h"
@@ -47,7 +47,7 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
 
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral("Dados para Entrada"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(QStringLiteral("dadosEntrada"));
     auto* grade = new QGridLayout(grupo);
     auto campo = [&](int linha, const QString& rotulo, QLineEdit* controle, const char* nome) {
         controle->setObjectName(QString::fromLatin1(nome));
@@ -56,27 +56,27 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
         grade->addWidget(l, linha, 0);
         grade->addWidget(controle, linha, 1);
     };
-    Edit1 = new QLineEdit(grupo);
-    Edit1->setMaxLength(15);
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, grupo);
-    MaskEdit1->setValue(system::today().toString(QStringLiteral("dd/MM/yyyy")));
-    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, grupo);
-    Edit2 = new QLineEdit(grupo);
-    Edit2->setMaxLength(20);
-    campo(0, QStringLiteral("Código do Lote"), Edit1, "Edit1");
-    campo(1, QStringLiteral("Data da Entrada"), MaskEdit1, "MaskEdit1");
-    campo(2, QStringLiteral("Validade"), MaskEdit2, "MaskEdit2");
-    campo(3, QStringLiteral("Quantidade"), Edit2, "Edit2");
+    codigoLote = new QLineEdit(grupo);
+    codigoLote->setMaxLength(15);
+    dataEntrada = new ui::MaskEdit(dataset::masks::Date, grupo);
+    dataEntrada->setValue(system::today().toString(QStringLiteral("dd/MM/yyyy")));
+    validade = new ui::MaskEdit(dataset::masks::Date, grupo);
+    quantidade = new QLineEdit(grupo);
+    quantidade->setMaxLength(20);
+    campo(0, QStringLiteral("Código do Lote"), codigoLote, "codigoLote");
+    campo(1, QStringLiteral("Data da Entrada"), dataEntrada, "dataEntrada");
+    campo(2, QStringLiteral("Validade"), validade, "validade");
+    campo(3, QStringLiteral("Quantidade"), quantidade, "quantidade");
     raiz->addWidget(grupo);
 
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Cadastrar"), ui::MrOk);
-    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Cancelar"), ui::MrCancel);
+    cadastrar = ui::makeButton(this, QStringLiteral("cadastrar"), QStringLiteral("&Cadastrar"), ui::MrOk);
+    cancelar = ui::makeButton(this, QStringLiteral("cancelar"), QStringLiteral("&Cancelar"), ui::MrCancel);
     botoes->addStretch();
-    botoes->addWidget(BitBtn1);
-    botoes->addWidget(BitBtn2);
+    botoes->addWidget(cadastrar);
+    botoes->addWidget(cancelar);
     raiz->addLayout(botoes);
-    connect(BitBtn1, &QPushButton::clicked, this, &TCadEntLote::BitBtn1Click);
+    connect(cadastrar, &QPushButton::clicked, this, &TCadEntLote::cadastrarClick);
 
     m_teclas = new ui::WindowKeys(this);
     m_teclas->enterAsTab = true;
@@ -84,10 +84,10 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
     adjustSize();
     setFixedSize(size());
     ui::centerOnScreen(this);
-    Edit1->setFocus(Qt::OtherFocusReason);
+    codigoLote->setFocus(Qt::OtherFocusReason);
 }
 
-void TCadEntLote::BitBtn1Click()
+void TCadEntLote::cadastrarClick()
 {
     ui::guarded([this] {
         // A lot without a code, or one already expired that the user does
@@ -97,31 +97,31 @@ void TCadEntLote::BitBtn1Click()
             ui::setModalResult(this, ui::MrNone);
             controle->setFocus(Qt::OtherFocusReason);
         };
-        if (Edit1->text().trimmed().isEmpty()) {
+        if (codigoLote->text().trimmed().isEmpty()) {
             ui::messageDlg(QStringLiteral("O código do lote não foi informado !!!"), ui::MsgKind::Error);
-            fica(Edit1);
+            fica(codigoLote);
             return;
         }
         // Read in the order of the call; the first value that is none stops
         // here, before any transaction.
-        const QDate entrada = dataset::requiredDate(MaskEdit1->fullText());
-        const QDate validade = dataset::requiredDate(MaskEdit2->fullText());
-        const system::Decimal quantidade = dataset::requiredQuantity(Edit2->text());
-        if (validade < system::today() &&
+        const QDate entrada = dataset::requiredDate(dataEntrada->fullText());
+        const QDate vence = dataset::requiredDate(validade->fullText());
+        const system::Decimal qtd = dataset::requiredQuantity(quantidade->text());
+        if (vence < system::today() &&
             ui::messageDlg(QStringLiteral("A validade deste lote (%1) já passou. Deseja cadastrar o lote assim mesmo ?")
-                               .arg(validade.toString(QStringLiteral("dd/MM/yyyy"))),
+                               .arg(vence.toString(QStringLiteral("dd/MM/yyyy"))),
                            ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) != ui::MbYes) {
-            fica(MaskEdit2);
+            fica(validade);
             return;
         }
 
         ui::WaitCursor espera;
         dataset::DataSet* proc = ProcEntrada;
         Datacliente->emTransacao(*proc, [&] {
-            proc->paramByName(QStringLiteral("CODIGOLOTE")).setValue(Edit1->text());
+            proc->paramByName(QStringLiteral("CODIGOLOTE")).setValue(codigoLote->text());
             proc->paramByName(QStringLiteral("DATAENTRADA")).setValue(entrada);
-            proc->paramByName(QStringLiteral("DATAVALIDADE")).setValue(validade);
-            proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(quantidade));
+            proc->paramByName(QStringLiteral("DATAVALIDADE")).setValue(vence);
+            proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(qtd));
             proc->paramByName(QStringLiteral("MEDICAMENTO")).setValue(m_medicamento);
             proc->paramByName(QStringLiteral("OPERADOR")).setValue(core::nomeUsuario());
             proc->paramByName(QStringLiteral("CODIGOUNIDADE")).setValue(core::unidadeAtual());
