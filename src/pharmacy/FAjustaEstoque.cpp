@@ -6,7 +6,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
-#include "data/UDatacliente.h"
+#include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
