@@ -4,7 +4,7 @@
 #include "Agenda.h"
 #include "Application.h"
 #include "Signals.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "FRelPacientes.h"
 #include "Patients.h"
 #include "Farmacia.h"

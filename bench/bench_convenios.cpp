@@ -14,7 +14,7 @@
 
 #include "BenchSupport.h"
 #include "BenchEstacao.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "Clock.h"
 #include "DBGrid.h"
 #include "DataSet.h"
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
 
     // ----- the page "Convênio": a patient's bookings, the counts before a new one
     auto* w = new patients::TCadAss;
-    w->dadosPessoais()->BitBtn14->hide();
+    w->dadosPessoais()->agendar->hide();
     w->show();
     QApplication::processEvents();
     dm.TBPacientes->open();

@@ -8,7 +8,7 @@
 
 #include "BenchEstacao.h"
 #include "BenchSupport.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "Clock.h"
 #include "DBGrid.h"
 #include "DataSet.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
 
     laboratory::registraJanelas();
     auto* w = new patients::TCadAss;
-    w->dadosPessoais()->BitBtn14->hide();
+    w->dadosPessoais()->agendar->hide();
     w->show();
     QApplication::processEvents();
     auto* pagina = static_cast<laboratory::PaginaExames*>(w->paginas()->page(patients::TCadAss::Exames));

@@ -10,7 +10,7 @@
 
 #include "BenchEstacao.h"
 #include "BenchSupport.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "DataSet.h"
 #include "Firebird.h"
 #include "Laboratorio.h"

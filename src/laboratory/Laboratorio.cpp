@@ -1,6 +1,6 @@
 #include "Laboratorio.h"
 
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "FBioquimica.h"
 #include "FExameUrina.h"
 #include "FHemograma.h"

@@ -1,7 +1,7 @@
 #include "PaginaExames.h"
 
 #include "Beep.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "DataSet.h"

@@ -1,7 +1,7 @@
 #include "RelResultados.h"
 
 #include "Application.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "DataSet.h"
 #include "Fotos.h"
 #include "Laboratorio.h"

@@ -1,7 +1,7 @@
 #include "PaginaRegistros.h"
 #include "Text.h"
 
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "DataSet.h"

@@ -1,7 +1,7 @@
 #include "FCadAgendamento.h"
 
 #include "Application.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "Calendario.h"
 #include "Clock.h"
 #include "Convert.h"

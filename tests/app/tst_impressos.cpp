@@ -8,7 +8,7 @@
 // "Configuração de Unidades" shows on the next print of a report window
 // that stayed open.
 
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "Configuracoes.h"
 #include "CoreFixture.h"
 #include "DataControls.h"

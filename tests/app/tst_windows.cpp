@@ -8,10 +8,12 @@
 // nothing is scrolled.
 
 #include "Agenda.h"
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "FCadCompromissos.h"
 #include "Configuracoes.h"
+#include "FCadCid10.h"
 #include "FConsulta.h"
+#include "FVisualizacao.h"
 #include "CoreFixture.h"
 #include "FCadSenha.h"
 #include "FCapFotos.h"

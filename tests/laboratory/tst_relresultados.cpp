@@ -7,7 +7,7 @@
 // through the application server. Pages are printed to PDF
 // (VITARO_PDF_KEEP_DIR keeps them there, to be looked at as pictures).
 
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "CoreFixture.h"
 #include "DataSet.h"
 #include "Estacao.h"
@@ -188,7 +188,7 @@ class TstRelResultados : public QObject {
             w->show();
             w->activateWindow();
             QApplication::setActiveWindow(w);
-            QTabBar* bar = w->TabbedNotebook1->tabBar();
+            QTabBar* bar = w->abas->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Exames).center());
             QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), exame));
             test::click(pagina()->BitBtn6);

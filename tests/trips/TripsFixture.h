@@ -4,7 +4,7 @@
 // the patients window created hidden as at start-up, the trip windows
 // registered and message boxes scripted.
 
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "CoreFixture.h"
 #include "Messages.h"
 #include "Viagens.h"

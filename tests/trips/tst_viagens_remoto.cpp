@@ -5,7 +5,7 @@
 // trip of its history, the passenger list, the trip balance and the
 // spreadsheet.
 
-#include "Cadastro.h"
+#include "FCadAss.h"
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "CoreFixture.h"
