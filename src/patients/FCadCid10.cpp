@@ -1,11 +1,11 @@
-#include "FCadCid10.h"
+#include "patients/FCadCid10.h"
 
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "Modal.h"
-#include "SearchFrame.h"
-#include "TextSearch.h"
-#include "UDatacliente.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/dataset/TextSearch.h"
+#include "data/UDatacliente.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,8 +16,8 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr int kTamanhoDescricaoCid = 300;
 QString TCadCid10::textoPesquisa()
 {
     return QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE ") +
-           data::sqlContains(QStringLiteral("DESCRICAO"), QStringLiteral("TEXTO"), kTamanhoDescricaoCid) +
+           dataset::sqlContains(QStringLiteral("DESCRICAO"), QStringLiteral("TEXTO"), kTamanhoDescricaoCid) +
            QStringLiteral(" ORDER BY DESCRICAO COLLATE PT_BR");
 }
 
@@ -39,9 +39,9 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
     setWindowTitle(QStringLiteral("Diagnóstico da Consulta (CID-10)"));
     setFixedFrame();
     Q = m_dados.dataset(QStringLiteral("Q"), textoPesquisa());
-    Q->params().declare(QStringLiteral("TEXTO"), data::FieldType::String);
-    Q->declareField({QStringLiteral("DESCRICAO"), data::FieldType::String, kTamanhoDescricaoCid});
-    auto* fonte = new data::DataSource(Q, this);
+    Q->params().declare(QStringLiteral("TEXTO"), dataset::FieldType::String);
+    Q->declareField({QStringLiteral("DESCRICAO"), dataset::FieldType::String, kTamanhoDescricaoCid});
+    auto* fonte = new dataset::DataSource(Q, this);
 
     auto* v = new QVBoxLayout(this);
     itensPesquisa = new ui::DBGrid(this);

@@ -4,15 +4,15 @@
 // stored at once as a diagnosis of the request current in
 // Datacliente->TBExameConsulta. Created on every use and shown modally.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 
 class QLineEdit;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -27,7 +27,7 @@ class TCadCid10 : public ui::Form {
 public:
     explicit TCadCid10(QWidget* parent = nullptr);
 
-    data::DataSet* Q = nullptr;  // the search's result: DESCRICAO
+    dataset::DataSet* Q = nullptr;  // the search's result: DESCRICAO
     ui::DBGrid* itensPesquisa = nullptr;
     QLineEdit* pesquisaTexto = nullptr;  // "Texto da pesquisa"
     QPushButton* pesquisar = nullptr;

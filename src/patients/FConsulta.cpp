@@ -1,15 +1,15 @@
-#include "FConsulta.h"
+#include "patients/FConsulta.h"
 
-#include "FCadAss.h"
-#include "FCadCid10.h"
-#include "FVisualizacao.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Text.h"
-#include "UDatacliente.h"
+#include "patients/FCadAss.h"
+#include "patients/FCadCid10.h"
+#include "patients/FVisualizacao.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/system/Text.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +21,8 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -36,7 +36,7 @@ QPushButton* botao(QWidget* parent, const char* name, const QString& caption, in
     return ui::makeButton(parent, QString::fromLatin1(name), caption, modalResult);
 }
 
-ui::DBText* campo(QWidget* parent, const char* name, data::DataSource* fonte, const char* coluna)
+ui::DBText* campo(QWidget* parent, const char* name, dataset::DataSource* fonte, const char* coluna)
 {
     auto* t = new ui::DBText(parent);
     t->setObjectName(QString::fromLatin1(name));
@@ -45,7 +45,7 @@ ui::DBText* campo(QWidget* parent, const char* name, data::DataSource* fonte, co
     return t;
 }
 
-ui::DBGrid* lista(QWidget* parent, const char* name, data::DataSource* fonte, const QVector<ui::GridColumn>& colunas)
+ui::DBGrid* lista(QWidget* parent, const char* name, dataset::DataSource* fonte, const QVector<ui::GridColumn>& colunas)
 {
     auto* g = new ui::DBGrid(parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -80,8 +80,8 @@ TConsulta::TConsulta(TCadAss& janela, QWidget* parent) : ui::Form(parent), m_jan
     setObjectName(QStringLiteral("Consulta"));
     setWindowTitle(QStringLiteral("Consulta"));
     setFixedFrame();
-    data::DataSource* texto = Datacliente->DSConsultas;
-    data::DataSource* pedido = Datacliente->DSExameConsulta;
+    dataset::DataSource* texto = Datacliente->DSConsultas;
+    dataset::DataSource* pedido = Datacliente->DSExameConsulta;
 
     auto* v = new QVBoxLayout(this);
     auto* dados = new QGroupBox(this);
@@ -188,13 +188,13 @@ void TConsulta::CancelaConsultaClick()
 {
     DataSet* ds = Datacliente->TBConsultas;
     if (ds->isEditing()) ds->cancel();
-    ui::messageDlg(u8(kDiagnosticos), ui::MsgKind::Information);
+    ui::messageDlg(system::u8(kDiagnosticos), ui::MsgKind::Information);
 }
 
 bool TConsulta::canClose()
 {
     if (Datacliente->TBConsultas->isEditing()) {
-        const int resposta = ui::askSaveChanges(u8(kSalvarConsulta));
+        const int resposta = ui::askSaveChanges(system::u8(kSalvarConsulta));
         // Esc or the close box: the window stays, the text typed with it.
         if (resposta == ui::MbCancel) return false;
         if (resposta == ui::MbYes) Datacliente->TBConsultas->post();
@@ -210,7 +210,7 @@ void TConsulta::ExcluiClick()
 {
     DataSet* ds = Datacliente->TBConsultaCID10;
     if (!ds->isActive() || ds->isEmpty()) return;
-    if (!ui::confirm(u8(kExclusao))) return;
+    if (!ui::confirm(system::u8(kExclusao))) return;
     const int recusas = Datacliente->recusas();
     ds->deleteRecord();
     // Refused (another workstation deleted it meanwhile): the list is read

@@ -10,7 +10,7 @@
 //
 // Each is created on every use and shown modally.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 
@@ -20,10 +20,10 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBGrid;

@@ -1,11 +1,11 @@
-#include "FVisualizacao.h"
+#include "patients/FVisualizacao.h"
 
-#include "FCadAss.h"
-#include "DBGrid.h"
-#include "Modal.h"
-#include "PaginaHistorico.h"
-#include "Pages.h"
-#include "UDatacliente.h"
+#include "patients/FCadAss.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Modal.h"
+#include "patients/PaginaHistorico.h"
+#include "platform/ui/Pages.h"
+#include "data/UDatacliente.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -15,11 +15,11 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
+using data::Datacliente;
 
 namespace {
 
-ui::DBGrid* listaVisualizada(QWidget* parent, const char* name, data::DataSource* fonte,
+ui::DBGrid* listaVisualizada(QWidget* parent, const char* name, dataset::DataSource* fonte,
                              const QVector<ui::GridColumn>& colunas)
 {
     auto* g = new ui::DBGrid(parent);

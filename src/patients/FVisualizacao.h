@@ -3,7 +3,7 @@
 // referrals page last loaded them, or the patient's medicine history.
 // Created on every use and shown modally.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QPushButton;
 class QRadioButton;
