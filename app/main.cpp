@@ -4,7 +4,7 @@
 #include "agenda/Agenda.h"
 #include "platform/ui/Application.h"
 #include "platform/system/Signals.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "patients/FRelPacientes.h"
 #include "patients/Patients.h"
 #include "pharmacy/Farmacia.h"

@@ -23,7 +23,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
-#include "patients/FConsulta.h"
+#include "patients/FCadCid10.h"
 #include "patients/FPesqConsultas.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/Messages.h"
@@ -116,9 +116,9 @@ int main(int argc, char** argv)
                                Busca{"CID-10 whole catalogue (empty text)", QString()}}) {
             int achados = 0;
             const auto tempos = bench::firstAndBestOfFive([&] {
-                janela.Edit1->setText(b.texto);
-                janela.BitBtn3Click();
-                janela.DBGrid3->repaint();
+                janela.pesquisaTexto->setText(b.texto);
+                janela.pesquisarClick();
+                janela.itensPesquisa->repaint();
                 achados = janela.Q->recordCount();
             });
             QString literal = b.texto;

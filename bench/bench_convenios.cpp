@@ -14,7 +14,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/BenchEstacao.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
 
     // ----- the page "Convênio": a patient's bookings, the counts before a new one
     auto* w = new patients::TCadAss;
-    w->dadosPessoais()->BitBtn14->hide();
+    w->dadosPessoais()->agendar->hide();
     w->show();
     QApplication::processEvents();
     dm.TBPacientes->open();

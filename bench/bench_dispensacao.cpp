@@ -14,7 +14,7 @@
 #include "bench/BenchEstacao.h"
 #include "bench/BenchSupport.h"
 #include "platform/system/Clock.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/Messages.h"
 #include "patients/PaginaDadosPessoais.h"
 #include "patients/PaginaHistorico.h"
-#include "patients/PaginaSaida.h"
+#include "patients/PaginaSaidaMedicamentos.h"
 #include "platform/ui/Pages.h"
 #include "db/Schema.h"
 #include "data/Datacliente.h"
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     dm.TBFuncionarios->open();
 
     auto* w = new patients::TCadAss;
-    w->dadosPessoais()->BitBtn14->hide();
+    w->dadosPessoais()->agendar->hide();
     w->show();
     QApplication::processEvents();
     auto* historico = static_cast<patients::PaginaHistorico*>(w->paginas()->page(patients::TCadAss::Historico));
@@ -131,8 +131,8 @@ int main(int argc, char** argv)
     int linhas = 0;
     for (int i = 0; i < 5; ++i) {
         const auto t = Clock::now();
-        historico->BitBtn5Click();
-        historico->DBGrid3->repaint();
+        historico->pesquisarHistoricoClick();
+        historico->listaHistorico->repaint();
         const double ms = msSince(t);
         if (i == 0) histPrimeira = ms;
         hist = std::min(hist, ms);
@@ -151,17 +151,17 @@ int main(int argc, char** argv)
     w->paginas()->loadCurrent();
     double lanca = 1e18, lancaPrimeira = 0, separaMelhor = 0, postaMelhor = 0;
     for (int rodada = 0; rodada < 5; ++rodada) {
-        saida->Edit2->setText(QStringLiteral("MEDICAMENTO 0"));  // 99 found
-        saida->Edit2KeyPress();
+        saida->pesquisaMedicamento->setText(QStringLiteral("MEDICAMENTO 0"));  // 99 found
+        saida->pesquisaMedicamentoKeyPress();
         const auto t = Clock::now();
         for (int m = 1; m <= 10; ++m) {
             saida->Q->locate(QStringLiteral("NOME"), nomeMedicamento(m));
-            saida->Edit3->setText(QStringLiteral("1"));
-            saida->BitBtn1Click();
+            saida->quantidade->setText(QStringLiteral("1"));
+            saida->selecionarMedicamentoClick();
         }
         const double separar = msSince(t);
         const auto t2 = Clock::now();
-        saida->BitBtn3Click();
+        saida->lancarParaFichaClick();
         QApplication::processEvents();
         const double postar = msSince(t2);
         const double total = msSince(t);

@@ -8,7 +8,7 @@
 
 #include "bench/BenchEstacao.h"
 #include "bench/BenchSupport.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/dataset/DataSet.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
 
     laboratory::registraJanelas();
     auto* w = new patients::TCadAss;
-    w->dadosPessoais()->BitBtn14->hide();
+    w->dadosPessoais()->agendar->hide();
     w->show();
     QApplication::processEvents();
     auto* pagina = static_cast<laboratory::PaginaExames*>(w->paginas()->page(patients::TCadAss::Exames));

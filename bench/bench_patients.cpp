@@ -8,7 +8,7 @@
 // other letters, and none for the last thousand) and moving from patient to
 // patient is timed, which looks up each one's photo.
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "patients/PaginaDadosPessoais.h"
 #include "platform/ui/DBGrid.h"
 #include "bench/BenchSupport.h"
@@ -45,7 +45,7 @@ namespace {
 double mostra(patients::TCadAss& w)
 {
     const auto t0 = Clock::now();
-    w.dadosPessoais()->BitBtn14->hide();
+    w.dadosPessoais()->agendar->hide();
     w.show();
     w.repaint();
     QApplication::processEvents();
@@ -56,10 +56,10 @@ double pesquisa(patients::TCadAss& w, QRadioButton* modo, const QString& texto, 
 {
     modo->setChecked(true);
     w.RadioCotaClick();
-    w.Edit1->setText(texto);
+    w.pesquisa->setText(texto);
     const auto t0 = Clock::now();
-    w.Edit1KeyPress();
-    w.DBGrid1->repaint();
+    w.pesquisaKeyPress();
+    w.listaPacientes->repaint();
     const double ms = msSince(t0);
     *linhas = data::Datacliente->TBPacientes->recordCount();
     return ms;
@@ -70,7 +70,7 @@ double trocaPaciente(patients::TCadAss& w, int n)
 {
     const int total = data::Datacliente->TBPacientes->recordCount();
     const auto t0 = Clock::now();
-    for (int i = 1; i <= n; ++i) w.DBGrid1->selectRow(int((qint64(i) * 7919) % total));
+    for (int i = 1; i <= n; ++i) w.listaPacientes->selectRow(int((qint64(i) * 7919) % total));
     return msSince(t0) / n;
 }
 

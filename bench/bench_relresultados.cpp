@@ -10,7 +10,7 @@
 
 #include "bench/BenchEstacao.h"
 #include "bench/BenchSupport.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
 #include "laboratory/Laboratorio.h"

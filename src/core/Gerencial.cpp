@@ -437,7 +437,7 @@ void TF_Menu::Clientes1Click()
     // start-up); "Agendar" serves only when it picks a patient for a
     // booking. A build without the patients window opens nothing.
     ui::FormManager::instance().open(QStringLiteral("TCadAss"), [](QWidget* cadAss) {
-        if (auto* agendar = cadAss->findChild<QWidget*>(QStringLiteral("BitBtn14"))) agendar->hide();
+        if (auto* agendar = cadAss->findChild<QWidget*>(QStringLiteral("agendar"))) agendar->hide();
     });
 }
 

@@ -1,6 +1,6 @@
 #include "laboratory/Laboratorio.h"
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "laboratory/FBioquimica.h"
 #include "laboratory/FExameUrina.h"
 #include "laboratory/FHemograma.h"

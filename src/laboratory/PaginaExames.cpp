@@ -1,7 +1,7 @@
 #include "laboratory/PaginaExames.h"
 
 #include "platform/ui/Beep.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"

@@ -1,7 +1,7 @@
 #include "laboratory/RelResultados.h"
 
 #include "platform/ui/Application.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/dataset/DataSet.h"
 #include "core/Fotos.h"
 #include "laboratory/Laboratorio.h"

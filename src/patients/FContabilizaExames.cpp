@@ -43,15 +43,16 @@ TContabilizaExames::TContabilizaExames(QWidget* parent) : ui::Form(parent), m_da
     Q->params().declare(QStringLiteral("DATAFINAL"), FieldType::Date);
 
     auto* raiz = new QVBoxLayout(this);
-    periodo = ui::addPeriodBoxes(this, QStringLiteral("Período de Apuração"));
-    periodo.group->setObjectName(QStringLiteral("GroupBox1"));
+    periodo = ui::addPeriodBoxes(this, QStringLiteral("Período de Apuração"), QStringLiteral("dataInicial"),
+                               QStringLiteral("dataFinal"));
+    periodo.group->setObjectName(QStringLiteral("periodo"));
     raiz->addWidget(periodo.group);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Imprimir"));
-    botoes->addWidget(BitBtn1);
+    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"));
+    botoes->addWidget(imprimir);
     raiz->addLayout(botoes);
-    connect(BitBtn1, &QPushButton::clicked, this, &TContabilizaExames::BitBtn1Click);
+    connect(imprimir, &QPushButton::clicked, this, &TContabilizaExames::imprimirClick);
 
     periodo.set(core::primeiroDiaDoMes(system::today()), system::today());
     criaRelatorio();
@@ -62,32 +63,32 @@ TContabilizaExames::~TContabilizaExames() = default;
 
 void TContabilizaExames::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("QuickRep1"));
-    QuickRep1 = m_report.get();
-    QuickRep1->title = QStringLiteral("Contabilização de Exames");
-    QuickRep1->dataSet = Q;
+    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    relatorio = m_report.get();
+    relatorio->title = QStringLiteral("Contabilização de Exames");
+    relatorio->dataSet = Q;
 
     // Title, date and time, the period line under the title.
     report::PageHeader cab;
     cab.title = QStringLiteral("Contabilização de Exames");
     cab.pageNumber = false;
-    core::relatorios::cabecalho(*QuickRep1, cab);
+    core::relatorios::cabecalho(*relatorio, cab);
 
-    Band* titulos = QuickRep1->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
-    Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
+    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
     report::addColumns(titulos, detalhe, Q,
                        {{"CODIGO", "Código", 0, 25},
                         {"EXAME", "Exame", 25, 90},
                         {"QUANTIDADE", "Quantidade", 115, 35, "", Qt::AlignRight}});
 
-    Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->addLabel({60, 3, 40, 5}, QStringLiteral("Total de Exames:"), report::arial(10, true),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelTotal"));
     resumo->addSum({115, 3, 33, 5}, Q, QStringLiteral("QUANTIDADE"), {}, report::arial(10),
                    Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QRExprTotal"));
 }
 
-void TContabilizaExames::BitBtn1Click()
+void TContabilizaExames::imprimirClick()
 {
     if (report::Report* r = consulta()) report::preview(*r);
 }
@@ -95,7 +96,7 @@ void TContabilizaExames::BitBtn1Click()
 report::Report* TContabilizaExames::consulta()
 {
     const dataset::Period p = periodo.period();  // before any transaction: told, nothing runs
-    QuickRep1->elementAs<report::Label>(QStringLiteral("Subtitulo"))->text = periodo.line();
+    relatorio->elementAs<report::Label>(QStringLiteral("Subtitulo"))->text = periodo.line();
     {
         ui::WaitCursor espera;
         // A failure of the count rolls its transaction back and escapes to
@@ -107,7 +108,7 @@ report::Report* TContabilizaExames::consulta()
             Q->open();
         });
     }
-    return Q->isActive() ? QuickRep1 : nullptr;
+    return Q->isActive() ? relatorio : nullptr;
 }
 
 }  // namespace vitaro::patients

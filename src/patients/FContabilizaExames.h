@@ -27,13 +27,13 @@ public:
     explicit TContabilizaExames(QWidget* parent = nullptr);
     ~TContabilizaExames() override;
 
-    ui::PeriodBoxes periodo;         // "Período de Apuração": MaskEdit1, MaskEdit2
-    QPushButton* BitBtn1 = nullptr;  // "Imprimir"
+    ui::PeriodBoxes periodo;  // "Período de Apuração": dataInicial, dataFinal
+    QPushButton* imprimir = nullptr;
 
     dataset::DataSet* Q = nullptr;  // the counts per kind of exam
-    report::Report* QuickRep1 = nullptr;
+    report::Report* relatorio = nullptr;
 
-    void BitBtn1Click();
+    void imprimirClick();
     // The report with the counts of the period read (none when the count
     // did not run); throws, before any transaction, when the period cannot
     // be read.

@@ -1,7 +1,7 @@
 #include "patients/PaginaConsultas.h"
 
 #include "platform/ui/Beep.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
@@ -106,7 +106,7 @@ QString PaginaConsultas::textoDiagnosticos() { return system::u8(kDiagnosticosDa
 PaginaConsultas::PaginaConsultas(TCadAss& janela)
     : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)
 {
-    setObjectName(QStringLiteral("TabPage4"));
+    setObjectName(QStringLiteral("paginaConsultas"));
     askOnLeave = askOnClose = ui::PageAsk::WhenShown;
     askOnSearch = ui::PageAsk::Always;
     closeOnMasterChange = closeOnClose = true;
@@ -118,23 +118,23 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     m_relatorio = std::make_unique<RelConsulta>(QConsultas, QConsultasCid, Datacliente->TBExameConsulta);
 
     auto* v = new QVBoxLayout(this);
-    DBGrid5 = new ui::DBGrid(this);
-    DBGrid5->setObjectName(QStringLiteral("DBGrid5"));
-    DBGrid5->setDataSource(fonte);
-    DBGrid5->setColumns({{QStringLiteral("DATA"), QStringLiteral("DATA")},
+    listaConsultas = new ui::DBGrid(this);
+    listaConsultas->setObjectName(QStringLiteral("listaConsultas"));
+    listaConsultas->setDataSource(fonte);
+    listaConsultas->setColumns({{QStringLiteral("DATA"), QStringLiteral("DATA")},
                          {QStringLiteral("HORA"), QStringLiteral("HORA")},
                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
                          {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 160},
                          {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE"), 160}});
-    v->addWidget(DBGrid5, 1);
+    v->addWidget(listaConsultas, 1);
 
     auto* numero = new QHBoxLayout;
     numero->addWidget(new QLabel(QStringLiteral("N° da Consulta:"), this));
-    DBText3 = new ui::DBText(this);
-    DBText3->setObjectName(QStringLiteral("DBText3"));
-    DBText3->setDataSource(fonte);
-    DBText3->setDataField(QStringLiteral("SEQUENCIAL"));
-    numero->addWidget(DBText3);
+    numeroConsulta = new ui::DBText(this);
+    numeroConsulta->setObjectName(QStringLiteral("numeroConsulta"));
+    numeroConsulta->setDataSource(fonte);
+    numeroConsulta->setDataField(QStringLiteral("SEQUENCIAL"));
+    numero->addWidget(numeroConsulta);
     numero->addStretch();
     v->addLayout(numero);
 
@@ -143,37 +143,37 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     GravaConsulta = botaoConsultas(this, "GravaConsulta", QStringLiteral("&Grava"));
     CancelaConsulta = botaoConsultas(this, "CancelaConsulta", QStringLiteral("&Cancela"));
     ExcluiConsulta = botaoConsultas(this, "ExcluiConsulta", QStringLiteral("E&xclui"));
-    BitBtn16 = botaoConsultas(this, "BitBtn16", QStringLiteral("&Cadastrar / Pesquisar"));
-    BitBtn17 = botaoConsultas(this, "BitBtn17", QStringLiteral("&Alterar"));
-    BitBtn15 = botaoConsultas(this, "BitBtn15", QStringLiteral("Visualizar todos"));
-    for (QPushButton* b : {NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, BitBtn16, BitBtn17, BitBtn15})
+    cadastrarPesquisar = botaoConsultas(this, "cadastrarPesquisar", QStringLiteral("&Cadastrar / Pesquisar"));
+    alterar = botaoConsultas(this, "alterar", QStringLiteral("&Alterar"));
+    visualizarTodasConsultas = botaoConsultas(this, "visualizarTodasConsultas", QStringLiteral("Visualizar todos"));
+    for (QPushButton* b : {NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, cadastrarPesquisar, alterar, visualizarTodasConsultas})
         linha->addWidget(b);
     linha->addStretch();
     v->addLayout(linha);
 
-    DBEdit14 = caixa(this, "DBEdit14", fonte, "DATA", 90);
-    DBEdit15 = caixa(this, "DBEdit15", fonte, "HORA", 60);
-    DBLookupComboBox1 = lookup(this, "DBLookupComboBox1", DSTipoConsulta, fonte, "CODIGOCONSULTA");
-    DBLookupComboBox3 = lookup(this, "DBLookupComboBox3", DSCorpoClinico, fonte, "MEDICO");
-    ui::fitsAName(DBLookupComboBox3);
-    DBEdit17 = caixa(this, "DBEdit17", fonte, "IDADE", 100);
-    DBEdit18 = caixa(this, "DBEdit18", fonte, "ALTURA", 70);
-    DBEdit19 = caixa(this, "DBEdit19", fonte, "PESO", 70);
-    DBEdit20 = caixa(this, "DBEdit20", fonte, "PRESSAO", 100);
-    DBEdit28 = caixa(this, "DBEdit28", fonte, "GLICEMIA", 70);
+    dataConsulta = caixa(this, "dataConsulta", fonte, "DATA", 90);
+    horaConsulta = caixa(this, "horaConsulta", fonte, "HORA", 60);
+    tipoConsulta = lookup(this, "tipoConsulta", DSTipoConsulta, fonte, "CODIGOCONSULTA");
+    medico = lookup(this, "medico", DSCorpoClinico, fonte, "MEDICO");
+    ui::fitsAName(medico);
+    idade = caixa(this, "idade", fonte, "IDADE", 100);
+    altura = caixa(this, "altura", fonte, "ALTURA", 70);
+    peso = caixa(this, "peso", fonte, "PESO", 70);
+    pressao = caixa(this, "pressao", fonte, "PRESSAO", 100);
+    glicemia = caixa(this, "glicemia", fonte, "GLICEMIA", 70);
     auto* campos = new QGridLayout;
     int coluna = 0;
-    for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Data", DBEdit14}, {"Hora", DBEdit15},
-                                    {"Descrição (Tipo de Consulta)", DBLookupComboBox1},
-                                    {"Encaminhar para:", DBLookupComboBox3}}) {
+    for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Data", dataConsulta}, {"Hora", horaConsulta},
+                                    {"Descrição (Tipo de Consulta)", tipoConsulta},
+                                    {"Encaminhar para:", medico}}) {
         auto* l = new QLabel(system::u8(rotulo), this);
         l->setBuddy(controle);
         campos->addWidget(l, 0, coluna);
         campos->addWidget(controle, 1, coluna++);
     }
     coluna = 0;
-    for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Idade", DBEdit17}, {"Altura", DBEdit18},
-                                    {"Peso", DBEdit19}, {"Pressão", DBEdit20}, {"Glicemia", DBEdit28}}) {
+    for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Idade", idade}, {"Altura", altura},
+                                    {"Peso", peso}, {"Pressão", pressao}, {"Glicemia", glicemia}}) {
         auto* l = new QLabel(system::u8(rotulo), this);
         l->setBuddy(controle);
         campos->addWidget(l, 2, coluna);
@@ -183,25 +183,25 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     campos->setColumnStretch(3, 1);
     v->addLayout(campos);
     auto* agenda = new QHBoxLayout;
-    BitBtn12 = botaoConsultas(this, "BitBtn12", QStringLiteral("Pesquisar Consultas Agendadas"));
-    agenda->addWidget(BitBtn12);
+    pesquisarConsultasAgendadas = botaoConsultas(this, "pesquisarConsultasAgendadas", QStringLiteral("Pesquisar Consultas Agendadas"));
+    agenda->addWidget(pesquisarConsultasAgendadas);
     agenda->addStretch();
     v->addLayout(agenda);
 
     // Novo, Grava, Cancela and Exclui follow the request's state; the
     // consultation buttons follow it and the user's right.
     m_botoes = new ui::RecordButtons(fonte, NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, this, false);
-    m_botoes->setFirstControl(DBEdit14);
+    m_botoes->setFirstControl(dataConsulta);
     connect(fonte, &dataset::DataSource::stateChanged, this, [this] { botoesConsulta(); });
     connect(NovoConsulta, &QPushButton::clicked, this, [this] { NovoConsultaClick(); });
     connect(GravaConsulta, &QPushButton::clicked, this, [this] { GravaConsultaClick(); });
     connect(CancelaConsulta, &QPushButton::clicked, this, [this] { CancelaConsultaClick(); });
     connect(ExcluiConsulta, &QPushButton::clicked, this, [this] { ExcluiConsultaClick(); });
-    connect(BitBtn15, &QPushButton::clicked, this, [this] { BitBtn15Click(); });
-    connect(BitBtn16, &QPushButton::clicked, this, [this] { BitBtn16Click(); });
-    connect(BitBtn17, &QPushButton::clicked, this, [this] { BitBtn17Click(); });
-    connect(BitBtn12, &QPushButton::clicked, this, [this] { BitBtn12Click(); });
-    connect(DBGrid5, &ui::DBGrid::rowDoubleClicked, this, [this] { DBGrid5DblClick(); });
+    connect(visualizarTodasConsultas, &QPushButton::clicked, this, [this] { visualizarTodasConsultasClick(); });
+    connect(cadastrarPesquisar, &QPushButton::clicked, this, [this] { cadastrarPesquisarClick(); });
+    connect(alterar, &QPushButton::clicked, this, [this] { alterarClick(); });
+    connect(pesquisarConsultasAgendadas, &QPushButton::clicked, this, [this] { pesquisarConsultasAgendadasClick(); });
+    connect(listaConsultas, &ui::DBGrid::rowDoubleClicked, this, [this] { listaConsultasDblClick(); });
     m_botoes->setEditingLook(false);
     botoesConsulta();
 }
@@ -225,20 +225,20 @@ void PaginaConsultas::botoesConsulta()
     DataSet* ds = dataSet();
     const bool editando = ds->isActive() && ds->isEditing();
     const bool pode = !editando && core::direitos::concedido(QStringLiteral("CONSULTAS"));
-    BitBtn16->setEnabled(pode);
-    BitBtn17->setEnabled(pode);
-    BitBtn15->setEnabled(!editando);
+    cadastrarPesquisar->setEnabled(pode);
+    alterar->setEnabled(pode);
+    visualizarTodasConsultas->setEnabled(!editando);
 }
 
 // ----- the request --------------------------------------------------------
 
 void PaginaConsultas::NovoConsultaClick()
 {
-    DBEdit14->setFocus(Qt::OtherFocusReason);
+    dataConsulta->setFocus(Qt::OtherFocusReason);
     m_botoes->setEditingLook(true);
-    BitBtn16->setEnabled(false);
-    BitBtn17->setEnabled(false);
-    BitBtn15->setEnabled(false);
+    cadastrarPesquisar->setEnabled(false);
+    alterar->setEnabled(false);
+    visualizarTodasConsultas->setEnabled(false);
     dataSet()->append();
 }
 
@@ -279,18 +279,18 @@ void PaginaConsultas::CancelaConsultaClick()
 // (its text and diagnoses stay).
 void PaginaConsultas::ExcluiConsultaClick() { m_botoes->exclui(); }
 
-void PaginaConsultas::BitBtn15Click()
+void PaginaConsultas::visualizarTodasConsultasClick()
 {
     if (Datacliente->TBPacientes->isEmpty()) return;
     m_janela.carregaDoPaciente(dataSet(), system::u8(kTodas));
 }
 
-void PaginaConsultas::DBGrid5DblClick()
+void PaginaConsultas::listaConsultasDblClick()
 {
-    if (BitBtn16->isEnabled() && BitBtn16->isVisible()) BitBtn16Click();
+    if (cadastrarPesquisar->isEnabled() && cadastrarPesquisar->isVisible()) cadastrarPesquisarClick();
 }
 
-void PaginaConsultas::BitBtn12Click() { ui::FormManager::instance().open(QStringLiteral("TPesqConsultas")); }
+void PaginaConsultas::pesquisarConsultasAgendadasClick() { ui::FormManager::instance().open(QStringLiteral("TPesqConsultas")); }
 
 // ----- the consultation ---------------------------------------------------
 
@@ -343,10 +343,10 @@ void PaginaConsultas::imprime()
     abrePorPedido(QConsultasCid, kDiagnosticosDaConsulta, "NUMEROCONSULTA", pedido);
     // The footer names the request's clinician, or nobody.
     m_relatorio->prepara(core::relatorios::clinico(m_janela.ZCorpoClinico, doPedido("MEDICO")));
-    report::preview(*m_relatorio->QRCompositeReport2);
+    report::preview(*m_relatorio->relConsulta);
 }
 
-void PaginaConsultas::BitBtn16Click()
+void PaginaConsultas::cadastrarPesquisarClick()
 {
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty() || pedidos->isEditing()) return;
@@ -358,7 +358,7 @@ void PaginaConsultas::BitBtn16Click()
     if (semDescricao) ui::messageDlg(system::u8(kSemDescricao), ui::MsgKind::Warning);
 }
 
-void PaginaConsultas::BitBtn17Click()
+void PaginaConsultas::alterarClick()
 {
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty() || pedidos->isEditing()) return;

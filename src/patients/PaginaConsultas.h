@@ -46,25 +46,25 @@ public:
     explicit PaginaConsultas(TCadAss& janela);
     ~PaginaConsultas() override;
 
-    ui::DBGrid* DBGrid5 = nullptr;
-    ui::DBText* DBText3 = nullptr;  // "N° da Consulta:"
+    ui::DBGrid* listaConsultas = nullptr;
+    ui::DBText* numeroConsulta = nullptr;  // "N° da Consulta:"
     QPushButton* NovoConsulta = nullptr;
     QPushButton* GravaConsulta = nullptr;
     QPushButton* CancelaConsulta = nullptr;
     QPushButton* ExcluiConsulta = nullptr;
-    QPushButton* BitBtn16 = nullptr;  // "&Cadastrar / Pesquisar"
-    QPushButton* BitBtn17 = nullptr;  // "&Alterar"
-    QPushButton* BitBtn15 = nullptr;  // "Visualizar todos"
-    QPushButton* BitBtn12 = nullptr;  // "Pesquisar Consultas Agendadas"
-    ui::DBEdit* DBEdit14 = nullptr;   // DATA
-    ui::DBEdit* DBEdit15 = nullptr;   // HORA
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // CODIGOCONSULTA: a consultation type
-    ui::DBLookupComboBox* DBLookupComboBox3 = nullptr;  // MEDICO: a clinician
-    ui::DBEdit* DBEdit17 = nullptr;  // IDADE
-    ui::DBEdit* DBEdit18 = nullptr;  // ALTURA
-    ui::DBEdit* DBEdit19 = nullptr;  // PESO
-    ui::DBEdit* DBEdit20 = nullptr;  // PRESSAO
-    ui::DBEdit* DBEdit28 = nullptr;  // GLICEMIA
+    QPushButton* cadastrarPesquisar = nullptr;  // "&Cadastrar / Pesquisar"
+    QPushButton* alterar = nullptr;
+    QPushButton* visualizarTodasConsultas = nullptr;  // "Visualizar todos"
+    QPushButton* pesquisarConsultasAgendadas = nullptr;
+    ui::DBEdit* dataConsulta = nullptr;
+    ui::DBEdit* horaConsulta = nullptr;
+    ui::DBLookupComboBox* tipoConsulta = nullptr;  // CODIGOCONSULTA
+    ui::DBLookupComboBox* medico = nullptr;        // MEDICO: a clinician
+    ui::DBEdit* idade = nullptr;
+    ui::DBEdit* altura = nullptr;
+    ui::DBEdit* peso = nullptr;
+    ui::DBEdit* pressao = nullptr;
+    ui::DBEdit* glicemia = nullptr;
 
     // The consultation's text and diagnoses as printed (the window's
     // provider) and the print.
@@ -82,11 +82,11 @@ public:
     void GravaConsultaClick();
     void CancelaConsultaClick();
     void ExcluiConsultaClick();
-    void BitBtn15Click();
-    void BitBtn16Click();
-    void BitBtn17Click();
-    void BitBtn12Click();
-    void DBGrid5DblClick();
+    void visualizarTodasConsultasClick();
+    void cadastrarPesquisarClick();
+    void alterarClick();
+    void pesquisarConsultasAgendadasClick();
+    void listaConsultasDblClick();
 
     static QString textoConsultas();
     // A request's diagnoses (:NUMEROCONSULTA), in the order they were added.

@@ -1,7 +1,7 @@
 #include "patients/PaginaConvenio.h"
 #include "platform/system/Text.h"
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "core/DadosJanela.h"
 #include "platform/ui/DataControls.h"
@@ -23,11 +23,11 @@ using dataset::FieldType;
 namespace {
 
 const PaginaRegistros::Definicao kDefinicaoConvenio{
-    "TabPage7",
+    "paginaConvenio",
     "SELECT FIRST 10 * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC",
     "SELECT * FROM PACIENTESCONVENIO WHERE PACIENTE = :PACIENTE ORDER BY DATA DESC, HORA DESC",
-    "DBGrid9",
-    {"ConvNovo", "ConvGrava", "ConvCancela", "ConvExclui", "BitBtn23"},
+    "listaConvenio",
+    {"ConvNovo", "ConvGrava", "ConvCancela", "ConvExclui", "visualizarTodosConv"},
     false};
 
 // The service of the booking, if it is still the agreement's, with the
@@ -74,11 +74,11 @@ PaginaConvenio::PaginaConvenio(TCadAss& janela)
     AuxConta->params().declare(QStringLiteral("CONVENIO"), FieldType::Integer);
     AuxConta->params().declare(QStringLiteral("EXAME"), FieldType::Integer);
 
-    DBEdit27 = campo(0, 0, 1, "DBEdit27", "DATA", QStringLiteral("Data"));
-    DBEdit44 = campo(0, 1, 1, "DBEdit44", "HORA", QStringLiteral("Hora"));
-    DBLookupComboBox6 = caixaDeLista(0, 2, 2, "DBLookupComboBox6", "CODIGOCONVENIO", QStringLiteral("Convênio"),
+    dataConvenio = campo(0, 0, 1, "dataConvenio", "DATA", QStringLiteral("Data"));
+    horaConvenio = campo(0, 1, 1, "horaConvenio", "HORA", QStringLiteral("Hora"));
+    escolhaConvenio = caixaDeLista(0, 2, 2, "escolhaConvenio", "CODIGOCONVENIO", QStringLiteral("Convênio"),
                                      janela.DSConvenios, "CODIGO", "NOME");
-    DBLookupComboBox7 = caixaDeLista(2, 0, 2, "DBLookupComboBox7", "CODIGOEXAMECONSULTA",
+    escolhaExameConsulta = caixaDeLista(2, 0, 2, "escolhaExameConsulta", "CODIGOEXAMECONSULTA",
                                      QStringLiteral("Exame / Consulta"), dsTipoExameConv, "EXAMECONSULTA", "DESCRICAO");
     auto texto = [this](int col, const char* name, const char* field, const QString& caption) {
         auto* linha = new QHBoxLayout;
@@ -91,15 +91,15 @@ PaginaConvenio::PaginaConvenio(TCadAss& janela)
         grade()->addLayout(linha, 3, col);
         return t;
     };
-    DBText4 = texto(2, "DBText4", "MARCADOEM", QStringLiteral("Data da Marcação:"));
-    DBText5 = texto(3, "DBText5", "UNIDADE", QStringLiteral("Unidade:"));
-    fechaTela(DBEdit27);
+    dataMarcacao = texto(2, "dataMarcacao", "MARCADOEM", QStringLiteral("Data da Marcação:"));
+    unidadeConvenio = texto(3, "unidadeConvenio", "UNIDADE", QStringLiteral("Unidade:"));
+    fechaTela(dataConvenio);
 
     connect(janela.DSConvenios, &dataset::DataSource::dataChanged, this, [this](dataset::Field* f) {
         if (!f) DSConveniosDataChange();
     });
-    connect(DBLookupComboBox6, &ui::DBLookupComboBox::picked, this, [this] { DBLookupComboBox6Click(); });
-    connect(DBLookupComboBox7, &ui::DBLookupComboBox::picked, this, [this] { DBLookupComboBox7Click(); });
+    connect(escolhaConvenio, &ui::DBLookupComboBox::picked, this, [this] { escolhaConvenioClick(); });
+    connect(escolhaExameConsulta, &ui::DBLookupComboBox::picked, this, [this] { escolhaExameConsultaClick(); });
 }
 
 void PaginaConvenio::load()
@@ -120,12 +120,12 @@ void PaginaConvenio::DSConveniosDataChange()
     TipoExameConv->open();
 }
 
-void PaginaConvenio::DBLookupComboBox6Click()
+void PaginaConvenio::escolhaConvenioClick()
 {
     dataSet()->fieldByName(QStringLiteral("NOMECONVENIO"))->setAsString(nomeDe(m_janela.TBConvenios, "NOME"));
 }
 
-void PaginaConvenio::DBLookupComboBox7Click()
+void PaginaConvenio::escolhaExameConsultaClick()
 {
     dataSet()->fieldByName(QStringLiteral("EXAMECONSULTA"))->setAsString(nomeDe(TipoExameConv, "DESCRICAO"));
 }

@@ -29,12 +29,12 @@ class PaginaConvenio : public PaginaRegistros {
 public:
     explicit PaginaConvenio(TCadAss& janela);
 
-    ui::DBEdit* DBEdit27 = nullptr;                     // "Data"
-    ui::DBEdit* DBEdit44 = nullptr;                     // "Hora"
-    ui::DBLookupComboBox* DBLookupComboBox6 = nullptr;  // "Convênio"
-    ui::DBLookupComboBox* DBLookupComboBox7 = nullptr;  // "Exame / Consulta"
-    ui::DBText* DBText4 = nullptr;                      // "Data da Marcação:"
-    ui::DBText* DBText5 = nullptr;                      // "Unidade:"
+    ui::DBEdit* dataConvenio = nullptr;
+    ui::DBEdit* horaConvenio = nullptr;
+    ui::DBLookupComboBox* escolhaConvenio = nullptr;       // "Convênio"
+    ui::DBLookupComboBox* escolhaExameConsulta = nullptr;  // "Exame / Consulta"
+    ui::DBText* dataMarcacao = nullptr;                    // "Data da Marcação:"
+    ui::DBText* unidadeConvenio = nullptr;
 
     // The services of the agreement on which the agreements list stands.
     dataset::DataSet* TipoExameConv = nullptr;
@@ -45,8 +45,8 @@ public:
 
     void load() override;
     void DSConveniosDataChange();
-    void DBLookupComboBox6Click();
-    void DBLookupComboBox7Click();
+    void escolhaConvenioClick();
+    void escolhaExameConsultaClick();
 
 protected:
     bool antesDeGravar() override;

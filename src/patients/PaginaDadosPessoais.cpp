@@ -2,7 +2,7 @@
 #include "platform/system/Text.h"
 
 #include "platform/ui/Application.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
@@ -58,7 +58,7 @@ QPushButton* botaoDados(QWidget* parent, const char* name, const QString& captio
 PaginaDadosPessoais::PaginaDadosPessoais(TCadAss& janela, ui::DBGrid* lista)
     : ui::Page(QStringLiteral("Dados Pessoais"), Datacliente->TBPacientes), m_janela(janela)
 {
-    setObjectName(QStringLiteral("TabPage0"));
+    setObjectName(QStringLiteral("paginaDadosPessoais"));
     askOnLeave = askOnSearch = askOnClose = ui::PageAsk::Always;
     monta(lista);
 }
@@ -74,9 +74,9 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     esquerda->addLayout(grade);
 
     auto liga = [this](QWidget* w) {
-        if (auto* e = qobject_cast<ui::DBEdit*>(w)) connect(e, &QLineEdit::textChanged, this, [this] { DBEdit1Change(); });
+        if (auto* e = qobject_cast<ui::DBEdit*>(w)) connect(e, &QLineEdit::textChanged, this, [this] { campoChange(); });
         if (auto* c = qobject_cast<ui::DBComboBox*>(w))
-            connect(c, &QComboBox::currentIndexChanged, this, [this] { DBEdit1Change(); });
+            connect(c, &QComboBox::currentIndexChanged, this, [this] { campoChange(); });
     };
     auto campo = [&](int row, int col, int span, const char* name, const char* field, const QString& caption) {
         auto* e = ui::addCaptionedEdit(grade, dados, row, col, span, QString::fromLatin1(name), ds,
@@ -100,23 +100,23 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
         liga(c);
         return c;
     };
-    DBEdit1 = campo(0, 0, 1, "DBEdit1", "CODIGO", QStringLiteral("Código"));
-    campo(0, 1, 3, "DBEdit2", "NOME", QStringLiteral("Nome do Paciente"));
-    campo(2, 0, 1, "DBEdit3", "NASCIMENTO", QStringLiteral("Nascimento"));
-    campo(2, 1, 3, "DBEdit4", "ENDERECORESIDENCIAL", QStringLiteral("Endereço"));
-    campo(4, 0, 1, "DBEdit5", "BAIRRORESIDENCIAL", QStringLiteral("Bairro"));
-    campo(4, 1, 2, "DBEdit7", "CIDADERESIDENCIAL", QStringLiteral("Cidade"));
-    combo(4, 3, "DBComboBox1", "ESTADORESIDENCIAL", QStringLiteral("Estado"), {});
-    campo(6, 0, 1, "DBEdit8", "CEPRESIDENCIAL", QStringLiteral("CEP"));
-    campo(6, 1, 1, "DBEdit9", "TELEFONERESIDENCIAL", QStringLiteral("Telefone"));
-    campo(6, 2, 1, "DBEdit10", "CIC", QStringLiteral("C.P.F."));
-    campo(6, 3, 1, "DBEdit11", "RG", QStringLiteral("R.G."));
-    campo(8, 0, 2, "DBEdit12", "OBSEVACOES", QStringLiteral("Observações"));
-    campo(8, 2, 1, "DBEdit13", "MICROAREA", QStringLiteral("Microárea"));
-    campo(8, 3, 1, "DBEdit14", "FAMILIA", QStringLiteral("Família"));
-    campo(10, 0, 1, "DBEdit15", "PESSOA", QStringLiteral("Pessoa"));
-    campo(10, 1, 1, "DBEdit16", "COR", QStringLiteral("R/Cor"));
-    combo(10, 2, "DBComboBox2", "SEXO", QStringLiteral("Sexo"), {QStringLiteral("MASCULINO"), QStringLiteral("FEMININO")});
+    codigo = campo(0, 0, 1, "codigo", "CODIGO", QStringLiteral("Código"));
+    campo(0, 1, 3, "nome", "NOME", QStringLiteral("Nome do Paciente"));
+    campo(2, 0, 1, "nascimento", "NASCIMENTO", QStringLiteral("Nascimento"));
+    campo(2, 1, 3, "endereco", "ENDERECORESIDENCIAL", QStringLiteral("Endereço"));
+    campo(4, 0, 1, "bairro", "BAIRRORESIDENCIAL", QStringLiteral("Bairro"));
+    campo(4, 1, 2, "cidade", "CIDADERESIDENCIAL", QStringLiteral("Cidade"));
+    combo(4, 3, "estado", "ESTADORESIDENCIAL", QStringLiteral("Estado"), {});
+    campo(6, 0, 1, "cep", "CEPRESIDENCIAL", QStringLiteral("CEP"));
+    campo(6, 1, 1, "telefone", "TELEFONERESIDENCIAL", QStringLiteral("Telefone"));
+    campo(6, 2, 1, "cpf", "CIC", QStringLiteral("C.P.F."));
+    campo(6, 3, 1, "rg", "RG", QStringLiteral("R.G."));
+    campo(8, 0, 2, "observacoes", "OBSEVACOES", QStringLiteral("Observações"));
+    campo(8, 2, 1, "microarea", "MICROAREA", QStringLiteral("Microárea"));
+    campo(8, 3, 1, "familia", "FAMILIA", QStringLiteral("Família"));
+    campo(10, 0, 1, "pessoa", "PESSOA", QStringLiteral("Pessoa"));
+    campo(10, 1, 1, "cor", "COR", QStringLiteral("R/Cor"));
+    combo(10, 2, "sexo", "SEXO", QStringLiteral("Sexo"), {QStringLiteral("MASCULINO"), QStringLiteral("FEMININO")});
 
     auto* auditoria = new QHBoxLayout;
     auto texto = [&](const char* name, const char* field, const QString& caption) {
@@ -127,9 +127,9 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
         t->setDataField(QString::fromLatin1(field));
         auditoria->addWidget(t);
     };
-    texto("DBText1", "RESPMUDANCA", QStringLiteral("Última alteração:"));
-    texto("DBText2", "DATAMUDANCA", QStringLiteral("Data:"));
-    texto("DBText3", "HORAMUDANCA", QStringLiteral("Hora:"));
+    texto("ultimaAlteracao", "RESPMUDANCA", QStringLiteral("Última alteração:"));
+    texto("dataAlteracao", "DATAMUDANCA", QStringLiteral("Data:"));
+    texto("horaAlteracao", "HORAMUDANCA", QStringLiteral("Hora:"));
     auditoria->addStretch();
     esquerda->addLayout(auditoria);
     esquerda->addStretch();
@@ -139,39 +139,39 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     Grava = botaoDados(dados, "Grava", QStringLiteral("&Grava"));
     Cancela = botaoDados(dados, "Cancela", QStringLiteral("&Cancela"));
     Exclui = botaoDados(dados, "Exclui", QStringLiteral("E&xclui"));
-    BitBtn14 = botaoDados(dados, "BitBtn14", QStringLiteral("Agendar"));
-    for (QPushButton* b : {Novo, Grava, Cancela, Exclui, BitBtn14}) botoes->addWidget(b);
+    agendar = botaoDados(dados, "agendar", QStringLiteral("Agendar"));
+    for (QPushButton* b : {Novo, Grava, Cancela, Exclui, agendar}) botoes->addWidget(b);
     botoes->addStretch();
     esquerda->addLayout(botoes);
 
     auto* direita = new QVBoxLayout;
     raiz->addLayout(direita);
-    Image1 = new QLabel(dados);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(170, 200);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->setScaledContents(true);
-    direita->addWidget(Image1);
-    BitBtn8 = botaoDados(dados, "BitBtn8", QStringLiteral("Busca a Foto"));
-    BitBtn9 = botaoDados(dados, "BitBtn9", QStringLiteral("Edita a Foto"));
-    BitBtn7 = botaoDados(dados, "BitBtn7", QStringLiteral("Exclui a Foto"));
-    for (QPushButton* b : {BitBtn8, BitBtn9, BitBtn7}) direita->addWidget(b);
+    quadroFoto = new QLabel(dados);
+    quadroFoto->setObjectName(QStringLiteral("quadroFoto"));
+    quadroFoto->setFixedSize(170, 200);
+    quadroFoto->setFrameShape(QFrame::Box);
+    quadroFoto->setScaledContents(true);
+    direita->addWidget(quadroFoto);
+    buscaFoto = botaoDados(dados, "buscaFoto", QStringLiteral("Busca a Foto"));
+    editaFoto = botaoDados(dados, "editaFoto", QStringLiteral("Edita a Foto"));
+    excluiFoto = botaoDados(dados, "excluiFoto", QStringLiteral("Exclui a Foto"));
+    for (QPushButton* b : {buscaFoto, editaFoto, excluiFoto}) direita->addWidget(b);
     direita->addStretch();
 
     // ----- the record pattern on the patients dataset
     m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this, false);
     m_botoes->setGrid(lista, true);
-    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->setFirstControl(codigo);
     m_botoes->savePrompt = system::u8(kSalvarDados);
 
     connect(Novo, &QPushButton::clicked, this, [this] { NovoClick(); });
     connect(Grava, &QPushButton::clicked, this, [this] { GravaClick(); });
     connect(Cancela, &QPushButton::clicked, this, [this] { CancelaClick(); });
     connect(Exclui, &QPushButton::clicked, this, [this] { ExcluiClick(); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-    connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
+    connect(buscaFoto, &QPushButton::clicked, this, [this] { buscaFotoClick(); });
+    connect(editaFoto, &QPushButton::clicked, this, [this] { editaFotoClick(); });
+    connect(excluiFoto, &QPushButton::clicked, this, [this] { excluiFotoClick(); });
+    connect(agendar, &QPushButton::clicked, this, [this] { agendarClick(); });
     botoesFoto(false);
 }
 
@@ -203,7 +203,7 @@ void PaginaDadosPessoais::desligaNumeracao()
     padrao->post();
 }
 
-void PaginaDadosPessoais::DBEdit1Change()
+void PaginaDadosPessoais::campoChange()
 {
     if (Datacliente->TBPacientes->isEditing()) m_botoes->setEditingLook(true);
 }
@@ -221,7 +221,7 @@ void PaginaDadosPessoais::NovoClick()
             ui::showMessage(system::u8(kFalhaCodigo));
         }
     }
-    DBEdit1->setFocus(Qt::OtherFocusReason);
+    codigo->setFocus(Qt::OtherFocusReason);
 }
 
 void PaginaDadosPessoais::GravaClick()
@@ -305,17 +305,17 @@ void PaginaDadosPessoais::masterChanged()
 
 void PaginaDadosPessoais::botoesFoto(bool temFoto)
 {
-    BitBtn8->setEnabled(!temFoto);
-    BitBtn9->setEnabled(temFoto);
-    BitBtn7->setEnabled(temFoto);
+    buscaFoto->setEnabled(!temFoto);
+    editaFoto->setEnabled(temFoto);
+    excluiFoto->setEnabled(temFoto);
 }
 
 void PaginaDadosPessoais::mostraFoto(const QString& arquivo)
 {
     try {
-        Image1->setPixmap(QPixmap::fromImage(core::leImagem(arquivo)));
+        quadroFoto->setPixmap(QPixmap::fromImage(core::leImagem(arquivo)));
     } catch (const core::ErroImagem&) {
-        Image1->clear();
+        quadroFoto->clear();
     }
 }
 
@@ -333,7 +333,7 @@ void PaginaDadosPessoais::carregaFoto()
     // Without a placeholder the box is emptied rather than keep another
     // patient's photo.
     if (!nada.isEmpty()) mostraFoto(nada);
-    else Image1->clear();
+    else quadroFoto->clear();
 }
 
 // A new patient has no photo yet: the box shows the placeholder (or
@@ -341,15 +341,15 @@ void PaginaDadosPessoais::carregaFoto()
 // buttons wait until the patient is saved under a code.
 void PaginaDadosPessoais::semFoto()
 {
-    BitBtn8->setEnabled(false);
-    BitBtn9->setEnabled(false);
-    BitBtn7->setEnabled(false);
+    buscaFoto->setEnabled(false);
+    editaFoto->setEnabled(false);
+    excluiFoto->setEnabled(false);
     const QString nada = core::fotos::placeholder(core::fotos::pasta());
     if (!nada.isEmpty()) mostraFoto(nada);
-    else Image1->clear();
+    else quadroFoto->clear();
 }
 
-void PaginaDadosPessoais::BitBtn8Click()
+void PaginaDadosPessoais::buscaFotoClick()
 {
     core::TCapFoto::executa(&m_janela, core::fotos::Paciente, [this](const QString& arquivo) {
         mostraFoto(arquivo);
@@ -357,7 +357,7 @@ void PaginaDadosPessoais::BitBtn8Click()
     });
 }
 
-void PaginaDadosPessoais::BitBtn9Click()
+void PaginaDadosPessoais::editaFotoClick()
 {
     const QString pasta = core::fotos::pasta();
     const QString base = core::fotos::basePaciente(m_janela.codigoAtual());
@@ -371,7 +371,7 @@ void PaginaDadosPessoais::BitBtn9Click()
     core::abreFoto(!jpg.isEmpty() ? jpg : core::fotos::caminho(pasta, base + QStringLiteral(".jpg")));
 }
 
-void PaginaDadosPessoais::BitBtn7Click()
+void PaginaDadosPessoais::excluiFotoClick()
 {
     if (ui::messageDlg(system::u8(kExcluiFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
     const QString pasta = core::fotos::pasta();
@@ -380,12 +380,12 @@ void PaginaDadosPessoais::BitBtn7Click()
     botoesFoto(false);
     const QString nada = core::fotos::placeholder(pasta);
     if (!nada.isEmpty()) mostraFoto(nada);
-    else Image1->clear();
+    else quadroFoto->clear();
 }
 
 // ----- picker ------------------------------------------------------------------
 
-void PaginaDadosPessoais::BitBtn14Click()
+void PaginaDadosPessoais::agendarClick()
 {
     if (Datacliente->TBPacientes->isEmpty()) {
         ui::showMessage(system::u8(kNenhumSelecionado));

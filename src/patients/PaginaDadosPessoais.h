@@ -27,28 +27,28 @@ public:
     // lista: the window's patients list, disabled while the record is edited.
     PaginaDadosPessoais(TCadAss& janela, ui::DBGrid* lista);
 
-    ui::DBEdit* DBEdit1 = nullptr;  // CODIGO
+    ui::DBEdit* codigo = nullptr;
     QPushButton* Novo = nullptr;
     QPushButton* Grava = nullptr;
     QPushButton* Cancela = nullptr;
     QPushButton* Exclui = nullptr;
-    QPushButton* BitBtn14 = nullptr;  // "Agendar": visible only in picker mode
-    QLabel* Image1 = nullptr;         // the photo
-    QPushButton* BitBtn8 = nullptr;   // "Busca a Foto"
-    QPushButton* BitBtn9 = nullptr;   // "Edita a Foto"
-    QPushButton* BitBtn7 = nullptr;   // "Exclui a Foto"
+    QPushButton* agendar = nullptr;  // visible only in picker mode
+    QLabel* quadroFoto = nullptr;
+    QPushButton* buscaFoto = nullptr;
+    QPushButton* editaFoto = nullptr;
+    QPushButton* excluiFoto = nullptr;
 
     void NovoClick();
     void GravaClick();
     void CancelaClick();
     void ExcluiClick();
-    void DBEdit1Change();
-    void BitBtn8Click();
-    void BitBtn9Click();
-    void BitBtn7Click();
-    void BitBtn14Click();
+    void campoChange();  // any field of the record
+    void buscaFotoClick();
+    void editaFotoClick();
+    void excluiFotoClick();
+    void agendarClick();
 
-    // Photo of the current patient into Image1, with the photo buttons.
+    // Photo of the current patient into quadroFoto, with the photo buttons.
     void semFoto();
     void carregaFoto();
     // The next automatic code: the highest numeric code plus one.

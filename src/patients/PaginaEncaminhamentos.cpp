@@ -1,7 +1,7 @@
 #include "patients/PaginaEncaminhamentos.h"
 #include "platform/system/Text.h"
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
@@ -25,11 +25,11 @@ using dataset::DataSet;
 namespace {
 
 const PaginaRegistros::Definicao kDefinicaoEncaminhamentos{
-    "TabPage5",
+    "paginaEncaminhamentos",
     "SELECT FIRST 10 * FROM ENCAMINHAMENTOS WHERE Paciente = :PACIENTE ORDER BY Data DESC, Hora DESC",
     "SELECT * FROM Encaminhamentos WHERE Paciente = :PACIENTE ORDER BY Data DESC, Hora DESC",
-    "DBGrid6",
-    {"NovoEnc", "GravaEnc", "CancelaEnc", "ExcluiEnc", "BitBtn18"},
+    "listaEncaminhamentos",
+    {"NovoEnc", "GravaEnc", "CancelaEnc", "ExcluiEnc", "visualizarTodosEnc"},
     true};
 
 // The protocol's font size when Vitaro.ini does not say, and the sizes the
@@ -67,26 +67,26 @@ PaginaEncaminhamentos::PaginaEncaminhamentos(TCadAss& janela)
     askOnSearch = askOnClose = ui::PageAsk::Always;
     closeOnMasterChange = closeOnClose = true;
 
-    DBEdit22 = campo(0, 0, 1, "DBEdit22", "DATA", QStringLiteral("Data"));
-    DBEdit23 = campo(0, 1, 1, "DBEdit23", "HORA", QStringLiteral("Hora"));
-    DBEdit29 = campo(0, 2, 1, "DBEdit29", "ENTRADAGUIA", QStringLiteral("Entrada do Pedido"));
-    DBEdit26 = campo(0, 3, 1, "DBEdit26", "DATAGUIA", QStringLiteral("Entrega da Guia"));
-    DBEdit24 = campo(2, 0, 2, "DBEdit24", "EXAME", QStringLiteral("Motivo do Encaminhamento"));
+    dataEncaminhamento = campo(0, 0, 1, "dataEncaminhamento", "DATA", QStringLiteral("Data"));
+    horaEncaminhamento = campo(0, 1, 1, "horaEncaminhamento", "HORA", QStringLiteral("Hora"));
+    entradaPedido = campo(0, 2, 1, "entradaPedido", "ENTRADAGUIA", QStringLiteral("Entrada do Pedido"));
+    entregaGuia = campo(0, 3, 1, "entregaGuia", "DATAGUIA", QStringLiteral("Entrega da Guia"));
+    motivoEncaminhamento = campo(2, 0, 2, "motivoEncaminhamento", "EXAME", QStringLiteral("Motivo do Encaminhamento"));
 
-    Button1 = ui::makeButton(this, QStringLiteral("Button1"), QStringLiteral("..."));
-    Button1->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
-    Button1->setFixedWidth(28);
-    DBLookupComboBox4 = caixaDeLista(2, 2, 2, "DBLookupComboBox4", "LOCAL", QStringLiteral("Encaminhar para (Local):"),
+    cadastroLocais = ui::makeButton(this, QStringLiteral("cadastroLocais"), QStringLiteral("..."));
+    cadastroLocais->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    cadastroLocais->setFixedWidth(28);
+    localEncaminhamento = caixaDeLista(2, 2, 2, "localEncaminhamento", "LOCAL", QStringLiteral("Encaminhar para (Local):"),
                                      new dataset::DataSource(janela.ZLocalEncaminhamento, this), "CODIGO", "NOME",
-                                     Button1);
-    DBEdit25 = campo(4, 0, 4, "DBEdit25", "OBSERVACAO", QStringLiteral("Observação"));
+                                     cadastroLocais);
+    observacaoEncaminhamento = campo(4, 0, 4, "observacaoEncaminhamento", "OBSERVACAO", QStringLiteral("Observação"));
 
-    BitBtn13 = ui::makeButton(this, QStringLiteral("BitBtn13"), QStringLiteral("Imprimir &Protocolo"), ui::MrOk);
-    fechaTela(DBEdit29, {BitBtn13});
+    imprimirProtocolo = ui::makeButton(this, QStringLiteral("imprimirProtocolo"), QStringLiteral("Imprimir &Protocolo"), ui::MrOk);
+    fechaTela(entradaPedido, {imprimirProtocolo});
 
-    connect(DBLookupComboBox4, &ui::DBLookupComboBox::dropDown, this, [this] { DBLookupComboBox4DropDown(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(BitBtn13, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
+    connect(localEncaminhamento, &ui::DBLookupComboBox::dropDown, this, [this] { localEncaminhamentoDropDown(); });
+    connect(cadastroLocais, &QPushButton::clicked, this, [this] { cadastroLocaisClick(); });
+    connect(imprimirProtocolo, &QPushButton::clicked, this, [this] { imprimirProtocoloClick(); });
 }
 
 void PaginaEncaminhamentos::atualizaBotoes()
@@ -94,7 +94,7 @@ void PaginaEncaminhamentos::atualizaBotoes()
     PaginaRegistros::atualizaBotoes();
     // A protocol needs a referral saved.
     DataSet* ds = dataSet();
-    BitBtn13->setEnabled(ds->isActive() && !ds->isEditing() && !ds->isEmpty());
+    imprimirProtocolo->setEnabled(ds->isActive() && !ds->isEditing() && !ds->isEmpty());
 }
 
 void PaginaEncaminhamentos::load()
@@ -106,7 +106,7 @@ void PaginaEncaminhamentos::load()
 
 void PaginaEncaminhamentos::carimba() { carimbosDeAtendimento(); }
 
-void PaginaEncaminhamentos::DBLookupComboBox4DropDown()
+void PaginaEncaminhamentos::localEncaminhamentoDropDown()
 {
     // Places added meanwhile in the places window appear.
     DataSet* locais = m_janela.ZLocalEncaminhamento;
@@ -114,7 +114,7 @@ void PaginaEncaminhamentos::DBLookupComboBox4DropDown()
     locais->open();
 }
 
-void PaginaEncaminhamentos::Button1Click() { ui::FormManager::instance().open(QStringLiteral("TLocalEncaminhamento")); }
+void PaginaEncaminhamentos::cadastroLocaisClick() { ui::FormManager::instance().open(QStringLiteral("TLocalEncaminhamento")); }
 
 DadosProtocolo PaginaEncaminhamentos::dadosProtocolo() const
 {
@@ -133,7 +133,7 @@ DadosProtocolo PaginaEncaminhamentos::dadosProtocolo() const
     return d;
 }
 
-void PaginaEncaminhamentos::BitBtn13Click()
+void PaginaEncaminhamentos::imprimirProtocoloClick()
 {
     const int fonte = std::clamp(system::IniFile(system::configFilePath())
                                      .readInteger(system::secaoVitaro(), QStringLiteral("TamanhoFonte"), kFontePadrao),

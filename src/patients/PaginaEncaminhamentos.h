@@ -22,20 +22,20 @@ class PaginaEncaminhamentos : public PaginaRegistros {
 public:
     explicit PaginaEncaminhamentos(TCadAss& janela);
 
-    ui::DBEdit* DBEdit22 = nullptr;  // "Data"
-    ui::DBEdit* DBEdit23 = nullptr;  // "Hora"
-    ui::DBEdit* DBEdit29 = nullptr;  // "Entrada do Pedido"
-    ui::DBEdit* DBEdit26 = nullptr;  // "Entrega da Guia"
-    ui::DBEdit* DBEdit24 = nullptr;  // "Motivo do Encaminhamento"
-    ui::DBLookupComboBox* DBLookupComboBox4 = nullptr;  // "Encaminhar para (Local):"
-    QPushButton* Button1 = nullptr;  // "..."
-    ui::DBEdit* DBEdit25 = nullptr;  // "Observação"
-    QPushButton* BitBtn13 = nullptr;  // "Imprimir &Protocolo" (modal result OK)
+    ui::DBEdit* dataEncaminhamento = nullptr;
+    ui::DBEdit* horaEncaminhamento = nullptr;
+    ui::DBEdit* entradaPedido = nullptr;
+    ui::DBEdit* entregaGuia = nullptr;
+    ui::DBEdit* motivoEncaminhamento = nullptr;
+    ui::DBLookupComboBox* localEncaminhamento = nullptr;  // "Encaminhar para (Local):"
+    QPushButton* cadastroLocais = nullptr;  // "...": the referral places' register
+    ui::DBEdit* observacaoEncaminhamento = nullptr;
+    QPushButton* imprimirProtocolo = nullptr;  // "Imprimir &Protocolo" (modal result OK)
 
     void load() override;  // the places list too
-    void Button1Click();
-    void BitBtn13Click();
-    void DBLookupComboBox4DropDown();
+    void cadastroLocaisClick();
+    void imprimirProtocoloClick();
+    void localEncaminhamentoDropDown();
 
     // The protocol of the current referral and patient.
     DadosProtocolo dadosProtocolo() const;

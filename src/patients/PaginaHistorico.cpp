@@ -2,7 +2,7 @@
 #include "platform/system/Text.h"
 
 #include "platform/ui/Application.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -60,82 +60,82 @@ QString PaginaHistorico::textoHistorico() { return system::u8(kHistorico); }
 PaginaHistorico::PaginaHistorico(TCadAss& janela)
     : ui::Page(QStringLiteral("Histórico"), janela.QHistorico), m_janela(janela)
 {
-    setObjectName(QStringLiteral("TabPage1"));
+    setObjectName(QStringLiteral("paginaHistorico"));
     ProcExtornaMedicamentos = janela.criaDataSet(QStringLiteral("ProcExtornaMedicamentos"), system::u8(kExtorna), false);
     ProcExtornaMedicamentos->params().declare(QStringLiteral("OPERACAO"), FieldType::LargeInt);
 
     auto* v = new QVBoxLayout(this);
     auto* titulo = new QLabel(QStringLiteral("Histórico de Medicamentos do Paciente"), this);
-    titulo->setObjectName(QStringLiteral("Label5"));
+    titulo->setObjectName(QStringLiteral("tituloHistorico"));
     v->addWidget(titulo);
     auto* periodo = new QHBoxLayout;
     periodo->addWidget(new QLabel(QStringLiteral("Período: De"), this));
-    MaskEdit2 = caixaData(this, "MaskEdit2");
-    periodo->addWidget(MaskEdit2);
+    dataInicial = caixaData(this, "dataInicial");
+    periodo->addWidget(dataInicial);
     periodo->addWidget(new QLabel(QStringLiteral("até"), this));
-    MaskEdit3 = caixaData(this, "MaskEdit3");
-    periodo->addWidget(MaskEdit3);
-    BitBtn5 = ui::makeButton(this, QStringLiteral("BitBtn5"), QStringLiteral("&Pesquisar"));
-    periodo->addWidget(BitBtn5);
+    dataFinal = caixaData(this, "dataFinal");
+    periodo->addWidget(dataFinal);
+    pesquisarHistorico = ui::makeButton(this, QStringLiteral("pesquisarHistorico"), QStringLiteral("&Pesquisar"));
+    periodo->addWidget(pesquisarHistorico);
     periodo->addStretch();
     v->addLayout(periodo);
-    DBGrid3 = new ui::DBGrid(this);
-    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
-    DBGrid3->setDataSource(janela.DSQHistorico);
-    DBGrid3->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
+    listaHistorico = new ui::DBGrid(this);
+    listaHistorico->setObjectName(QStringLiteral("listaHistorico"));
+    listaHistorico->setDataSource(janela.DSQHistorico);
+    listaHistorico->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
                          {QStringLiteral("HORA"), QStringLiteral("Hora")},
                          {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
                          {QStringLiteral("LOTE"), QStringLiteral("Lote")},
                          {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
                          {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
-    v->addWidget(DBGrid3, 1);
+    v->addWidget(listaHistorico, 1);
     auto* baixo = new QHBoxLayout;
-    Label6 = ui::makeCaption(QStringLiteral("Unidade:"), this);
-    Label6->setObjectName(QStringLiteral("Label6"));
-    DBText6 = new ui::DBText(this);
-    DBText6->setObjectName(QStringLiteral("DBText6"));
-    DBText6->setDataSource(janela.DSQHistorico);
-    DBText6->setDataField(QStringLiteral("UNIDADE"));
-    baixo->addWidget(Label6);
-    baixo->addWidget(DBText6, 1);
-    BitBtn11 = ui::makeButton(this, QStringLiteral("BitBtn11"), QStringLiteral("Extornar o item selecionado do histórico"));
-    baixo->addWidget(BitBtn11);
+    rotuloUnidade = ui::makeCaption(QStringLiteral("Unidade:"), this);
+    rotuloUnidade->setObjectName(QStringLiteral("rotuloUnidade"));
+    unidadeHistorico = new ui::DBText(this);
+    unidadeHistorico->setObjectName(QStringLiteral("unidadeHistorico"));
+    unidadeHistorico->setDataSource(janela.DSQHistorico);
+    unidadeHistorico->setDataField(QStringLiteral("UNIDADE"));
+    baixo->addWidget(rotuloUnidade);
+    baixo->addWidget(unidadeHistorico, 1);
+    extornarItem = ui::makeButton(this, QStringLiteral("extornarItem"), QStringLiteral("Extornar o item selecionado do histórico"));
+    baixo->addWidget(extornarItem);
     v->addLayout(baixo);
 
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-    connect(BitBtn11, &QPushButton::clicked, this, [this] { BitBtn11Click(); });
+    connect(pesquisarHistorico, &QPushButton::clicked, this, [this] { pesquisarHistoricoClick(); });
+    connect(extornarItem, &QPushButton::clicked, this, [this] { extornarItemClick(); });
     mostraLista(false);
 }
 
 void PaginaHistorico::windowShown()
 {
     const QDate hoje = system::today();
-    MaskEdit2->setValue(hoje.addDays(-180).toString(kFormatoData));
-    MaskEdit3->setValue(hoje.toString(kFormatoData));
+    dataInicial->setValue(hoje.addDays(-180).toString(kFormatoData));
+    dataFinal->setValue(hoje.toString(kFormatoData));
 }
 
 void PaginaHistorico::masterChanged() { mostraLista(false); }
 
 void PaginaHistorico::mostraLista(bool visivel)
 {
-    DBGrid3->setVisible(visivel);
-    Label6->setVisible(visivel);
-    DBText6->setVisible(visivel);
-    BitBtn11->setEnabled(visivel);
+    listaHistorico->setVisible(visivel);
+    rotuloUnidade->setVisible(visivel);
+    unidadeHistorico->setVisible(visivel);
+    extornarItem->setEnabled(visivel);
 }
 
-void PaginaHistorico::BitBtn5Click()
+void PaginaHistorico::pesquisarHistoricoClick()
 {
     m_paciente = m_janela.codigoAtual();
     m_janela.carregaDoPaciente(m_janela.QHistorico, textoHistorico());
     mostraLista(true);
 }
 
-void PaginaHistorico::BitBtn11Click()
+void PaginaHistorico::extornarItemClick()
 {
     // Only a row the list shows, of the patient current now.
     DataSet* historico = m_janela.QHistorico;
-    if (!DBGrid3->isVisible() || !historico->isActive() || historico->isEmpty() ||
+    if (!listaHistorico->isVisible() || !historico->isActive() || historico->isEmpty() ||
         m_paciente != m_janela.codigoAtual()) {
         return;
     }

@@ -35,20 +35,20 @@ public:
     explicit PaginaHistorico(TCadAss& janela);
     // The history's text, for the patient in :PACIENTE.
     static QString textoHistorico();
-    ui::MaskEdit* MaskEdit2 = nullptr;  // period from
-    ui::MaskEdit* MaskEdit3 = nullptr;  // period to
-    QPushButton* BitBtn5 = nullptr;     // "&Pesquisar"
-    ui::DBGrid* DBGrid3 = nullptr;
-    QLabel* Label6 = nullptr;  // "Unidade:"
-    ui::DBText* DBText6 = nullptr;
-    QPushButton* BitBtn11 = nullptr;  // "Extornar o item selecionado do histórico"
+    ui::MaskEdit* dataInicial = nullptr;
+    ui::MaskEdit* dataFinal = nullptr;
+    QPushButton* pesquisarHistorico = nullptr;  // "&Pesquisar"
+    ui::DBGrid* listaHistorico = nullptr;
+    QLabel* rotuloUnidade = nullptr;
+    ui::DBText* unidadeHistorico = nullptr;
+    QPushButton* extornarItem = nullptr;  // "Extornar o item selecionado do histórico"
     dataset::DataSet* ProcExtornaMedicamentos = nullptr;
 
     void windowShown() override;    // the last 180 days
     void masterChanged() override;  // the list hides until searched again
 
-    void BitBtn5Click();   // the history of the current patient
-    void BitBtn11Click();  // reverse the selected exit
+    void pesquisarHistoricoClick();  // the history of the current patient
+    void extornarItemClick();        // reverse the selected exit
 
 private:
     void mostraLista(bool visivel);

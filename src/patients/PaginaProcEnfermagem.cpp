@@ -10,11 +10,11 @@ namespace vitaro::patients {
 namespace {
 
 const PaginaRegistros::Definicao kDefinicaoProcEnfermagem{
-    "TabPage6",
+    "paginaProcEnfermagem",
     "SELECT FIRST 10 * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC",
     "SELECT * FROM PROCENFERMAGEM WHERE Paciente = :PACIENTE ORDER BY Data DESC",
-    "DBGrid7",
-    {"NovoPE", "GravaPE", "CancelaPE", "ExcluiPE", "BitBtn19"},
+    "listaProcedimentos",
+    {"NovoPE", "GravaPE", "CancelaPE", "ExcluiPE", "visualizarTodosPE"},
     true};
 
 // The procedures, four to a row after the date.
@@ -24,17 +24,17 @@ struct Procedimento {
     const char* titulo;
 };
 const Procedimento kProcedimentos[] = {
-    {"DBEdit30", "PRESSAO", "Pressão Arterial"},
-    {"DBEdit31", "CURATIVO", "Curativo"},
-    {"DBEdit32", "INALACAO", "Inalação - Pós Consulta"},
-    {"DBEdit33", "INJECAO", "Injeção"},
-    {"DBEdit34", "TESTEPEZINHO", "Teste do Pezinho"},
-    {"DBEdit35", "GLICEMIA", "Glicemia Capilar"},
-    {"DBEdit36", "TEMPERATURA", "Temperatura"},
-    {"DBEdit37", "PESO", "Peso"},
-    {"DBEdit38", "ADMMEDICAMENTOS", "Administração de Medicamentos"},
-    {"DBEdit39", "SOROTERAPIA", "Soroterapia"},
-    {"DBEdit40", "OBSERVACAO", "Observações"},
+    {"pressaoArterial", "PRESSAO", "Pressão Arterial"},
+    {"curativo", "CURATIVO", "Curativo"},
+    {"inalacao", "INALACAO", "Inalação - Pós Consulta"},
+    {"injecao", "INJECAO", "Injeção"},
+    {"testePezinho", "TESTEPEZINHO", "Teste do Pezinho"},
+    {"glicemiaCapilar", "GLICEMIA", "Glicemia Capilar"},
+    {"temperatura", "TEMPERATURA", "Temperatura"},
+    {"pesoEnfermagem", "PESO", "Peso"},
+    {"admMedicamentos", "ADMMEDICAMENTOS", "Administração de Medicamentos"},
+    {"soroterapia", "SOROTERAPIA", "Soroterapia"},
+    {"observacoesEnfermagem", "OBSERVACAO", "Observações"},
 };
 constexpr int kPorLinha = 4;
 
@@ -50,13 +50,13 @@ PaginaProcEnfermagem::PaginaProcEnfermagem(TCadAss& janela)
     askOnLeave = ui::PageAsk::WhenShown;
     closeOnMasterChange = true;  // a pending record is dropped then
 
-    DBEdit41 = campo(0, 0, 1, "DBEdit41", "DATA", QStringLiteral("Data"));
+    dataProcedimento = campo(0, 0, 1, "dataProcedimento", "DATA", QStringLiteral("Data"));
     int posicao = 1;
     for (const Procedimento& p : kProcedimentos) {
         campo(2 * (posicao / kPorLinha), posicao % kPorLinha, 1, p.nome, p.campo, system::u8(p.titulo));
         ++posicao;
     }
-    fechaTela(DBEdit41);
+    fechaTela(dataProcedimento);
 }
 
 void PaginaProcEnfermagem::carimba() { carimbosDeAtendimento(); }

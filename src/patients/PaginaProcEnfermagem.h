@@ -13,7 +13,7 @@ class PaginaProcEnfermagem : public PaginaRegistros {
 public:
     explicit PaginaProcEnfermagem(TCadAss& janela);
 
-    ui::DBEdit* DBEdit41 = nullptr;  // "Data"
+    ui::DBEdit* dataProcedimento = nullptr;  // "Data"
 
 protected:
     void carimba() override;

@@ -1,7 +1,7 @@
 #include "patients/PaginaRegistros.h"
 #include "platform/system/Text.h"
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"

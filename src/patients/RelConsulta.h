@@ -29,9 +29,9 @@ public:
     RelConsulta(dataset::DataSet* consulta, dataset::DataSet* diagnosticos, dataset::DataSet* pedido);
     ~RelConsulta();
 
-    report::Report* QuickRep32 = nullptr;  // the prescription
-    report::Report* QuickRep7 = nullptr;   // the diagnoses
-    report::CompositeReport* QRCompositeReport2 = nullptr;
+    report::Report* relReceita = nullptr;  // the prescription
+    report::Report* relDiagnosticos = nullptr;
+    report::CompositeReport* relConsulta = nullptr;
 
     // The site's logo into both reports and the footer's clinician; then
     // the composite holds the prescription when there is a text and the

@@ -1,7 +1,7 @@
 #include "trips/FCadAgendamento.h"
 
 #include "platform/ui/Application.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "core/Calendario.h"
 #include "platform/system/Clock.h"
 #include "platform/dataset/Convert.h"

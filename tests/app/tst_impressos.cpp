@@ -8,7 +8,7 @@
 // "Configuração de Unidades" shows on the next print of a report window
 // that stayed open.
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "core/Configuracoes.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"

@@ -7,12 +7,12 @@
 // CID-10 box takes what its column holds.
 
 #include "agenda/Agenda.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/fixtures/Estacao.h"
-#include "patients/FConsulta.h"
+#include "patients/FCadCid10.h"
 #include "pharmacy/Farmacia.h"
 #include "platform/ui/FormManager.h"
 #include "core/Gerencial.h"
@@ -43,7 +43,7 @@ QWidget* abre(const QString& janela)
     QWidget* w = nullptr;
     if (janela.startsWith(QLatin1String("TCadAss"))) {
         auto* cad = new patients::TCadAss;
-        cad->dadosPessoais()->BitBtn14->hide();
+        cad->dadosPessoais()->agendar->hide();
         w = cad;
     } else if (janela == QLatin1String("TCadCid10")) {
         w = new patients::TCadCid10;
@@ -56,7 +56,7 @@ QWidget* abre(const QString& janela)
     QApplication::setActiveWindow(w);
     if (janela == QLatin1String("TCadAss/Saida")) {
         // The dispensing page, chosen by a click on its tab.
-        QTabBar* abas = static_cast<patients::TCadAss*>(w)->TabbedNotebook1->tabBar();
+        QTabBar* abas = static_cast<patients::TCadAss*>(w)->abas->tabBar();
         QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(patients::TCadAss::SaidaMedicamentos).center());
     } else if (janela == QLatin1String("TRelConvenio")) {
         test::click(w, QStringLiteral("RadioButton2"));  // "Relatório por Paciente"
@@ -229,10 +229,10 @@ private slots:
             QStringList achados;
         };
         const QList<Caixa> caixas = {
-            {"patients", "TCadAss", "Edit1", "Enter", "DBGrid1", "NOME", "CONCEICAO",
+            {"patients", "TCadAss", "pesquisa", "Enter", "listaPacientes", "NOME", "CONCEICAO",
              {"JOSÉ CONCEIÇÃO", "Maria da Conceição"}},
-            {"dispensing", "TCadAss/Saida", "Edit2", "Enter", "DBGrid8", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
-            {"CID-10", "TCadCid10", "Edit1", "BitBtn3", "DBGrid3", "DESCRICAO", "cefaleia",
+            {"dispensing", "TCadAss/Saida", "pesquisaMedicamento", "Enter", "medicamentosEncontrados", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
+            {"CID-10", "TCadCid10", "pesquisaTexto", "pesquisar", "itensPesquisa", "DESCRICAO", "cefaleia",
              {"G44.2 Cefaléia tensional", "R51 Cefaléia"}},
             {"medicines", "TCadMedicamentos", "Edit1", "Enter", "DBGrid1", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
             {"establishments", "TVisaCadastramento", "textoPesquisa", "Enter", "gradeEstabelecimentos", "ESTABELECIMENTO",
@@ -306,12 +306,12 @@ private slots:
 
         const QString emoji = QStringLiteral("Maria 😀");
         const QString grego = QStringLiteral("αβγ");
-        QTest::newRow("patients, emoji") << "TCadAss" << "Edit1" << "Enter" << "DBGrid1" << "" << emoji << "😀";
-        QTest::newRow("patients, greek") << "TCadAss" << "Edit1" << "Enter" << "DBGrid1" << "" << "Paciente ω" << "ω";
-        QTest::newRow("dispensing, emoji") << "TCadAss/Saida" << "Edit2" << "Enter" << "DBGrid8" << "ACIDO" << emoji
-                                           << "😀";
-        QTest::newRow("CID-10, greek") << "TCadCid10" << "Edit1" << "BitBtn3" << "DBGrid3" << "cefaleia" << grego << "α";
-        QTest::newRow("CID-10 by Enter, emoji") << "TCadCid10" << "Edit1" << "Enter" << "DBGrid3" << "febre"
+        QTest::newRow("patients, emoji") << "TCadAss" << "pesquisa" << "Enter" << "listaPacientes" << "" << emoji << "😀";
+        QTest::newRow("patients, greek") << "TCadAss" << "pesquisa" << "Enter" << "listaPacientes" << "" << "Paciente ω" << "ω";
+        QTest::newRow("dispensing, emoji") << "TCadAss/Saida" << "pesquisaMedicamento" << "Enter" << "medicamentosEncontrados"
+                                           << "ACIDO" << emoji << "😀";
+        QTest::newRow("CID-10, greek") << "TCadCid10" << "pesquisaTexto" << "pesquisar" << "itensPesquisa" << "cefaleia" << grego << "α";
+        QTest::newRow("CID-10 by Enter, emoji") << "TCadCid10" << "pesquisaTexto" << "Enter" << "itensPesquisa" << "febre"
                                                 << QStringLiteral("😀 febre") << "😀";
         QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "Edit1" << "Enter" << "DBGrid1" << "" << emoji << "😀";
         QTest::newRow("establishments, greek") << "TVisaCadastramento" << "textoPesquisa" << "Enter"
@@ -364,12 +364,12 @@ private slots:
         QCOMPARE(longa.size(), 300);
         m_fx->exec(QStringLiteral("INSERT INTO CID10 (DESCRICAO) VALUES (?)"), {longa});
         m_janela = abre(QStringLiteral("TCadCid10"));
-        auto* caixa = test::find<QLineEdit>(m_janela, QStringLiteral("Edit1"));
+        auto* caixa = test::find<QLineEdit>(m_janela, QStringLiteral("pesquisaTexto"));
         QCOMPARE(caixa->maxLength(), 300);
-        pesquisa(m_janela, QStringLiteral("Edit1"), QStringLiteral("BitBtn3"), longa + QStringLiteral("yyyyy"));
+        pesquisa(m_janela, QStringLiteral("pesquisaTexto"), QStringLiteral("pesquisar"), longa + QStringLiteral("yyyyy"));
         QCOMPARE(caixa->text(), longa);
         QCOMPARE(m_msgs->texts(), QStringList());
-        QCOMPARE(valores(listaDe(m_janela, QStringLiteral("DBGrid3")), QStringLiteral("DESCRICAO")), QStringList{longa});
+        QCOMPARE(valores(listaDe(m_janela, QStringLiteral("itensPesquisa")), QStringLiteral("DESCRICAO")), QStringList{longa});
         m_fx->exec(QStringLiteral("DELETE FROM CID10 WHERE DESCRICAO = ?"), {longa});
     }
 };

@@ -8,10 +8,12 @@
 // nothing is scrolled.
 
 #include "agenda/Agenda.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "agenda/FCadCompromissos.h"
 #include "core/Configuracoes.h"
+#include "patients/FCadCid10.h"
 #include "patients/FConsulta.h"
+#include "patients/FVisualizacao.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "core/FCadSenha.h"
 #include "core/FCapFotos.h"

@@ -40,7 +40,7 @@ public:
     {
         setKeepHiddenOnClose(true);
         agendar = new QPushButton(QStringLiteral("Agendar"), this);
-        agendar->setObjectName(QStringLiteral("BitBtn14"));
+        agendar->setObjectName(QStringLiteral("agendar"));
         onClose = [this] { ++closes; };
     }
     QPushButton* agendar;

@@ -7,7 +7,7 @@
 // locally and through the application server.
 
 #include "platform/ui/Beep.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -75,11 +75,11 @@ class TstExames : public QObject {
         p->open();
         p->locate(QStringLiteral("CODIGO"), QStringLiteral("7"));
         w->show();
-        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        QTabBar* bar = w->abas->tabBar();
         w->activateWindow();
         QApplication::setActiveWindow(w);
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Exames).center());
-        QCOMPARE(w->TabbedNotebook1->currentIndex(), int(TCadAss::Exames));
+        QCOMPARE(w->abas->currentIndex(), int(TCadAss::Exames));
     }
 
     int addPedido(const QString& descricao, const QVariant& tipo = {}, const QDate& data = QDate(2024, 3, 1))
@@ -784,7 +784,7 @@ private slots:
         test::click(p->NovoExame);
         test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Parasitológico"));
         m_msgs->answer(ui::MbYes);
-        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        QTabBar* bar = w->abas->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Consultas).center());
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS WHERE DESCRICAO = 'Parasitológico' AND "

@@ -7,7 +7,7 @@
 // through the application server. Pages are printed to PDF
 // (VITARO_PDF_KEEP_DIR keeps them there, to be looked at as pictures).
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
@@ -187,7 +187,7 @@ class TstRelResultados : public QObject {
             w->show();
             w->activateWindow();
             QApplication::setActiveWindow(w);
-            QTabBar* bar = w->TabbedNotebook1->tabBar();
+            QTabBar* bar = w->abas->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Exames).center());
             QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), exame));
             test::click(pagina()->BitBtn6);

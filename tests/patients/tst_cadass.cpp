@@ -9,7 +9,7 @@
 // folder.
 
 #include "platform/ui/FormManager.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -105,7 +105,7 @@ class TstCadAss : public QObject {
     // Shown as the register, without a modal loop.
     void mostra()
     {
-        dp()->BitBtn14->hide();
+        dp()->agendar->hide();
         w->show();
     }
 
@@ -144,13 +144,13 @@ class TstCadAss : public QObject {
     // A click on a tab of the notebook.
     void clicaPagina(int indice)
     {
-        QTabBar* bar = w->TabbedNotebook1->tabBar();
+        QTabBar* bar = w->abas->tabBar();
         ativa();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(indice).center());
     }
 
     // An image of what the patients window shows in the photo box.
-    QImage fotoMostrada() { return dp()->Image1->pixmap().toImage(); }
+    QImage fotoMostrada() { return dp()->quadroFoto->pixmap().toImage(); }
 
     int count(const QString& sql, const QVector<QVariant>& params = {})
     {
@@ -208,7 +208,7 @@ private slots:
         addPaciente(QStringLiteral("1"), QStringLiteral("MARIA"));
         addPaciente(QStringLiteral("2"), QStringLiteral("JOAO"));
         addPaciente(QStringLiteral("3"), QStringLiteral("MARIANA"));
-        dp()->BitBtn14->show();
+        dp()->agendar->show();
         // As the program registers it: the one window, kept hidden.
         ui::FormManager::instance().registerForm(QStringLiteral("TCadAss"), [] { return new TCadAss; },
                                                  ui::Opening::KeptHidden);
@@ -219,12 +219,12 @@ private slots:
         QStringList vistos;
         modals.on(QStringLiteral("TCadAss"), [&](QDialog& d) {
             QCOMPARE(&d, static_cast<QDialog*>(w));
-            QVERIFY(dp()->BitBtn14->isHidden());
+            QVERIFY(dp()->agendar->isHidden());
             QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Pacientes"));
             QVERIFY(w->RadioNome->isChecked());
             vistos = lista();
-            test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("mari"));
-            test::pressKey(w->Edit1, Qt::Key_Return);
+            test::typeText(w, QStringLiteral("pesquisa"), QStringLiteral("mari"));
+            test::pressKey(w->pesquisa, Qt::Key_Return);
             QCOMPARE(lista(), (QStringList{"1", "3"}));
             w->close();
         });
@@ -296,12 +296,12 @@ private slots:
 
         test::click(w, QStringLiteral("Novo"));
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
-        QCOMPARE(dp()->DBEdit1->text(), proposto);
-        QVERIFY(dp()->DBEdit1->hasFocus());
+        QCOMPARE(dp()->codigo->text(), proposto);
+        QVERIFY(dp()->codigo->hasFocus());
         QVERIFY(!dp()->Novo->isEnabled() && dp()->Grava->isEnabled() && dp()->Cancela->isEnabled() && !dp()->Exclui->isEnabled());
-        QVERIFY(w->DBGrid1->editingLook());
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("PACIENTE NOVO"));
-        if (!digitado.isEmpty()) test::typeText(w, QStringLiteral("DBEdit1"), digitado);
+        QVERIFY(w->listaPacientes->editingLook());
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("PACIENTE NOVO"));
+        if (!digitado.isEmpty()) test::typeText(w, QStringLiteral("codigo"), digitado);
         if (!outra.isEmpty()) addPaciente(outra, QStringLiteral("DA OUTRA MAQUINA"));
         test::click(w, QStringLiteral("Grava"));
 
@@ -320,7 +320,7 @@ private slots:
                  gravado);
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
         QVERIFY(dp()->Novo->isEnabled() && !dp()->Grava->isEnabled());
-        QVERIFY(!w->DBGrid1->editingLook());
+        QVERIFY(!w->listaPacientes->editingLook());
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), gravado);
         const QVariant resp = m_fx->scalar(
             QStringLiteral("SELECT RESPMUDANCA || '|' || DATAMUDANCA || '|' || HORAMUDANCA FROM PACIENTES WHERE CODIGO = ?"),
@@ -339,8 +339,8 @@ private slots:
         addPaciente(QStringLiteral("7"), QStringLiteral("EXISTENTE"));
         mostra();
         test::click(w, QStringLiteral("Novo"));
-        QCOMPARE(dp()->DBEdit1->text(), QStringLiteral("8"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("RECUSADO"));
+        QCOMPARE(dp()->codigo->text(), QStringLiteral("8"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("RECUSADO"));
         addPaciente(QStringLiteral("8"), QStringLiteral("DA OUTRA MAQUINA"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(m_msgs->shown().size(), 1);
@@ -395,16 +395,16 @@ private slots:
         QCOMPARE(lista(), (QStringList{"0123", "124", "a'b/../c", "F01M02P03"}));
 
         test::click(w, radio);
-        QWidget* caixa = radio == QLatin1String("RadioNasc") ? static_cast<QWidget*>(w->MaskEdit4) : w->Edit1;
+        QWidget* caixa = radio == QLatin1String("RadioNasc") ? static_cast<QWidget*>(w->pesquisaNascimento) : w->pesquisa;
         QVERIFY(caixa->isVisible());
-        QCOMPARE(w->Edit1->isVisible(), radio != QLatin1String("RadioNasc"));
+        QCOMPARE(w->pesquisa->isVisible(), radio != QLatin1String("RadioNasc"));
         QVERIFY(caixa->hasFocus());
         if (!texto.isEmpty()) test::typeText(caixa, texto);
         test::pressKey(caixa, Qt::Key_Return);
 
         QCOMPARE(m_msgs->texts(), mensagens);
         QCOMPARE(lista(), achados);
-        if (mensagens.isEmpty()) QVERIFY(w->DBGrid1->hasFocus());
+        if (mensagens.isEmpty()) QVERIFY(w->listaPacientes->hasFocus());
         else QVERIFY(caixa->hasFocus());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 4);
     }
@@ -417,12 +417,12 @@ private slots:
         addPaciente(QStringLiteral("2"), QStringLiteral("JOAO"), QDate(1980, 3, 14));
         mostra();
         test::click(w, QStringLiteral("RadioNome"));
-        test::typeText(w->Edit1, QStringLiteral("mar"));
-        test::pressKey(w->Edit1, Qt::Key_Enter, Qt::KeypadModifier);
+        test::typeText(w->pesquisa, QStringLiteral("mar"));
+        test::pressKey(w->pesquisa, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(lista(), QStringList{"1"});
         test::click(w, QStringLiteral("RadioNasc"));
-        test::typeText(w->MaskEdit4, QStringLiteral("14031980"));
-        test::pressKey(w->MaskEdit4, Qt::Key_Enter, Qt::KeypadModifier);
+        test::typeText(w->pesquisaNascimento, QStringLiteral("14031980"));
+        test::pressKey(w->pesquisaNascimento, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(lista(), QStringList{"2"});
         QCOMPARE(m_msgs->texts(), QStringList());
     }
@@ -434,9 +434,9 @@ private slots:
     {
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            QVERIFY(dp()->BitBtn14->isVisible());
+            QVERIFY(dp()->agendar->isVisible());
             QVERIFY(pacientes()->isEmpty());
-            test::click(w, QStringLiteral("BitBtn14"));
+            test::click(w, QStringLiteral("agendar"));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             QVERIFY(w->isVisible());
             w->close();
@@ -450,8 +450,8 @@ private slots:
         addPaciente(QStringLiteral("12"), QStringLiteral("CARLA"));
         pacientes()->close();
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            w->DBGrid1->selectRow(1);
-            test::click(w, QStringLiteral("BitBtn14"));
+            w->listaPacientes->selectRow(1);
+            test::click(w, QStringLiteral("agendar"));
         });
         QVERIFY(w->selecionaPaciente());
         QVERIFY(pacientes()->isActive());
@@ -480,11 +480,11 @@ private slots:
         addEncaminhamentos(QStringLiteral("2"), 3);
         mostra();
 
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA LUIZA"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("ANA LUIZA"));
         m_msgs->answer(ui::MbYes);
         clicaPagina(TCadAss::Encaminhamentos);
         QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
-        QCOMPARE(w->TabbedNotebook1->currentIndex(), int(TCadAss::Encaminhamentos));
+        QCOMPARE(w->abas->currentIndex(), int(TCadAss::Encaminhamentos));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
                  QStringLiteral("ANA LUIZA"));
         DataSet* enc = dm()->TBEncaminhamentos;
@@ -510,7 +510,7 @@ private slots:
         dm()->TBProcEnfermagem->open();
         dm()->TBProcEnfermagem->append();
         m_msgs->clear();
-        w->DBGrid1->selectRow(1);
+        w->listaPacientes->selectRow(1);
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(enc->recordCount(), 3);
         QVERIFY(!dm()->TBProcEnfermagem->isActive());
@@ -534,7 +534,7 @@ private slots:
         addPaciente(QStringLiteral("7"), QStringLiteral("ANA"));
         mostra();
         test::click(w, QStringLiteral("Novo"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO PELA BUSCA"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("NOVO PELA BUSCA"));
         addPaciente(QStringLiteral("8"), QStringLiteral("DE OUTRA MAQUINA"));
         m_msgs->answer(ui::MbYes);
         test::click(w, QStringLiteral("RadioCota"));
@@ -542,12 +542,12 @@ private slots:
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'NOVO PELA BUSCA'")).toString(),
                  QStringLiteral("9"));
-        QVERIFY(w->Edit1->hasFocus());
+        QVERIFY(w->pesquisa->hasFocus());
         QVERIFY(w->RadioCota->isChecked());
 
         // Nothing pending: entering asks nothing.
         m_msgs->clear();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        test::typeText(w, QStringLiteral("pesquisa"), QStringLiteral("7"));
         QVERIFY(m_msgs->texts().isEmpty());
     }
 
@@ -556,7 +556,7 @@ private slots:
         QTest::addColumn<QString>("como");
         QTest::addColumn<int>("motivo");  // how the focus arrives
         QTest::addColumn<bool>("pergunta");
-        QTest::newRow("click in the search box") << "click Edit1" << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("click in the search box") << "click pesquisa" << int(Qt::MouseFocusReason) << true;
         QTest::newRow("click on a radio button") << "click RadioNome" << int(Qt::MouseFocusReason) << true;
         QTest::newRow("Tab into the search box") << "tab" << int(Qt::TabFocusReason) << true;
         QTest::newRow("Shift+Tab into a radio button") << "backtab" << int(Qt::BacktabFocusReason) << true;
@@ -577,25 +577,25 @@ private slots:
         addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
         mostra();
         ativa();
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA LUIZA"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("ANA LUIZA"));
         QVERIFY(pacientes()->isEditing());
         QVERIFY(m_msgs->texts().isEmpty());
 
         // Where the focus is before, placed as the window places it.
         QWidget* antes = como == QLatin1String("tab") ? static_cast<QWidget*>(w->RadioNasc)
                          : como.startsWith(QLatin1String("click")) || como == QLatin1String("program")
-                             ? static_cast<QWidget*>(w->findChild<QWidget*>(QStringLiteral("DBEdit2")))
-                             : w->Edit1;
+                             ? static_cast<QWidget*>(w->findChild<QWidget*>(QStringLiteral("nome")))
+                             : w->pesquisa;
         antes->setFocus(Qt::OtherFocusReason);
         QVERIFY(antes->hasFocus());
         m_msgs->clear();
         m_msgs->answer(ui::MbNo);
         Entradas entradas;
-        for (QWidget* c : {static_cast<QWidget*>(w->Edit1), static_cast<QWidget*>(w->RadioCota),
+        for (QWidget* c : {static_cast<QWidget*>(w->pesquisa), static_cast<QWidget*>(w->RadioCota),
                            static_cast<QWidget*>(w->RadioNome), static_cast<QWidget*>(w->RadioNasc)})
             c->installEventFilter(&entradas);
 
-        QWidget* depois = w->Edit1;
+        QWidget* depois = w->pesquisa;
         if (como.startsWith(QLatin1String("click "))) {
             auto* alvo = w->findChild<QWidget*>(como.mid(6));
             if (auto* b = qobject_cast<QAbstractButton*>(alvo)) test::click(b);  // the focus then goes on to the box
@@ -611,11 +611,11 @@ private slots:
         } else if (como == QLatin1String("popup")) {
             QMenu menu(w);
             menu.addAction(QStringLiteral("Copiar"));
-            menu.popup(w->Edit1->mapToGlobal(QPoint(4, 4)));
+            menu.popup(w->pesquisa->mapToGlobal(QPoint(4, 4)));
             QVERIFY(QTest::qWaitForWindowExposed(&menu));
             menu.close();
         } else {
-            w->Edit1->setFocus(Qt::OtherFocusReason);
+            w->pesquisa->setFocus(Qt::OtherFocusReason);
         }
         QVERIFY2(depois->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
         QVERIFY(!entradas.motivos.isEmpty());
@@ -644,14 +644,14 @@ private slots:
         mostra();
         ativa();
         test::click(w, QStringLiteral("Novo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("F01M02P03"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO"));
+        test::typeText(w, QStringLiteral("codigo"), QStringLiteral("F01M02P03"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("NOVO"));
         const QString erro = QStringLiteral("'F01M02P03' não é um valor inteiro válido");
 
         m_msgs->answer(ui::MbYes);
-        QTest::mouseClick(w->Edit1, Qt::LeftButton);
+        QTest::mouseClick(w->pesquisa, Qt::LeftButton);
         QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
-        QVERIFY(w->Edit1->hasFocus());
+        QVERIFY(w->pesquisa->hasFocus());
         for (int i = 0; i < 3; ++i) reativa();  // the error box closing, other programs
         QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
@@ -700,7 +700,7 @@ private slots:
         conv->fieldByName(QStringLiteral("CODIGOCONVENIO"))->setValue(1);
         conv->fieldByName(QStringLiteral("CODIGOEXAMECONSULTA"))->setValue(7);
         clicaPagina(TCadAss::DadosPessoais);
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA CLARA"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("ANA CLARA"));
         QVERIFY(m_msgs->texts().isEmpty());
 
         m_msgs->answer(ui::MbYes);  // record
@@ -723,11 +723,11 @@ private slots:
 
         // The next showing starts on the page left.
         m_msgs->clear();
-        w->TabbedNotebook1->setActivePage(TCadAss::Exames);
+        w->abas->setActivePage(TCadAss::Exames);
         mostra();
         w->close();
         mostra();
-        QCOMPARE(w->TabbedNotebook1->currentIndex(), int(TCadAss::Exames));
+        QCOMPARE(w->abas->currentIndex(), int(TCadAss::Exames));
         QVERIFY(dm()->TBExameConsulta->isActive());
     }
 
@@ -770,7 +770,7 @@ private slots:
         mostra();
         clicaPagina(TCadAss::Encaminhamentos);
         clicaPagina(TCadAss::DadosPessoais);
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("ANA CLARA"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("ANA CLARA"));
 
         w->close();
         QCOMPARE(m_msgs->shown().size(), 1);
@@ -780,7 +780,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 1")), 2);
         QCOMPARE(dm()->ConnVitaro.activeTransactions(), 0);
         QVERIFY(pacientes()->isEditing());
-        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("DBEdit2"))->text(), QStringLiteral("ANA CLARA"));
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("nome"))->text(), QStringLiteral("ANA CLARA"));
         QVERIFY(w->ZLocalEncaminhamento->isActive());
 
         m_fx->exec(QStringLiteral("DELETE FROM FALHA"));
@@ -815,12 +815,12 @@ private slots:
         system::setFixedNow(QDateTime(hoje, QTime(10, 0)));
         mostra();
         QVERIFY(!w->aniversarioVisivel());
-        QCOMPARE(w->DBGrid1->width(), 569);
-        w->DBGrid1->selectRow(1);
+        QCOMPARE(w->listaPacientes->width(), 569);
+        w->listaPacientes->selectRow(1);
         QCOMPARE(w->aniversarioVisivel(), faixa);
-        QCOMPARE(w->DBGrid1->width(), faixa ? 401 : 569);
-        QCOMPARE(w->StaticText2->text(), QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"));
-        w->DBGrid1->selectRow(0);
+        QCOMPARE(w->listaPacientes->width(), faixa ? 401 : 569);
+        QCOMPARE(w->faixaAniversario->text(), QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"));
+        w->listaPacientes->selectRow(0);
         QVERIFY(!w->aniversarioVisivel());
     }
 
@@ -833,14 +833,14 @@ private slots:
         system::setFixedNow(QDateTime(QDate(2024, 3, 14), QTime(10, 0)));
         mostra();
         QVERIFY(w->aniversarioVisivel());
-        const QRect faixa = w->StaticText2->geometry();
-        QRect larga = w->DBGrid1->geometry();
+        const QRect faixa = w->faixaAniversario->geometry();
+        QRect larga = w->listaPacientes->geometry();
         larga.setWidth(569);
         QVERIFY(larga.contains(faixa));
-        const int descoberta = w->DBGrid1->geometry().right() + 1 - faixa.left();  // first uncovered column
+        const int descoberta = w->listaPacientes->geometry().right() + 1 - faixa.left();  // first uncovered column
 
         // What the banner paints: its yellow letters.
-        const QImage img = w->StaticText2->grab().toImage();
+        const QImage img = w->faixaAniversario->grab().toImage();
         int topo = img.height(), base = -1, esquerda = img.width(), direita = -1;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
@@ -853,7 +853,7 @@ private slots:
                 }
             }
         QVERIFY2(base >= 0, "nothing written on the banner");
-        const QFontMetrics fm(w->StaticText2->font());
+        const QFontMetrics fm(w->faixaAniversario->font());
         QVERIFY2(base - topo < fm.height(), qPrintable(QStringLiteral("%1 rows of letters").arg(base - topo + 1)));
         QVERIFY2(esquerda >= descoberta, qPrintable(QStringLiteral("letters from %1, list to %2").arg(esquerda).arg(descoberta)));
         QVERIFY(direita < img.width() - 1);
@@ -883,12 +883,12 @@ private slots:
         const bool c = consultas.toString() == QLatin1String("Y");
         QCOMPARE(botao("BitBtn6")->isEnabled(), e);
         QCOMPARE(botao("BitBtn10")->isEnabled(), e);
-        QCOMPARE(botao("BitBtn16")->isEnabled(), c);
-        QCOMPARE(botao("BitBtn17")->isEnabled(), c);
+        QCOMPARE(botao("cadastrarPesquisar")->isEnabled(), c);
+        QCOMPARE(botao("alterar")->isEnabled(), c);
         w->close();
         login(QStringLiteral("Y"), QStringLiteral("Y"));
         mostra();
-        QVERIFY(botao("BitBtn6")->isEnabled() && botao("BitBtn16")->isEnabled());
+        QVERIFY(botao("BitBtn6")->isEnabled() && botao("cadastrarPesquisar")->isEnabled());
     }
 
     // The photo box: a patient's photo, the placeholder, opening the photo
@@ -906,26 +906,26 @@ private slots:
         system::RecordingLauncher launcher;
         mostra();
 
-        QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
-        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4).red() > 200, true);
-        test::click(w, QStringLiteral("BitBtn9"));
+        QVERIFY(!dp()->buscaFoto->isEnabled() && dp()->editaFoto->isEnabled() && dp()->excluiFoto->isEnabled());
+        QCOMPARE(dp()->quadroFoto->pixmap().toImage().pixelColor(4, 4).red() > 200, true);
+        test::click(w, QStringLiteral("editaFoto"));
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(launcher.urls[0].toLocalFile(), m_fotos + QStringLiteral("/p1.JPG"));
 
         m_msgs->answer(ui::MbNo);
-        test::click(w, QStringLiteral("BitBtn7"));
+        test::click(w, QStringLiteral("excluiFoto"));
         QCOMPARE(m_msgs->last(), QStringLiteral("Confirma a exclusão da fotografia ?"));
         QVERIFY(QFile::exists(m_fotos + QStringLiteral("/p1.JPG")));
         m_msgs->answer(ui::MbYes);
-        test::click(w, QStringLiteral("BitBtn7"));
+        test::click(w, QStringLiteral("excluiFoto"));
         QVERIFY(!QFile::exists(m_fotos + QStringLiteral("/p1.JPG")));
-        QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
-        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
+        QVERIFY(dp()->buscaFoto->isEnabled() && !dp()->editaFoto->isEnabled() && !dp()->excluiFoto->isEnabled());
+        QCOMPARE(dp()->quadroFoto->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
 
         // Moving to a patient without photo shows the placeholder.
-        w->DBGrid1->selectRow(1);
-        QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled());
-        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
+        w->listaPacientes->selectRow(1);
+        QVERIFY(dp()->buscaFoto->isEnabled() && !dp()->editaFoto->isEnabled());
+        QCOMPARE(dp()->quadroFoto->pixmap().toImage().pixelColor(4, 4), QColor(Qt::gray));
 
         // "Busca a Foto": the capture window stores it for this patient.
         test::ScriptedModals modals;
@@ -936,10 +936,10 @@ private slots:
             img.save(m_fotos + QStringLiteral("/P2.bmp"), "BMP");
             static_cast<core::TCapFoto&>(d).FotoArmazenada(m_fotos + QStringLiteral("/P2.bmp"));
         });
-        test::click(w, QStringLiteral("BitBtn8"));
+        test::click(w, QStringLiteral("buscaFoto"));
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCapFoto")});
-        QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
-        QCOMPARE(dp()->Image1->pixmap().toImage().pixelColor(4, 4), QColor(Qt::blue));
+        QVERIFY(!dp()->buscaFoto->isEnabled() && dp()->editaFoto->isEnabled() && dp()->excluiFoto->isEnabled());
+        QCOMPARE(dp()->quadroFoto->pixmap().toImage().pixelColor(4, 4), QColor(Qt::blue));
     }
 
     void photoAfterSavingANewPatient_data()
@@ -975,19 +975,19 @@ private slots:
         // photo button until the new patient is saved under its code.
         test::click(w, QStringLiteral("Novo"));
         if (arquivo == QLatin1String("nada.bmp")) QCOMPARE(fotoMostrada().pixelColor(4, 4), QColor(cor));
-        else QVERIFY(dp()->Image1->pixmap().isNull());
-        QVERIFY(!dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("2"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("NOVO"));
+        else QVERIFY(dp()->quadroFoto->pixmap().isNull());
+        QVERIFY(!dp()->buscaFoto->isEnabled() && !dp()->editaFoto->isEnabled() && !dp()->excluiFoto->isEnabled());
+        test::typeText(w, QStringLiteral("codigo"), QStringLiteral("2"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("NOVO"));
         test::click(w, QStringLiteral("Grava"));
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("2"));
 
-        if (cor.isEmpty()) QVERIFY(dp()->Image1->pixmap().isNull());
+        if (cor.isEmpty()) QVERIFY(dp()->quadroFoto->pixmap().isNull());
         else QCOMPARE(fotoMostrada().pixelColor(4, 4), QColor(cor));
-        QCOMPARE(dp()->BitBtn8->isEnabled(), !temFoto);
-        QCOMPARE(dp()->BitBtn9->isEnabled(), temFoto);
-        QCOMPARE(dp()->BitBtn7->isEnabled(), temFoto);
+        QCOMPARE(dp()->buscaFoto->isEnabled(), !temFoto);
+        QCOMPARE(dp()->editaFoto->isEnabled(), temFoto);
+        QCOMPARE(dp()->excluiFoto->isEnabled(), temFoto);
     }
 
     // "&Cancela" of a new patient shows the photo of the patient current
@@ -1000,10 +1000,10 @@ private slots:
         addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
         mostra();
         test::click(w, QStringLiteral("Novo"));
-        QVERIFY(dp()->Image1->pixmap().isNull());
+        QVERIFY(dp()->quadroFoto->pixmap().isNull());
         test::click(w, QStringLiteral("Cancela"));
         QVERIFY(fotoMostrada().pixelColor(4, 4).red() > 200);
-        QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
+        QVERIFY(!dp()->buscaFoto->isEnabled() && dp()->editaFoto->isEnabled() && dp()->excluiFoto->isEnabled());
     }
 
     // "Edita a Foto" where no program of the computer opens pictures, or
@@ -1017,7 +1017,7 @@ private slots:
         system::RecordingLauncher launcher;
         launcher.result = false;
         mostra();
-        test::click(w, QStringLiteral("BitBtn9"));
+        test::click(w, QStringLiteral("editaFoto"));
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(m_msgs->shown().size(), 1);
         QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
@@ -1028,7 +1028,7 @@ private slots:
 
         QVERIFY(QFile::remove(m_fotos + QStringLiteral("/P1.jpg")));
         launcher.result = true;
-        test::click(w, QStringLiteral("BitBtn9"));
+        test::click(w, QStringLiteral("editaFoto"));
         QCOMPARE(launcher.urls.size(), 1);  // nothing handed over
         QCOMPARE(m_msgs->last(), QStringLiteral("A foto \"%1\" não foi encontrada.").arg(m_fotos + QStringLiteral("/P1.jpg")));
     }
@@ -1046,11 +1046,11 @@ private slots:
         addPaciente(QStringLiteral("/../../x"), QStringLiteral("CAMINHO"));
         system::RecordingLauncher launcher;
         mostra();
-        QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
-        QVERIFY(dp()->Image1->pixmap().isNull());
-        dp()->BitBtn9Click();
+        QVERIFY(dp()->buscaFoto->isEnabled() && !dp()->editaFoto->isEnabled() && !dp()->excluiFoto->isEnabled());
+        QVERIFY(dp()->quadroFoto->pixmap().isNull());
+        dp()->editaFotoClick();
         m_msgs->answer(ui::MbYes);
-        dp()->BitBtn7Click();
+        dp()->excluiFotoClick();
         QVERIFY(launcher.urls.isEmpty());
         QVERIFY(QFile::exists(fora));
     }
@@ -1061,16 +1061,16 @@ private slots:
     {
         mostra();
         test::click(w, QStringLiteral("Novo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("123456789012345678901"));
-        QCOMPARE(dp()->DBEdit1->text(), QStringLiteral("12345678901234567890"));
-        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("31022024"));
+        test::typeText(w, QStringLiteral("codigo"), QStringLiteral("123456789012345678901"));
+        QCOMPARE(dp()->codigo->text(), QStringLiteral("12345678901234567890"));
+        test::typeText(w, QStringLiteral("nascimento"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'31/02/2024' não é uma data válida")});
         QVERIFY(pacientes()->isEditing());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 0);
 
         m_msgs->clear();
-        test::typeText(w, QStringLiteral("DBEdit3"), QStringLiteral("29022024"));
+        test::typeText(w, QStringLiteral("nascimento"), QStringLiteral("29022024"));
         test::click(w, QStringLiteral("Grava"));
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NASCIMENTO FROM PACIENTES WHERE CODIGO = '12345678901234567890'"))

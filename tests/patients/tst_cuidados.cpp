@@ -10,7 +10,9 @@
 // bookings that cannot be saved: incomplete, impossible dates, a service
 // deleted meanwhile.
 
-#include "patients/Cadastro.h"
+#include "appserver/AppServer.h"
+#include "patients/FCadAss.h"
+#include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "tests/fixtures/Impressora.h"
@@ -108,7 +110,7 @@ class TstCuidados : public QObject, test::WindowSuite {
         QVERIFY(m_estacao.escolheUnidade(1));
         QVERIFY(m_estacao.entra(1));
         w = new TCadAss;
-        w->dadosPessoais()->BitBtn14->hide();
+        w->dadosPessoais()->agendar->hide();
         w->show();
         w->activateWindow();
         QApplication::setActiveWindow(w);
@@ -136,10 +138,10 @@ class TstCuidados : public QObject, test::WindowSuite {
     void marca(const QString& data, const QString& convenio, const QString& servico)
     {
         test::click(conv()->botaoNovo());
-        test::typeText(conv()->DBEdit27, data);
-        test::typeText(conv()->DBEdit44, QStringLiteral("0930"));
-        if (!convenio.isEmpty()) test::pick(w, QStringLiteral("DBLookupComboBox6"), convenio);
-        if (!servico.isEmpty()) test::pick(w, QStringLiteral("DBLookupComboBox7"), servico);
+        test::typeText(conv()->dataConvenio, data);
+        test::typeText(conv()->horaConvenio, QStringLiteral("0930"));
+        if (!convenio.isEmpty()) test::pick(w, QStringLiteral("escolhaConvenio"), convenio);
+        if (!servico.isEmpty()) test::pick(w, QStringLiteral("escolhaExameConsulta"), servico);
         test::click(conv()->botaoGrava());
     }
     // Bookings stored by others: agreement, service, patient, appointment,
@@ -203,20 +205,20 @@ private slots:
         PaginaEncaminhamentos* p = enc();
         QVERIFY(p->botaoNovo()->isEnabled() && p->botaoTodos()->isEnabled());
         QVERIFY(!p->botaoGrava()->isEnabled() && !p->botaoCancela()->isEnabled());
-        QVERIFY(!p->BitBtn13->isEnabled());  // nothing to print yet
+        QVERIFY(!p->imprimirProtocolo->isEnabled());  // nothing to print yet
 
         test::click(p->botaoNovo());
-        QCOMPARE(QApplication::focusWidget(), p->DBEdit29);
+        QCOMPARE(QApplication::focusWidget(), p->entradaPedido);
         QVERIFY(p->botaoGrava()->isEnabled() && p->botaoCancela()->isEnabled());
         QVERIFY(!p->botaoNovo()->isEnabled() && !p->botaoExclui()->isEnabled());
-        QVERIFY(!p->BitBtn13->isEnabled() && !p->botaoTodos()->isEnabled());
-        test::typeText(p->DBEdit29, QStringLiteral("01032024"));
-        test::typeText(p->DBEdit26, QStringLiteral("20032024"));
-        test::typeText(p->DBEdit22, QStringLiteral("05032024"));
-        test::typeText(p->DBEdit23, QStringLiteral("0915"));
-        test::typeText(p->DBEdit24, QStringLiteral("ULTRASSOM"));
-        test::pick(w, QStringLiteral("DBLookupComboBox4"), QStringLiteral("HOSPITAL A"));
-        test::typeText(p->DBEdit25, QStringLiteral("URGENTE"));
+        QVERIFY(!p->imprimirProtocolo->isEnabled() && !p->botaoTodos()->isEnabled());
+        test::typeText(p->entradaPedido, QStringLiteral("01032024"));
+        test::typeText(p->entregaGuia, QStringLiteral("20032024"));
+        test::typeText(p->dataEncaminhamento, QStringLiteral("05032024"));
+        test::typeText(p->horaEncaminhamento, QStringLiteral("0915"));
+        test::typeText(p->motivoEncaminhamento, QStringLiteral("ULTRASSOM"));
+        test::pick(w, QStringLiteral("localEncaminhamento"), QStringLiteral("HOSPITAL A"));
+        test::typeText(p->observacaoEncaminhamento, QStringLiteral("URGENTE"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
 
@@ -233,7 +235,7 @@ private slots:
         QCOMPARE(r[8].toString(), QStringLiteral("ULTRASSOM"));
         DataSet* ds = m_estacao.dm->TBEncaminhamentos;
         QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
-        QVERIFY(p->BitBtn13->isEnabled() && p->botaoNovo()->isEnabled() && !p->botaoGrava()->isEnabled());
+        QVERIFY(p->imprimirProtocolo->isEnabled() && p->botaoNovo()->isEnabled() && !p->botaoGrava()->isEnabled());
 
         // A double click on a referral opens nothing and asks nothing.
         {
@@ -251,7 +253,7 @@ private slots:
         test::click(p->botaoExclui());
         QCOMPARE(m_msgs->texts(), (QStringList{kExclusao, kExclusao}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM ENCAMINHAMENTOS")), 0);
-        QVERIFY(!p->BitBtn13->isEnabled());
+        QVERIFY(!p->imprimirProtocolo->isEnabled());
     }
 
     // The list holds the ten newest; "Visualizar todos" all of them, newest
@@ -268,8 +270,8 @@ private slots:
         QCOMPARE(ds->recordCount(), 10);
         QCOMPARE(coluna(ds, "EXAME").first(), QStringLiteral("E12"));
         test::click(enc()->botaoNovo());
-        test::typeText(enc()->DBEdit22, QStringLiteral("01022024"));
-        test::typeText(enc()->DBEdit24, QStringLiteral("NOVO"));
+        test::typeText(enc()->dataEncaminhamento, QStringLiteral("01022024"));
+        test::typeText(enc()->motivoEncaminhamento, QStringLiteral("NOVO"));
         test::click(enc()->botaoGrava());
         test::click(enc()->botaoTodos());
         QStringList esperado{QStringLiteral("NOVO")};
@@ -286,19 +288,19 @@ private slots:
         QCOMPARE(w->ZLocalEncaminhamento->recordCount(), 1);
         exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (2, 'AMBULATORIO NOVO')"));
         test::click(p->botaoNovo());
-        test::typeText(p->DBEdit24, QStringLiteral("RAIO X"));
-        auto* caixa = static_cast<QComboBox*>(p->DBLookupComboBox4);  // as the user opens it
+        test::typeText(p->motivoEncaminhamento, QStringLiteral("RAIO X"));
+        auto* caixa = static_cast<QComboBox*>(p->localEncaminhamento);  // as the user opens it
         caixa->showPopup();
         caixa->hidePopup();
         QCOMPARE(w->ZLocalEncaminhamento->recordCount(), 2);
-        test::pick(w, QStringLiteral("DBLookupComboBox4"), QStringLiteral("AMBULATORIO NOVO"));
+        test::pick(w, QStringLiteral("localEncaminhamento"), QStringLiteral("AMBULATORIO NOVO"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(scalar(QStringLiteral("SELECT LOCAL FROM ENCAMINHAMENTOS")).toInt(), 2);
 
-        test::click(p->Button1);
+        test::click(p->cadastroLocais);
         QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
-        test::click(p->Button1);  // shown again, not a second one
+        test::click(p->cadastroLocais);  // shown again, not a second one
         QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
     }
 
@@ -319,9 +321,9 @@ private slots:
             auto fecha = qScopeGuard([&] { w->close(); });
             QVERIFY(ui::isShownModally(w));
             naTela::clica(p->botaoNovo());
-            naTela::clica(p->DBEdit24);
+            naTela::clica(p->motivoEncaminhamento);
             naTela::digita(w, QStringLiteral("RAIO X"));
-            naTela::clica(p->Button1);
+            naTela::clica(p->cadastroLocais);
             QPointer<QWidget> locais = test::windowsOf(QStringLiteral("TLocalEncaminhamento")).value(0);
             QVERIFY(locais && locais->isVisible());
             naTela::clica(test::findControl(locais, QStringLiteral("EndNovo")));
@@ -334,7 +336,7 @@ private slots:
             QTRY_VERIFY(!locais || !locais->isVisible());
 
             // Dropped down, the list offers the new place; picked from it.
-            auto* caixa = static_cast<QComboBox*>(p->DBLookupComboBox4);
+            auto* caixa = static_cast<QComboBox*>(p->localEncaminhamento);
             naTela::clica(caixa);
             QAbstractItemView* lista = caixa->view();
             QTRY_VERIFY(lista->isVisible());
@@ -390,7 +392,7 @@ private slots:
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             w->paginas()->setActivePage(TCadAss::Encaminhamentos);
             w->paginas()->loadCurrent();
-            test::click(enc()->BitBtn13);
+            test::click(enc()->imprimirProtocolo);
         });
         w->mostraCadastro();
         QCOMPARE(modals.results().last(), int(ui::MrOk));
@@ -421,12 +423,12 @@ private slots:
         workstation(false, TCadAss::ProcEnfermagem);
         PaginaProcEnfermagem* p = pe();
         test::click(p->botaoNovo());
-        QCOMPARE(QApplication::focusWidget(), p->DBEdit41);
+        QCOMPARE(QApplication::focusWidget(), p->dataProcedimento);
         QVERIFY(!p->botaoTodos()->isEnabled());
-        test::typeText(p->DBEdit41, QStringLiteral("05032024"));
-        test::typeText(w, QStringLiteral("DBEdit30"), QStringLiteral("12x8"));
-        test::typeText(w, QStringLiteral("DBEdit38"), QStringLiteral("DIPIRONA 20 GOTAS"));
-        test::typeText(w, QStringLiteral("DBEdit40"), QStringLiteral("SEM QUEIXAS"));
+        test::typeText(p->dataProcedimento, QStringLiteral("05032024"));
+        test::typeText(w, QStringLiteral("pressaoArterial"), QStringLiteral("12x8"));
+        test::typeText(w, QStringLiteral("admMedicamentos"), QStringLiteral("DIPIRONA 20 GOTAS"));
+        test::typeText(w, QStringLiteral("observacoesEnfermagem"), QStringLiteral("SEM QUEIXAS"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
         const auto r = row(QStringLiteral("SELECT PROCEDIMENTO, PACIENTE, RESPONSAVEL, CODIGOUNIDADE, UNIDADE, "
@@ -445,7 +447,7 @@ private slots:
 
         // "&Cancela" drops a new record.
         test::click(p->botaoNovo());
-        test::typeText(w, QStringLiteral("DBEdit31"), QStringLiteral("CURATIVO"));
+        test::typeText(w, QStringLiteral("curativo"), QStringLiteral("CURATIVO"));
         test::click(p->botaoCancela());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PROCENFERMAGEM")), 1);
         QCOMPARE(m_estacao.dm->TBProcEnfermagem->recordCount(), 1);
@@ -480,16 +482,16 @@ private slots:
         DataSet* ds = m_estacao.dm->TBPacConv;
         QCOMPARE(ds->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(), r[0].toInt());
         QVERIFY(!p->botaoGrava()->isEnabled() && p->botaoNovo()->isEnabled());
-        QCOMPARE(p->DBLookupComboBox7->text(), QStringLiteral("CONSULTA CARDIOLOGICA"));
+        QCOMPARE(p->escolhaExameConsulta->text(), QStringLiteral("CONSULTA CARDIOLOGICA"));
         // "Data da Marcação:" and "Unidade:" a blank before their values.
-        QCOMPARE(p->DBText5->text(), QStringLiteral("POSTO CENTRAL"));
-        QVERIFY(!p->DBText4->text().isEmpty());
+        QCOMPARE(p->unidadeConvenio->text(), QStringLiteral("POSTO CENTRAL"));
+        QVERIFY(!p->dataMarcacao->text().isEmpty());
         QCOMPARE(test::crampedCaptions(p), QStringList());
 
         // Edited: the date it was made stays, even an old one.
         exec(QStringLiteral("UPDATE PACIENTESCONVENIO SET MARCADOEM = '2024-01-10'"));
         test::click(p->botaoTodos());
-        test::typeText(p->DBEdit44, QStringLiteral("1445"));
+        test::typeText(p->horaConvenio, QStringLiteral("1445"));
         QVERIFY(p->botaoGrava()->isEnabled() && p->botaoTodos()->isEnabled());
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -601,9 +603,9 @@ private slots:
         m_msgs->clear();
         test::click(p->botaoCancela());
         test::click(p->botaoNovo());
-        test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("CLINICA BOA"));
-        test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("RAIO X"));
-        test::typeText(p->DBEdit27, QStringLiteral("31022024"));
+        test::pick(w, QStringLiteral("escolhaConvenio"), QStringLiteral("CLINICA BOA"));
+        test::pick(w, QStringLiteral("escolhaExameConsulta"), QStringLiteral("RAIO X"));
+        test::typeText(p->dataConvenio, QStringLiteral("31022024"));
         test::click(p->botaoGrava());
         QVERIFY(!m_msgs->texts().isEmpty());
         for (const QString& t : m_msgs->texts())
@@ -613,12 +615,12 @@ private slots:
 
         // Letters do not go into the time.
         m_msgs->clear();
-        test::typeText(p->DBEdit27, QStringLiteral("10062024"));
-        test::typeText(p->DBEdit44, QStringLiteral("ab"));
-        QCOMPARE(p->DBEdit44->text().remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))), QString());
+        test::typeText(p->dataConvenio, QStringLiteral("10062024"));
+        test::typeText(p->horaConvenio, QStringLiteral("ab"));
+        QCOMPARE(p->horaConvenio->text().remove(QRegularExpression(QStringLiteral("[^A-Za-z]"))), QString());
 
         // The service deleted by another workstation meanwhile.
-        test::typeText(p->DBEdit44, QStringLiteral("0800"));
+        test::typeText(p->horaConvenio, QStringLiteral("0800"));
         exec(QStringLiteral("DELETE FROM EXAMECONSULTACONVENIOS WHERE EXAMECONSULTA = 7"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList{kServicoAusente});
@@ -627,8 +629,8 @@ private slots:
 
         // Chosen again among what the agreement now offers, it saves.
         m_msgs->clear();
-        test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("LABORATORIO"));
-        test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("HEMOGRAMA"));
+        test::pick(w, QStringLiteral("escolhaConvenio"), QStringLiteral("LABORATORIO"));
+        test::pick(w, QStringLiteral("escolhaExameConsulta"), QStringLiteral("HEMOGRAMA"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(scalar(QStringLiteral("SELECT EXAMECONSULTA FROM PACIENTESCONVENIO")).toString(),
@@ -645,7 +647,7 @@ private slots:
         workstation(false, TCadAss::Convenio);
         PaginaConvenio* p = conv();
         QCOMPARE(m_estacao.dm->TBPacConv->recordCount(), 1);
-        test::typeText(p->DBEdit27, QStringLiteral("12062024"));
+        test::typeText(p->dataConvenio, QStringLiteral("12062024"));
         QVERIFY(p->botaoGrava()->isEnabled());
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -656,13 +658,13 @@ private slots:
         QCOMPARE(r[3].toDate(), QDate(2024, 1, 10));
 
         // Moved to another agreement without choosing its service: refused.
-        test::pick(w, QStringLiteral("DBLookupComboBox6"), QStringLiteral("LABORATORIO"));
+        test::pick(w, QStringLiteral("escolhaConvenio"), QStringLiteral("LABORATORIO"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList{kServicoAusente});
         QVERIFY(m_estacao.dm->TBPacConv->isEditing());
         QCOMPARE(scalar(QStringLiteral("SELECT CODIGOCONVENIO FROM PACIENTESCONVENIO")).toInt(), 1);
         m_msgs->clear();
-        test::pick(w, QStringLiteral("DBLookupComboBox7"), QStringLiteral("HEMOGRAMA"));
+        test::pick(w, QStringLiteral("escolhaExameConsulta"), QStringLiteral("HEMOGRAMA"));
         test::click(p->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
         r = row(QStringLiteral("SELECT CODIGOCONVENIO, CODIGOEXAMECONSULTA, EXAMECONSULTA, MARCADOEM FROM PACIENTESCONVENIO"));
@@ -680,10 +682,10 @@ private slots:
         QTest::addColumn<int>("pagina");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("tabela");
-        QTest::newRow("entrada do pedido") << int(TCadAss::Encaminhamentos) << "DBEdit29" << "ENCAMINHAMENTOS";
-        QTest::newRow("entrega da guia") << int(TCadAss::Encaminhamentos) << "DBEdit26" << "ENCAMINHAMENTOS";
-        QTest::newRow("data do encaminhamento") << int(TCadAss::Encaminhamentos) << "DBEdit22" << "ENCAMINHAMENTOS";
-        QTest::newRow("data da enfermagem") << int(TCadAss::ProcEnfermagem) << "DBEdit41" << "PROCENFERMAGEM";
+        QTest::newRow("entrada do pedido") << int(TCadAss::Encaminhamentos) << "entradaPedido" << "ENCAMINHAMENTOS";
+        QTest::newRow("entrega da guia") << int(TCadAss::Encaminhamentos) << "entregaGuia" << "ENCAMINHAMENTOS";
+        QTest::newRow("data do encaminhamento") << int(TCadAss::Encaminhamentos) << "dataEncaminhamento" << "ENCAMINHAMENTOS";
+        QTest::newRow("data da enfermagem") << int(TCadAss::ProcEnfermagem) << "dataProcedimento" << "PROCENFERMAGEM";
     }
     void impossibleDatesOfCare()
     {
@@ -724,23 +726,23 @@ private slots:
         exec(QStringLiteral("INSERT INTO ENCAMINHAMENTOS (PACIENTE, DATA, EXAME) VALUES ('1', '2024-03-01', 'RAIO X')"));
         workstation(remoto, TCadAss::DadosPessoais);
         patients::PaginaDadosPessoais* dados = w->dadosPessoais();
-        const QStringList pacientes = test::gridRows(w->DBGrid1);
+        const QStringList pacientes = test::gridRows(w->listaPacientes);
         QCOMPARE(pacientes.size(), 3);
 
         test::click(dados->Novo);
-        QCOMPARE(test::gridRows(w->DBGrid1), pacientes + QStringList{QStringLiteral("|")});
-        QCOMPARE(w->DBGrid1->currentIndex().row(), 3);
+        QCOMPARE(test::gridRows(w->listaPacientes), pacientes + QStringList{QStringLiteral("|")});
+        QCOMPARE(w->listaPacientes->currentIndex().row(), 3);
         test::click(dados->Cancela);
-        QCOMPARE(test::gridRows(w->DBGrid1), pacientes);
+        QCOMPARE(test::gridRows(w->listaPacientes), pacientes);
 
         test::click(dados->Novo);
-        test::typeText(dados->DBEdit1, QStringLiteral("31"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("LUCAS"));
+        test::typeText(dados->codigo, QStringLiteral("31"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("LUCAS"));
         test::click(dados->Grava);
         QVERIFY(m_msgs->texts().isEmpty());
-        QStringList depois = test::gridRows(w->DBGrid1);
+        QStringList depois = test::gridRows(w->listaPacientes);
         QCOMPARE(depois.size(), 4);
-        QCOMPARE(w->DBGrid1->dataModel()->cellText(w->DBGrid1->currentRowIndex(), 1), QStringLiteral("LUCAS"));
+        QCOMPARE(w->listaPacientes->dataModel()->cellText(w->listaPacientes->currentRowIndex(), 1), QStringLiteral("LUCAS"));
         depois.removeAll(QStringLiteral("31|LUCAS"));
         QCOMPARE(depois, pacientes);
         QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '31'")).toString(), QStringLiteral("LUCAS"));
@@ -782,7 +784,7 @@ private slots:
         w->paginas()->setActivePage(TCadAss::Encaminhamentos);
         w->paginas()->loadCurrent();
         test::click(enc()->botaoNovo());
-        test::typeText(enc()->DBEdit24, QStringLiteral("REMOTO"));
+        test::typeText(enc()->motivoEncaminhamento, QStringLiteral("REMOTO"));
         test::click(enc()->botaoGrava());
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(scalar(QStringLiteral("SELECT RESPONSAVEL FROM ENCAMINHAMENTOS WHERE EXAME = 'REMOTO'")).toString(),

@@ -8,7 +8,7 @@
 // last units of a lot at once; the history of every site, the reversal
 // with its question and reason, and the ledger balanced after each.
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/PageControl.h"
 #include "patients/PaginaDadosPessoais.h"
 #include "patients/PaginaHistorico.h"
-#include "patients/PaginaSaida.h"
+#include "patients/PaginaSaidaMedicamentos.h"
 #include "patients/Recibo.h"
 #include "platform/ui/Pages.h"
 #include "platform/report/Print.h"
@@ -85,7 +85,7 @@ class TstDispensacao : public QObject, test::WindowSuite {
         m_estacao.abre(*m_db, remoto, 1,
                        QStringLiteral("ImprimeMedicamento=%1\nTamanhoFonte=9\n").arg(imprime ? QStringLiteral("1") : QStringLiteral("0")));
         w = new TCadAss;
-        w->dadosPessoais()->BitBtn14->hide();
+        w->dadosPessoais()->agendar->hide();
         w->show();
         w->activateWindow();
         QApplication::setActiveWindow(w);
@@ -95,16 +95,16 @@ class TstDispensacao : public QObject, test::WindowSuite {
 
     void pesquisa(const QString& texto)
     {
-        saida()->Edit2->setText(texto);
-        saida()->Edit2KeyPress();
+        saida()->pesquisaMedicamento->setText(texto);
+        saida()->pesquisaMedicamentoKeyPress();
     }
     // Finds, picks and stages a medicine with a quantity.
     void separa(const QString& nome, const QString& quantidade)
     {
         pesquisa(nome);
         QVERIFY(saida()->Q->locate(QStringLiteral("NOME"), nome));
-        saida()->Edit3->setText(quantidade);
-        test::click(saida()->BitBtn1);
+        saida()->quantidade->setText(quantidade);
+        test::click(saida()->selecionarMedicamento);
     }
     QStringList separados()
     {
@@ -177,9 +177,9 @@ private slots:
     {
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("8"));
         QCOMPARE(m_msgs->texts(), QStringList());
-        QVERIFY(saida()->BitBtn3->isEnabled());
+        QVERIFY(saida()->lancarParaFicha->isEnabled());
         QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 8,000")});
-        QCOMPARE(w->focusWidget(), saida()->MaskEdit1);
+        QCOMPARE(w->focusWidget(), saida()->dataOcorrencia);
 
         QTest::keyClick(w->focusWidget(), Qt::Key_F12);
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -192,15 +192,15 @@ private slots:
         QVERIFY(tela && tela->isVisible());
         QCOMPARE(tela->toPlainText(), recibo.join(QLatin1Char('\n')));
         QCOMPARE(tela->font().pointSize(), 9);
-        QVERIFY(!saida()->BitBtn3->isEnabled());
-        QVERIFY(!saida()->BitBtn1->isEnabled());
-        QVERIFY(saida()->DBGrid8->isHidden());
-        QCOMPARE(saida()->Edit3->text(), QStringLiteral("1"));
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
+        QVERIFY(!saida()->selecionarMedicamento->isEnabled());
+        QVERIFY(saida()->medicamentosEncontrados->isHidden());
+        QCOMPARE(saida()->quantidade->text(), QStringLiteral("1"));
         QCOMPARE(separados(), QStringList());
 
         QTest::keyClick(tela, Qt::Key_Escape);
         QVERIFY(!tela->isVisible());
-        QCOMPARE(w->focusWidget(), w->Edit1);
+        QCOMPARE(w->focusWidget(), w->pesquisa);
 
         QCOMPARE(estoque(11), qint64(7000));
         QCOMPARE(estoque(11, 2), qint64(7000));
@@ -215,33 +215,33 @@ private slots:
     // page posts.
     void keyboardPathAndF12FromAnotherPage()
     {
-        QWidget* data = saida()->MaskEdit1;
+        QWidget* data = saida()->dataOcorrencia;
         data->setFocus();
         QTest::keyClick(data, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), saida()->Edit2);
-        QTest::keyClicks(saida()->Edit2, QStringLiteral("dipi"));
-        QTest::keyClick(saida()->Edit2, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), saida()->DBGrid8);
-        QTest::keyClick(saida()->DBGrid8, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), saida()->Edit3);
-        saida()->Edit3->selectAll();
-        QTest::keyClicks(saida()->Edit3, QStringLiteral("2,5"));
-        QTest::keyClick(saida()->Edit3, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), saida()->BitBtn1);
-        QTest::keyClick(saida()->BitBtn1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->pesquisaMedicamento);
+        QTest::keyClicks(saida()->pesquisaMedicamento, QStringLiteral("dipi"));
+        QTest::keyClick(saida()->pesquisaMedicamento, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->medicamentosEncontrados);
+        QTest::keyClick(saida()->medicamentosEncontrados, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->quantidade);
+        saida()->quantidade->selectAll();
+        QTest::keyClicks(saida()->quantidade, QStringLiteral("2,5"));
+        QTest::keyClick(saida()->quantidade, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), saida()->selecionarMedicamento);
+        QTest::keyClick(saida()->selecionarMedicamento, Qt::Key_Return);
         QCOMPARE(separados(), QStringList{QStringLiteral("DIPIRONA 2,500")});
 
         // Esc in the medicines found leaves them for an empty search text.
         pesquisa(QStringLiteral("PARA"));
-        QVERIFY(saida()->DBGrid8->isVisible());
-        QTest::keyClick(saida()->DBGrid8, Qt::Key_Escape);
-        QVERIFY(saida()->DBGrid8->isHidden());
-        QVERIFY(!saida()->BitBtn1->isEnabled());
-        QCOMPARE(saida()->Edit2->text(), QString());
+        QVERIFY(saida()->medicamentosEncontrados->isVisible());
+        QTest::keyClick(saida()->medicamentosEncontrados, Qt::Key_Escape);
+        QVERIFY(saida()->medicamentosEncontrados->isHidden());
+        QVERIFY(!saida()->selecionarMedicamento->isEnabled());
+        QCOMPARE(saida()->pesquisaMedicamento->text(), QString());
 
         w->paginas()->setActivePage(TCadAss::DadosPessoais);
-        w->Edit1->setFocus();
-        QTest::keyClick(w->Edit1, Qt::Key_F12);
+        w->pesquisa->setFocus();
+        QTest::keyClick(w->pesquisa, Qt::Key_F12);
         QCOMPARE(linhasDeLote(saida()->recibo()), QStringList{"DIPIRONA|D1                  2,500"});
         QCOMPARE(estoque(10), qint64(17500));
         QCOMPARE(ledger(), QString());
@@ -259,7 +259,7 @@ private slots:
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
         QCOMPARE(m_msgs->texts(), QStringList{kJaSelecionado});
         QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
-        QCOMPARE(QApplication::focusWidget(), saida()->Edit2);
+        QCOMPARE(QApplication::focusWidget(), saida()->pesquisaMedicamento);
         m_msgs->clear();
 
         // More than the site holds: told, F12 enabled, nothing staged.
@@ -271,34 +271,34 @@ private slots:
         // Removing: the selected item, then the last one.
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
         QVERIFY(w->TBAuxMedicamentos->locate(QStringLiteral("CODIGO"), 10));
-        test::click(saida()->BitBtn2);
+        test::click(saida()->excluirItem);
         QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 1,000")});
-        QVERIFY(saida()->BitBtn3->isEnabled());
-        test::click(saida()->BitBtn2);
+        QVERIFY(saida()->lancarParaFicha->isEnabled());
+        test::click(saida()->excluirItem);
         QCOMPARE(separados(), QStringList());
-        QVERIFY(!saida()->BitBtn3->isEnabled());
-        test::click(saida()->BitBtn2);
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
+        test::click(saida()->excluirItem);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Não há medicamentos para excluir !!!")});
         m_msgs->clear();
 
         // Cancelling empties the list and leaves F12 as it was.
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
-        test::click(saida()->BitBtn4);
+        test::click(saida()->cancelarOperacao);
         QCOMPARE(separados(), QStringList());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
-        QVERIFY(saida()->BitBtn3->isEnabled());
-        test::click(saida()->BitBtn3);
+        QVERIFY(saida()->lancarParaFicha->isEnabled());
+        test::click(saida()->lancarParaFicha);
         QCOMPARE(impressora.trabalhos, QStringList{QStringLiteral("recibo")});
         QCOMPARE(linhasDeLote(saida()->recibo()), QStringList());
         QCOMPARE(saida()->recibo().size(), 22);
         QCOMPARE(saida()->recibo().at(7), QStringLiteral("MARIA APARECIDA DOS SANTOS SOU"));
         QCOMPARE(saida()->recibo().at(9), QStringLiteral("Funcionário: ANA OPERADORA"));
-        QCOMPARE(QApplication::focusWidget(), w->Edit1);
+        QCOMPARE(QApplication::focusWidget(), w->pesquisa);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")), 0);
 
         // Given less than 30 days ago: told with the date, staged.
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
-        test::click(saida()->BitBtn3);
+        test::click(saida()->lancarParaFicha);
         m_msgs->clear();
         system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(8, 0)));
         w->paginas()->windowShown();
@@ -355,7 +355,7 @@ private slots:
                      m_msgs->last().endsWith(QStringLiteral(":\nAMOXICILINA 6,000\nDIPIRONA 15,000")),
                  qPrintable(m_msgs->last()));
         QCOMPARE(separados(), QStringList());
-        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
         m_msgs->clear();
 
@@ -366,8 +366,8 @@ private slots:
         w->paginas()->loadCurrent();
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(separados(), QStringList{QStringLiteral("PARACETAMOL 1,000")});
-        saida()->MaskEdit1->setFocus();
-        QTest::keyClick(saida()->MaskEdit1, Qt::Key_F12);
+        saida()->dataOcorrencia->setFocus();
+        QTest::keyClick(saida()->dataOcorrencia, Qt::Key_F12);
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(linhasDeLote(saida()->recibo()), QStringList{"PARACETAMOL|P1                  1,000"});
 
@@ -395,11 +395,11 @@ private slots:
         Impressora impressora;
         impressora.ausente = true;
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("3"));
-        test::click(saida()->BitBtn3);
+        test::click(saida()->lancarParaFicha);
         QCOMPARE(m_msgs->texts(), QStringList{kSemImpressora});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1'")), 1);
         QCOMPARE(estoque(10), qint64(17000));
-        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
         QCOMPARE(ledger(), QString());
     }
 
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
-        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
     }
 
     // A medicine renumbered by another workstation after the search: the
@@ -436,17 +436,17 @@ private slots:
     {
         pesquisa(QStringLiteral("DIPIRONA"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET CODIGO = 99 WHERE CODIGO = 10"));
-        test::click(saida()->BitBtn1);
+        test::click(saida()->selecionarMedicamento);
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("Medicamento não cadastrado.")), qPrintable(m_msgs->last()));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
-        QVERIFY(!saida()->BitBtn3->isEnabled());
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
         m_msgs->clear();
 
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("1"));
         m_estacao.dm->TBPacientes->append();  // a new patient, not saved
         const int transacoes = m_estacao.dm->ContadorTransacao;
-        test::click(saida()->BitBtn3);
+        test::click(saida()->lancarParaFicha);
         QCOMPARE(m_msgs->texts(), QStringList{kSemPaciente});
         QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
         m_estacao.dm->TBPacientes->cancel();
@@ -465,13 +465,13 @@ private slots:
             QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 2).ok);
             QVERIFY(test::ledger::saida(att, QStringLiteral("2"), 2, 1).ok);
         }
-        test::click(saida()->BitBtn3);
+        test::click(saida()->lancarParaFicha);
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("Quantidade insuficiente no estoque de PARACETAMOL")),
                  qPrintable(m_msgs->last()));
         QVERIFY(!report::TextScreen::of(w) || !report::TextScreen::of(w)->isVisible());
         QVERIFY(saida()->recibo().isEmpty());
-        QVERIFY(saida()->BitBtn3->isEnabled());
+        QVERIFY(saida()->lancarParaFicha->isEnabled());
         QCOMPARE(separados().size(), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1'")), 0);
         QCOMPARE(estoque(10), qint64(20000));
@@ -491,13 +491,13 @@ private slots:
         // The other posts first and holds the lot until this workstation is
         // seen waiting for it.
         const bool esperou = test::ledger::whileDispensingHolds(*m_db, QStringLiteral("2"), 2, 1,
-                                                                [&] { test::click(saida()->BitBtn3); });
+                                                                [&] { test::click(saida()->lancarParaFicha); });
         QVERIFY(esperou);  // this workstation waited for the lot the other held
         QCOMPARE(m_msgs->texts().size(), 1);
         // A real shortage, told as one (never the engine's update conflict).
         QVERIFY2(m_msgs->last().contains(QStringLiteral("Quantidade insuficiente no estoque de PARACETAMOL")),
                  qPrintable(m_msgs->last()));
-        QVERIFY(saida()->BitBtn3->isEnabled());
+        QVERIFY(saida()->lancarParaFicha->isEnabled());
         QCOMPARE(separados(), QStringList{QStringLiteral("PARACETAMOL 3,000")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '1'")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '2'")), 1);
@@ -519,31 +519,31 @@ private slots:
             QVERIFY(test::ledger::saida(att, QStringLiteral("2"), 2, 1).ok);
         }
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("4"));
-        test::click(saida()->BitBtn3);
+        test::click(saida()->lancarParaFicha);
         QTest::keyClick(report::TextScreen::of(w), Qt::Key_Escape);
 
         w->paginas()->setActivePage(TCadAss::Historico);
         PaginaHistorico* h = historico();
-        QVERIFY(h->DBGrid3->isHidden());
-        QVERIFY(!h->BitBtn11->isEnabled());
-        test::click(h->BitBtn5);
+        QVERIFY(h->listaHistorico->isHidden());
+        QVERIFY(!h->extornarItem->isEnabled());
+        test::click(h->pesquisarHistorico);
         QCOMPARE(historicoListado(), (QStringList{"DIPIRONA|D1|Posto Central", "AMOXICILINA|L9|Posto Norte"}));
-        QVERIFY(h->DBText6->isVisible());
-        QCOMPARE(h->DBText6->text(), QStringLiteral("Posto Central"));
+        QVERIFY(h->unidadeHistorico->isVisible());
+        QCOMPARE(h->unidadeHistorico->text(), QStringLiteral("Posto Central"));
         QCOMPARE(test::crampedCaptions(h), QStringList());  // "Unidade: Posto Central"
-        QCOMPARE(h->MaskEdit2->text(), QStringLiteral("07/09/2023"));
+        QCOMPARE(h->dataInicial->text(), QStringLiteral("07/09/2023"));
 
         test::ScriptedModals modals;
         m_msgs->answer(ui::MbNo);
         w->QHistorico->last();  // the exit at the other site
-        test::click(h->BitBtn11);
+        test::click(h->extornarItem);
         QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
         QCOMPARE(modals.shown(), QStringList());
         m_msgs->clear();
 
         modals.on(QStringLiteral("MotivoExclusao"), [](QDialog&) {});  // closed by its title bar
         m_msgs->answer(ui::MbYes);
-        test::click(h->BitBtn11);
+        test::click(h->extornarItem);
         QCOMPARE(m_msgs->texts(), (QStringList{kConfirma, kMotivoObrigatorio}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDASEXTORNADAS")), 0);
         QCOMPARE(m_estacao.dm->MotivoInformado, QString());
@@ -555,7 +555,7 @@ private slots:
         });
         m_msgs->answer(ui::MbYes);
         QCOMPARE(estoque(11, 2), qint64(5000));
-        test::click(h->BitBtn11);
+        test::click(h->extornarItem);
         QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
         QCOMPARE(historicoListado(), QStringList{"DIPIRONA|D1|Posto Central"});
         QCOMPARE(estoque(11, 2), qint64(7000));
@@ -567,11 +567,11 @@ private slots:
         // Another patient: the list hides and the button acts on nothing
         // until the new patient's history is listed.
         QVERIFY(m_estacao.dm->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("2")));
-        QVERIFY(h->DBGrid3->isHidden());
-        QVERIFY(!h->BitBtn11->isEnabled());
-        h->BitBtn11Click();
+        QVERIFY(h->listaHistorico->isHidden());
+        QVERIFY(!h->extornarItem->isEnabled());
+        h->extornarItemClick();
         QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
-        test::click(h->BitBtn5);
+        test::click(h->pesquisarHistorico);
         QCOMPARE(historicoListado(), QStringList{"DIPIRONA|D1|Posto Central"});
         QCOMPARE(w->QHistorico->fieldByName(QStringLiteral("SEQUENCIAL"))->asInteger(),
                  scalar(QStringLiteral("SELECT SEQUENCIAL FROM SAIDADEMEDICAMENTOS WHERE PACIENTE = '2'")).toInt());
@@ -589,31 +589,31 @@ private slots:
         exec(QStringLiteral("UPDATE FUNCIONARIOS SET NOME = 'ADMINISTRADOR DO SISTEMA' WHERE CODIGO = 1"));
         workstation(false);
         PaginaSaidaMedicamentos* s = saida();
-        s->Edit2->setFocus();
-        QTest::keyClicks(s->Edit2, QStringLiteral("Dipirona"));
-        QTest::keyClick(s->Edit2, Qt::Key_Return);
-        QVERIFY(s->DBGrid8->isVisible());
-        const QStringList achados = test::gridRows(s->DBGrid8);
+        s->pesquisaMedicamento->setFocus();
+        QTest::keyClicks(s->pesquisaMedicamento, QStringLiteral("Dipirona"));
+        QTest::keyClick(s->pesquisaMedicamento, Qt::Key_Return);
+        QVERIFY(s->medicamentosEncontrados->isVisible());
+        const QStringList achados = test::gridRows(s->medicamentosEncontrados);
         QVERIFY2(achados.contains(QStringLiteral("Dipirona Sódica 500mg")) &&
                      achados.contains(QStringLiteral("Dipirona Sódica gotas 500mg/ml")),
                  qPrintable(achados.join(QLatin1Char('/'))));
-        QCOMPARE(test::cutCells(s->DBGrid8), QStringList());
+        QCOMPARE(test::cutCells(s->medicamentosEncontrados), QStringList());
 
         separa(QStringLiteral("Dipirona Sódica 500mg"), QStringLiteral("2"));
         separa(QStringLiteral("Dipirona Sódica gotas 500mg/ml"), QStringLiteral("1,5"));
         QCOMPARE(m_msgs->texts(), QStringList());
-        QCOMPARE(test::gridRows(s->DBGrid2).size(), 2);
-        QCOMPARE(test::cutCells(s->DBGrid2), QStringList());
+        QCOMPARE(test::gridRows(s->medicamentosSelecionados).size(), 2);
+        QCOMPARE(test::cutCells(s->medicamentosSelecionados), QStringList());
 
-        test::click(s->BitBtn3);
+        test::click(s->lancarParaFicha);
         QTest::keyClick(report::TextScreen::of(w), Qt::Key_Escape);
         w->paginas()->setActivePage(TCadAss::Historico);
         PaginaHistorico* h = historico();
-        test::click(h->BitBtn5);
-        const QStringList listados = test::gridRows(h->DBGrid3);
+        test::click(h->pesquisarHistorico);
+        const QStringList listados = test::gridRows(h->listaHistorico);
         QCOMPARE(listados.size(), 2);
         QVERIFY2(listados.first().endsWith(QStringLiteral("|ADMINISTRADOR DO SISTEMA")), qPrintable(listados.first()));
-        QCOMPARE(test::cutCells(h->DBGrid3), QStringList());
+        QCOMPARE(test::cutCells(h->listaHistorico), QStringList());
     }
 
     // The main path with Acesso=remoto: search, stage, post and print,
@@ -625,7 +625,7 @@ private slots:
         separa(QStringLiteral("AMOXICILINA"), QStringLiteral("6,5"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(separados(), QStringList{QStringLiteral("AMOXICILINA 6,500")});
-        test::click(saida()->BitBtn3);
+        test::click(saida()->lancarParaFicha);
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(impressora.trabalhos, QStringList{QStringLiteral("recibo")});
         QCOMPARE(linhasDeLote(saida()->recibo()), (QStringList{"AMOXICILINA|L1                  5,000",
@@ -633,7 +633,7 @@ private slots:
         QCOMPARE(estoque(11), qint64(8500));
 
         w->paginas()->setActivePage(TCadAss::Historico);
-        test::click(historico()->BitBtn5);
+        test::click(historico()->pesquisarHistorico);
         QCOMPARE(historicoListado().size(), 2);
         test::ScriptedModals modals;
         modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) {
@@ -641,7 +641,7 @@ private slots:
             test::click(&d, QStringLiteral("BitBtn1"));
         });
         m_msgs->answer(ui::MbYes);
-        test::click(historico()->BitBtn11);
+        test::click(historico()->extornarItem);
         QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
         QCOMPARE(historicoListado().size(), 1);
         QVERIFY(estoque(11) == 10000 || estoque(11) == 13500);

@@ -63,7 +63,7 @@ class TstRelExames : public QObject {
             shown = qobject_cast<report::PreviewWindow*>(&d)->document();
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimir"));
         return shown;
     }
 

@@ -5,7 +5,7 @@
 // registered and message boxes scripted. A trips suite derives from
 // TripsSuite, which holds one for each test.
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/Messages.h"
 #include "trips/Viagens.h"

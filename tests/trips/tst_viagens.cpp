@@ -300,7 +300,7 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             QVERIFY(Datacliente->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("0123")));
-            test::click(patients::CadAss, QStringLiteral("BitBtn14"));
+            test::click(patients::CadAss, QStringLiteral("agendar"));
         });
         modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
@@ -357,7 +357,7 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             QVERIFY(Datacliente->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("7")));
-            test::click(patients::CadAss, QStringLiteral("BitBtn14"));
+            test::click(patients::CadAss, QStringLiteral("agendar"));
         });
         modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);

@@ -5,7 +5,7 @@
 // trip of its history, the passenger list, the trip balance and the
 // spreadsheet.
 
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "trips/FAgendamento.h"

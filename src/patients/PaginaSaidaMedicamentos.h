@@ -42,15 +42,15 @@ class PaginaSaidaMedicamentos : public ui::Page {
 public:
     explicit PaginaSaidaMedicamentos(TCadAss& janela);
 
-    ui::MaskEdit* MaskEdit1 = nullptr;  // "Data da Ocorrência"
-    QLineEdit* Edit2 = nullptr;         // "Medicamento": text searched
-    ui::DBGrid* DBGrid8 = nullptr;      // medicines found
-    QLineEdit* Edit3 = nullptr;         // "Quantidade"
-    QPushButton* BitBtn1 = nullptr;     // "&Selecionar Medicamento"
-    QPushButton* BitBtn2 = nullptr;     // "&Excluir Item selecionado"
-    QPushButton* BitBtn3 = nullptr;     // "F12 - &Lançar para ficha"
-    QPushButton* BitBtn4 = nullptr;     // "&Cancelar Operação"
-    ui::DBGrid* DBGrid2 = nullptr;      // the staged list
+    ui::MaskEdit* dataOcorrencia = nullptr;
+    QLineEdit* pesquisaMedicamento = nullptr;  // "Medicamento"
+    ui::DBGrid* medicamentosEncontrados = nullptr;
+    QLineEdit* quantidade = nullptr;
+    QPushButton* selecionarMedicamento = nullptr;
+    QPushButton* excluirItem = nullptr;  // "&Excluir Item selecionado"
+    QPushButton* lancarParaFicha = nullptr;  // "F12 - &Lançar para ficha"
+    QPushButton* cancelarOperacao = nullptr;
+    ui::DBGrid* medicamentosSelecionados = nullptr;  // the staged list
 
     dataset::DataSet* Q = nullptr;  // medicines in stock at the site
     dataset::DataSource* DSQ = nullptr;
@@ -60,12 +60,12 @@ public:
     void load() override;         // the user's staged list
     void windowShown() override;  // today
 
-    void Edit2KeyPress();   // Enter in the search text
-    void DBGrid8Escape();   // Esc in the medicines found
-    void BitBtn1Click();    // stage
-    void BitBtn2Click();    // remove the selected item
-    void BitBtn3Click();    // post and receipt
-    void BitBtn4Click();    // empty the staged list
+    void pesquisaMedicamentoKeyPress();    // Enter in the search text
+    void medicamentosEncontradosEscape();  // Esc in the medicines found
+    void selecionarMedicamentoClick();     // stage
+    void excluirItemClick();               // remove the selected item
+    void lancarParaFichaClick();           // post and receipt
+    void cancelarOperacaoClick();          // empty the staged list
 
     // The receipt's lines of the last post (kept until the next one).
     const QStringList& recibo() const { return m_recibo; }

@@ -1,8 +1,8 @@
-#include "patients/PaginaSaida.h"
+#include "patients/PaginaSaidaMedicamentos.h"
 #include "platform/system/Text.h"
 
 #include "platform/ui/Application.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/system/Clock.h"
 #include "platform/dataset/Convert.h"
 #include "platform/ui/DBGrid.h"
@@ -113,7 +113,7 @@ QPushButton* botaoSaida(QWidget* parent, const char* name, const QString& captio
 PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     : ui::Page(QStringLiteral("Saída de Medicamentos"), janela.TBAuxMedicamentos), m_janela(janela)
 {
-    setObjectName(QStringLiteral("TabPage2"));
+    setObjectName(QStringLiteral("paginaSaidaMedicamentos"));
 
     Q = janela.criaDataSet(QStringLiteral("Q"), buscaSaida(), true);
     Q->declareField(dataset::FieldDef(QStringLiteral("CODIGO"), FieldType::Integer));
@@ -127,62 +127,62 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     auto* v = new QVBoxLayout(this);
     auto* linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("Data da Ocorrência"), this));
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    linha->addWidget(MaskEdit1);
+    dataOcorrencia = new ui::MaskEdit(dataset::masks::Date, this);
+    dataOcorrencia->setObjectName(QStringLiteral("dataOcorrencia"));
+    linha->addWidget(dataOcorrencia);
     linha->addWidget(new QLabel(QStringLiteral("Medicamento"), this));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(kTamanhoBuscaSaida);
-    linha->addWidget(Edit2, 1);
+    pesquisaMedicamento = new QLineEdit(this);
+    pesquisaMedicamento->setObjectName(QStringLiteral("pesquisaMedicamento"));
+    pesquisaMedicamento->setMaxLength(kTamanhoBuscaSaida);
+    linha->addWidget(pesquisaMedicamento, 1);
     v->addLayout(linha);
 
     auto* meio = new QHBoxLayout;
-    DBGrid8 = new ui::DBGrid(this);
-    DBGrid8->setObjectName(QStringLiteral("DBGrid8"));
-    DBGrid8->setDataSource(DSQ);
-    DBGrid8->setColumns({{QStringLiteral("NOME"), QString()}});
-    DBGrid8->hide();
-    meio->addWidget(DBGrid8, 1);
-    auto* quantidade = new QVBoxLayout;
-    quantidade->addWidget(new QLabel(QStringLiteral("Quantidade"), this));
-    Edit3 = new QLineEdit(QStringLiteral("1"), this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setMaxLength(20);
-    quantidade->addWidget(Edit3);
-    BitBtn1 = botaoSaida(this, "BitBtn1", QStringLiteral("&Selecionar Medicamento"));
-    BitBtn1->setEnabled(false);
-    quantidade->addWidget(BitBtn1);
-    quantidade->addStretch();
-    meio->addLayout(quantidade);
+    medicamentosEncontrados = new ui::DBGrid(this);
+    medicamentosEncontrados->setObjectName(QStringLiteral("medicamentosEncontrados"));
+    medicamentosEncontrados->setDataSource(DSQ);
+    medicamentosEncontrados->setColumns({{QStringLiteral("NOME"), QString()}});
+    medicamentosEncontrados->hide();
+    meio->addWidget(medicamentosEncontrados, 1);
+    auto* colunaQuantidade = new QVBoxLayout;
+    colunaQuantidade->addWidget(new QLabel(QStringLiteral("Quantidade"), this));
+    quantidade = new QLineEdit(QStringLiteral("1"), this);
+    quantidade->setObjectName(QStringLiteral("quantidade"));
+    quantidade->setMaxLength(20);
+    colunaQuantidade->addWidget(quantidade);
+    selecionarMedicamento = botaoSaida(this, "selecionarMedicamento", QStringLiteral("&Selecionar Medicamento"));
+    selecionarMedicamento->setEnabled(false);
+    colunaQuantidade->addWidget(selecionarMedicamento);
+    colunaQuantidade->addStretch();
+    meio->addLayout(colunaQuantidade);
     v->addLayout(meio, 1);
 
     auto* grupo = new QGroupBox(QStringLiteral("Medicamentos selecionados"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(QStringLiteral("grupoSelecionados"));
     auto* g = new QVBoxLayout(grupo);
     auto* botoes = new QHBoxLayout;
-    BitBtn2 = botaoSaida(grupo, "BitBtn2", QStringLiteral("&Excluir Item selecionado"));
-    BitBtn3 = botaoSaida(grupo, "BitBtn3", QStringLiteral("F12 - &Lançar para ficha"));
-    BitBtn3->setEnabled(false);
-    BitBtn4 = botaoSaida(grupo, "BitBtn4", QStringLiteral("&Cancelar Operação"));
-    for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4}) botoes->addWidget(b);
+    excluirItem = botaoSaida(grupo, "excluirItem", QStringLiteral("&Excluir Item selecionado"));
+    lancarParaFicha = botaoSaida(grupo, "lancarParaFicha", QStringLiteral("F12 - &Lançar para ficha"));
+    lancarParaFicha->setEnabled(false);
+    cancelarOperacao = botaoSaida(grupo, "cancelarOperacao", QStringLiteral("&Cancelar Operação"));
+    for (QPushButton* b : {excluirItem, lancarParaFicha, cancelarOperacao}) botoes->addWidget(b);
     botoes->addStretch();
     g->addLayout(botoes);
-    DBGrid2 = new ui::DBGrid(grupo);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setDataSource(janela.DSAuxMedicamentos);
-    DBGrid2->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
+    medicamentosSelecionados = new ui::DBGrid(grupo);
+    medicamentosSelecionados->setObjectName(QStringLiteral("medicamentosSelecionados"));
+    medicamentosSelecionados->setDataSource(janela.DSAuxMedicamentos);
+    medicamentosSelecionados->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
                          {QStringLiteral("CODIGO"), QStringLiteral("Código")},
                          {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
                          {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")}});
-    DBGrid2->setFocusPolicy(Qt::NoFocus);
-    g->addWidget(DBGrid2);
+    medicamentosSelecionados->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(medicamentosSelecionados);
     v->addWidget(grupo, 1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(selecionarMedicamento, &QPushButton::clicked, this, [this] { selecionarMedicamentoClick(); });
+    connect(excluirItem, &QPushButton::clicked, this, [this] { excluirItemClick(); });
+    connect(lancarParaFicha, &QPushButton::clicked, this, [this] { lancarParaFichaClick(); });
+    connect(cancelarOperacao, &QPushButton::clicked, this, [this] { cancelarOperacaoClick(); });
 
     // The window's keys: F12 posts from any page; on this page Enter
     // searches in the search text, clicks a focused button and elsewhere
@@ -190,8 +190,8 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     // medicines found, Esc there leaves them.
     m_teclas = new ui::WindowKeys(&janela);
     m_teclas->onF12 = [this] {
-        if (!BitBtn3->isEnabled()) return false;
-        BitBtn3Click();
+        if (!lancarParaFicha->isEnabled()) return false;
+        lancarParaFichaClick();
         return true;
     };
     m_teclas->onEnter = [this] { return teclaEnter(); };
@@ -204,8 +204,8 @@ bool PaginaSaidaMedicamentos::teclaEnter()
 {
     QWidget* foco = QApplication::focusWidget();
     if (!foco || !isAncestorOf(foco)) return false;
-    if (foco == Edit2) {
-        Edit2KeyPress();
+    if (foco == pesquisaMedicamento) {
+        pesquisaMedicamentoKeyPress();
         return true;
     }
     if (auto* b = qobject_cast<QAbstractButton*>(foco)) {
@@ -219,12 +219,12 @@ bool PaginaSaidaMedicamentos::teclaEnter()
 bool PaginaSaidaMedicamentos::teclaEspecial(int key)
 {
     QWidget* foco = QApplication::focusWidget();
-    if (key == Qt::Key_Down && foco == Edit2 && DBGrid8->isVisible()) {
-        DBGrid8->setFocus(Qt::OtherFocusReason);
+    if (key == Qt::Key_Down && foco == pesquisaMedicamento && medicamentosEncontrados->isVisible()) {
+        medicamentosEncontrados->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    if (key == Qt::Key_Escape && foco == DBGrid8) {
-        DBGrid8Escape();
+    if (key == Qt::Key_Escape && foco == medicamentosEncontrados) {
+        medicamentosEncontradosEscape();
         return true;
     }
     return false;
@@ -254,14 +254,14 @@ void PaginaSaidaMedicamentos::descartaSobras()
 
     QStringList itens;
     const int nome = separados->fieldByName(QStringLiteral("NOME"))->index();
-    const int quantidade = separados->fieldByName(QStringLiteral("QUANTIDADE"))->index();
+    const int colunaQuantidade = separados->fieldByName(QStringLiteral("QUANTIDADE"))->index();
     for (int i = 0; i < separados->recordCount(); ++i)
         itens << separados->valueAt(i, nome).toString().trimmed() + QLatin1Char(' ') +
-                     quantidadeRecibo(decimalDe(separados->valueAt(i, quantidade)));
+                     quantidadeRecibo(decimalDe(separados->valueAt(i, colunaQuantidade)));
     itens.sort();
     if (!m_janela.apagaMedicamentosSeparados()) return;  // told there; the list stays
     reabreSeparados();
-    BitBtn3->setEnabled(false);
+    lancarParaFicha->setEnabled(false);
     ui::messageDlg(system::u8(kSobrasDescartadas) + itens.join(QLatin1Char('\n')), ui::MsgKind::Warning);
 }
 
@@ -273,52 +273,52 @@ void PaginaSaidaMedicamentos::reabreSeparados()
     ds->open();
 }
 
-void PaginaSaidaMedicamentos::windowShown() { MaskEdit1->setValue(system::today().toString(formatoData())); }
+void PaginaSaidaMedicamentos::windowShown() { dataOcorrencia->setValue(system::today().toString(formatoData())); }
 
 // ----- search
 
-void PaginaSaidaMedicamentos::Edit2KeyPress()
+void PaginaSaidaMedicamentos::pesquisaMedicamentoKeyPress()
 {
-    if (Edit2->text().isEmpty()) {
+    if (pesquisaMedicamento->text().isEmpty()) {
         ui::messageDlg(system::u8(kNadaDigitadoSaida), ui::MsgKind::Error);
-        Edit2->setFocus(Qt::OtherFocusReason);
+        pesquisaMedicamento->setFocus(Qt::OtherFocusReason);
         return;
     }
     DataSet* pacientes = Datacliente->TBPacientes;
     if (!pacientes->isActive() || pacientes->isEmpty()) {
         ui::messageDlg(system::u8(kSemPacienteSaida), ui::MsgKind::Error);
-        m_janela.Edit1->setFocus(Qt::OtherFocusReason);
+        m_janela.pesquisa->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!ui::acceptSearchText(Edit2)) return;  // the list found before stays
+    if (!ui::acceptSearchText(pesquisaMedicamento)) return;  // the list found before stays
     Q->close();
     Q->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
-    Q->paramByName(QStringLiteral("NOME")).setValue(Edit2->text());
+    Q->paramByName(QStringLiteral("NOME")).setValue(pesquisaMedicamento->text());
     Q->open();
     if (!Q->isEmpty()) {
-        BitBtn1->setEnabled(true);
-        DBGrid8->show();
-        DBGrid8->setFocus(Qt::OtherFocusReason);
+        selecionarMedicamento->setEnabled(true);
+        medicamentosEncontrados->show();
+        medicamentosEncontrados->setFocus(Qt::OtherFocusReason);
         return;
     }
     ui::messageDlg(system::u8(kNenhumMedicamento), ui::MsgKind::Warning);
-    Edit2->clear();
-    Edit2->setFocus(Qt::OtherFocusReason);
-    DBGrid8->hide();
-    BitBtn1->setEnabled(false);
+    pesquisaMedicamento->clear();
+    pesquisaMedicamento->setFocus(Qt::OtherFocusReason);
+    medicamentosEncontrados->hide();
+    selecionarMedicamento->setEnabled(false);
 }
 
-void PaginaSaidaMedicamentos::DBGrid8Escape()
+void PaginaSaidaMedicamentos::medicamentosEncontradosEscape()
 {
-    DBGrid8->hide();
-    BitBtn1->setEnabled(false);
-    Edit2->clear();
-    Edit2->setFocus(Qt::OtherFocusReason);
+    medicamentosEncontrados->hide();
+    selecionarMedicamento->setEnabled(false);
+    pesquisaMedicamento->clear();
+    pesquisaMedicamento->setFocus(Qt::OtherFocusReason);
 }
 
 // ----- staging
 
-void PaginaSaidaMedicamentos::BitBtn1Click()
+void PaginaSaidaMedicamentos::selecionarMedicamentoClick()
 {
     if (!Q->isActive() || Q->isEmpty()) return;
     const QVariant medicamento = Q->fieldByName(QStringLiteral("CODIGO"))->value();
@@ -330,7 +330,7 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
         separados->enableControls();
         if (ja) {
             ui::messageDlg(system::u8(kJaSelecionado), ui::MsgKind::Warning);
-            Edit2->setFocus(Qt::OtherFocusReason);
+            pesquisaMedicamento->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
@@ -339,16 +339,16 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
     try {
         // The typed date and quantity first: a text that is no value stops
         // here, before any transaction.
-        const QDate data = dataset::requiredDate(MaskEdit1->fullText());
-        const system::Decimal quantidade = dataset::requiredMoney(Edit3->text()).rescaled(3);
-        if (quantidade.units <= 0 || quantidade.units > kMaiorQuantidade) {
+        const QDate data = dataset::requiredDate(dataOcorrencia->fullText());
+        const system::Decimal pedida = dataset::requiredMoney(quantidade->text()).rescaled(3);
+        if (pedida.units <= 0 || pedida.units > kMaiorQuantidade) {
             // Not above zero, or too large: told as every quantity box tells it.
             try {
-                dataset::requiredQuantity(Edit3->text());
+                dataset::requiredQuantity(quantidade->text());
             } catch (const dataset::DataSetError& e) {
                 ui::messageDlg(e.message(), ui::MsgKind::Error);
             }
-            Edit3->setFocus(Qt::OtherFocusReason);
+            quantidade->setFocus(Qt::OtherFocusReason);
             return;
         }
 
@@ -359,7 +359,7 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
             proc->paramByName(QStringLiteral("PACIENTE")).setValue(m_janela.codigoAtual());
             proc->paramByName(QStringLiteral("DATA")).setValue(data);
             proc->paramByName(QStringLiteral("MEDICAMENTO")).setValue(medicamento);
-            proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(quantidade));
+            proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(pedida));
             proc->open();
         });
         if (!gravou) {
@@ -384,14 +384,14 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
                             QStringLiteral(" !!!"));
         }
     }
-    BitBtn3->setEnabled(true);
+    lancarParaFicha->setEnabled(true);
     reabreSeparados();
-    MaskEdit1->setFocus(Qt::OtherFocusReason);
+    dataOcorrencia->setFocus(Qt::OtherFocusReason);
 }
 
 // ----- removing and cancelling
 
-void PaginaSaidaMedicamentos::BitBtn2Click()
+void PaginaSaidaMedicamentos::excluirItemClick()
 {
     DataSet* separados = m_janela.TBAuxMedicamentos;
     if (!separados->isActive() || separados->isEmpty()) {
@@ -413,10 +413,10 @@ void PaginaSaidaMedicamentos::BitBtn2Click()
         ui::showCurrentException();
     }
     reabreSeparados();
-    if (m_janela.TBAuxMedicamentos->isEmpty()) BitBtn3->setEnabled(false);
+    if (m_janela.TBAuxMedicamentos->isEmpty()) lancarParaFicha->setEnabled(false);
 }
 
-void PaginaSaidaMedicamentos::BitBtn4Click()
+void PaginaSaidaMedicamentos::cancelarOperacaoClick()
 {
     m_janela.apagaMedicamentosSeparados();
     reabreSeparados();
@@ -442,7 +442,7 @@ DadosRecibo PaginaSaidaMedicamentos::cabecalhoRecibo() const
     return d;
 }
 
-void PaginaSaidaMedicamentos::BitBtn3Click()
+void PaginaSaidaMedicamentos::lancarParaFichaClick()
 {
     if (!pacienteGravado()) {
         ui::messageDlg(system::u8(kSemPacienteSaida), ui::MsgKind::Error);
@@ -473,10 +473,10 @@ void PaginaSaidaMedicamentos::BitBtn3Click()
 
     const int nome = proc->fieldByName(QStringLiteral("NOMEMEDICAMENTO"))->index();
     const int lote = proc->fieldByName(QStringLiteral("VARLOTE"))->index();
-    const int quantidade = proc->fieldByName(QStringLiteral("QUANTSAIDA"))->index();
+    const int colunaQuantidade = proc->fieldByName(QStringLiteral("QUANTSAIDA"))->index();
     for (int i = 0; i < proc->recordCount(); ++i) {
         recibo.saidas.push_back({proc->valueAt(i, nome).toString(), proc->valueAt(i, lote).toString(),
-                                 decimalDe(proc->valueAt(i, quantidade))});
+                                 decimalDe(proc->valueAt(i, colunaQuantidade))});
     }
     m_recibo = linhasRecibo(recibo, imprime);
     const report::TextDocument documento = report::TextDocument::receipt(m_recibo, fonte);
@@ -488,18 +488,18 @@ void PaginaSaidaMedicamentos::BitBtn3Click()
             ui::messageDlg(system::u8(kSemImpressora), ui::MsgKind::Error);
         }
     } else {
-        QPointer<QLineEdit> busca = m_janela.Edit1;
+        QPointer<QLineEdit> busca = m_janela.pesquisa;
         report::TextScreen::show(&m_janela, documento, [busca] {
             if (busca) busca->setFocus(Qt::OtherFocusReason);
         });
     }
 
-    BitBtn3->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    Edit3->setText(QStringLiteral("1"));
+    lancarParaFicha->setEnabled(false);
+    selecionarMedicamento->setEnabled(false);
+    quantidade->setText(QStringLiteral("1"));
     Q->close();
-    DBGrid8->hide();
-    if (imprime) m_janela.Edit1->setFocus(Qt::OtherFocusReason);
+    medicamentosEncontrados->hide();
+    if (imprime) m_janela.pesquisa->setFocus(Qt::OtherFocusReason);
     reabreSeparados();
 }
 

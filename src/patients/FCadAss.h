@@ -84,12 +84,12 @@ public:
     QRadioButton* RadioCota = nullptr;  // "Código"
     QRadioButton* RadioNome = nullptr;  // "Nome"
     QRadioButton* RadioNasc = nullptr;  // "Nasc."
-    QLineEdit* Edit1 = nullptr;         // search text
-    ui::MaskEdit* MaskEdit4 = nullptr;  // birth date searched
-    ui::DBGrid* DBGrid1 = nullptr;      // the patients list
-    QLabel* StaticText2 = nullptr;      // birthday banner
-    ui::DBEdit* DBEdit6 = nullptr;      // hidden: notices the current patient changing
-    ui::PageControl* TabbedNotebook1 = nullptr;
+    QLineEdit* pesquisa = nullptr;               // code or name searched
+    ui::MaskEdit* pesquisaNascimento = nullptr;  // birth date searched ("Nasc.")
+    ui::DBGrid* listaPacientes = nullptr;
+    QLabel* faixaAniversario = nullptr;
+    ui::DBEdit* pacienteAtual = nullptr;  // hidden: notices the current patient changing
+    ui::PageControl* abas = nullptr;      // the notebook of the pages
 
     // The pages.
     ui::PageHost* paginas() const { return m_paginas; }
@@ -111,10 +111,10 @@ public:
     // ----- handlers
     void FormShow();
     bool FormClose();  // false: a save failed and the window stays
-    void Edit1KeyPress();
-    void Edit1Enter();
+    void pesquisaKeyPress();
+    void pesquisaEnter();
     void RadioCotaClick();
-    void DBEdit6Change();
+    void pacienteAtualChange();
 
     // ----- for the pages
     // Empties the logged-in user's staged medicines in one transaction;

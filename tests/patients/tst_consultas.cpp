@@ -5,13 +5,16 @@
 // the CID-10 search; the consultations of a day.
 
 #include "platform/ui/Beep.h"
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/system/Clock.h"
 #include "platform/dataset/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "tests/fixtures/Estacao.h"
+#include "patients/FCadCid10.h"
 #include "patients/FConsulta.h"
 #include "patients/FPesqConsultas.h"
+#include "patients/FVisualizacao.h"
 #include "patients/Patients.h"
 #include "platform/ui/FormManager.h"
 #include "platform/ui/Messages.h"
@@ -79,7 +82,7 @@ class TstConsultas : public QObject, test::WindowSuite {
         w = nullptr;
         m_estacao.abre(*m_db, remoto, usuario);
         w = new TCadAss;
-        w->dadosPessoais()->BitBtn14->hide();
+        w->dadosPessoais()->agendar->hide();
         dm()->TBPacientes->open();
         QVERIFY(dm()->TBPacientes->locate(QStringLiteral("CODIGO"), paciente));
         w->show();
@@ -100,13 +103,13 @@ class TstConsultas : public QObject, test::WindowSuite {
     static void adicionaCids(QDialog& d, const QString& texto, std::initializer_list<int> linhas)
     {
         auto* c = static_cast<TCadCid10*>(&d);
-        test::typeText(c->Edit1, texto);
-        test::pressKey(c->Edit1, Qt::Key_Return);
+        test::typeText(c->pesquisaTexto, texto);
+        test::pressKey(c->pesquisaTexto, Qt::Key_Return);
         for (int linha : linhas) {
             c->Q->setRecNo(linha);
-            test::click(c->BitBtn4);
+            test::click(c->adicionarItem);
         }
-        test::click(c->BitBtn5);
+        test::click(c->fechar);
     }
 
     // The texts of a previewed document, page after page.
@@ -127,7 +130,7 @@ class TstConsultas : public QObject, test::WindowSuite {
         senha(modals);
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(pagina()->BitBtn16);
+        test::click(pagina()->cadastrarPesquisar);
         return doc;
     }
 
@@ -201,12 +204,12 @@ private slots:
         workstation(false, QStringLiteral("F12M34P56"));
         {
             TConsulta c(*w);
-            QVERIFY(!c.GroupBox2->isHidden());
-            QCOMPARE(c.Label11->text() + c.Label12->text() + c.Label13->text(), QStringLiteral("123456"));
+            QVERIFY(!c.grupoPsf->isHidden());
+            QCOMPARE(c.familia->text() + c.microarea->text() + c.pessoa->text(), QStringLiteral("123456"));
         }
         QVERIFY(dm()->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("898001234567890")));
         TConsulta c(*w);
-        QVERIFY(c.GroupBox2->isHidden());
+        QVERIFY(c.grupoPsf->isHidden());
     }
 
     // The whole road, locally and through the application server: the
@@ -225,14 +228,14 @@ private slots:
         workstation(remoto);
         PaginaConsultas* p = pagina();
         test::click(p->NovoConsulta);
-        QVERIFY(!p->BitBtn16->isEnabled() && !p->BitBtn17->isEnabled());
-        test::typeText(p->DBEdit14, QStringLiteral("05032024"));
-        test::typeText(p->DBEdit15, QStringLiteral("0930"));
-        p->DBLookupComboBox1->pick(1);  // PEDIATRIA
-        p->DBLookupComboBox3->pick(1);  // DRA. BIA
-        test::typeText(p->DBEdit19, QStringLiteral("18,5"));
+        QVERIFY(!p->cadastrarPesquisar->isEnabled() && !p->alterar->isEnabled());
+        test::typeText(p->dataConsulta, QStringLiteral("05032024"));
+        test::typeText(p->horaConsulta, QStringLiteral("0930"));
+        p->tipoConsulta->pick(1);  // PEDIATRIA
+        p->medico->pick(1);  // DRA. BIA
+        test::typeText(p->peso, QStringLiteral("18,5"));
         test::click(p->GravaConsulta);
-        QVERIFY(p->BitBtn16->isEnabled() && p->BitBtn17->isEnabled());
+        QVERIFY(p->cadastrarPesquisar->isEnabled() && p->alterar->isEnabled());
         const int pedido = scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM EXAMESECONSULTAS")).toInt();
         QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO || '|' || PACIENTE || '|' || CATEGORIA || '|' || RESPONSAVEL "
                                        "|| '|' || CODIGOUNIDADE FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"),
@@ -247,17 +250,17 @@ private slots:
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
             QCOMPARE(c->DBTextPaciente->text(), QStringLiteral("MARIA DAS DORES"));
-            QVERIFY(c->GroupBox2->isHidden());
-            QVERIFY(c->DBMemo1->toPlainText().isEmpty());
-            c->DBMemo1->setFocus();
-            test::typeText(c->DBMemo1, receita.section(QLatin1Char('\n'), 0, 0));
-            test::pressKey(c->DBMemo1, Qt::Key_Return);
-            test::typeText(c->DBMemo1, receita.section(QLatin1Char('\n'), 1), false);
+            QVERIFY(c->grupoPsf->isHidden());
+            QVERIFY(c->prontuario->toPlainText().isEmpty());
+            c->prontuario->setFocus();
+            test::typeText(c->prontuario, receita.section(QLatin1Char('\n'), 0, 0));
+            test::pressKey(c->prontuario, Qt::Key_Return);
+            test::typeText(c->prontuario, receita.section(QLatin1Char('\n'), 1), false);
             test::click(c->Novo);
             test::click(c->GravaConsulta);
         });
         modals.on(QStringLiteral("TCadCid10"), [](QDialog& d) { adicionaCids(d, QStringLiteral("a"), {0, 1}); });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("TConsulta"),
                                               QStringLiteral("TCadCid10")}));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
@@ -277,7 +280,7 @@ private slots:
         senha(impressao);
         impressao.on(QStringLiteral("PreviewWindow"),
                      [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(impressao.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("PreviewWindow")}));
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(doc.setup.paper, QPageSize::Letter);
@@ -305,20 +308,20 @@ private slots:
         workstation(false);
         PaginaConsultas* p = pagina();
         test::click(p->NovoConsulta);
-        test::typeText(p->DBEdit14, QStringLiteral("05032024"));
+        test::typeText(p->dataConsulta, QStringLiteral("05032024"));
         test::click(p->GravaConsulta);
         QVERIFY(scalar(QStringLiteral("SELECT DESCRICAO FROM EXAMESECONSULTAS")).isNull());
 
         test::ScriptedModals modals;
         senha(modals);
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TFrmPassword")});
         QCOMPARE(m_msgs->texts(), QStringList{kSemDescricao});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 0);
 
         m_msgs->clear();
         ui::BeepCounter beeps;
-        test::click(p->BitBtn17);
+        test::click(p->alterar);
         QCOMPARE(m_msgs->texts(), QStringList{kNaoConsta});
         QCOMPARE(beeps.count(), 1);
         QCOMPARE(modals.shown().size(), 2);  // only the passwords
@@ -327,7 +330,7 @@ private slots:
         m_msgs->clear();
         test::ScriptedModals errada;
         errada.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
-        test::click(p->BitBtn17);
+        test::click(p->alterar);
         QCOMPARE(errada.shown(), QStringList{QStringLiteral("TFrmPassword")});
         QVERIFY(m_msgs->texts().isEmpty());
     }
@@ -346,11 +349,11 @@ private slots:
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
             QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
-            test::typeText(c->DBMemo1, QStringLiteral("Primeira anotação"));
+            test::typeText(c->prontuario, QStringLiteral("Primeira anotação"));
             m_msgs->answer(ui::MbYes);
             c->close();
         });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Salvar alterações ?")});
         QVERIFY(scalar(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}).isNull());
         QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
@@ -359,13 +362,13 @@ private slots:
         m_msgs->clear();
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
-            QCOMPARE(c->DBMemo1->toPlainText(), QStringLiteral("Primeira anotação"));
+            QCOMPARE(c->prontuario->toPlainText(), QStringLiteral("Primeira anotação"));
             QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
-            test::pressKey(c->DBMemo1, Qt::Key_End, Qt::ControlModifier);
-            test::typeText(c->DBMemo1, QStringLiteral(" e a segunda"), false);
+            test::pressKey(c->prontuario, Qt::Key_End, Qt::ControlModifier);
+            test::typeText(c->prontuario, QStringLiteral(" e a segunda"), false);
             test::click(c->GravaConsulta);
         });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
@@ -384,14 +387,14 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
-            test::typeText(c->DBMemo1, QStringLiteral("Texto"));
+            test::typeText(c->prontuario, QStringLiteral("Texto"));
             // Another workstation stored a text for the request meanwhile.
             exec(QStringLiteral("INSERT INTO CONSULTAS (EXAMENUM, PACIENTE, CONSULTA) VALUES (?, 'OUTRA', 'Outro')"), {pedido});
             test::click(c->GravaConsulta);
             QVERIFY(c->isVisible());
             test::click(c->CancelaConsulta);
         });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         const QStringList t = m_msgs->texts();
         QCOMPARE(t.size(), 2);
         QVERIFY(!t.contains(QStringLiteral("ok")));
@@ -413,13 +416,13 @@ private slots:
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
             QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
-            test::typeText(c->DBMemo1, QStringLiteral("Repouso"));
+            test::typeText(c->prontuario, QStringLiteral("Repouso"));
             // The diagnosis goes after a Yes.
             m_msgs->answer(ui::MbYes);
             test::click(c->Exclui);
             test::click(c->GravaConsulta);
         });
-        test::click(pagina()->BitBtn17);
+        test::click(pagina()->alterar);
         QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido})
                      .toString(),
                  QStringLiteral("MARIA DAS DORES|Repouso"));
@@ -435,7 +438,7 @@ private slots:
         workstation(false);
         TCadCid10 c;
         c.show();
-        test::click(c.BitBtn4);  // before any search
+        test::click(c.adicionarItem);  // before any search
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 0);
         auto linhas = [&] {
             QStringList l;
@@ -448,16 +451,16 @@ private slots:
               {QStringLiteral("FEBRE"), QStringList{kCidFebre}},
               {QStringLiteral("' OR ''='"), QStringList{}},
               {QString(), QStringList{kCidAgua, kCidFebre, kCidGripe}}}) {
-            test::typeText(c.Edit1, texto);
-            test::click(c.BitBtn3);
+            test::typeText(c.pesquisaTexto, texto);
+            test::click(c.pesquisar);
             QCOMPARE(linhas(), esperado);
         }
-        test::typeText(c.Edit1, QStringLiteral("nada disso"));
-        test::click(c.BitBtn3);
-        test::click(c.BitBtn4);  // on an empty result
+        test::typeText(c.pesquisaTexto, QStringLiteral("nada disso"));
+        test::click(c.pesquisar);
+        test::click(c.adicionarItem);  // on an empty result
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTACID10")), 0);
-        test::typeText(c.Edit1, QStringLiteral("gripe influenza"));
-        test::click(c.BitBtn3);
+        test::typeText(c.pesquisaTexto, QStringLiteral("gripe influenza"));
+        test::click(c.pesquisar);
         QCOMPARE(c.Q->recordCount(), 0);
         Q_UNUSED(pedido);
     }
@@ -574,7 +577,7 @@ private slots:
             agendados = coluna(f->Query1, "PACIENTE");
             f->close();
         });
-        test::click(p->BitBtn12);
+        test::click(p->pesquisarConsultasAgendadas);
         QCOMPARE(agenda.shown(), QStringList{QStringLiteral("TPesqConsultas")});
         QCOMPARE(titulo, QStringLiteral("Agendamento de Consultas"));
         QCOMPARE(agendados, QStringList{QStringLiteral("MARIA DAS DORES")});
@@ -591,19 +594,19 @@ private slots:
         test::ScriptedModals modals;
         senha(modals);
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            test::click(static_cast<TConsulta*>(&d)->BitBtn1);
+            test::click(static_cast<TConsulta*>(&d)->detalhes);
             test::click(static_cast<TConsulta*>(&d)->CancelaConsulta);
         });
         modals.on(QStringLiteral("TVisualizacao"), [&](QDialog& d) {
             auto* v = static_cast<patients::TVisualizacao*>(&d);
-            encaminhamentosNaFrente = v->listas->currentWidget() == v->DBGrid2;
-            exames = coluna(v->DBGrid2->dataSource()->dataSet(), "EXAME");
-            test::click(v->RadioButton2);
-            historicoNaFrente = v->listas->currentWidget() == v->DBGrid1;
-            historico = coluna(v->DBGrid1->dataSource()->dataSet(), "NOME");
-            test::click(v->BitBtn1);
+            encaminhamentosNaFrente = v->listas->currentWidget() == v->listaEncaminhamentos;
+            exames = coluna(v->listaEncaminhamentos->dataSource()->dataSet(), "EXAME");
+            test::click(v->visualizarHistorico);
+            historicoNaFrente = v->listas->currentWidget() == v->listaHistorico;
+            historico = coluna(v->listaHistorico->dataSource()->dataSet(), "NOME");
+            test::click(v->fechar);
         });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("TConsulta"),
                                               QStringLiteral("TVisualizacao")}));
         QVERIFY(encaminhamentosNaFrente);
@@ -638,12 +641,12 @@ private slots:
         addPedido(1, QStringLiteral("CLINICA GERAL"));
         workstation(false, QStringLiteral("7"), 2);
         PaginaConsultas* p = pagina();
-        auto estado = [&] { return p->BitBtn16->isEnabled() && p->BitBtn17->isEnabled(); };
-        auto nenhum = [&] { return !p->BitBtn16->isEnabled() && !p->BitBtn17->isEnabled(); };
+        auto estado = [&] { return p->cadastrarPesquisar->isEnabled() && p->alterar->isEnabled(); };
+        auto nenhum = [&] { return !p->cadastrarPesquisar->isEnabled() && !p->alterar->isEnabled(); };
         QVERIFY(pode ? estado() : nenhum());
         test::click(p->NovoConsulta);
         QVERIFY(nenhum());
-        test::typeText(p->DBEdit14, QStringLiteral("06032024"));
+        test::typeText(p->dataConsulta, QStringLiteral("06032024"));
         test::click(p->GravaConsulta);
         QVERIFY(pode ? estado() : nenhum());
         test::click(p->NovoConsulta);
@@ -652,7 +655,7 @@ private slots:
 
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
-        test::doubleClickRow(p->DBGrid5, 0);
+        test::doubleClickRow(p->listaConsultas, 0);
         QCOMPARE(modals.shown().size(), pode ? 1 : 0);
     }
 
@@ -673,7 +676,7 @@ private slots:
         const int pedido = addPedido(2, QStringLiteral("PEDIATRIA"));  // older: the second row
         workstation(remoto);
         PaginaConsultas* p = pagina();
-        QCOMPARE(p->DBGrid5->dataModel()->cellText(1, 2), QStringLiteral("PEDIATRIA"));
+        QCOMPARE(p->listaConsultas->dataModel()->cellText(1, 2), QStringLiteral("PEDIATRIA"));
 
         test::ScriptedModals modals;
         senha(modals);
@@ -684,12 +687,12 @@ private slots:
         });
         modals.on(QStringLiteral("TCadCid10"), [](QDialog& d) {
             auto* c = static_cast<TCadCid10*>(&d);
-            test::pressKey(c->Edit1, Qt::Key_Return);  // the whole catalogue, in text order
-            QCOMPARE(c->DBGrid3->dataModel()->cellText(2, 0), kCidGripe);
-            test::doubleClickRow(c->DBGrid3, 2);
-            test::click(c->BitBtn5);
+            test::pressKey(c->pesquisaTexto, Qt::Key_Return);  // the whole catalogue, in text order
+            QCOMPARE(c->itensPesquisa->dataModel()->cellText(2, 0), kCidGripe);
+            test::doubleClickRow(c->itensPesquisa, 2);
+            test::click(c->fechar);
         });
-        test::doubleClickRow(p->DBGrid5, 1);
+        test::doubleClickRow(p->listaConsultas, 1);
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TFrmPassword"), QStringLiteral("TConsulta"),
                                               QStringLiteral("TCadCid10")}));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
@@ -760,11 +763,11 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
-            c->DBMemo1->setPlainText(receita);
+            c->prontuario->setPlainText(receita);
             test::click(c->GravaConsulta);
         });
         QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
-        test::click(pagina()->BitBtn16);
+        test::click(pagina()->cadastrarPesquisar);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
         QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(), receita);
 
@@ -791,7 +794,7 @@ private slots:
         test::ScriptedModals modals;
         senha(modals);
         modals.on(QStringLiteral("TConsulta"), [](QDialog& d) { test::click(static_cast<TConsulta*>(&d)->GravaConsulta); });
-        test::click(pagina()->BitBtn16);
+        test::click(pagina()->cadastrarPesquisar);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
         QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
         QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || COALESCE(CONSULTA, '') FROM CONSULTAS WHERE EXAMENUM = ?"),
@@ -829,20 +832,20 @@ private slots:
             m_msgs->answer(ui::MbYes);
             test::click(c->Exclui);
             test::click(c->Novo);
-            test::typeText(c->DBMemo1, QStringLiteral("Depois"));
+            test::typeText(c->prontuario, QStringLiteral("Depois"));
             test::click(c->GravaConsulta);
             naTela = coluna(cids, "CID10");
         });
         modals.on(QStringLiteral("TCadCid10"), [&](QDialog& d) {
             auto* c = static_cast<TCadCid10*>(&d);
-            test::typeText(c->Edit1, QStringLiteral("tifóide"));
-            test::click(c->BitBtn3);
+            test::typeText(c->pesquisaTexto, QStringLiteral("tifóide"));
+            test::click(c->pesquisar);
             QCOMPARE(c->Q->recordCount(), 1);
             exec(QStringLiteral("DELETE FROM CID10 WHERE DESCRICAO = ?"), {kCidFebre});
-            test::click(c->BitBtn4);
-            test::click(c->BitBtn5);
+            test::click(c->adicionarItem);
+            test::click(c->fechar);
         });
-        test::click(pagina()->BitBtn17);
+        test::click(pagina()->alterar);
         const QStringList t = m_msgs->texts();
         QVERIFY2(t.size() == 2 && t[0] == QStringLiteral("Confirma a exclusão ?") && !t[1].isEmpty(),
                  qPrintable(t.join(QLatin1Char('|'))));
@@ -876,8 +879,8 @@ private slots:
         workstation(remoto);
         PaginaConsultas* p = pagina();
         QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
-        QCOMPARE(p->DBLookupComboBox1->text(), QString());
-        test::typeText(p->DBEdit19, QStringLiteral("80"));
+        QCOMPARE(p->tipoConsulta->text(), QString());
+        test::typeText(p->peso, QStringLiteral("80"));
         test::click(p->GravaConsulta);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO || '|' || CODIGOCONSULTA || '|' || PESO FROM EXAMESECONSULTAS "
@@ -890,10 +893,10 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("TConsulta"), [](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
-            test::typeText(c->DBMemo1, QStringLiteral("Repouso."));
+            test::typeText(c->prontuario, QStringLiteral("Repouso."));
             test::click(c->GravaConsulta);
         });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
         QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
         QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}).toString(),
@@ -913,13 +916,13 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
-            test::typeText(c->DBMemo1, QStringLiteral("Hidratação."));
+            test::typeText(c->prontuario, QStringLiteral("Hidratação."));
             m_msgs->answerEscape();
             QVERIFY(!d.close());
             ficou = d.isVisible() && dm()->TBConsultas->isEditing();
             test::click(c->GravaConsulta);
         });
-        test::click(pagina()->BitBtn16);
+        test::click(pagina()->cadastrarPesquisar);
         QVERIFY(ficou);
         QCOMPARE(m_msgs->texts(), (QStringList{QStringLiteral("Salvar alterações ?"), QStringLiteral("ok")}));
         QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS WHERE EXAMENUM = ?"), {pedido}).toString(),
@@ -934,14 +937,14 @@ private slots:
         workstation(false);
         PaginaConsultas* p = pagina();
         test::click(p->NovoConsulta);
-        test::typeText(p->DBEdit14, QStringLiteral("31022024"));
-        p->DBLookupComboBox1->pick(0);
+        test::typeText(p->dataConsulta, QStringLiteral("31022024"));
+        p->tipoConsulta->pick(0);
         test::click(p->GravaConsulta);
         QVERIFY(!m_msgs->texts().isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 0);
         QVERIFY(p->GravaConsulta->isEnabled());
         m_msgs->clear();
-        test::typeText(p->DBEdit14, QStringLiteral("29022024"));
+        test::typeText(p->dataConsulta, QStringLiteral("29022024"));
         test::click(p->GravaConsulta);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         QCOMPARE(scalar(QStringLiteral("SELECT CAST(DATA AS VARCHAR(10)) || COUNT(*) FROM EXAMESECONSULTAS GROUP BY DATA"))
@@ -959,13 +962,13 @@ private slots:
         workstation(false, QStringLiteral("D'7"));
         PaginaConsultas* p = pagina();
         test::click(p->NovoConsulta);
-        test::typeText(p->DBEdit14, QStringLiteral("05032024"));
-        test::typeText(p->DBEdit15, QStringLiteral("1000"));
-        p->DBLookupComboBox1->pick(1);  // CONSULTA D'OLHOS, in name order
+        test::typeText(p->dataConsulta, QStringLiteral("05032024"));
+        test::typeText(p->horaConsulta, QStringLiteral("1000"));
+        p->tipoConsulta->pick(1);  // CONSULTA D'OLHOS, in name order
         test::click(p->GravaConsulta);
         QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || DESCRICAO FROM EXAMESECONSULTAS")).toString(),
                  QStringLiteral("D'7|CONSULTA D'OLHOS"));
-        test::click(p->BitBtn15);
+        test::click(p->visualizarTodasConsultas);
         QCOMPARE(coluna(dm()->TBExameConsulta, "DESCRICAO"), QStringList{QStringLiteral("CONSULTA D'OLHOS")});
 
         test::ScriptedModals modals;
@@ -973,10 +976,10 @@ private slots:
         modals.on(QStringLiteral("TConsulta"), [](QDialog& d) {
             auto* c = static_cast<TConsulta*>(&d);
             QCOMPARE(c->DBTextPaciente->text(), QStringLiteral("ANA D'ÁVILA"));
-            test::typeText(c->DBMemo1, QStringLiteral("Colírio d'água 2x ao dia"));
+            test::typeText(c->prontuario, QStringLiteral("Colírio d'água 2x ao dia"));
             test::click(c->GravaConsulta);
         });
-        test::click(p->BitBtn16);
+        test::click(p->cadastrarPesquisar);
         QCOMPARE(scalar(QStringLiteral("SELECT CONSULTA FROM CONSULTAS")).toString(), QStringLiteral("Colírio d'água 2x ao dia"));
 
         auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));

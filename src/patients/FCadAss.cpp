@@ -1,4 +1,4 @@
-#include "patients/Cadastro.h"
+#include "patients/FCadAss.h"
 #include "platform/system/Text.h"
 
 #include "platform/ui/Application.h"
@@ -19,7 +19,7 @@
 #include "patients/PaginaEncaminhamentos.h"
 #include "patients/PaginaHistorico.h"
 #include "patients/PaginaProcEnfermagem.h"
-#include "patients/PaginaSaida.h"
+#include "patients/PaginaSaidaMedicamentos.h"
 #include "patients/PaginaConsultas.h"
 #include "platform/ui/Pages.h"
 #include "platform/dataset/Provider.h"
@@ -120,7 +120,7 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
     montaPaginas();
 
     // From here on a change of the current patient reloads the page.
-    connect(DBEdit6, &QLineEdit::textChanged, this, [this] { DBEdit6Change(); });
+    connect(pacienteAtual, &QLineEdit::textChanged, this, [this] { pacienteAtualChange(); });
     if (!CadAss) CadAss = this;
 }
 
@@ -136,7 +136,7 @@ void TCadAss::montaTela()
     // ----- upper part: search and list (placed by position: the list's
     // width decides whether the birthday banner shows)
     auto* pesquisar = new QLabel(QStringLiteral("Pesquisar por"), this);
-    pesquisar->setObjectName(QStringLiteral("Label1"));
+    pesquisar->setObjectName(QStringLiteral("rotuloPesquisar"));
     pesquisar->setGeometry(8, 6, 100, 18);
     RadioCota = new QRadioButton(QStringLiteral("Código"), this);
     RadioCota->setObjectName(QStringLiteral("RadioCota"));
@@ -149,74 +149,83 @@ void TCadAss::montaTela()
     RadioNasc->setGeometry(162, 26, 70, 20);
     RadioNome->setChecked(true);
     auto* dica = new QLabel(system::u8(kDica), this);
-    dica->setObjectName(QStringLiteral("Label2"));
+    dica->setObjectName(QStringLiteral("dicaPesquisa"));
     dica->setWordWrap(true);
     dica->setGeometry(240, 4, 337, 44);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(8, 50, kListaLarga, 24);
-    Edit1->setMaxLength(kTamanhoBusca);
-    MaskEdit4 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit4->setObjectName(QStringLiteral("MaskEdit4"));
-    MaskEdit4->setGeometry(8, 50, 110, 24);
-    MaskEdit4->hide();
+    pesquisa = new QLineEdit(this);
+    pesquisa->setObjectName(QStringLiteral("pesquisa"));
+    pesquisa->setGeometry(8, 50, kListaLarga, 24);
+    pesquisa->setMaxLength(kTamanhoBusca);
+    pesquisaNascimento = new ui::MaskEdit(dataset::masks::Date, this);
+    pesquisaNascimento->setObjectName(QStringLiteral("pesquisaNascimento"));
+    pesquisaNascimento->setGeometry(8, 50, 110, 24);
+    pesquisaNascimento->hide();
 
     // The banner lies under the list, which covers it at its normal width;
     // the words stand at its right end, in the part a narrowed list
     // uncovers, on one line in the largest letters that fit there.
-    StaticText2 = new QLabel(QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"), this);
-    StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setWordWrap(false);
-    StaticText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    StaticText2->setIndent(kMargemFaixa);
-    StaticText2->setStyleSheet(QStringLiteral("QLabel { background-color: red; color: yellow; }"));
-    StaticText2->setGeometry(8, 80, kListaLarga, 150);
+    faixaAniversario = new QLabel(QString(22, QLatin1Char(' ')) + QStringLiteral("FELIZ ANIVERSÁRIO"), this);
+    faixaAniversario->setObjectName(QStringLiteral("faixaAniversario"));
+    faixaAniversario->setWordWrap(false);
+    faixaAniversario->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    faixaAniversario->setIndent(kMargemFaixa);
+    faixaAniversario->setStyleSheet(QStringLiteral("QLabel { background-color: red; color: yellow; }"));
+    faixaAniversario->setGeometry(8, 80, kListaLarga, 150);
     {
-        QFont letra = StaticText2->font();
+        QFont letra = faixaAniversario->font();
         letra.setBold(true);
-        const QString palavras = StaticText2->text().trimmed();
+        const QString palavras = faixaAniversario->text().trimmed();
         const int cabe = kListaLarga - kListaEstreita - 2 * kMargemFaixa;
         for (int px = 16; px > 6; --px) {
             letra.setPixelSize(px);
             if (QFontMetrics(letra).horizontalAdvance(palavras) <= cabe) break;
         }
-        StaticText2->setFont(letra);
+        faixaAniversario->setFont(letra);
     }
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(ds);
-    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Carteira do SUS"), 160},
+    listaPacientes = new ui::DBGrid(this);
+    listaPacientes->setObjectName(QStringLiteral("listaPacientes"));
+    listaPacientes->setDataSource(ds);
+    listaPacientes->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Carteira do SUS"), 160},
                          {QStringLiteral("NOME"), QStringLiteral("NOME"), 370}});
-    DBGrid1->setGeometry(8, 80, kListaLarga, 150);
-    DBGrid1->raise();
+    listaPacientes->setGeometry(8, 80, kListaLarga, 150);
+    listaPacientes->raise();
 
-    DBEdit6 = new ui::DBEdit(this);
-    DBEdit6->setObjectName(QStringLiteral("DBEdit6"));
-    DBEdit6->setDataSource(ds);
-    DBEdit6->setDataField(QStringLiteral("CODIGO"));
-    DBEdit6->setGeometry(0, 0, 10, 10);
-    DBEdit6->hide();
+    pacienteAtual = new ui::DBEdit(this);
+    pacienteAtual->setObjectName(QStringLiteral("pacienteAtual"));
+    pacienteAtual->setDataSource(ds);
+    pacienteAtual->setDataField(QStringLiteral("CODIGO"));
+    pacienteAtual->setGeometry(0, 0, 10, 10);
+    pacienteAtual->hide();
 
-    TabbedNotebook1 = new ui::PageControl(this);
-    TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
-    TabbedNotebook1->setGeometry(8, 238, 784, 400);
+    abas = new ui::PageControl(this);
+    abas->setObjectName(QStringLiteral("abas"));
+    abas->setGeometry(8, 238, 784, 400);
     // The eight captions in one row.
-    TabbedNotebook1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
+    abas->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 6px; }"));
     setFixedSize(800, 646);
 
     // Keys and entering of the search area.
     for (QRadioButton* r : {RadioCota, RadioNome, RadioNasc})
         connect(r, &QRadioButton::clicked, this, [this] { RadioCotaClick(); });
-    ui::onUserEnters({Edit1, RadioCota, RadioNome, RadioNasc}, [this] { Edit1Enter(); });
-    Edit1->installEventFilter(this);
-    MaskEdit4->installEventFilter(this);
+    ui::onUserEnters({pesquisa, RadioCota, RadioNome, RadioNasc}, [this] { pesquisaEnter(); });
+    pesquisa->installEventFilter(this);
+    pesquisaNascimento->installEventFilter(this);
 }
 
 // ----- the pages ---------------------------------------------------------------
 
 namespace {
+// The objectName of an empty page, after the page it stands for.
+QString nomePagina(TCadAss::Pagina_ pagina)
+{
+    static const char* const nomes[] = {"paginaDadosPessoais",    "paginaHistorico",       "paginaSaidaMedicamentos",
+                                        "paginaExames",           "paginaConsultas",       "paginaEncaminhamentos",
+                                        "paginaProcEnfermagem",   "paginaConvenio"};
+    return QString::fromLatin1(nomes[pagina]);
+}
+
 std::map<int, TCadAss::FabricaPagina>& paginasFornecidas()
 {
     static std::map<int, TCadAss::FabricaPagina> fabricas;
@@ -231,16 +240,16 @@ ui::Page* TCadAss::paginaFornecida(Pagina_ pagina, const QString& titulo)
     const auto it = paginasFornecidas().find(pagina);
     if (it != paginasFornecidas().end() && it->second) return it->second(*this);
     auto* vazia = new ui::Page(titulo);
-    vazia->setObjectName(QStringLiteral("TabPage%1").arg(int(pagina)));
+    vazia->setObjectName(nomePagina(pagina));
     return vazia;
 }
 
 // One line per page, in the order of Pagina_.
 void TCadAss::montaPaginas()
 {
-    m_paginas = new ui::PageHost(TabbedNotebook1, system::u8(kSalvar), this);
+    m_paginas = new ui::PageHost(abas, system::u8(kSalvar), this);
     m_paginas->setMaster(Datacliente->TBPacientes);  // nothing loads while the list is closed
-    m_dadosPessoais = m_paginas->add(new PaginaDadosPessoais(*this, DBGrid1));
+    m_dadosPessoais = m_paginas->add(new PaginaDadosPessoais(*this, listaPacientes));
     m_paginas->add(new PaginaHistorico(*this));
     m_paginas->add(new PaginaSaidaMedicamentos(*this));
     m_paginas->add(paginaFornecida(Exames, QStringLiteral("Exames")));
@@ -269,7 +278,7 @@ void TCadAss::carregaDoPaciente(DataSet* ds, const QString& sql)
     ds->open();
 }
 
-void TCadAss::Edit1Enter() { m_paginas->searchEntered(); }
+void TCadAss::pesquisaEnter() { m_paginas->searchEntered(); }
 
 // ----- showing and closing -------------------------------------------------
 
@@ -286,7 +295,7 @@ void TCadAss::FormShow()
 
     m_paginas->windowShown();  // dates, rights, photo
 
-    QWidget* busca = Edit1->isHidden() ? static_cast<QWidget*>(MaskEdit4) : Edit1;
+    QWidget* busca = pesquisa->isHidden() ? static_cast<QWidget*>(pesquisaNascimento) : pesquisa;
     busca->setFocus(Qt::OtherFocusReason);
 }
 
@@ -307,7 +316,7 @@ bool TCadAss::FormClose()
     m_paginas->closed();
     // As the register the list is opened again at the next showing; as the
     // picker it stays on the chosen patient for the caller.
-    if (m_dadosPessoais->BitBtn14->isHidden()) Datacliente->TBPacientes->close();
+    if (m_dadosPessoais->agendar->isHidden()) Datacliente->TBPacientes->close();
     return true;
 }
 
@@ -329,13 +338,13 @@ bool TCadAss::apagaMedicamentosSeparados()
 
 void TCadAss::mostraCadastro()
 {
-    m_dadosPessoais->BitBtn14->hide();
+    m_dadosPessoais->agendar->hide();
     ui::showModal(this);
 }
 
 bool TCadAss::selecionaPaciente()
 {
-    m_dadosPessoais->BitBtn14->show();
+    m_dadosPessoais->agendar->show();
     return ui::showModal(this) == ui::MrYes;
 }
 
@@ -343,10 +352,10 @@ bool TCadAss::selecionaPaciente()
 
 bool TCadAss::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == Edit1 || watched == MaskEdit4)) {
+    if (event->type() == QEvent::KeyPress && (watched == pesquisa || watched == pesquisaNascimento)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (ui::isEnterKey(k)) {
-            Edit1KeyPress();
+            pesquisaKeyPress();
             return true;
         }
     }
@@ -358,27 +367,27 @@ bool TCadAss::eventFilter(QObject* watched, QEvent* event)
 void TCadAss::RadioCotaClick()
 {
     const bool nasc = RadioNasc->isChecked();
-    Edit1->setVisible(!nasc);
-    MaskEdit4->setVisible(nasc);
-    (nasc ? static_cast<QWidget*>(MaskEdit4) : Edit1)->setFocus(Qt::OtherFocusReason);
+    pesquisa->setVisible(!nasc);
+    pesquisaNascimento->setVisible(nasc);
+    (nasc ? static_cast<QWidget*>(pesquisaNascimento) : pesquisa)->setFocus(Qt::OtherFocusReason);
 }
 
-void TCadAss::Edit1KeyPress()
+void TCadAss::pesquisaKeyPress()
 {
     const bool nasc = RadioNasc->isChecked();
-    if (Edit1->text().isEmpty() && !nasc) {
+    if (pesquisa->text().isEmpty() && !nasc) {
         ui::messageDlg(system::u8(kNadaDigitado), ui::MsgKind::Error);
-        Edit1->setFocus(Qt::OtherFocusReason);
+        pesquisa->setFocus(Qt::OtherFocusReason);
         return;
     }
     std::optional<QDate> nascimento;
     if (nasc) {
-        nascimento = dataset::typedDate(MaskEdit4->fullText());
+        nascimento = dataset::typedDate(pesquisaNascimento->fullText());
         if (!nascimento) {
             ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
             return;
         }
-    } else if (!ui::acceptSearchText(Edit1)) {
+    } else if (!ui::acceptSearchText(pesquisa)) {
         return;  // told; the list stays as it was
     }
 
@@ -389,19 +398,19 @@ void TCadAss::Edit1KeyPress()
         pacientes->paramByName(QStringLiteral("NASCIMENTO")).setValue(*nascimento);
     } else if (RadioCota->isChecked()) {
         pacientes->setCommandText(system::u8(kPorCodigo));
-        pacientes->paramByName(QStringLiteral("CODIGO")).setValue(Edit1->text());
+        pacientes->paramByName(QStringLiteral("CODIGO")).setValue(pesquisa->text());
     } else {
         pacientes->setCommandText(porNome());
-        pacientes->paramByName(QStringLiteral("NOME")).setValue(Edit1->text());
+        pacientes->paramByName(QStringLiteral("NOME")).setValue(pesquisa->text());
     }
     pacientes->open();
 
     if (!pacientes->isEmpty()) {
-        DBGrid1->setFocus(Qt::OtherFocusReason);
+        listaPacientes->setFocus(Qt::OtherFocusReason);
         return;
     }
     ui::messageDlg(system::u8(kNenhumPaciente), ui::MsgKind::Information);
-    (Edit1->isHidden() ? static_cast<QWidget*>(MaskEdit4) : Edit1)->setFocus(Qt::OtherFocusReason);
+    (pesquisa->isHidden() ? static_cast<QWidget*>(pesquisaNascimento) : pesquisa)->setFocus(Qt::OtherFocusReason);
 }
 
 // ----- the current patient ---------------------------------------------------
@@ -416,7 +425,7 @@ QString TCadAss::codigoAtual() const
 
 QVariant TCadAss::usuarioCodigo() const { return core::direitos::codigoUsuario(); }
 
-bool TCadAss::aniversarioVisivel() const { return DBGrid1->width() == kListaEstreita; }
+bool TCadAss::aniversarioVisivel() const { return listaPacientes->width() == kListaEstreita; }
 
 void TCadAss::mostraAniversario()
 {
@@ -431,10 +440,10 @@ void TCadAss::mostraAniversario()
             aniversario = nascimento.month() == hoje.month() && nascimento.day() == hoje.day();
         }
     }
-    DBGrid1->resize(aniversario ? kListaEstreita : kListaLarga, DBGrid1->height());
+    listaPacientes->resize(aniversario ? kListaEstreita : kListaLarga, listaPacientes->height());
 }
 
-void TCadAss::DBEdit6Change()
+void TCadAss::pacienteAtualChange()
 {
     DataSet* pacientes = Datacliente->TBPacientes;
     mostraAniversario();

@@ -1,0 +1,89 @@
+#include "patients/FVisualizacao.h"
+
+#include "patients/FCadAss.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Modal.h"
+#include "patients/PaginaHistorico.h"
+#include "platform/ui/Pages.h"
+#include "data/Datacliente.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vitaro::patients {
+
+using data::Datacliente;
+
+namespace {
+
+ui::DBGrid* listaVisualizada(QWidget* parent, const char* name, dataset::DataSource* fonte,
+                             const QVector<ui::GridColumn>& colunas)
+{
+    auto* g = new ui::DBGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setDataSource(fonte);
+    g->setColumns(colunas);
+    return g;
+}
+
+}  // namespace
+
+TVisualizacao::TVisualizacao(TCadAss& janela, QWidget* parent) : ui::Form(parent), m_janela(janela)
+{
+    setObjectName(QStringLiteral("Visualizacao"));
+    setWindowTitle(QStringLiteral("Visualização de encaminhamentos e históricos"));
+    setFixedFrame();
+
+    auto* v = new QVBoxLayout(this);
+    auto* escolha = new QHBoxLayout;
+    visualizarEncaminhamentos = new QRadioButton(QStringLiteral("Visualizar Encaminhamentos"), this);
+    visualizarEncaminhamentos->setObjectName(QStringLiteral("visualizarEncaminhamentos"));
+    visualizarEncaminhamentos->setChecked(true);
+    visualizarHistorico = new QRadioButton(QStringLiteral("Visualizar histórico de medicamentos"), this);
+    visualizarHistorico->setObjectName(QStringLiteral("visualizarHistorico"));
+    escolha->addWidget(visualizarEncaminhamentos);
+    escolha->addWidget(visualizarHistorico);
+    escolha->addStretch(1);
+    v->addLayout(escolha);
+
+    listas = new QStackedWidget(this);
+    listaEncaminhamentos = listaVisualizada(listas, "listaEncaminhamentos", Datacliente->DSEncaminhamentos,
+                                            {{QStringLiteral("DATA"), QStringLiteral("DATA")},
+                                             {QStringLiteral("EXAME"), QStringLiteral("EXAME"), 260},
+                                             {QStringLiteral("OBSERVACAO"), QStringLiteral("OBSERVAÇÃO"), 300}});
+    listaHistorico = listaVisualizada(listas, "listaHistorico", janela.DSQHistorico,
+                                      {{QStringLiteral("DATA"), QStringLiteral("DATA")},
+                                       {QStringLiteral("HORA"), QStringLiteral("HORA")},
+                                       {QStringLiteral("NOME"), QStringLiteral("NOME"), 300},
+                                       {QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE")}});
+    listas->addWidget(listaEncaminhamentos);
+    listas->addWidget(listaHistorico);
+    listas->setMinimumSize(700, 320);
+    v->addWidget(listas, 1);
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
+    rodape->addWidget(fechar);
+    v->addLayout(rodape);
+
+    connect(visualizarEncaminhamentos, &QRadioButton::clicked, this, &TVisualizacao::escolhaListaClick);
+    connect(visualizarHistorico, &QRadioButton::clicked, this, &TVisualizacao::escolhaListaClick);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    move(0, 0);
+}
+
+void TVisualizacao::escolhaListaClick()
+{
+    if (visualizarEncaminhamentos->isChecked()) {
+        listas->setCurrentWidget(listaEncaminhamentos);
+        return;
+    }
+    if (auto* historico = qobject_cast<PaginaHistorico*>(m_janela.paginas()->page(TCadAss::Historico)))
+        historico->pesquisarHistoricoClick();
+    listas->setCurrentWidget(listaHistorico);
+}
+
+}  // namespace vitaro::patients
