@@ -1,18 +1,18 @@
-#include "FAgendamento.h"
+#include "trips/FAgendamento.h"
 
-#include "Application.h"
-#include "Calendario.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Direitos.h"
-#include "FormManager.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/Direitos.h"
+#include "platform/ui/FormManager.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,8 +24,8 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TAgendamento* Agendamento = nullptr;
 
@@ -45,15 +45,15 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     ProcAuxAgendamento = m_dados.dataset(
         QStringLiteral("ProcAuxAgendamento"),
         QStringLiteral("EXECUTE PROCEDURE PROC_AUXAGENDAMENTO(:USUARIO, :DATA, :DIA)"), false);
-    ProcAuxAgendamento->paramByName(QStringLiteral("USUARIO")).setDeclaredType(data::FieldType::Integer);
-    ProcAuxAgendamento->paramByName(QStringLiteral("DATA")).setDeclaredType(data::FieldType::Date);
-    ProcAuxAgendamento->paramByName(QStringLiteral("DIA")).setDeclaredType(data::FieldType::Integer);
+    ProcAuxAgendamento->paramByName(QStringLiteral("USUARIO")).setDeclaredType(dataset::FieldType::Integer);
+    ProcAuxAgendamento->paramByName(QStringLiteral("DATA")).setDeclaredType(dataset::FieldType::Date);
+    ProcAuxAgendamento->paramByName(QStringLiteral("DIA")).setDeclaredType(dataset::FieldType::Integer);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
     raiz->addLayout(esquerda);
 
-    dataQuadro = new ui::MaskEdit(data::masks::Date, this);
+    dataQuadro = new ui::MaskEdit(dataset::masks::Date, this);
     dataQuadro->setObjectName(QStringLiteral("dataQuadro"));
     QFont grande = dataQuadro->font();
     grande.setPointSize(16);
@@ -103,10 +103,10 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     TBVeiculos->open();
     preencheCarros();
     quadro->setDataSource(Datacliente->DSQuery1);
-    const QDate hoje = sys::now().date();
+    const QDate hoje = system::now().date();
     calendario->setDateBox(dataQuadro);
     dataQuadro->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    diaSemana->setText(data::diadasemana(hoje));
+    diaSemana->setText(dataset::diadasemana(hoje));
     cadastros->setEnabled(core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
     imprimirLista->setEnabled(true);
 }
@@ -136,15 +136,15 @@ QString TAgendamento::textoData() const { return dataQuadro->fullText(); }
 void TAgendamento::dataQuadroChange()
 {
     if (!dataQuadro->isComplete()) return;
-    const std::optional<QDate> dia = data::typedDate(dataQuadro->fullText());
+    const std::optional<QDate> dia = dataset::typedDate(dataQuadro->fullText());
     if (!dia) {
-        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
         dataQuadro->setFocus(Qt::OtherFocusReason);
         return;
     }
     // A car picked on the board of the previous date is stored first.
     postaCarro();
-    diaSemana->setText(data::diadasemana(*dia));
+    diaSemana->setText(dataset::diadasemana(*dia));
     calendario->setDate(*dia);
 
     // Without a logged-in staff member (a new installation, nobody
@@ -178,7 +178,7 @@ void TAgendamento::calendarioClick(const QDate&)
 
 void TAgendamento::confereCarro(DataSet& ds)
 {
-    const data::Field* carro = ds.findField(QStringLiteral("CARRO"));
+    const dataset::Field* carro = ds.findField(QStringLiteral("CARRO"));
     if (!carro || carro->isNull() || carro->asString().trimmed().isEmpty()) return;
     if (carro->value() == carro->oldValue()) return;
     DataSet* q = m_dados.dataset(QStringLiteral("QCarro"),
@@ -189,7 +189,7 @@ void TAgendamento::confereCarro(DataSet& ds)
     const bool existe = q->fieldByName(QStringLiteral("N"))->asInteger() > 0;
     q->close();
     if (!existe) {
-        throw data::DataSetError(
+        throw dataset::DataSetError(
             QStringLiteral("O veículo \"%1\" não está mais cadastrado. Escolha outro carro.").arg(carro->asString()));
     }
 }

@@ -1,19 +1,19 @@
-#include "FAgendamentoSemanal.h"
+#include "trips/FAgendamentoSemanal.h"
 
-#include "Application.h"
-#include "Calendario.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Direitos.h"
-#include "FAgendamento.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
-#include "Viagens.h"
+#include "platform/ui/Application.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/Direitos.h"
+#include "trips/FAgendamento.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
+#include "trips/Viagens.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,15 +25,15 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_dados(this)
 {
     setObjectName(QStringLiteral("AgendamentoSemanal"));
     setWindowTitle(QStringLiteral("Agendamento Semanal de Viagens"));
     setFixedFrame();
-    data::DataSource* fonte = Datacliente->DSAgendamentoSemanal;
+    dataset::DataSource* fonte = Datacliente->DSAgendamentoSemanal;
 
     ZLocalEncaminhamento = m_dados.lista(QStringLiteral("ZLocalEncaminhamento"), core::Lista::LocaisEncaminhamento);
 
@@ -41,7 +41,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     raiz->addWidget(new QLabel(QStringLiteral("Selecione o dia da semana"), this));
     diaSemana = new QComboBox(this);
     diaSemana->setObjectName(QStringLiteral("diaSemana"));
-    for (int d = 1; d <= 7; ++d) diaSemana->addItem(data::diadasemana(d));
+    for (int d = 1; d <= 7; ++d) diaSemana->addItem(dataset::diadasemana(d));
     raiz->addWidget(diaSemana);
 
     grupoBotoes = new QGroupBox(this);
@@ -83,10 +83,10 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     m_botoes->beforeGrava = [this] {
         DataSet* ds = Datacliente->TBAgendamentoSemanal;
         // A period that ends before it starts would never reach the board.
-        const data::Field* primeiroDia = ds->fieldByName(QStringLiteral("INICIO"));
-        const data::Field* ultimoDia = ds->fieldByName(QStringLiteral("FINAL"));
+        const dataset::Field* primeiroDia = ds->fieldByName(QStringLiteral("INICIO"));
+        const dataset::Field* ultimoDia = ds->fieldByName(QStringLiteral("FINAL"));
         if (!primeiroDia->isNull() && !ultimoDia->isNull() && ultimoDia->asDate() < primeiroDia->asDate()) {
-            ui::messageDlg(data::kPeriodoInvertido, ui::MsgKind::Error);
+            ui::messageDlg(dataset::kPeriodoInvertido, ui::MsgKind::Error);
             return false;
         }
         ds->fieldByName(QStringLiteral("DIA"))->setValue(dia());
@@ -108,7 +108,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     new ui::UserEntry({diaSemana, lista}, [this] { m_botoes->askSave(); }, this);
 
     // Opening: today's weekday; only administrators change the lists.
-    diaSemana->setCurrentIndex(core::diaDaSemana(sys::now().date()) - 1);
+    diaSemana->setCurrentIndex(core::diaDaSemana(system::now().date()) - 1);
     diaSemanaClick();
     ZLocalEncaminhamento->open();
     const bool administrador = core::direitos::concedido(QStringLiteral("ADMINISTRADOR"));

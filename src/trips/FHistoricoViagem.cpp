@@ -1,16 +1,16 @@
-#include "FHistoricoViagem.h"
+#include "trips/FHistoricoViagem.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FVeiculos.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "trips/FVeiculos.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +21,8 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -33,12 +33,12 @@ const QString kChegadaAntesDaSaida = QStringLiteral("A chegada é anterior à sa
 // (or without a departure date) is left as typed.
 bool chegadaAntesDaSaida(const DataSet& ds)
 {
-    const data::Field* dataSaida = ds.fieldByName(QStringLiteral("DATASAIDA"));
-    const data::Field* dataChegada = ds.fieldByName(QStringLiteral("DATACHEGADA"));
+    const dataset::Field* dataSaida = ds.fieldByName(QStringLiteral("DATASAIDA"));
+    const dataset::Field* dataChegada = ds.fieldByName(QStringLiteral("DATACHEGADA"));
     if (dataSaida->isNull() || dataChegada->isNull()) return false;
     if (dataChegada->asDate() != dataSaida->asDate()) return dataChegada->asDate() < dataSaida->asDate();
-    const data::Field* horaSaida = ds.fieldByName(QStringLiteral("HORARIOSAIDA"));
-    const data::Field* horaChegada = ds.fieldByName(QStringLiteral("HORARIOCHEGADA"));
+    const dataset::Field* horaSaida = ds.fieldByName(QStringLiteral("HORARIOSAIDA"));
+    const dataset::Field* horaChegada = ds.fieldByName(QStringLiteral("HORARIOCHEGADA"));
     return !horaSaida->isNull() && !horaChegada->isNull() && horaChegada->asTime() < horaSaida->asTime();
 }
 
@@ -50,11 +50,11 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     setWindowTitle(QStringLiteral("Histórico de Viagens"));
     setFixedFrame();
     m_veiculo = Veiculos ? Veiculos->veiculoAtual() : QVariant();
-    data::DataSource* fonte = Datacliente->DSSaidaVeiculos;
+    dataset::DataSource* fonte = Datacliente->DSSaidaVeiculos;
 
     TBFuncionarios = m_dados.dataset(QStringLiteral("TBFuncionarios"),
                                      QStringLiteral("SELECT CODIGO, NOME FROM FUNCIONARIOS ORDER BY NOME COLLATE PT_BR"));
-    auto* dsFuncionarios = new data::DataSource(TBFuncionarios, this);
+    auto* dsFuncionarios = new dataset::DataSource(TBFuncionarios, this);
     dsFuncionarios->setObjectName(QStringLiteral("DSFuncionarios"));
 
     auto* raiz = new QVBoxLayout(this);
@@ -79,9 +79,9 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     auto* periodo = new QGroupBox(QStringLiteral("Período de Apuração"), this);
     periodo->setObjectName(QStringLiteral("periodo"));
     auto* p = new QGridLayout(periodo);
-    dataInicial = new ui::MaskEdit(data::masks::Date, periodo);
+    dataInicial = new ui::MaskEdit(dataset::masks::Date, periodo);
     dataInicial->setObjectName(QStringLiteral("dataInicial"));
-    dataFinal = new ui::MaskEdit(data::masks::Date, periodo);
+    dataFinal = new ui::MaskEdit(dataset::masks::Date, periodo);
     dataFinal->setObjectName(QStringLiteral("dataFinal"));
     p->addWidget(new QLabel(QStringLiteral("De"), periodo), 0, 0);
     p->addWidget(dataInicial, 0, 1);
@@ -136,7 +136,7 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     m_botoes->setFirstControl(cidadeOrigem);
     m_botoes->afterNovo = [] {
         DataSet* ds = Datacliente->TBSaidaVeiculos;
-        const QDate hoje = sys::now().date();
+        const QDate hoje = system::now().date();
         ds->fieldByName(QStringLiteral("DATACHEGADA"))->setValue(hoje);
         ds->fieldByName(QStringLiteral("DATASAIDA"))->setValue(hoje);
     };
@@ -148,9 +148,9 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
         }
         // A trip departing outside the period shown is saved all the same,
         // after a warning; boxes that hold no date warn of nothing.
-        const data::Field* saida = ds->fieldByName(QStringLiteral("DATASAIDA"));
-        const std::optional<QDate> de = data::typedDate(dataInicial->fullText());
-        const std::optional<QDate> ate = data::typedDate(dataFinal->fullText());
+        const dataset::Field* saida = ds->fieldByName(QStringLiteral("DATASAIDA"));
+        const std::optional<QDate> de = dataset::typedDate(dataInicial->fullText());
+        const std::optional<QDate> ate = dataset::typedDate(dataFinal->fullText());
         if (!saida->isNull() && ((de && *de > saida->asDate()) || (ate && *ate < saida->asDate()))) {
             ui::messageDlg(QStringLiteral("Seu registro de histórico será gravado, mas não poderá ser visualizado por "
                                           "estar fora do período de apuração. Para visualizá-lo redefina o período de "
@@ -174,7 +174,7 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
 
     // Opening: the drivers, the last seven days and today.
     TBFuncionarios->open();
-    const QDate hoje = sys::now().date();
+    const QDate hoje = system::now().date();
     dataInicial->setText(hoje.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
     dataFinal->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     exibirHistoricoClick();
@@ -189,7 +189,7 @@ void THistoricoViagem::exibirHistoricoClick()
     if (ds->isEditing()) return;
     ds->close();
     const auto [de, ate] =
-        data::requiredPeriod(dataInicial->fullText(), dataFinal->fullText(), data::kPeriodoInvertido);
+        dataset::requiredPeriod(dataInicial->fullText(), dataFinal->fullText(), dataset::kPeriodoInvertido);
     ds->setCommandText(QStringLiteral("SELECT * FROM SAIDAVEICULOS WHERE (DATASAIDA BETWEEN :DE AND :ATE) AND "
                                       "(VEICULO = :VEICULO) ORDER BY DataSaida, HorarioSaida"));
     ds->paramByName(QStringLiteral("DE")).setValue(de);

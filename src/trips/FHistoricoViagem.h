@@ -4,8 +4,8 @@
 // departed within a period of dates, each with its origin, destination,
 // driver and remarks, added, changed and deleted here.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 class QPushButton;
 
@@ -42,7 +42,7 @@ public:
     ui::DBLookupComboBox* motorista = nullptr;
     ui::DBEdit* observacao = nullptr;
 
-    data::DataSet* TBFuncionarios = nullptr;
+    dataset::DataSet* TBFuncionarios = nullptr;
 
     // "Exibir Histórico": the vehicle's trips that departed in the period.
     void exibirHistoricoClick();

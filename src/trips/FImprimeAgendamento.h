@@ -4,8 +4,8 @@
 // times, previewed as a landscape report with the number of passengers.
 // Opened modally from the board; "Imprimir" previews and then closes it.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -37,8 +37,8 @@ public:
     ui::MaskEdit* horaFinal = nullptr;
     QPushButton* imprimir = nullptr;
 
-    data::DataSet* TBVeiculos = nullptr;
-    data::DataSet* TBAgendamento = nullptr;
+    dataset::DataSet* TBVeiculos = nullptr;
+    dataset::DataSet* TBAgendamento = nullptr;
     report::Report* relatorio = nullptr;
 
     // Either radio: the car and the times only for one car's passengers.

@@ -1,8 +1,8 @@
-#include "FVeiculos.h"
+#include "trips/FVeiculos.h"
 
-#include "DataControls.h"
-#include "FormManager.h"
-#include "UDatacliente.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/FormManager.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,8 +10,8 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TVeiculos* Veiculos = nullptr;
 
@@ -88,8 +88,8 @@ TVeiculos::TVeiculos(QWidget* parent) : ui::RecordWindow(definicao(), parent)
 
     historicoViagens = button(QStringLiteral("historicoViagens"));
     connect(historicoViagens, &QPushButton::clicked, this, &TVeiculos::historicoViagensClick);
-    connect(Datacliente->DSVeiculos, &data::DataSource::stateChanged, this, &TVeiculos::historicoDisponivel);
-    connect(Datacliente->DSVeiculos, &data::DataSource::dataChanged, this, &TVeiculos::historicoDisponivel);
+    connect(Datacliente->DSVeiculos, &dataset::DataSource::stateChanged, this, &TVeiculos::historicoDisponivel);
+    connect(Datacliente->DSVeiculos, &dataset::DataSource::dataChanged, this, &TVeiculos::historicoDisponivel);
     historicoDisponivel();
     finish();
     // The whole checklist beside the list: the layout's own size, which a
@@ -103,7 +103,7 @@ QVariant TVeiculos::veiculoAtual() const
 {
     DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* codigo = ds->fieldByName(QStringLiteral("CODIGO"));
+    const dataset::Field* codigo = ds->fieldByName(QStringLiteral("CODIGO"));
     return codigo->isNull() ? QVariant() : codigo->value();
 }
 
@@ -111,7 +111,7 @@ void TVeiculos::historicoDisponivel()
 {
     // Only a saved vehicle has a history.
     DataSet* ds = dataSet();
-    historicoViagens->setEnabled(ds && ds->state() == data::DataSetState::Browse && !veiculoAtual().isNull());
+    historicoViagens->setEnabled(ds && ds->state() == dataset::DataSetState::Browse && !veiculoAtual().isNull());
 }
 
 void TVeiculos::historicoViagensClick() { ui::FormManager::instance().open(QStringLiteral("THistoricoViagem")); }

@@ -4,7 +4,7 @@
 // selected (THistoricoViagem). A vehicle's MARCA is the car's name on the
 // trip board.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 class QPushButton;
 
