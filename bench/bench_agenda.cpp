@@ -77,10 +77,10 @@ int main(int argc, char** argv)
         // July is chosen before every run, untimed, so that each run is a change.
         double melhor = 1e18, primeiro = 0;
         for (int i = 0; i < 6; ++i) {
-            janela->ComboBox1->setCurrentIndex(6);
+            janela->mes->setCurrentIndex(6);
             const auto t = Clock::now();
-            janela->ComboBox1->setCurrentIndex(m.indice);
-            janela->DBGrid1->repaint();
+            janela->mes->setCurrentIndex(m.indice);
+            janela->lista->repaint();
             const double ms = msSince(t);
             if (i == 0) primeiro = ms;
             else melhor = std::min(melhor, ms);
@@ -97,9 +97,9 @@ int main(int argc, char** argv)
     }
 
     // The printed list of February, laid out.
-    janela->ComboBox1->setCurrentIndex(1);
+    janela->mes->setCurrentIndex(1);
     int paginas = 0;
-    auto [relFirst, relBest] = bench::firstAndBestOfFive([&] { paginas = janela->QuickRep1->prepare().pageCount(); });
+    auto [relFirst, relBest] = bench::firstAndBestOfFive([&] { paginas = janela->relatorio->prepare().pageCount(); });
 
     for (const Mes& m : meses) {
         std::printf("birthdays of %-8s (%d contacts), first   %8.1f ms\n", m.nome, m.rows, m.first);

@@ -117,10 +117,10 @@ int main(int argc, char** argv)
     double board = 1e18, boardFirst = 0;
     int linhas = 0;
     for (int i = 0; i < 6; ++i) {
-        quadro->MaskEdit1->setText(QStringLiteral("04/03/2024"));
+        quadro->dataQuadro->setText(QStringLiteral("04/03/2024"));
         const auto t = Clock::now();
-        quadro->MaskEdit1->setText(QStringLiteral("05/03/2024"));
-        quadro->DBGrid1->repaint();
+        quadro->dataQuadro->setText(QStringLiteral("05/03/2024"));
+        quadro->quadro->repaint();
         const double ms = msSince(t);
         if (i == 0) boardFirst = ms;
         else board = std::min(board, ms);
@@ -154,14 +154,14 @@ int main(int argc, char** argv)
 
     // ----- the spreadsheet of April
     auto* planilha = new trips::TPlanilhaAgendamento;
-    planilha->ComboBox1->setCurrentIndex(3);
+    planilha->mes->setCurrentIndex(3);
     ui::ScriptedFileDialogs dialogos;
     const QString arquivo = dir.filePath(QStringLiteral("abril.xlsx"));
     double sheet = 1e18, sheetFirst = 0;
     for (int i = 0; i < 4; ++i) {
         dialogos.answer(arquivo);
         const auto t = Clock::now();
-        planilha->BitBtn1Click();
+        planilha->gerarPlanilhaClick();
         const double ms = msSince(t);
         if (i == 0) sheetFirst = ms;
         else sheet = std::min(sheet, ms);

@@ -33,16 +33,16 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     auto* raiz = new QVBoxLayout(this);
     auto* linhaData = new QHBoxLayout;
     auto* rotulo = new QLabel(QStringLiteral("Data:"), this);
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setMaxLength(10);
-    rotulo->setBuddy(MaskEdit1);
-    Label5 = new QLabel(QStringLiteral("Dia da Semana"), this);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    dataCompromissos = new ui::MaskEdit(dataset::masks::Date, this);
+    dataCompromissos->setObjectName(QStringLiteral("dataCompromissos"));
+    dataCompromissos->setMaxLength(10);
+    rotulo->setBuddy(dataCompromissos);
+    diaSemana = new QLabel(QStringLiteral("Dia da Semana"), this);
+    diaSemana->setObjectName(QStringLiteral("diaSemana"));
     linhaData->addWidget(rotulo);
-    linhaData->addWidget(MaskEdit1);
+    linhaData->addWidget(dataCompromissos);
     linhaData->addSpacing(12);
-    linhaData->addWidget(Label5);
+    linhaData->addWidget(diaSemana);
     linhaData->addStretch(1);
     raiz->addLayout(linhaData);
 
@@ -56,35 +56,35 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     raiz->addLayout(linhaBotoes);
 
     auto* campos = new QGridLayout;
-    DBEdit1 = ui::addCaptionedEdit(campos, this, 0, 0, 1, QStringLiteral("DBEdit1"), ds, QStringLiteral("HORA"),
-                                   QStringLiteral("Hora"));
-    DBEdit1->setMaxLength(5);
-    DBEdit2 = ui::addCaptionedEdit(campos, this, 0, 1, 1, QStringLiteral("DBEdit2"), ds, QStringLiteral("LOCAL"),
-                                   QStringLiteral("Local"));
-    DBEdit3 = ui::addCaptionedEdit(campos, this, 0, 2, 1, QStringLiteral("DBEdit3"), ds,
-                                   QStringLiteral("COMPROMISSO"), QStringLiteral("Compromisso"));
+    hora = ui::addCaptionedEdit(campos, this, 0, 0, 1, QStringLiteral("hora"), ds, QStringLiteral("HORA"),
+                                QStringLiteral("Hora"));
+    hora->setMaxLength(5);
+    local = ui::addCaptionedEdit(campos, this, 0, 1, 1, QStringLiteral("local"), ds, QStringLiteral("LOCAL"),
+                                 QStringLiteral("Local"));
+    compromisso = ui::addCaptionedEdit(campos, this, 0, 2, 1, QStringLiteral("compromisso"), ds,
+                                       QStringLiteral("COMPROMISSO"), QStringLiteral("Compromisso"));
     campos->setColumnStretch(1, 2);
     campos->setColumnStretch(2, 3);
     raiz->addLayout(campos);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(ds);
-    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
-                         {QStringLiteral("LOCAL"), QStringLiteral("LOCAL"), 200},
-                         {QStringLiteral("COMPROMISSO"), QStringLiteral("COMPROMISSO"), 260}});
-    DBGrid1->setMinimumSize(540, 200);
-    raiz->addWidget(DBGrid1, 1);
+    lista = new ui::DBGrid(this);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setDataSource(ds);
+    lista->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
+                       {QStringLiteral("LOCAL"), QStringLiteral("LOCAL"), 200},
+                       {QStringLiteral("COMPROMISSO"), QStringLiteral("COMPROMISSO"), 260}});
+    lista->setMinimumSize(540, 200);
+    raiz->addWidget(lista, 1);
 
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Fechar"));
-    rodape->addWidget(BitBtn1);
+    fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
+    rodape->addWidget(fechar);
     raiz->addLayout(rodape);
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
 
     m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this);
-    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->setFirstControl(hora);
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->beforeGrava = [this] { return antesDeGravar(); };
     // The day view reads its own date again, so it shows a commitment
@@ -102,51 +102,51 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     const QString texto = m_diario ? m_diario->MaskEdit1->fullText() : QString();
     std::optional<QDate> data = dataset::typedDate(texto);
     if (data) {
-        MaskEdit1->setText(texto);
+        dataCompromissos->setText(texto);
     } else {
         data = system::today();
-        MaskEdit1->setText(data->toString(QStringLiteral("dd/MM/yyyy")));
+        dataCompromissos->setText(data->toString(QStringLiteral("dd/MM/yyyy")));
     }
     abreDia(*data);
     m_botoes->update();
 
-    connect(MaskEdit1, &QLineEdit::textChanged, this, &TCadCompromissos::MaskEdit1Change);
-    ui::onUserEnters(QList<QWidget*>{MaskEdit1, DBGrid1}, [this] { DBGrid1Enter(); });
+    connect(dataCompromissos, &QLineEdit::textChanged, this, &TCadCompromissos::dataCompromissosChange);
+    ui::onUserEnters(QList<QWidget*>{dataCompromissos, lista}, [this] { listaEnter(); });
 
     adjustSize();
     setFixedSize(size());
     ui::centerOnScreen(this);
-    MaskEdit1->setFocus(Qt::OtherFocusReason);
+    dataCompromissos->setFocus(Qt::OtherFocusReason);
 }
 
 void TCadCompromissos::abreDia(const QDate& data)
 {
-    Label5->setText(dataset::diadasemana(data));
+    diaSemana->setText(dataset::diadasemana(data));
     dataset::DataSet* tb = Datacliente->TBCompromissos;
     tb->close();
     tb->paramByName(QStringLiteral("DATA")).setValue(data);
     tb->open();
 }
 
-void TCadCompromissos::MaskEdit1Change()
+void TCadCompromissos::dataCompromissosChange()
 {
-    if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> data = dataset::typedDate(MaskEdit1->fullText());
+    if (!dataCompromissos->isComplete()) return;
+    const std::optional<QDate> data = dataset::typedDate(dataCompromissos->fullText());
     if (!data) {
         ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
-        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        dataCompromissos->setFocus(Qt::OtherFocusReason);
         return;
     }
     abreDia(*data);
 }
 
-void TCadCompromissos::DBGrid1Enter() { m_botoes->askSave(); }
+void TCadCompromissos::listaEnter() { m_botoes->askSave(); }
 
 bool TCadCompromissos::antesDeGravar()
 {
     // The box's date before anything else: a box holding no date keeps the
     // row being edited and says why.
-    const QDate data = dataset::requiredDate(MaskEdit1->fullText());
+    const QDate data = dataset::requiredDate(dataCompromissos->fullText());
     dataset::DataSet* tb = Datacliente->TBCompromissos;
     tb->fieldByName(QStringLiteral("DATA"))->setValue(data);
     return true;

@@ -33,25 +33,25 @@ class TCadCompromissos : public ui::Form {
 public:
     explicit TCadCompromissos(TCompromissos* diario);
 
-    ui::MaskEdit* MaskEdit1 = nullptr;  // the date
-    QLabel* Label5 = nullptr;           // its weekday
+    ui::MaskEdit* dataCompromissos = nullptr;
+    QLabel* diaSemana = nullptr;
     QPushButton* Novo = nullptr;
     QPushButton* Grava = nullptr;
     QPushButton* Cancela = nullptr;
     QPushButton* Exclui = nullptr;
-    QPushButton* BitBtn1 = nullptr;     // "&Fechar"
-    ui::DBEdit* DBEdit1 = nullptr;      // HORA
-    ui::DBEdit* DBEdit2 = nullptr;      // LOCAL
-    ui::DBEdit* DBEdit3 = nullptr;      // COMPROMISSO
-    ui::DBGrid* DBGrid1 = nullptr;      // HORA, LOCAL, COMPROMISSO
+    QPushButton* fechar = nullptr;
+    ui::DBEdit* hora = nullptr;
+    ui::DBEdit* local = nullptr;
+    ui::DBEdit* compromisso = nullptr;
+    ui::DBGrid* lista = nullptr;  // HORA, LOCAL, COMPROMISSO
 
     ui::RecordButtons* botoes() const { return m_botoes; }
 
     // Once the date box holds a whole date: the date's commitments, or
     // "Data Inválida !!!" when it is no date.
-    void MaskEdit1Change();
+    void dataCompromissosChange();
     // The date or the list entered with a change pending: the save question.
-    void DBGrid1Enter();
+    void listaEnter();
 
 protected:
     bool canClose() override;

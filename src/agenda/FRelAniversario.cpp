@@ -65,53 +65,53 @@ TRelAniversario::TRelAniversario(QWidget* parent) : ui::Form(parent), m_dados(th
 
     auto* raiz = new QVBoxLayout(this);
     auto* linha = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("Selecione o mês desejado:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->addItems(meses());
-    ComboBox1->setMaxVisibleItems(12);
-    Label1->setBuddy(ComboBox1);
-    linha->addWidget(Label1);
-    linha->addWidget(ComboBox1);
+    rotuloMes = new QLabel(QStringLiteral("Selecione o mês desejado:"), this);
+    rotuloMes->setObjectName(QStringLiteral("rotuloMes"));
+    mes = new QComboBox(this);
+    mes->setObjectName(QStringLiteral("mes"));
+    mes->addItems(meses());
+    mes->setMaxVisibleItems(12);
+    rotuloMes->setBuddy(mes);
+    linha->addWidget(rotuloMes);
+    linha->addWidget(mes);
     linha->addStretch(1);
     raiz->addLayout(linha);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(DSQ);
-    DBGrid1->setColumns({{QStringLiteral("NOME"), QStringLiteral("Nome"), 300},
-                         {QStringLiteral("DD"), QStringLiteral("Aniversário"), 80}});
-    DBGrid1->setMinimumSize(420, 260);
-    raiz->addWidget(DBGrid1, 1);
+    lista = new ui::DBGrid(this);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setDataSource(DSQ);
+    lista->setColumns({{QStringLiteral("NOME"), QStringLiteral("Nome"), 300},
+                       {QStringLiteral("DD"), QStringLiteral("Aniversário"), 80}});
+    lista->setMinimumSize(420, 260);
+    raiz->addWidget(lista, 1);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Imprimir"));
-    botoes->addWidget(BitBtn1);
+    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"));
+    botoes->addWidget(imprimir);
     raiz->addLayout(botoes);
 
     criaRelatorio();
 
     // Opens on the current month.
-    ComboBox1->setCurrentIndex(system::today().month() - 1);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TRelAniversario::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TRelAniversario::BitBtn1Click);
+    mes->setCurrentIndex(system::today().month() - 1);
+    connect(mes, &QComboBox::currentIndexChanged, this, &TRelAniversario::mesChange);
+    connect(imprimir, &QPushButton::clicked, this, &TRelAniversario::imprimirClick);
     onClose = [this] { Q->close(); };
-    ComboBox1Change();
-    ComboBox1->setFocus(Qt::OtherFocusReason);
+    mesChange();
+    mes->setFocus(Qt::OtherFocusReason);
 }
 
 TRelAniversario::~TRelAniversario() = default;
 
 void TRelAniversario::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("QuickRep1"));
-    QuickRep1 = m_report.get();
-    QuickRep1->title = QStringLiteral("Relação dos Aniversariantes");
-    QuickRep1->dataSet = Q;
-    QuickRep1->pageSetup.paper = QPageSize::A4;
-    QuickRep1->pageSetup.orientation = QPageLayout::Portrait;
+    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    relatorio = m_report.get();
+    relatorio->title = QStringLiteral("Relação dos Aniversariantes");
+    relatorio->dataSet = Q;
+    relatorio->pageSetup.paper = QPageSize::A4;
+    relatorio->pageSetup.orientation = QPageLayout::Portrait;
 
     // The title and, under it, the month line, on every page.
     report::PageHeader cab;
@@ -120,37 +120,37 @@ void TRelAniversario::criaRelatorio()
     cab.subtitleFont = report::arial(16, true);
     cab.dateAndTime = false;
     cab.pageNumber = false;
-    core::relatorios::cabecalho(*QuickRep1, cab);
+    core::relatorios::cabecalho(*relatorio, cab);
 
-    Band* titulos = QuickRep1->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
-    Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
+    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
     report::addColumns(titulos, detalhe, Q,
                        {{"NOME", "Nome", 0, 70},
                         {"ENDERECO", "Endereço", 70, 72},
                         {"TELEFONE", "Telefone", 142, 32},
                         {"DD", "Dia", 174, 16, "", Qt::AlignHCenter}});
 
-    Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->addLabel({0, 3, 48, 5}, QStringLiteral("Total de Aniversariantes:"), report::arial(10, true),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelTotal"));
     resumo->addCount({48, 3, 30, 5}, report::arial(10), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("QRExprTotal"));
 }
 
-void TRelAniversario::ComboBox1Change()
+void TRelAniversario::mesChange()
 {
     // The month's number is the item's first two characters.
-    const int mes = ComboBox1->currentText().left(2).toInt();
+    const int numeroMes = mes->currentText().left(2).toInt();
     Q->close();
-    Q->paramByName(QStringLiteral("MES")).setValue(mes);
+    Q->paramByName(QStringLiteral("MES")).setValue(numeroMes);
     Q->open();
 }
 
-void TRelAniversario::BitBtn1Click()
+void TRelAniversario::imprimirClick()
 {
-    if (auto* mes = QuickRep1->elementAs<report::Label>(QStringLiteral("Subtitulo")))
-        mes->text = QStringLiteral("Mês: ") + ComboBox1->currentText();
-    report::preview(*QuickRep1);
+    if (auto* linhaMes = relatorio->elementAs<report::Label>(QStringLiteral("Subtitulo")))
+        linhaMes->text = QStringLiteral("Mês: ") + mes->currentText();
+    report::preview(*relatorio);
 }
 
 }  // namespace vitaro::agenda

@@ -41,20 +41,20 @@ public:
     // The month box's items: "01 - Janeiro" ... "12 - Dezembro".
     static const QStringList& meses();
 
-    QLabel* Label1 = nullptr;          // "Selecione o mês desejado:"
-    QComboBox* ComboBox1 = nullptr;    // the month
-    ui::DBGrid* DBGrid1 = nullptr;     // Nome, Aniversário
-    QPushButton* BitBtn1 = nullptr;    // "Imprimir"
+    QLabel* rotuloMes = nullptr;  // "Selecione o mês desejado:"
+    QComboBox* mes = nullptr;
+    ui::DBGrid* lista = nullptr;  // Nome, Aniversário
+    QPushButton* imprimir = nullptr;
 
     // The contacts born in the chosen month, by day.
     dataset::DataSet* Q = nullptr;
     dataset::DataSource* DSQ = nullptr;
-    report::Report* QuickRep1 = nullptr;
+    report::Report* relatorio = nullptr;
 
     // Reads the chosen month's contacts.
-    void ComboBox1Change();
+    void mesChange();
     // Previews the list of the chosen month modally (printed from there).
-    void BitBtn1Click();
+    void imprimirClick();
 
 private:
     void criaRelatorio();

@@ -53,42 +53,42 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     auto* esquerda = new QVBoxLayout;
     raiz->addLayout(esquerda);
 
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    QFont grande = MaskEdit1->font();
+    dataQuadro = new ui::MaskEdit(dataset::masks::Date, this);
+    dataQuadro->setObjectName(QStringLiteral("dataQuadro"));
+    QFont grande = dataQuadro->font();
     grande.setPointSize(16);
-    MaskEdit1->setFont(grande);
-    esquerda->addWidget(MaskEdit1);
+    dataQuadro->setFont(grande);
+    esquerda->addWidget(dataQuadro);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    diaSemana = new QLabel(this);
+    diaSemana->setObjectName(QStringLiteral("diaSemana"));
     QFont negrito = grande;
     negrito.setBold(true);
-    Label1->setFont(negrito);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("color: blue"));
-    esquerda->addWidget(Label1);
+    diaSemana->setFont(negrito);
+    diaSemana->setAlignment(Qt::AlignCenter);
+    diaSemana->setStyleSheet(QStringLiteral("color: blue"));
+    esquerda->addWidget(diaSemana);
 
-    MonthCalendar1 = new ui::MonthCalendar(this);
-    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    esquerda->addWidget(MonthCalendar1);
+    calendario = new ui::MonthCalendar(this);
+    calendario->setObjectName(QStringLiteral("calendario"));
+    esquerda->addWidget(calendario);
 
-    SpeedButton1 = ui::makeButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("CADASTROS"));
-    SpeedButton2 = ui::makeButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("IMPRIMIR LISTA"));
-    esquerda->addWidget(SpeedButton1);
-    esquerda->addWidget(SpeedButton2);
+    cadastros = ui::makeButton(this, QStringLiteral("cadastros"), QStringLiteral("CADASTROS"));
+    imprimirLista = ui::makeButton(this, QStringLiteral("imprimirLista"), QStringLiteral("IMPRIMIR LISTA"));
+    esquerda->addWidget(cadastros);
+    esquerda->addWidget(imprimirLista);
     esquerda->addStretch(1);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setMinimumSize(620, 420);
-    raiz->addWidget(DBGrid1, 1);
-    DBGrid1->installEventFilter(this);
+    quadro = new ui::DBGrid(this);
+    quadro->setObjectName(QStringLiteral("quadro"));
+    quadro->setMinimumSize(620, 420);
+    raiz->addWidget(quadro, 1);
+    quadro->installEventFilter(this);
 
-    connect(MaskEdit1, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { MaskEdit1Change(); }); });
-    connect(MonthCalendar1, &ui::MonthCalendar::dayClicked, this, &TAgendamento::MonthCalendar1Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TAgendamento::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TAgendamento::SpeedButton2Click);
+    connect(dataQuadro, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { dataQuadroChange(); }); });
+    connect(calendario, &ui::MonthCalendar::dayClicked, this, &TAgendamento::calendarioClick);
+    connect(cadastros, &QPushButton::clicked, this, &TAgendamento::cadastrosClick);
+    connect(imprimirLista, &QPushButton::clicked, this, &TAgendamento::imprimirListaClick);
 
     // A car is checked against the vehicles still registered before it is
     // stored, while the board lives.
@@ -102,13 +102,13 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     // Opening: the cars, today's board, the rights.
     TBVeiculos->open();
     preencheCarros();
-    DBGrid1->setDataSource(Datacliente->DSQuery1);
+    quadro->setDataSource(Datacliente->DSQuery1);
     const QDate hoje = system::now().date();
-    MonthCalendar1->setDateBox(MaskEdit1);
-    MaskEdit1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    Label1->setText(dataset::diadasemana(hoje));
-    SpeedButton1->setEnabled(core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
-    SpeedButton2->setEnabled(true);
+    calendario->setDateBox(dataQuadro);
+    dataQuadro->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    diaSemana->setText(dataset::diadasemana(hoje));
+    cadastros->setEnabled(core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
+    imprimirLista->setEnabled(true);
 }
 
 TAgendamento::~TAgendamento()
@@ -124,28 +124,28 @@ void TAgendamento::preencheCarros()
     QStringList carros{QString()};
     const int marca = TBVeiculos->fieldByName(QStringLiteral("MARCA"))->index();
     for (int i = 0; i < TBVeiculos->recordCount(); ++i) carros << TBVeiculos->valueAt(i, marca).toString();
-    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("SAÍDA"), 60},
-                         {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70},
-                         {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 220},
-                         {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 160},
-                         {QStringLiteral("CARRO"), QStringLiteral("CARRO"), 140, true, carros}});
+    quadro->setColumns({{QStringLiteral("HORA"), QStringLiteral("SAÍDA"), 60},
+                        {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70},
+                        {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 220},
+                        {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 160},
+                        {QStringLiteral("CARRO"), QStringLiteral("CARRO"), 140, true, carros}});
 }
 
-QString TAgendamento::textoData() const { return MaskEdit1->fullText(); }
+QString TAgendamento::textoData() const { return dataQuadro->fullText(); }
 
-void TAgendamento::MaskEdit1Change()
+void TAgendamento::dataQuadroChange()
 {
-    if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> dia = dataset::typedDate(MaskEdit1->fullText());
+    if (!dataQuadro->isComplete()) return;
+    const std::optional<QDate> dia = dataset::typedDate(dataQuadro->fullText());
     if (!dia) {
         ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
-        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        dataQuadro->setFocus(Qt::OtherFocusReason);
         return;
     }
     // A car picked on the board of the previous date is stored first.
     postaCarro();
-    Label1->setText(dataset::diadasemana(*dia));
-    MonthCalendar1->setDate(*dia);
+    diaSemana->setText(dataset::diadasemana(*dia));
+    calendario->setDate(*dia);
 
     // Without a logged-in staff member (a new installation, nobody
     // registered yet) there is nobody's board to build: it shows empty.
@@ -169,7 +169,7 @@ void TAgendamento::MaskEdit1Change()
     m_data = *dia;
 }
 
-void TAgendamento::MonthCalendar1Click(const QDate&)
+void TAgendamento::calendarioClick(const QDate&)
 {
     // The calendar writes the day into the box right after this, which
     // rebuilds the board.
@@ -212,13 +212,13 @@ bool TAgendamento::postaCarro()
     return true;
 }
 
-void TAgendamento::SpeedButton1Click()
+void TAgendamento::cadastrosClick()
 {
     postaCarro();
     ui::FormManager::instance().open(QStringLiteral("TCadAgendamento"));
 }
 
-void TAgendamento::SpeedButton2Click()
+void TAgendamento::imprimirListaClick()
 {
     postaCarro();
     ui::FormManager::instance().open(QStringLiteral("TImprimeAgendamento"));
@@ -226,10 +226,10 @@ void TAgendamento::SpeedButton2Click()
 
 bool TAgendamento::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::FocusOut) {
+    if (watched == quadro && event->type() == QEvent::FocusOut) {
         // Leaving the grid (not for its own pick-list editor) stores the car.
         QWidget* foco = QApplication::focusWidget();
-        if (!foco || !DBGrid1->isAncestorOf(foco)) postaCarro();
+        if (!foco || !quadro->isAncestorOf(foco)) postaCarro();
     }
     return ui::Form::eventFilter(watched, event);
 }

@@ -30,12 +30,12 @@ public:
     explicit TAgendamento(QWidget* parent = nullptr);
     ~TAgendamento() override;
 
-    ui::MaskEdit* MaskEdit1 = nullptr;        // the board's date
-    QLabel* Label1 = nullptr;                 // its weekday
-    ui::MonthCalendar* MonthCalendar1 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;      // "CADASTROS"
-    QPushButton* SpeedButton2 = nullptr;      // "IMPRIMIR LISTA"
-    ui::DBGrid* DBGrid1 = nullptr;            // Datacliente->DSQuery1
+    ui::MaskEdit* dataQuadro = nullptr;
+    QLabel* diaSemana = nullptr;
+    ui::MonthCalendar* calendario = nullptr;
+    QPushButton* cadastros = nullptr;
+    QPushButton* imprimirLista = nullptr;
+    ui::DBGrid* quadro = nullptr;  // Datacliente->DSQuery1
 
     dataset::DataSet* TBVeiculos = nullptr;          // CODIGO, MARCA in MARCA order
     dataset::DataSet* ProcAuxAgendamento = nullptr;  // builds the user's board
@@ -43,10 +43,10 @@ public:
     // The board rebuild, run on every change of the date box: nothing
     // until the date is complete; "Data Inválida !!!" for a date that does
     // not exist; else the board of that date.
-    void MaskEdit1Change();
-    void MonthCalendar1Click(const QDate& day);
-    void SpeedButton1Click();
-    void SpeedButton2Click();
+    void dataQuadroChange();
+    void calendarioClick(const QDate& day);
+    void cadastrosClick();
+    void imprimirListaClick();
 
     // Stores a car picked on the grid and not yet saved. A car that can no
     // longer be stored (its vehicle was deleted meanwhile, the database

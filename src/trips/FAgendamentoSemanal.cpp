@@ -39,47 +39,53 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
 
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(new QLabel(QStringLiteral("Selecione o dia da semana"), this));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (int d = 1; d <= 7; ++d) ComboBox1->addItem(dataset::diadasemana(d));
-    raiz->addWidget(ComboBox1);
+    diaSemana = new QComboBox(this);
+    diaSemana->setObjectName(QStringLiteral("diaSemana"));
+    for (int d = 1; d <= 7; ++d) diaSemana->addItem(dataset::diadasemana(d));
+    raiz->addWidget(diaSemana);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* botoes = new QHBoxLayout(GroupBox1);
-    BtnNovo = ui::makeButton(GroupBox1, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
-    BtnGrava = ui::makeButton(GroupBox1, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
-    BtnCancela = ui::makeButton(GroupBox1, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
-    BtnExclui = ui::makeButton(GroupBox1, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
-    BtnFechar = ui::makeButton(GroupBox1, QStringLiteral("BtnFechar"), QStringLiteral("&Fechar"));
+    grupoBotoes = new QGroupBox(this);
+    grupoBotoes->setObjectName(QStringLiteral("grupoBotoes"));
+    auto* botoes = new QHBoxLayout(grupoBotoes);
+    BtnNovo = ui::makeButton(grupoBotoes, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
+    BtnGrava = ui::makeButton(grupoBotoes, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
+    BtnCancela = ui::makeButton(grupoBotoes, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
+    BtnExclui = ui::makeButton(grupoBotoes, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
+    BtnFechar = ui::makeButton(grupoBotoes, QStringLiteral("BtnFechar"), QStringLiteral("&Fechar"));
     for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, BtnFechar}) botoes->addWidget(b);
-    raiz->addWidget(GroupBox1);
+    raiz->addWidget(grupoBotoes);
 
-    GroupBox2 = new QGroupBox(this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* g = new QGridLayout(GroupBox2);
-    DBEdit1 = ui::addCaptionedEdit(g, GroupBox2, 0, 0, 1, QStringLiteral("DBEdit1"), fonte, QStringLiteral("HORA"), QStringLiteral("Hora Saída"));
-    DBEdit2 = ui::addCaptionedEdit(g, GroupBox2, 0, 1, 2, QStringLiteral("DBEdit2"), fonte, QStringLiteral("PACIENTE"), QStringLiteral("Paciente"));
-    DBEdit3 = ui::addCaptionedEdit(g, GroupBox2, 0, 3, 1, QStringLiteral("DBEdit3"), fonte, QStringLiteral("DESTINO"), QStringLiteral("Destino"));
-    DBEdit4 = ui::addCaptionedEdit(g, GroupBox2, 2, 0, 1, QStringLiteral("DBEdit4"), fonte, QStringLiteral("INICIO"), QStringLiteral("Início"));
-    DBEdit5 = ui::addCaptionedEdit(g, GroupBox2, 2, 1, 1, QStringLiteral("DBEdit5"), fonte, QStringLiteral("FINAL"), QStringLiteral("Final"));
-    DBEdit6 = ui::addCaptionedEdit(g, GroupBox2, 2, 2, 1, QStringLiteral("DBEdit6"), fonte, QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
-    DBLookupComboBox1 = caixaSetor(g, GroupBox2, fonte, ZLocalEncaminhamento, 2, 3, 1);
-    raiz->addWidget(GroupBox2);
+    grupoCampos = new QGroupBox(this);
+    grupoCampos->setObjectName(QStringLiteral("grupoCampos"));
+    auto* g = new QGridLayout(grupoCampos);
+    horaSaida = ui::addCaptionedEdit(g, grupoCampos, 0, 0, 1, QStringLiteral("horaSaida"), fonte,
+                                     QStringLiteral("HORA"), QStringLiteral("Hora Saída"));
+    paciente = ui::addCaptionedEdit(g, grupoCampos, 0, 1, 2, QStringLiteral("paciente"), fonte,
+                                    QStringLiteral("PACIENTE"), QStringLiteral("Paciente"));
+    destino = ui::addCaptionedEdit(g, grupoCampos, 0, 3, 1, QStringLiteral("destino"), fonte, QStringLiteral("DESTINO"),
+                                   QStringLiteral("Destino"));
+    inicio = ui::addCaptionedEdit(g, grupoCampos, 2, 0, 1, QStringLiteral("inicio"), fonte, QStringLiteral("INICIO"),
+                                  QStringLiteral("Início"));
+    fim = ui::addCaptionedEdit(g, grupoCampos, 2, 1, 1, QStringLiteral("fim"), fonte, QStringLiteral("FINAL"),
+                               QStringLiteral("Final"));
+    horaConsulta = ui::addCaptionedEdit(g, grupoCampos, 2, 2, 1, QStringLiteral("horaConsulta"), fonte,
+                                        QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
+    setor = caixaSetor(g, grupoCampos, fonte, ZLocalEncaminhamento, 2, 3, 1);
+    raiz->addWidget(grupoCampos);
 
-    DBGrid1 = listaDeAgendamentos(this, fonte);
-    raiz->addWidget(DBGrid1, 1);
+    lista = listaDeAgendamentos(this, fonte);
+    raiz->addWidget(lista, 1);
 
     m_botoes = new ui::RecordButtons(fonte, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this);
-    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->setFirstControl(horaSaida);
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->deleteOnlyOnYes = true;
     m_botoes->beforeGrava = [this] {
         DataSet* ds = Datacliente->TBAgendamentoSemanal;
         // A period that ends before it starts would never reach the board.
-        const dataset::Field* inicio = ds->fieldByName(QStringLiteral("INICIO"));
-        const dataset::Field* fim = ds->fieldByName(QStringLiteral("FINAL"));
-        if (!inicio->isNull() && !fim->isNull() && fim->asDate() < inicio->asDate()) {
+        const dataset::Field* primeiroDia = ds->fieldByName(QStringLiteral("INICIO"));
+        const dataset::Field* ultimoDia = ds->fieldByName(QStringLiteral("FINAL"));
+        if (!primeiroDia->isNull() && !ultimoDia->isNull() && ultimoDia->asDate() < primeiroDia->asDate()) {
             ui::messageDlg(dataset::kPeriodoInvertido, ui::MsgKind::Error);
             return false;
         }
@@ -90,29 +96,29 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
         if (!novo) return;
         // The list again, with the new row's key; the board, when open, is
         // rebuilt so that it holds the new weekly trip.
-        ComboBox1Click();
-        if (Agendamento) ui::guarded([] { Agendamento->MaskEdit1Change(); });
+        diaSemanaClick();
+        if (Agendamento) ui::guarded([] { Agendamento->dataQuadroChange(); });
     };
-    m_botoes->afterExclui = [this] { ComboBox1Click(); };
-    for (ui::DBEdit* e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6})
+    m_botoes->afterExclui = [this] { diaSemanaClick(); };
+    for (ui::DBEdit* e : {horaSaida, paciente, destino, inicio, fim, horaConsulta})
         connect(e, &QLineEdit::textChanged, m_botoes, &ui::RecordButtons::update);
-    connect(DBLookupComboBox1, &ui::DBLookupComboBox::picked, m_botoes, &ui::RecordButtons::update);
+    connect(setor, &ui::DBLookupComboBox::picked, m_botoes, &ui::RecordButtons::update);
     connect(BtnFechar, &QPushButton::clicked, this, &QWidget::close);
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ui::guarded([this] { ComboBox1Click(); }); });
-    new ui::UserEntry({ComboBox1, DBGrid1}, [this] { m_botoes->askSave(); }, this);
+    connect(diaSemana, &QComboBox::activated, this, [this] { ui::guarded([this] { diaSemanaClick(); }); });
+    new ui::UserEntry({diaSemana, lista}, [this] { m_botoes->askSave(); }, this);
 
     // Opening: today's weekday; only administrators change the lists.
-    ComboBox1->setCurrentIndex(core::diaDaSemana(system::now().date()) - 1);
-    ComboBox1Click();
+    diaSemana->setCurrentIndex(core::diaDaSemana(system::now().date()) - 1);
+    diaSemanaClick();
     ZLocalEncaminhamento->open();
     const bool administrador = core::direitos::concedido(QStringLiteral("ADMINISTRADOR"));
-    GroupBox1->setEnabled(administrador);
-    GroupBox2->setEnabled(administrador);
+    grupoBotoes->setEnabled(administrador);
+    grupoCampos->setEnabled(administrador);
 }
 
-int TAgendamentoSemanal::dia() const { return ComboBox1->currentIndex() + 1; }
+int TAgendamentoSemanal::dia() const { return diaSemana->currentIndex() + 1; }
 
-void TAgendamentoSemanal::ComboBox1Click()
+void TAgendamentoSemanal::diaSemanaClick()
 {
     DataSet* ds = Datacliente->TBAgendamentoSemanal;
     ds->close();

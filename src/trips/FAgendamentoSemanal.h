@@ -25,27 +25,27 @@ class TAgendamentoSemanal : public ui::Form {
 public:
     explicit TAgendamentoSemanal(QWidget* parent = nullptr);
 
-    QComboBox* ComboBox1 = nullptr;   // the weekday
-    QGroupBox* GroupBox1 = nullptr;   // the buttons
-    QGroupBox* GroupBox2 = nullptr;   // the record
+    QComboBox* diaSemana = nullptr;
+    QGroupBox* grupoBotoes = nullptr;
+    QGroupBox* grupoCampos = nullptr;
     QPushButton* BtnNovo = nullptr;
     QPushButton* BtnGrava = nullptr;
     QPushButton* BtnCancela = nullptr;
     QPushButton* BtnExclui = nullptr;
     QPushButton* BtnFechar = nullptr;
-    ui::DBEdit* DBEdit1 = nullptr;    // "Hora Saída"
-    ui::DBEdit* DBEdit2 = nullptr;    // "Paciente"
-    ui::DBEdit* DBEdit3 = nullptr;    // "Destino"
-    ui::DBEdit* DBEdit4 = nullptr;    // "Início"
-    ui::DBEdit* DBEdit5 = nullptr;    // "Final"
-    ui::DBEdit* DBEdit6 = nullptr;    // "Hora Consulta"
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // "Setor"
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::DBEdit* horaSaida = nullptr;
+    ui::DBEdit* paciente = nullptr;
+    ui::DBEdit* destino = nullptr;
+    ui::DBEdit* inicio = nullptr;
+    ui::DBEdit* fim = nullptr;
+    ui::DBEdit* horaConsulta = nullptr;
+    ui::DBLookupComboBox* setor = nullptr;
+    ui::DBGrid* lista = nullptr;
 
     dataset::DataSet* ZLocalEncaminhamento = nullptr;
 
     // The weekday chosen: its weekly appointments.
-    void ComboBox1Click();
+    void diaSemanaClick();
     ui::RecordButtons* botoes() const { return m_botoes; }
 
 protected:

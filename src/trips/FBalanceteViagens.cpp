@@ -48,28 +48,28 @@ TBalanceteViagens::TBalanceteViagens(QWidget* parent) : ui::Form(parent), m_dado
 
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral("Período"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(QStringLiteral("periodo"));
     auto* linha = new QHBoxLayout(grupo);
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, grupo);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, grupo);
-    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
+    dataInicial = new ui::MaskEdit(dataset::masks::Date, grupo);
+    dataInicial->setObjectName(QStringLiteral("dataInicial"));
+    dataFinal = new ui::MaskEdit(dataset::masks::Date, grupo);
+    dataFinal->setObjectName(QStringLiteral("dataFinal"));
     linha->addWidget(new QLabel(QStringLiteral("De"), grupo));
-    linha->addWidget(MaskEdit1);
+    linha->addWidget(dataInicial);
     linha->addWidget(new QLabel(QStringLiteral("até"), grupo));
-    linha->addWidget(MaskEdit2);
+    linha->addWidget(dataFinal);
     raiz->addWidget(grupo);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Imprimir"));
-    botoes->addWidget(BitBtn1);
+    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("&Imprimir"));
+    botoes->addWidget(imprimir);
     raiz->addLayout(botoes);
-    connect(BitBtn1, &QPushButton::clicked, this, &TBalanceteViagens::BitBtn1Click);
+    connect(imprimir, &QPushButton::clicked, this, &TBalanceteViagens::imprimirClick);
 
     // The previous calendar month.
     const QDate mesPassado = core::primeiroDiaDoMes(system::now().date()).addMonths(-1);
-    MaskEdit1->setText(mesPassado.toString(QStringLiteral("dd/MM/yyyy")));
-    MaskEdit2->setText(core::ultimoDiaDoMes(mesPassado).toString(QStringLiteral("dd/MM/yyyy")));
+    dataInicial->setText(mesPassado.toString(QStringLiteral("dd/MM/yyyy")));
+    dataFinal->setText(core::ultimoDiaDoMes(mesPassado).toString(QStringLiteral("dd/MM/yyyy")));
     criaRelatorio();
 }
 
@@ -77,28 +77,28 @@ TBalanceteViagens::~TBalanceteViagens() = default;
 
 void TBalanceteViagens::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("QuickRep1"));
-    QuickRep1 = m_report.get();
-    QuickRep1->title = QStringLiteral("Contabilização de Agendamento de Viagens");
-    QuickRep1->dataSet = Q1;
-    QuickRep1->pageSetup.paper = QPageSize::A4;
-    QuickRep1->pageSetup.orientation = QPageLayout::Portrait;
-    const double largura = QuickRep1->pageSetup.printableRect().width();
+    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    relatorio = m_report.get();
+    relatorio->title = QStringLiteral("Contabilização de Agendamento de Viagens");
+    relatorio->dataSet = Q1;
+    relatorio->pageSetup.paper = QPageSize::A4;
+    relatorio->pageSetup.orientation = QPageLayout::Portrait;
+    const double largura = relatorio->pageSetup.printableRect().width();
     const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
 
     report::PageHeader cab;
     cab.title = QStringLiteral("Contabilização de Agendamento de Viagens");
     cab.subtitle = QStringLiteral("Período: De XX/XX/XXXX até XX/XX/XXXX");
-    Band* topo = core::relatorios::cabecalho(*QuickRep1, cab);
+    Band* topo = core::relatorios::cabecalho(*relatorio, cab);
     topo->frame.top = true;
     if (auto* sub = topo->elementAs<report::TextElement>(QStringLiteral("Subtitulo")))
         sub->onPrint = [this](report::TextElement&, QString& t) { t = m_periodo; };
 
-    report::Group* grupo = QuickRep1->addGroup(QStringLiteral("QRGroup1"));
+    report::Group* grupo = relatorio->addGroup(QStringLiteral("grupoData"));
     grupo->setExpression(Q1, QStringLiteral("DATA"));
-    Band* titulos = grupo->addHeader(7, QStringLiteral("GroupHeaderBand1"));
+    Band* titulos = grupo->addHeader(7, QStringLiteral("titulos"));
     titulos->frame.top = titulos->frame.bottom = true;
-    Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
     report::addColumns(titulos, detalhe, Q1,
                        {{"DATA", "Data:", 0, 25, "dd/mm/yyyy"},
                         {"HORA", "Hora", 25, 18, "hh:mm"},
@@ -106,7 +106,7 @@ void TBalanceteViagens::criaRelatorio()
                         {"CIDADE", "Cidade", 118, 50},
                         {"PESSOAS", "Pessoas", 168, largura - 168, "", Qt::AlignRight}});
 
-    Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->frame.top = resumo->frame.bottom = true;
     const struct {
         const char* rotulo;
@@ -122,9 +122,10 @@ void TBalanceteViagens::criaRelatorio()
     }
 }
 
-void TBalanceteViagens::BitBtn1Click()
+void TBalanceteViagens::imprimirClick()
 {
-    const auto [de, ate] = dataset::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), dataset::kPeriodoInvertido);
+    const auto [de, ate] =
+        dataset::requiredPeriod(dataInicial->fullText(), dataFinal->fullText(), dataset::kPeriodoInvertido);
     Q1->close();
     Q1->paramByName(QStringLiteral("DATAINICIAL")).setValue(de);
     Q1->paramByName(QStringLiteral("DI")).setValue(de);
@@ -135,8 +136,9 @@ void TBalanceteViagens::BitBtn1Click()
     Q2->paramByName(QStringLiteral("DATAINICIAL")).setValue(de);
     Q2->paramByName(QStringLiteral("DATAFINAL")).setValue(ate);
     Q2->open();
-    m_periodo = QStringLiteral("Período: De ") + MaskEdit1->fullText() + QStringLiteral(" até ") + MaskEdit2->fullText();
-    report::preview(*QuickRep1);
+    m_periodo =
+        QStringLiteral("Período: De ") + dataInicial->fullText() + QStringLiteral(" até ") + dataFinal->fullText();
+    report::preview(*relatorio);
 }
 
 }  // namespace vitaro::trips

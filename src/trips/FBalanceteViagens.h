@@ -27,15 +27,15 @@ public:
     explicit TBalanceteViagens(QWidget* parent = nullptr);
     ~TBalanceteViagens() override;
 
-    ui::MaskEdit* MaskEdit1 = nullptr;  // "De"
-    ui::MaskEdit* MaskEdit2 = nullptr;  // "até"
-    QPushButton* BitBtn1 = nullptr;     // "&Imprimir"
+    ui::MaskEdit* dataInicial = nullptr;  // "De"
+    ui::MaskEdit* dataFinal = nullptr;    // "até"
+    QPushButton* imprimir = nullptr;
 
     dataset::DataSet* Q1 = nullptr;  // the lines
     dataset::DataSet* Q2 = nullptr;  // the totals
-    report::Report* QuickRep1 = nullptr;
+    report::Report* relatorio = nullptr;
 
-    void BitBtn1Click();
+    void imprimirClick();
 
 private:
     void criaRelatorio();

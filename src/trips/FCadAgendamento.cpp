@@ -40,12 +40,12 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral("Data:"), this));
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    topo->addWidget(MaskEdit1);
-    Label5 = new QLabel(QStringLiteral("Dia da Semana"), this);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    topo->addWidget(Label5, 1);
+    dataAgendamentos = new ui::MaskEdit(dataset::masks::Date, this);
+    dataAgendamentos->setObjectName(QStringLiteral("dataAgendamentos"));
+    topo->addWidget(dataAgendamentos);
+    diaSemana = new QLabel(QStringLiteral("Dia da Semana"), this);
+    diaSemana->setObjectName(QStringLiteral("diaSemana"));
+    topo->addWidget(diaSemana, 1);
     raiz->addLayout(topo);
 
     auto* botoes = new QHBoxLayout;
@@ -53,33 +53,33 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
     BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
     BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
-    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QString());
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    BitBtn2->setToolTip(QStringLiteral("Cadastro de Pacientes"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, BitBtn2}) botoes->addWidget(b);
+    cadastroPacientes = ui::makeButton(this, QStringLiteral("cadastroPacientes"), QString());
+    cadastroPacientes->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cadastroPacientes->setToolTip(QStringLiteral("Cadastro de Pacientes"));
+    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, cadastroPacientes}) botoes->addWidget(b);
     botoes->addStretch(1);
     raiz->addLayout(botoes);
 
     auto* grade = new QGridLayout;
-    DBEdit1 = ui::addCaptionedEdit(grade, this, 0, 0, 1, QStringLiteral("DBEdit1"), fonte, QStringLiteral("HORA"),
-                                   QStringLiteral("Hora Saída"));
-    DBEdit2 = ui::addCaptionedEdit(grade, this, 0, 1, 2, QStringLiteral("DBEdit2"), fonte, QStringLiteral("PACIENTE"),
-                                   QStringLiteral("Paciente"));
-    DBEdit3 = ui::addCaptionedEdit(grade, this, 0, 3, 1, QStringLiteral("DBEdit3"), fonte, QStringLiteral("DESTINO"),
+    horaSaida = ui::addCaptionedEdit(grade, this, 0, 0, 1, QStringLiteral("horaSaida"), fonte, QStringLiteral("HORA"),
+                                     QStringLiteral("Hora Saída"));
+    paciente = ui::addCaptionedEdit(grade, this, 0, 1, 2, QStringLiteral("paciente"), fonte, QStringLiteral("PACIENTE"),
+                                    QStringLiteral("Paciente"));
+    destino = ui::addCaptionedEdit(grade, this, 0, 3, 1, QStringLiteral("destino"), fonte, QStringLiteral("DESTINO"),
                                    QStringLiteral("Destino"));
-    DBEdit4 = ui::addCaptionedEdit(grade, this, 2, 0, 1, QStringLiteral("DBEdit4"), fonte,
-                                   QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
-    DBLookupComboBox1 = caixaSetor(grade, this, fonte, ZLocalEncaminhamento, 2, 1, 2);
-    DBEdit5 = ui::addCaptionedEdit(grade, this, 2, 3, 1, QStringLiteral("DBEdit5"), fonte,
-                                   QStringLiteral("ACOMPANHANTE"), QStringLiteral("Acompanhante"));
-    DBEdit6 = ui::addCaptionedEdit(grade, this, 4, 0, 3, QStringLiteral("DBEdit6"), fonte,
-                                   QStringLiteral("LOCALESPERA"), QStringLiteral("Local de Espera"));
-    DBEdit7 = ui::addCaptionedEdit(grade, this, 4, 3, 1, QStringLiteral("DBEdit7"), fonte,
-                                   QStringLiteral("QUILOMETRAGEM"), QStringLiteral("Quilometragem"));
+    horaConsulta = ui::addCaptionedEdit(grade, this, 2, 0, 1, QStringLiteral("horaConsulta"), fonte,
+                                        QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
+    setor = caixaSetor(grade, this, fonte, ZLocalEncaminhamento, 2, 1, 2);
+    acompanhante = ui::addCaptionedEdit(grade, this, 2, 3, 1, QStringLiteral("acompanhante"), fonte,
+                                        QStringLiteral("ACOMPANHANTE"), QStringLiteral("Acompanhante"));
+    localEspera = ui::addCaptionedEdit(grade, this, 4, 0, 3, QStringLiteral("localEspera"), fonte,
+                                       QStringLiteral("LOCALESPERA"), QStringLiteral("Local de Espera"));
+    quilometragem = ui::addCaptionedEdit(grade, this, 4, 3, 1, QStringLiteral("quilometragem"), fonte,
+                                         QStringLiteral("QUILOMETRAGEM"), QStringLiteral("Quilometragem"));
     raiz->addLayout(grade);
 
-    DBGrid1 = listaDeAgendamentos(this, fonte);
-    raiz->addWidget(DBGrid1, 1);
+    lista = listaDeAgendamentos(this, fonte);
+    raiz->addWidget(lista, 1);
 
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
@@ -88,12 +88,12 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     raiz->addLayout(rodape);
 
     m_botoes = new ui::RecordButtons(fonte, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this, false);
-    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->setFirstControl(horaSaida);
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->deleteOnlyOnYes = true;
     // Grava: the date of the window's box, which must hold one.
     m_botoes->beforeGrava = [this] {
-        const QDate dia = dataset::requiredDate(MaskEdit1->fullText());
+        const QDate dia = dataset::requiredDate(dataAgendamentos->fullText());
         Datacliente->TBAgendamento->fieldByName(QStringLiteral("DATA"))->setValue(dia);
         return true;
     };
@@ -107,32 +107,33 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     // The patient button only while browsing.
     auto estado = [this] {
         DataSet* ds = Datacliente->TBAgendamento;
-        BitBtn2->setEnabled(!(ds->isActive() && ds->isEditing()));
+        cadastroPacientes->setEnabled(!(ds->isActive() && ds->isEditing()));
         m_botoes->update();
     };
     connect(fonte, &dataset::DataSource::stateChanged, this, estado);
-    for (ui::DBEdit* e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7})
+    for (ui::DBEdit* e : {horaSaida, paciente, destino, horaConsulta, acompanhante, localEspera, quilometragem})
         connect(e, &QLineEdit::textChanged, this, estado);
-    connect(DBLookupComboBox1, &ui::DBLookupComboBox::picked, this, estado);
+    connect(setor, &ui::DBLookupComboBox::picked, this, estado);
 
     connect(BtnNovo, &QPushButton::clicked, this, &TCadAgendamento::novo);
     connect(BtnGrava, &QPushButton::clicked, this, &TCadAgendamento::grava);
     connect(BtnCancela, &QPushButton::clicked, this, &TCadAgendamento::cancela);
     connect(BtnExclui, &QPushButton::clicked, this, &TCadAgendamento::exclui);
-    connect(BitBtn2, &QPushButton::clicked, this, &TCadAgendamento::BitBtn2Click);
+    connect(cadastroPacientes, &QPushButton::clicked, this, &TCadAgendamento::cadastroPacientesClick);
     connect(BtnFechar, &QPushButton::clicked, this, &QWidget::close);
     // Entering the date box or the list with a change pending asks first.
-    new ui::UserEntry({MaskEdit1, DBGrid1}, [this] { m_botoes->askSave(); }, this);
+    new ui::UserEntry({dataAgendamentos, lista}, [this] { m_botoes->askSave(); }, this);
 
     // Opening: the board's date, else today's.
     const QString doQuadro = Agendamento ? Agendamento->textoData() : QString();
     const std::optional<QDate> dia = dataset::typedDate(doQuadro);
     const QDate inicial = dia ? *dia : system::now().date();
-    MaskEdit1->setText(inicial.toString(QStringLiteral("dd/MM/yyyy")));
-    Label5->setText(dataset::diadasemana(inicial));
+    dataAgendamentos->setText(inicial.toString(QStringLiteral("dd/MM/yyyy")));
+    diaSemana->setText(dataset::diadasemana(inicial));
     listaDoDia(inicial);
     ZLocalEncaminhamento->open();
-    connect(MaskEdit1, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { MaskEdit1Change(); }); });
+    connect(dataAgendamentos, &QLineEdit::textChanged, this,
+            [this] { ui::guarded([this] { dataAgendamentosChange(); }); });
     estado();
 }
 
@@ -146,16 +147,16 @@ void TCadAgendamento::listaDoDia(const QDate& dia)
     ds->open();
 }
 
-void TCadAgendamento::MaskEdit1Change()
+void TCadAgendamento::dataAgendamentosChange()
 {
-    if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> dia = dataset::typedDate(MaskEdit1->fullText());
+    if (!dataAgendamentos->isComplete()) return;
+    const std::optional<QDate> dia = dataset::typedDate(dataAgendamentos->fullText());
     if (!dia) {
         ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
-        MaskEdit1->setFocus(Qt::OtherFocusReason);
+        dataAgendamentos->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Label5->setText(dataset::diadasemana(*dia));
+    diaSemana->setText(dataset::diadasemana(*dia));
     listaDoDia(*dia);
 }
 
@@ -164,14 +165,14 @@ void TCadAgendamento::grava() { m_botoes->grava(); }
 void TCadAgendamento::cancela() { m_botoes->cancela(); }
 void TCadAgendamento::exclui() { m_botoes->exclui(); }
 
-void TCadAgendamento::pacienteEditavel() { DBEdit2->setDataReadOnly(false); }
+void TCadAgendamento::pacienteEditavel() { paciente->setDataReadOnly(false); }
 
 void TCadAgendamento::refazQuadro()
 {
-    if (Agendamento) Agendamento->MaskEdit1Change();
+    if (Agendamento) Agendamento->dataQuadroChange();
 }
 
-void TCadAgendamento::BitBtn2Click()
+void TCadAgendamento::cadastroPacientesClick()
 {
     if (!patients::CadAss) ui::FormManager::instance().create(QStringLiteral("TCadAss"));
     patients::TCadAss* cadastro = patients::CadAss;
@@ -182,7 +183,7 @@ void TCadAgendamento::BitBtn2Click()
     ds->fieldByName(QStringLiteral("CODIGOPACIENTE"))
         ->setValue(pacientes->fieldByName(QStringLiteral("CODIGO"))->value());
     ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(pacientes->fieldByName(QStringLiteral("NOME"))->value());
-    DBEdit2->setDataReadOnly(true);
+    paciente->setDataReadOnly(true);
 }
 
 bool TCadAgendamento::canClose()

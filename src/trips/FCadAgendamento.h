@@ -27,32 +27,32 @@ class TCadAgendamento : public ui::Form {
 public:
     explicit TCadAgendamento(QWidget* parent = nullptr);
 
-    ui::MaskEdit* MaskEdit1 = nullptr;  // "Data:"
-    QLabel* Label5 = nullptr;           // weekday
+    ui::MaskEdit* dataAgendamentos = nullptr;
+    QLabel* diaSemana = nullptr;
     QPushButton* BtnNovo = nullptr;
     QPushButton* BtnGrava = nullptr;
     QPushButton* BtnCancela = nullptr;
     QPushButton* BtnExclui = nullptr;
-    QPushButton* BitBtn2 = nullptr;     // patient picker
+    QPushButton* cadastroPacientes = nullptr;  // picks the patient in the patients window
     QPushButton* BtnFechar = nullptr;
-    ui::DBEdit* DBEdit1 = nullptr;      // "Hora Saída"
-    ui::DBEdit* DBEdit2 = nullptr;      // "Paciente"
-    ui::DBEdit* DBEdit3 = nullptr;      // "Destino"
-    ui::DBEdit* DBEdit4 = nullptr;      // "Hora Consulta"
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // "Setor"
-    ui::DBEdit* DBEdit5 = nullptr;      // "Acompanhante"
-    ui::DBEdit* DBEdit6 = nullptr;      // "Local de Espera"
-    ui::DBEdit* DBEdit7 = nullptr;      // "Quilometragem"
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::DBEdit* horaSaida = nullptr;
+    ui::DBEdit* paciente = nullptr;
+    ui::DBEdit* destino = nullptr;
+    ui::DBEdit* horaConsulta = nullptr;
+    ui::DBLookupComboBox* setor = nullptr;
+    ui::DBEdit* acompanhante = nullptr;
+    ui::DBEdit* localEspera = nullptr;
+    ui::DBEdit* quilometragem = nullptr;
+    ui::DBGrid* lista = nullptr;
 
     dataset::DataSet* ZLocalEncaminhamento = nullptr;
 
-    void MaskEdit1Change();
+    void dataAgendamentosChange();
     void novo();
     void grava();
     void cancela();
     void exclui();
-    void BitBtn2Click();
+    void cadastroPacientesClick();
     ui::RecordButtons* botoes() const { return m_botoes; }
 
 protected:

@@ -43,117 +43,117 @@ TImprimeAgendamento::TImprimeAgendamento(QWidget* parent) : ui::Form(parent), m_
 
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral("Opções de Impressão"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(QStringLiteral("opcoesImpressao"));
     auto* g = new QGridLayout(grupo);
-    RadioButton1 = new QRadioButton(QStringLiteral("Todos os Pacientes"), grupo);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Somente os Pacientes do Carro"), grupo);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    DBLookupComboBox1 = new ui::DBLookupComboBox(grupo);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setListSource(dsVeiculos);
-    DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
-    DBLookupComboBox1->setListField(QStringLiteral("MARCA"));
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Time, grupo);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(dataset::masks::Time, grupo);
-    MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
-    g->addWidget(RadioButton1, 0, 0, 1, 4);
-    g->addWidget(RadioButton2, 1, 0, 1, 2);
-    g->addWidget(DBLookupComboBox1, 1, 2, 1, 2);
+    todosPacientes = new QRadioButton(QStringLiteral("Todos os Pacientes"), grupo);
+    todosPacientes->setObjectName(QStringLiteral("todosPacientes"));
+    todosPacientes->setChecked(true);
+    pacientesDoCarro = new QRadioButton(QStringLiteral("Somente os Pacientes do Carro"), grupo);
+    pacientesDoCarro->setObjectName(QStringLiteral("pacientesDoCarro"));
+    carro = new ui::DBLookupComboBox(grupo);
+    carro->setObjectName(QStringLiteral("carro"));
+    carro->setListSource(dsVeiculos);
+    carro->setKeyField(QStringLiteral("CODIGO"));
+    carro->setListField(QStringLiteral("MARCA"));
+    horaInicial = new ui::MaskEdit(dataset::masks::Time, grupo);
+    horaInicial->setObjectName(QStringLiteral("horaInicial"));
+    horaFinal = new ui::MaskEdit(dataset::masks::Time, grupo);
+    horaFinal->setObjectName(QStringLiteral("horaFinal"));
+    g->addWidget(todosPacientes, 0, 0, 1, 4);
+    g->addWidget(pacientesDoCarro, 1, 0, 1, 2);
+    g->addWidget(carro, 1, 2, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Faixa de Horário de Saída: Entre"), grupo), 2, 0);
-    g->addWidget(MaskEdit1, 2, 1);
+    g->addWidget(horaInicial, 2, 1);
     g->addWidget(new QLabel(QStringLiteral("e"), grupo), 2, 2);
-    g->addWidget(MaskEdit2, 2, 3);
+    g->addWidget(horaFinal, 2, 3);
     raiz->addWidget(grupo);
 
     auto* linha = new QHBoxLayout;
     linha->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Imprimir"), ui::MrOk);
-    linha->addWidget(BitBtn1);
+    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"), ui::MrOk);
+    linha->addWidget(imprimir);
     raiz->addLayout(linha);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &TImprimeAgendamento::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TImprimeAgendamento::RadioButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TImprimeAgendamento::BitBtn1Click);
+    connect(todosPacientes, &QRadioButton::clicked, this, &TImprimeAgendamento::opcoesImpressaoClick);
+    connect(pacientesDoCarro, &QRadioButton::clicked, this, &TImprimeAgendamento::opcoesImpressaoClick);
+    connect(imprimir, &QPushButton::clicked, this, &TImprimeAgendamento::imprimirClick);
 
     TBVeiculos->open();
     const QString agora = system::now().time().toString(QStringLiteral("hh:mm"));
-    MaskEdit1->setText(agora);
-    MaskEdit2->setText(agora);
-    RadioButton1Click();
+    horaInicial->setText(agora);
+    horaFinal->setText(agora);
+    opcoesImpressaoClick();
     criaRelatorio();
 }
 
 TImprimeAgendamento::~TImprimeAgendamento() = default;
 
-void TImprimeAgendamento::RadioButton1Click()
+void TImprimeAgendamento::opcoesImpressaoClick()
 {
-    const bool carro = RadioButton2->isChecked();
-    DBLookupComboBox1->setEnabled(carro);
-    MaskEdit1->setEnabled(carro);
-    MaskEdit2->setEnabled(carro);
+    const bool soCarro = pacientesDoCarro->isChecked();
+    carro->setEnabled(soCarro);
+    horaInicial->setEnabled(soCarro);
+    horaFinal->setEnabled(soCarro);
 }
 
 void TImprimeAgendamento::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("QuickRep1"));
-    QuickRep1 = m_report.get();
-    QuickRep1->title = QStringLiteral("Relatório de Pacientes para Viagens");
-    QuickRep1->dataSet = TBAgendamento;
-    QuickRep1->pageSetup.paper = QPageSize::A4;
-    QuickRep1->pageSetup.orientation = QPageLayout::Landscape;
-    const double largura = QuickRep1->pageSetup.printableRect().width();
+    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    relatorio = m_report.get();
+    relatorio->title = QStringLiteral("Relatório de Pacientes para Viagens");
+    relatorio->dataSet = TBAgendamento;
+    relatorio->pageSetup.paper = QPageSize::A4;
+    relatorio->pageSetup.orientation = QPageLayout::Landscape;
+    const double largura = relatorio->pageSetup.printableRect().width();
     const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
 
     report::PageHeader cab;
     cab.title = QStringLiteral("Relatório de Pacientes para Viagens");
     cab.titleFont = arial(16, true);
-    Band* topo = core::relatorios::cabecalho(*QuickRep1, cab);
+    Band* topo = core::relatorios::cabecalho(*relatorio, cab);
     const double y = topo->height;
     topo->addLabel({0, y, largura / 2, 6}, QStringLiteral("Data das Viagens:"), arial(12, true), esquerda,
                    QStringLiteral("QRLabelDataViagens"))
         ->onPrint = [this](report::TextElement&, QString& t) { t = m_dataViagens; };
-    auto* carro = topo->addLabel({largura / 2, y, largura / 2, 6}, QStringLiteral("Carro:"), arial(12, true),
-                                 Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QRLabelCarro"));
-    carro->onPrint = [this](report::TextElement&, QString& t) { t = m_soCarro ? m_carro : QString(); };
+    auto* rotuloCarro = topo->addLabel({largura / 2, y, largura / 2, 6}, QStringLiteral("Carro:"), arial(12, true),
+                                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QRLabelCarro"));
+    rotuloCarro->onPrint = [this](report::TextElement&, QString& t) { t = m_soCarro ? m_carro : QString(); };
     topo->height = y + 8;
     topo->frame.top = topo->frame.bottom = true;
 
-    Band* titulos = QuickRep1->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
+    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
     titulos->frame.bottom = true;
-    Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
     report::addColumns(titulos, detalhe, TBAgendamento,
                        {{"HORA", "Hora Saída", 0, 28, "hh:mm"},
                         {"HORACONSULTA", "Consulta", 28, 28, "hh:mm"},
                         {"PACIENTE", "Paciente", 56, 110},
                         {"DESTINO", "Destino", 166, largura - 166}});
 
-    Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->frame.top = resumo->frame.bottom = true;
     resumo->addLabel({0, 2, 40, 5}, QStringLiteral("Total de Pacientes:"), arial(10, true), esquerda,
                      QStringLiteral("QRLabelTotal"));
     resumo->addCount({40, 2, 30, 5}, arial(10), esquerda, QStringLiteral("QRExprTotal"));
 }
 
-void TImprimeAgendamento::BitBtn1Click()
+void TImprimeAgendamento::imprimirClick()
 {
     TBAgendamento->close();
     // The board's date; the user's rows; for one car, its make and the
     // range of departure times, all bound as values.
     const QString textoData = Agendamento ? Agendamento->textoData() : QString();
     const QDate dia = dataset::requiredDate(textoData);
-    m_soCarro = RadioButton2->isChecked();
+    m_soCarro = pacientesDoCarro->isChecked();
     QString sql = QStringLiteral("SELECT * FROM AuxAgendamento WHERE (Data = :DATA) AND (Usuario = :USUARIO)");
     QTime de, ate;
     if (m_soCarro) {
         // The car chosen, else the first in make order.
-        if (DBLookupComboBox1->keyValue().isNull()) TBVeiculos->first();
+        if (carro->keyValue().isNull()) TBVeiculos->first();
         const dataset::Field* marca = TBVeiculos->isEmpty() ? nullptr : TBVeiculos->fieldByName(QStringLiteral("MARCA"));
         m_carro = QStringLiteral("Carro: ") + (marca ? marca->asString() : QString());
-        de = dataset::requiredTime(MaskEdit1->fullText());
-        ate = dataset::requiredTime(MaskEdit2->fullText());
+        de = dataset::requiredTime(horaInicial->fullText());
+        ate = dataset::requiredTime(horaFinal->fullText());
         sql += QStringLiteral(" AND (CARRO = :CARRO) AND (HORA BETWEEN :HORAINICIAL AND :HORAFINAL)");
         TBAgendamento->setCommandText(sql + QStringLiteral(" ORDER BY Hora, Destino COLLATE PT_BR, Paciente COLLATE PT_BR"));
         TBAgendamento->paramByName(QStringLiteral("CARRO")).setValue(marca ? marca->value() : QVariant());
@@ -166,7 +166,7 @@ void TImprimeAgendamento::BitBtn1Click()
     TBAgendamento->paramByName(QStringLiteral("USUARIO")).setValue(core::direitos::codigoUsuario());
     TBAgendamento->open();
     m_dataViagens = QStringLiteral("Data das viagens: ") + textoData;
-    report::preview(*QuickRep1);
+    report::preview(*relatorio);
 }
 
 }  // namespace vitaro::trips

@@ -30,21 +30,22 @@ public:
     explicit TImprimeAgendamento(QWidget* parent = nullptr);
     ~TImprimeAgendamento() override;
 
-    QRadioButton* RadioButton1 = nullptr;  // "Todos os Pacientes"
-    QRadioButton* RadioButton2 = nullptr;  // "Somente os Pacientes do Carro"
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;
-    ui::MaskEdit* MaskEdit1 = nullptr;
-    ui::MaskEdit* MaskEdit2 = nullptr;
-    QPushButton* BitBtn1 = nullptr;  // "Imprimir"
+    QRadioButton* todosPacientes = nullptr;    // "Todos os Pacientes"
+    QRadioButton* pacientesDoCarro = nullptr;  // "Somente os Pacientes do Carro"
+    ui::DBLookupComboBox* carro = nullptr;
+    ui::MaskEdit* horaInicial = nullptr;  // the range of departure times
+    ui::MaskEdit* horaFinal = nullptr;
+    QPushButton* imprimir = nullptr;
 
     dataset::DataSet* TBVeiculos = nullptr;
     dataset::DataSet* TBAgendamento = nullptr;
-    report::Report* QuickRep1 = nullptr;
+    report::Report* relatorio = nullptr;
 
-    void RadioButton1Click();
+    // Either radio: the car and the times only for one car's passengers.
+    void opcoesImpressaoClick();
     // "Imprimir": the board's rows of its date (of the chosen car between
     // the two departure times), previewed.
-    void BitBtn1Click();
+    void imprimirClick();
 
 private:
     void criaRelatorio();

@@ -55,40 +55,40 @@ TPlanilhaAgendamento::TPlanilhaAgendamento(QWidget* parent) : ui::Form(parent), 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Mês"), this), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Ano"), this), 0, 1);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (const char* m : kMeses) ComboBox1->addItem(QString::fromUtf8(m));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    g->addWidget(ComboBox1, 1, 0);
-    g->addWidget(Edit1, 1, 1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Gerar Planilha"));
-    g->addWidget(BitBtn1, 2, 0, 1, 2);
-    connect(BitBtn1, &QPushButton::clicked, this, &TPlanilhaAgendamento::BitBtn1Click);
+    mes = new QComboBox(this);
+    mes->setObjectName(QStringLiteral("mes"));
+    for (const char* m : kMeses) mes->addItem(QString::fromUtf8(m));
+    ano = new QLineEdit(this);
+    ano->setObjectName(QStringLiteral("ano"));
+    g->addWidget(mes, 1, 0);
+    g->addWidget(ano, 1, 1);
+    gerarPlanilha = ui::makeButton(this, QStringLiteral("gerarPlanilha"), QStringLiteral("Gerar Planilha"));
+    g->addWidget(gerarPlanilha, 2, 0, 1, 2);
+    connect(gerarPlanilha, &QPushButton::clicked, this, &TPlanilhaAgendamento::gerarPlanilhaClick);
 
     const QDate hoje = system::now().date();
-    ComboBox1->setCurrentIndex(hoje.month() - 1);
-    Edit1->setText(QString::number(hoje.year()));
+    mes->setCurrentIndex(hoje.month() - 1);
+    ano->setText(QString::number(hoje.year()));
 }
 
 QString TPlanilhaAgendamento::titulo() const
 {
-    return QStringLiteral("MUNICÍPIO: VALDORINA   >>>   MÊS: ") + ComboBox1->currentText() +
-           QStringLiteral("   >>>   ANO: ") + Edit1->text();
+    return QStringLiteral("MUNICÍPIO: VALDORINA   >>>   MÊS: ") + mes->currentText() +
+           QStringLiteral("   >>>   ANO: ") + ano->text();
 }
 
-void TPlanilhaAgendamento::BitBtn1Click()
+void TPlanilhaAgendamento::gerarPlanilhaClick()
 {
     // The month of the year typed; a year that is no number or gives no
     // date stops here, before the dialog.
-    const std::optional<int> ano = dataset::textToInteger(Edit1->text());
-    if (!ano) throw dataset::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(Edit1->text()));
-    const int mes = ComboBox1->currentIndex() + 1;
-    const QDate primeiro(*ano, mes, 1);
-    if (*ano < 1 || *ano > 9999 || !primeiro.isValid())
+    const std::optional<int> numeroAno = dataset::textToInteger(ano->text());
+    if (!numeroAno) throw dataset::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(ano->text()));
+    const int numeroMes = mes->currentIndex() + 1;
+    const QDate primeiro(*numeroAno, numeroMes, 1);
+    if (*numeroAno < 1 || *numeroAno > 9999 || !primeiro.isValid())
         throw dataset::DataSetError(QStringLiteral("'01/%1/%2' não é uma data válida")
-                                     .arg(mes, 2, 10, QLatin1Char('0'))
-                                     .arg(Edit1->text()));
+                                     .arg(numeroMes, 2, 10, QLatin1Char('0'))
+                                     .arg(ano->text()));
     const QDate ultimo = core::ultimoDiaDoMes(primeiro);
 
     const QString arquivo = ui::saveFileName(this, QStringLiteral("Planilha do Excell"),

@@ -19,13 +19,13 @@ class TPlanilhaAgendamento : public ui::Form {
 public:
     explicit TPlanilhaAgendamento(QWidget* parent = nullptr);
 
-    QComboBox* ComboBox1 = nullptr;  // "Mês"
-    QLineEdit* Edit1 = nullptr;      // "Ano"
-    QPushButton* BitBtn1 = nullptr;  // "Gerar Planilha"
+    QComboBox* mes = nullptr;
+    QLineEdit* ano = nullptr;
+    QPushButton* gerarPlanilha = nullptr;
     dataset::DataSet* Q = nullptr;
 
     // "Gerar Planilha": the month's appointments into the file chosen.
-    void BitBtn1Click();
+    void gerarPlanilhaClick();
     // The title row for the month and year in the boxes.
     QString titulo() const;
 

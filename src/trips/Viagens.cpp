@@ -7,6 +7,7 @@
 #include "trips/FAgendamentoSemanal.h"
 #include "trips/FBalanceteViagens.h"
 #include "trips/FCadAgendamento.h"
+#include "trips/FHistoricoViagem.h"
 #include "trips/FImprimeAgendamento.h"
 #include "trips/FPlanilhaAgendamento.h"
 #include "trips/FVeiculos.h"
@@ -35,7 +36,7 @@ ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, dataset::Dat
 {
     auto* dsLocais = new dataset::DataSource(locais, dono);
     dsLocais->setObjectName(QStringLiteral("DSLocalEncaminhamento"));
-    const auto campo = ui::RecordField::lookup(QStringLiteral("DBLookupComboBox1"), QStringLiteral("SETOR"),
+    const auto campo = ui::RecordField::lookup(QStringLiteral("setor"), QStringLiteral("SETOR"),
                                                QStringLiteral("Setor"), linha, coluna, largura, dsLocais,
                                                QStringLiteral("NOME"));
     return static_cast<ui::DBLookupComboBox*>(ui::addRecordField(grade, dono, fonte, campo, [] {}));
@@ -44,7 +45,7 @@ ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, dataset::Dat
 ui::DBGrid* listaDeAgendamentos(QWidget* dono, dataset::DataSource* fonte)
 {
     auto* grade = new ui::DBGrid(dono);
-    grade->setObjectName(QStringLiteral("DBGrid1"));
+    grade->setObjectName(QStringLiteral("lista"));
     grade->setDataSource(fonte);
     grade->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
                        {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 240},

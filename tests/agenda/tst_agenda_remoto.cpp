@@ -116,15 +116,15 @@ private slots:
         dataset::DataSet* ds = data::Datacliente->TBContatos;
         QVERIFY(ds->remoteServer());
         test::click(w, QStringLiteral("DepNovo"));
-        test::typeText(test::findControl(w, QStringLiteral("DBEdit1")), QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x')));
-        test::typeText(test::findControl(w, QStringLiteral("DBEdit2")), QStringLiteral("29021992"));
+        test::typeText(test::findControl(w, QStringLiteral("nome")), QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x')));
+        test::typeText(test::findControl(w, QStringLiteral("nascimento")), QStringLiteral("29021992"));
         test::click(w, QStringLiteral("DepGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 11);
         QCOMPARE(coluna(ds, "CODIGO"), (QStringList{"1", "2", "3", "11"}));
         const QString nome = (QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x'))).left(40);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM CONTATOS WHERE CODIGO = 11")).toString(), nome);
-        test::typeText(test::findControl(w, QStringLiteral("DBEdit5")), QStringLiteral("Itu"));
+        test::typeText(test::findControl(w, QStringLiteral("cidade")), QStringLiteral("Itu"));
         test::click(w, QStringLiteral("DepGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CIDADE FROM CONTATOS WHERE CODIGO = 11")).toString(),
@@ -132,22 +132,22 @@ private slots:
 
         auto* a = abre<TRelAniversario>("Aniversariantes1", "TRelAniversario");
         QVERIFY(a);
-        QCOMPARE(a->ComboBox1->currentText(), QStringLiteral("03 - Março"));  // the fixture's clock
+        QCOMPARE(a->mes->currentText(), QStringLiteral("03 - Março"));  // the fixture's clock
         QCOMPARE(coluna(a->Q, "NOME"), QStringList{"MARÇO"});
-        test::pick(a, QStringLiteral("ComboBox1"), QStringLiteral("02 - Feveiro"));
+        test::pick(a, QStringLiteral("mes"), QStringLiteral("02 - Feveiro"));
         QCOMPARE(coluna(a->Q, "NOME"), (QStringList{"QUINZE", nome}));
         QCOMPARE(coluna(a->Q, "DD"), (QStringList{"15", "29"}));
-        Document doc = imprime(a, QStringLiteral("BitBtn1"));
+        Document doc = imprime(a, QStringLiteral("imprimir"));
         QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 02 - Feveiro"});
         QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
         int listados = 0;
         for (int i = 0; i < 12; ++i) {
-            test::pick(a, QStringLiteral("ComboBox1"), a->ComboBox1->itemText(i));
+            test::pick(a, QStringLiteral("mes"), a->mes->itemText(i));
             listados += a->Q->recordCount();
         }
         QCOMPARE(listados, 3);  // every contact with a birth date, once
-        test::pick(a, QStringLiteral("ComboBox1"), QStringLiteral("07 - Julho"));
-        doc = imprime(a, QStringLiteral("BitBtn1"));
+        test::pick(a, QStringLiteral("mes"), QStringLiteral("07 - Julho"));
+        doc = imprime(a, QStringLiteral("imprimir"));
         QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Mês: 07 - Julho"});
         QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -168,18 +168,18 @@ private slots:
         modals.on(QStringLiteral("TCadCompromissos"), [&](QDialog& d) {
             auto& c = static_cast<TCadCompromissos&>(d);
             QVERIFY(data::Datacliente->TBCompromissos->remoteServer());
-            QCOMPARE(c.MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
-            test::typeText(c.MaskEdit1, QStringLiteral("30022024"));
+            QCOMPARE(c.dataCompromissos->fullText(), QStringLiteral("05/03/2024"));
+            test::typeText(c.dataCompromissos, QStringLiteral("30022024"));
             QCOMPARE(m_msgs->texts(), QStringList{"Data Inválida !!!"});
             m_msgs->clear();
-            test::typeText(c.MaskEdit1, QStringLiteral("05032024"));
+            test::typeText(c.dataCompromissos, QStringLiteral("05032024"));
             test::click(&c, QStringLiteral("Novo"));
-            test::typeText(c.DBEdit1, QStringLiteral("0900"));
-            test::typeText(c.DBEdit2, QStringLiteral("Câmara"));
-            test::typeText(c.DBEdit3, QStringLiteral("Audiência pública"));
+            test::typeText(c.hora, QStringLiteral("0900"));
+            test::typeText(c.local, QStringLiteral("Câmara"));
+            test::typeText(c.compromisso, QStringLiteral("Audiência pública"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(coluna(w->Query1, "COMPROMISSO"), (QStringList{"Audiência pública", "Reunião"}));
-            test::typeText(c.DBEdit2, QStringLiteral("Câmara Municipal"));
+            test::typeText(c.local, QStringLiteral("Câmara Municipal"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSOS WHERE LOCAL = 'Câmara Municipal'")), 1);
             m_msgs->answer(ui::MbYes);

@@ -309,15 +309,15 @@ private slots:
         cadastra(w, [](TCadCompromissos& c) {
             QCOMPARE(c.windowTitle(), QStringLiteral("Cadastro de Compromissos"));
             QVERIFY(ui::isShownModally(&c));
-            QCOMPARE(c.MaskEdit1->displayText(), QStringLiteral("06/03/2024"));
-            QCOMPARE(c.Label5->text(), QStringLiteral("Quarta-Feira"));
-            QCOMPARE(linhas(c.DBGrid1), QStringList{"09:00|Hospital|Visita"});
+            QCOMPARE(c.dataCompromissos->displayText(), QStringLiteral("06/03/2024"));
+            QCOMPARE(c.diaSemana->text(), QStringLiteral("Quarta-Feira"));
+            QCOMPARE(linhas(c.lista), QStringList{"09:00|Hospital|Visita"});
             QVERIFY(c.Novo->isEnabled() && c.Exclui->isEnabled());
             QVERIFY(!c.Grava->isEnabled() && !c.Cancela->isEnabled());
             QCOMPARE(c.Novo->text(), QStringLiteral("&Novo"));
             QCOMPARE(c.Exclui->text(), QStringLiteral("E&xclui"));
-            QCOMPARE(c.BitBtn1->text(), QStringLiteral("&Fechar"));
-            test::click(&c, QStringLiteral("BitBtn1"));
+            QCOMPARE(c.fechar->text(), QStringLiteral("&Fechar"));
+            test::click(&c, QStringLiteral("fechar"));
         });
     }
 
@@ -330,9 +330,9 @@ private slots:
         TCompromissos* w = abre();
         test::typeText(w->MaskEdit1, "1203");
         cadastra(w, [](TCadCompromissos& c) {
-            QCOMPARE(c.MaskEdit1->displayText(), QStringLiteral("05/03/2024"));
-            QCOMPARE(c.Label5->text(), QStringLiteral("Terça-Feira"));
-            QCOMPARE(linhas(c.DBGrid1).size(), 3);
+            QCOMPARE(c.dataCompromissos->displayText(), QStringLiteral("05/03/2024"));
+            QCOMPARE(c.diaSemana->text(), QStringLiteral("Terça-Feira"));
+            QCOMPARE(linhas(c.lista).size(), 3);
         });
         QCOMPARE(msgs.texts(), QStringList());
     }
@@ -347,12 +347,12 @@ private slots:
         TCompromissos* w = abre();
         cadastra(w, [&](TCadCompromissos& c) {
             test::click(&c, QStringLiteral("Novo"));
-            QCOMPARE(c.focusWidget(), static_cast<QWidget*>(c.DBEdit1));
+            QCOMPARE(c.focusWidget(), static_cast<QWidget*>(c.hora));
             QVERIFY(!c.Novo->isEnabled() && !c.Exclui->isEnabled());
             QVERIFY(c.Grava->isEnabled() && c.Cancela->isEnabled());
-            test::typeText(c.DBEdit1, QStringLiteral("0900"));
-            test::typeText(c.DBEdit2, QStringLiteral("Câmara"));
-            test::typeText(c.DBEdit3, QStringLiteral("Audiência pública"));
+            test::typeText(c.hora, QStringLiteral("0900"));
+            test::typeText(c.local, QStringLiteral("Câmara"));
+            test::typeText(c.compromisso, QStringLiteral("Audiência pública"));
             test::click(&c, QStringLiteral("Grava"));
             QVERIFY(c.Novo->isEnabled() && !c.Grava->isEnabled());
             QCOMPARE(linhas(w->DBGrid1), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
@@ -362,7 +362,7 @@ private slots:
             QCOMPARE(quantos(QStringLiteral("DATA = '2024-03-05' AND HORA = '09:00' AND LOCAL = 'Câmara'")), 1);
 
             // Changed and deleted right away: found by its key.
-            test::typeText(c.DBEdit2, QStringLiteral("Câmara Municipal"));
+            test::typeText(c.local, QStringLiteral("Câmara Municipal"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(quantos(QStringLiteral("LOCAL = 'Câmara Municipal'")), 1);
             QVERIFY(linhas(w->DBGrid1).contains(QStringLiteral("05/03/2024|09:00|Câmara Municipal|Audiência pública")));
@@ -372,12 +372,12 @@ private slots:
             QCOMPARE(w->Query1->recordCount(), 3);
 
             // Another date: saved there, the day view unchanged.
-            test::typeText(c.MaskEdit1, QStringLiteral("10032024"));
-            QCOMPARE(c.Label5->text(), QStringLiteral("Domingo"));
-            QCOMPARE(linhas(c.DBGrid1), QStringList());
+            test::typeText(c.dataCompromissos, QStringLiteral("10032024"));
+            QCOMPARE(c.diaSemana->text(), QStringLiteral("Domingo"));
+            QCOMPARE(linhas(c.lista), QStringList());
             test::click(&c, QStringLiteral("Novo"));
-            test::typeText(c.DBEdit1, QStringLiteral("0730"));
-            test::typeText(c.DBEdit3, QStringLiteral("Plantão"));
+            test::typeText(c.hora, QStringLiteral("0730"));
+            test::typeText(c.compromisso, QStringLiteral("Plantão"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(quantos(QStringLiteral("DATA = '2024-03-10' AND COMPROMISSO = 'Plantão'")), 1);
             QCOMPARE(w->Query1->recordCount(), 3);
@@ -406,10 +406,10 @@ private slots:
         QTest::addColumn<QString>("occasion");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("list, yes") << "DBGrid1" << int(ui::MbYes) << true;
-        QTest::newRow("date box, no") << "MaskEdit1" << int(ui::MbNo) << false;
-        QTest::newRow("close, yes") << "BitBtn1" << int(ui::MbYes) << true;
-        QTest::newRow("close, no") << "BitBtn1" << int(ui::MbNo) << false;
+        QTest::newRow("list, yes") << "lista" << int(ui::MbYes) << true;
+        QTest::newRow("date box, no") << "dataCompromissos" << int(ui::MbNo) << false;
+        QTest::newRow("close, yes") << "fechar" << int(ui::MbYes) << true;
+        QTest::newRow("close, no") << "fechar" << int(ui::MbNo) << false;
     }
 
     void saveQuestion()
@@ -424,13 +424,13 @@ private slots:
         bool open = true;
         cadastra(w, [&](TCadCompromissos& c) {
             test::click(&c, QStringLiteral("Novo"));
-            test::typeText(c.DBEdit1, QStringLiteral("1600"));
-            test::typeText(c.DBEdit3, QStringLiteral("Entrevista"));
+            test::typeText(c.hora, QStringLiteral("1600"));
+            test::typeText(c.compromisso, QStringLiteral("Entrevista"));
             // The window putting the focus there is no entering.
-            c.DBGrid1->setFocus(Qt::OtherFocusReason);
+            c.lista->setFocus(Qt::OtherFocusReason);
             QCOMPARE(msgs.texts(), QStringList());
-            c.DBEdit3->setFocus(Qt::OtherFocusReason);
-            if (occasion == QLatin1String("BitBtn1")) test::click(&c, occasion);
+            c.compromisso->setFocus(Qt::OtherFocusReason);
+            if (occasion == QLatin1String("fechar")) test::click(&c, occasion);
             else QTest::mouseClick(test::findControl(&c, occasion), Qt::LeftButton);
             open = c.isVisible();
             QVERIFY(!data::Datacliente->TBCompromissos->isEditing());
@@ -449,11 +449,11 @@ private slots:
         ui::ScriptedMessages msgs;
         TCompromissos* w = abre();
         cadastra(w, [&](TCadCompromissos& c) {
-            test::typeText(c.MaskEdit1, QStringLiteral("31022024"));
+            test::typeText(c.dataCompromissos, QStringLiteral("31022024"));
             QCOMPARE(msgs.texts(), QStringList{kInvalida});
             test::click(&c, QStringLiteral("Novo"));
-            test::typeText(c.DBEdit1, QStringLiteral("1000"));
-            test::typeText(c.DBEdit3, QStringLiteral("Sem data"));
+            test::typeText(c.hora, QStringLiteral("1000"));
+            test::typeText(c.compromisso, QStringLiteral("Sem data"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(msgs.last(), QStringLiteral("'31/02/2024' não é uma data válida"));
             QCOMPARE(quantos(), 0);
@@ -466,24 +466,24 @@ private slots:
             QCOMPARE(quantos(), 0);
             // The date put right (No drops the pending row on entering the box).
             msgs.answer(ui::MbNo);
-            QTest::mouseClick(c.MaskEdit1, Qt::LeftButton);
+            QTest::mouseClick(c.dataCompromissos, Qt::LeftButton);
             QVERIFY(!data::Datacliente->TBCompromissos->isEditing());
-            test::typeText(c.MaskEdit1, QStringLiteral("05032024"));
+            test::typeText(c.dataCompromissos, QStringLiteral("05032024"));
 
             // An hour that is none.
             msgs.clear();
             test::click(&c, QStringLiteral("Novo"));
-            test::typeText(c.DBEdit3, QStringLiteral("Hora errada"));
-            test::typeText(c.DBEdit1, QStringLiteral("2599"));
+            test::typeText(c.compromisso, QStringLiteral("Hora errada"));
+            test::typeText(c.hora, QStringLiteral("2599"));
             test::click(&c, QStringLiteral("Grava"));
             QVERIFY2(msgs.texts().size() == 1, qPrintable(msgs.texts().join(QLatin1String(" / "))));
             QVERIFY2(msgs.last().contains(QStringLiteral("25:99")), qPrintable(msgs.last()));
             QCOMPARE(quantos(), 0);
 
             // Texts longer than their columns are cut as typed.
-            test::typeText(c.DBEdit1, QStringLiteral("2359"));
-            test::typeText(c.DBEdit2, QString(45, QLatin1Char('L')));
-            test::typeText(c.DBEdit3, QString(55, QLatin1Char('C')));
+            test::typeText(c.hora, QStringLiteral("2359"));
+            test::typeText(c.local, QString(45, QLatin1Char('L')));
+            test::typeText(c.compromisso, QString(55, QLatin1Char('C')));
             msgs.clear();
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(msgs.texts(), QStringList());

@@ -107,7 +107,7 @@ class TstContatos : public QObject {
             shown = qobject_cast<report::PreviewWindow*>(&d)->document();
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimir"));
         if (modals.shown() != QStringList{QStringLiteral("PreviewWindow")}) qWarning() << "shown:" << modals.shown();
         return shown;
     }
@@ -192,18 +192,18 @@ private slots:
         TContatos* w = abreContatos();
         dataset::DataSet* ds = data::Datacliente->TBContatos;
         test::click(w, "DepNovo");
-        QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
+        QCOMPARE(w->focusWidget(), test::findControl(w, "nome"));
         QVERIFY(!test::find<QPushButton>(w, "DepNovo")->isEnabled());
         QVERIFY(!test::find<QPushButton>(w, "DepExclui")->isEnabled());
         QVERIFY(test::find<QPushButton>(w, "DepGrava")->isEnabled());
         QVERIFY(w->grid()->isEnabled());  // the list stays enabled
-        digita(w, "DBEdit1", "Maria d'Ajuda");
-        digita(w, "DBEdit2", "29021992");
-        digita(w, "DBEdit6", "SP");
-        digita(w, "DBEdit7", "12345678");
-        digita(w, "DBEdit8", "1133334444");
-        digita(w, "DBEdit9", "11999998888");
-        digita(w, "DBEdit10", "maria@exemplo.br");
+        digita(w, "nome", "Maria d'Ajuda");
+        digita(w, "nascimento", "29021992");
+        digita(w, "estado", "SP");
+        digita(w, "cep", "12345678");
+        digita(w, "telefone", "1133334444");
+        digita(w, "celular", "11999998888");
+        digita(w, "email", "maria@exemplo.br");
         test::click(w, "DepGrava");
         QCOMPARE(msgs.texts(), QStringList());
         QVERIFY(test::find<QPushButton>(w, "DepNovo")->isEnabled());
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(m_fx->scalar("SELECT ESTADO" + where).toString(), QStringLiteral("SP"));
 
         // Changed right away, the new row is found again by its code.
-        digita(w, "DBEdit3", "Rua Nova, 5");
+        digita(w, "endereco", "Rua Nova, 5");
         test::click(w, "DepGrava");
         QCOMPARE(msgs.texts(), QStringList());
         QCOMPARE(m_fx->scalar("SELECT ENDERECO" + where).toString(), QStringLiteral("Rua Nova, 5"));
@@ -260,7 +260,7 @@ private slots:
         ui::ScriptedMessages msgs;
         QPointer<TContatos> w = abreContatos();
         test::click(w, "DepNovo");
-        digita(w, "DBEdit1", "Pendente");
+        digita(w, "nome", "Pendente");
         QVERIFY(w->close());
         QCOMPARE(msgs.texts(), QStringList());
         QCOMPARE(contatos(), 0);
@@ -280,18 +280,18 @@ private slots:
         ui::ScriptedMessages msgs;
         TContatos* w = abreContatos();
         test::click(w, "DepNovo");
-        digita(w, "DBEdit1", QString(60, QLatin1Char('N')));
-        digita(w, "DBEdit2", "31021990");
+        digita(w, "nome", QString(60, QLatin1Char('N')));
+        digita(w, "nascimento", "31021990");
         test::click(w, "DepGrava");
         QCOMPARE(msgs.texts().size(), 1);
         QVERIFY2(msgs.last().contains(QStringLiteral("31/02/1990")), qPrintable(msgs.last()));
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
         QCOMPARE(contatos(), 0);
         QVERIFY(data::Datacliente->TBContatos->isEditing());
-        QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit2"));
+        QCOMPARE(w->focusWidget(), test::findControl(w, "nascimento"));
 
-        digita(w, "DBEdit2", "01011990");
-        digita(w, "DBEdit10", QString(50, QLatin1Char('e')));
+        digita(w, "nascimento", "01011990");
+        digita(w, "email", QString(50, QLatin1Char('e')));
         test::click(w, "DepGrava");
         QCOMPARE(msgs.texts().size(), 1);
         QCOMPARE(contatos(), 1);
@@ -314,18 +314,18 @@ private slots:
         QVERIFY(a && b && a != b);
         QVERIFY(!ui::isShownModally(a));
         QCOMPARE(a->windowTitle(), QStringLiteral("Relação de Aniversariantes"));
-        QCOMPARE(a->Label1->text(), QStringLiteral("Selecione o mês desejado:"));
+        QCOMPARE(a->rotuloMes->text(), QStringLiteral("Selecione o mês desejado:"));
         QStringList itens;
-        for (int i = 0; i < a->ComboBox1->count(); ++i) itens << a->ComboBox1->itemText(i);
+        for (int i = 0; i < a->mes->count(); ++i) itens << a->mes->itemText(i);
         QCOMPARE(itens, (QStringList{"01 - Janeiro", "02 - Feveiro", "03 - Março", "04 - Abril", "05 - Maio",
                                      "06 - Junho", "07 - Julho", "08 - Agosto", "09 - Setembro", "10 - Outubro",
                                      "11 - Novembro", "12 - Dezembro"}));
-        QVERIFY(!a->ComboBox1->isEditable());
-        QCOMPARE(a->ComboBox1->maxVisibleItems(), 12);
-        QCOMPARE(a->ComboBox1->currentText(), QStringLiteral("02 - Feveiro"));
+        QVERIFY(!a->mes->isEditable());
+        QCOMPARE(a->mes->maxVisibleItems(), 12);
+        QCOMPARE(a->mes->currentText(), QStringLiteral("02 - Feveiro"));
         QCOMPARE(porDia(coluna(a->Q, "NOME")), (QStringList{"TRÊS A", "TRÊS B", "QUINZE", "BISSEXTO"}));
         QCOMPARE(coluna(a->Q, "DD"), (QStringList{"3", "3", "15", "29"}));
-        auto* model = a->DBGrid1->model();
+        auto* model = a->lista->model();
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nome"));
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aniversário"));
         QCOMPARE(model->index(3, 1).data().toString(), QStringLiteral("29"));
@@ -333,12 +333,12 @@ private slots:
         // Every month together lists every contact with a birth date once.
         int listados = 0;
         for (int i = 0; i < 12; ++i) {
-            test::pick(b, "ComboBox1", b->ComboBox1->itemText(i));
+            test::pick(b, "mes", b->mes->itemText(i));
             listados += b->Q->recordCount();
             QVERIFY(!coluna(b->Q, "NOME").contains(QStringLiteral("SEM DATA")));
         }
         QCOMPARE(listados, 6);
-        test::pick(b, "ComboBox1", "03 - Março");
+        test::pick(b, "mes", "03 - Março");
         QCOMPARE(coluna(b->Q, "NOME"), QStringList{"MARÇO"});
         // Each window keeps its own list.
         QCOMPARE(a->Q->recordCount(), 4);
@@ -390,9 +390,9 @@ private slots:
     {
         aniversariantes();
         TRelAniversario* w = abreAniversarios();  // March 2024 (the fixture's clock)
-        test::pick(w, "ComboBox1", "07 - Julho");
+        test::pick(w, "mes", "07 - Julho");
         QCOMPARE(w->Q->recordCount(), 0);
-        QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+        QCOMPARE(w->lista->model()->rowCount(), 0);
         const Document doc = imprime(w);
         QCOMPARE(doc.pageCount(), 1);
         const Page& p = doc.pages.front();
@@ -406,9 +406,9 @@ private slots:
     void escCloses_data()
     {
         QTest::addColumn<QString>("controle");
-        QTest::newRow("month box") << "ComboBox1";
-        QTest::newRow("list") << "DBGrid1";
-        QTest::newRow("button") << "BitBtn1";
+        QTest::newRow("month box") << "mes";
+        QTest::newRow("list") << "lista";
+        QTest::newRow("button") << "imprimir";
     }
 
     void escCloses()

@@ -58,7 +58,7 @@ class TstRelViagens : public QObject, test::TripsSuite {
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
         modals.on(QStringLiteral("TImprimeAgendamento"),
                   [&](QDialog& d) { script(qobject_cast<trips::TImprimeAgendamento*>(&d)); });
-        test::click(quadro, QStringLiteral("SpeedButton2"));
+        test::click(quadro, QStringLiteral("imprimirLista"));
         if (previsto) *previsto = modals.shown().contains(QStringLiteral("PreviewWindow"));
         // "Imprimir" closes the window, whatever it did.
         if (modals.shown().size() > 1) {
@@ -96,10 +96,10 @@ private slots:
 
         // Every passenger of the board's date.
         Document doc = passageiros([](trips::TImprimeAgendamento* w) {
-            QVERIFY(w->RadioButton1->isChecked());
-            QVERIFY(!w->DBLookupComboBox1->isEnabled());
-            QCOMPARE(w->MaskEdit1->fullText(), QStringLiteral("10:00"));
-            test::click(w, QStringLiteral("BitBtn1"));
+            QVERIFY(w->todosPacientes->isChecked());
+            QVERIFY(!w->carro->isEnabled());
+            QCOMPARE(w->horaInicial->fullText(), QStringLiteral("10:00"));
+            test::click(w, QStringLiteral("imprimir"));
         });
         QCOMPARE(doc.setup.orientation, QPageLayout::Landscape);
         QCOMPARE(textsOf(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "DANI", "BIA", "CAIO"}));
@@ -112,11 +112,11 @@ private slots:
 
         // One car without choosing it: the first in make order; between two times.
         doc = passageiros([](trips::TImprimeAgendamento* w) {
-            test::click(w, QStringLiteral("RadioButton2"));
-            QVERIFY(w->DBLookupComboBox1->isEnabled());
-            test::typeText(w->MaskEdit1, QStringLiteral("0700"));
-            test::typeText(w->MaskEdit2, QStringLiteral("0830"));
-            test::click(w, QStringLiteral("BitBtn1"));
+            test::click(w, QStringLiteral("pacientesDoCarro"));
+            QVERIFY(w->carro->isEnabled());
+            test::typeText(w->horaInicial, QStringLiteral("0700"));
+            test::typeText(w->horaFinal, QStringLiteral("0830"));
+            test::click(w, QStringLiteral("imprimir"));
         });
         QCOMPARE(textsOf(doc, QStringLiteral("PACIENTE")), (QStringList{"ANA", "BIA"}));
         QCOMPARE(textsOf(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: AMBULÂNCIA"});
@@ -124,11 +124,11 @@ private slots:
 
         // A make with an apostrophe is a value like any other.
         doc = passageiros([](trips::TImprimeAgendamento* w) {
-            test::click(w, QStringLiteral("RadioButton2"));
-            test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("VAN D'OURO"));
-            test::typeText(w->MaskEdit1, QStringLiteral("0000"));
-            test::typeText(w->MaskEdit2, QStringLiteral("2359"));
-            test::click(w, QStringLiteral("BitBtn1"));
+            test::click(w, QStringLiteral("pacientesDoCarro"));
+            test::pick(w, QStringLiteral("carro"), QStringLiteral("VAN D'OURO"));
+            test::typeText(w->horaInicial, QStringLiteral("0000"));
+            test::typeText(w->horaFinal, QStringLiteral("2359"));
+            test::click(w, QStringLiteral("imprimir"));
         });
         QCOMPARE(textsOf(doc, QStringLiteral("PACIENTE")), QStringList{"DANI"});
         QCOMPARE(textsOf(doc, QStringLiteral("QRLabelCarro")), QStringList{"Carro: VAN D'OURO"});
@@ -143,16 +143,17 @@ private slots:
         bool previsto = true;
         passageiros(
             [](trips::TImprimeAgendamento* w) {
-                test::click(w, QStringLiteral("RadioButton2"));
-                test::typeText(w->MaskEdit2, QStringLiteral("1"));
-                test::click(w, QStringLiteral("BitBtn1"));
+                test::click(w, QStringLiteral("pacientesDoCarro"));
+                test::typeText(w->horaFinal, QStringLiteral("1"));
+                test::click(w, QStringLiteral("imprimir"));
             },
             &previsto);
         QVERIFY(!previsto);
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'1_:__' não é uma hora válida")});
         msgs().clear();
 
-        const Document doc = passageiros([](trips::TImprimeAgendamento* w) { test::click(w, QStringLiteral("BitBtn1")); });
+        const Document doc =
+            passageiros([](trips::TImprimeAgendamento* w) { test::click(w, QStringLiteral("imprimir")); });
         QCOMPARE(doc.pageCount(), 1);
         QVERIFY(textsOf(doc, QStringLiteral("PACIENTE")).isEmpty());
         QCOMPARE(textsOf(doc, QStringLiteral("TituloPACIENTE")), QStringList{"Paciente"});
@@ -182,8 +183,8 @@ private slots:
         test::trigger(core::F_Menu, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"));
         auto* w = qobject_cast<trips::TBalanceteViagens*>(test::windowsOf(QStringLiteral("TBalanceteViagens")).value(0));
         QVERIFY(w && w->isVisible());
-        QCOMPARE(w->MaskEdit1->fullText(), de);
-        QCOMPARE(w->MaskEdit2->fullText(), ate);
+        QCOMPARE(w->dataInicial->fullText(), de);
+        QCOMPARE(w->dataFinal->fullText(), ate);
         delete core::F_Menu;
         core::F_Menu = nullptr;
     }
@@ -203,7 +204,7 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("PreviewWindow"),
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimir"));
         QCOMPARE(textsOf(doc, QStringLiteral("DATA")), (QStringList{"06/02/2024", "06/02/2024", "20/02/2024"}));
         // The unknown place prints with empty place and town.
         QCOMPARE(textsOf(doc, QStringLiteral("NOME")), (QStringList{"HOSPITAL", "CLÍNICA"}));
@@ -219,29 +220,29 @@ private slots:
         QCOMPARE(textsOf(doc, QStringLiteral("TotalCIDADES")), QStringList{"2"});
 
         // A period without trips: headings of nothing, the summary.
-        test::typeText(w->MaskEdit1, QStringLiteral("01012020"));
-        test::typeText(w->MaskEdit2, QStringLiteral("31012020"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w->dataInicial, QStringLiteral("01012020"));
+        test::typeText(w->dataFinal, QStringLiteral("31012020"));
+        test::click(w, QStringLiteral("imprimir"));
         QVERIFY(textsOf(doc, QStringLiteral("DATA")).isEmpty());
         QCOMPARE(textsOf(doc, QStringLiteral("TotalPESSOAS")), QStringList{"0"});
 
         // A box without a date: the conversion error, nothing previewed.
-        test::typeText(w->MaskEdit2, QStringLiteral("3102"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w->dataFinal, QStringLiteral("3102"));
+        test::click(w, QStringLiteral("imprimir"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'31/02/____' não é uma data válida")});
         QCOMPARE(modals.shown().size(), 2);
 
         // A period ending before it starts: told as the pharmacy reports
         // tell it, nothing previewed; the one-day period prints.
         msgs().clear();
-        test::typeText(w->MaskEdit1, QStringLiteral("07022024"));
-        test::typeText(w->MaskEdit2, QStringLiteral("06022024"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w->dataInicial, QStringLiteral("07022024"));
+        test::typeText(w->dataFinal, QStringLiteral("06022024"));
+        test::click(w, QStringLiteral("imprimir"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("A data final do período é anterior à data inicial!!!")});
         QCOMPARE(modals.shown().size(), 2);
         msgs().clear();
-        test::typeText(w->MaskEdit1, QStringLiteral("06022024"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w->dataInicial, QStringLiteral("06022024"));
+        test::click(w, QStringLiteral("imprimir"));
         QVERIFY2(msgs().texts().isEmpty(), qPrintable(msgs().texts().join(QLatin1String(" / "))));
         QCOMPARE(modals.shown().size(), 3);
         QCOMPARE(textsOf(doc, QStringLiteral("PESSOAS")), (QStringList{"3", "1"}));
@@ -269,14 +270,14 @@ private slots:
         test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
         auto* w = qobject_cast<trips::TPlanilhaAgendamento*>(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).value(0));
         QVERIFY(w);
-        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("MARÇO"));
-        QCOMPARE(w->Edit1->text(), QStringLiteral("2024"));
-        test::pick(w, QStringLiteral("ComboBox1"), QStringLiteral("FEVEREIRO"));
+        QCOMPARE(w->mes->currentText(), QStringLiteral("MARÇO"));
+        QCOMPARE(w->ano->text(), QStringLiteral("2024"));
+        test::pick(w, QStringLiteral("mes"), QStringLiteral("FEVEREIRO"));
 
         ui::ScriptedFileDialogs dialogos;
         const QString arquivo = m_pasta->filePath(QStringLiteral("fevereiro.xlsx"));
         dialogos.answer(arquivo);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("gerarPlanilha"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Planilha gerada com sucesso!!!")});
         QCOMPARE(dialogos.asked().size(), 1);
         QCOMPARE(dialogos.asked().first().caption, QStringLiteral("Planilha do Excell"));
@@ -322,14 +323,14 @@ private slots:
         w->close();
         test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
         QCOMPARE(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).size(), 1);
-        QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("FEVEREIRO"));
+        QCOMPARE(w->mes->currentText(), QStringLiteral("FEVEREIRO"));
 
         // Every export is a fresh workbook with its own title: March.
         msgs().clear();
-        test::pick(w, QStringLiteral("ComboBox1"), QStringLiteral("MARÇO"));
+        test::pick(w, QStringLiteral("mes"), QStringLiteral("MARÇO"));
         const QString marco = m_pasta->filePath(QStringLiteral("marco.xlsx"));
         dialogos.answer(marco);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("gerarPlanilha"));
         const XlsxLeitura y(marco);
         QVERIFY2(y.valida(), qPrintable(y.erro()));
         QCOMPARE(y.ultimaLinha(), 3);
@@ -350,23 +351,23 @@ private slots:
             ui::FormManager::instance().open(QStringLiteral("TPlanilhaAgendamento")));
         ui::ScriptedFileDialogs dialogos;
         dialogos.cancel();
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("gerarPlanilha"));
         QVERIFY(msgs().texts().isEmpty());
         QVERIFY(QDir(m_pasta->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
         for (const char* ano : {"dois mil", "", "0", "10000"}) {
-            w->Edit1->setText(QString::fromUtf8(ano));
-            test::click(w, QStringLiteral("BitBtn1"));
+            w->ano->setText(QString::fromUtf8(ano));
+            test::click(w, QStringLiteral("gerarPlanilha"));
         }
         QCOMPARE(msgs().texts(), (QStringList{"'dois mil' não é um valor inteiro válido", "'' não é um valor inteiro válido",
                                               "'01/03/0' não é uma data válida", "'01/03/10000' não é uma data válida"}));
         QCOMPARE(dialogos.asked().size(), 1);
         msgs().clear();
 
-        w->Edit1->setText(QStringLiteral("2020"));
+        w->ano->setText(QStringLiteral("2020"));
         const QString vazio = m_pasta->filePath(QStringLiteral("vazio"));
         dialogos.answer(vazio);  // the extension is the dialog's to add
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("gerarPlanilha"));
         const XlsxLeitura x(vazio + QStringLiteral(".xlsx"));
         QVERIFY2(x.valida(), qPrintable(x.erro()));
         QCOMPARE(x.ultimaLinha(), 2);
@@ -375,10 +376,10 @@ private slots:
 
         // A folder that does not exist; a target that is a folder.
         dialogos.answer(m_pasta->filePath(QStringLiteral("nao/existe.xlsx")));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("gerarPlanilha"));
         QDir(m_pasta->path()).mkdir(QStringLiteral("pasta.xlsx"));
         dialogos.answer(m_pasta->filePath(QStringLiteral("pasta.xlsx")));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("gerarPlanilha"));
         const QStringList t = msgs().texts();
         QCOMPARE(t.size(), 2);
         QCOMPARE(t.first(), QStringLiteral("Não foi possível gravar a planilha \"%1\": a pasta não existe ou não permite gravar")

@@ -9,6 +9,7 @@
 #include "trips/FAgendamento.h"
 #include "trips/FAgendamentoSemanal.h"
 #include "trips/FCadAgendamento.h"
+#include "trips/FHistoricoViagem.h"
 #include "trips/FVeiculos.h"
 #include "platform/ui/FormManager.h"
 #include "core/Gerencial.h"
@@ -80,12 +81,12 @@ class TstViagens : public QObject, test::TripsSuite {
         auto* w = qobject_cast<TAgendamento*>(ui::FormManager::instance().open(QStringLiteral("TAgendamento")));
         return w;
     }
-    static QStringList pacientes(TAgendamento* w) { return coluna(w->DBGrid1, 2); }
-    static QStringList carros(TAgendamento* w) { return coluna(w->DBGrid1, 4); }
+    static QStringList pacientes(TAgendamento* w) { return coluna(w->quadro, 2); }
+    static QStringList carros(TAgendamento* w) { return coluna(w->quadro, 4); }
     // Picks a car in the grid's CARRO column as the user does.
     static void escolheCarro(TAgendamento* w, int linha, const QString& carro)
     {
-        ui::DataSetModel* m = w->DBGrid1->dataModel();
+        ui::DataSetModel* m = w->quadro->dataModel();
         QVERIFY(m->pickList(4).contains(carro));
         QVERIFY(m->setData(m->index(linha, 4), carro));
     }
@@ -130,8 +131,8 @@ private slots:
         }
         auto* quadro = qobject_cast<TAgendamento*>(test::windowsOf(QStringLiteral("TAgendamento")).first());
         QCOMPARE(quadro->windowTitle(), QStringLiteral("Agendamento de Viagens"));
-        QVERIFY(quadro->SpeedButton1->isEnabled());
-        QVERIFY(quadro->SpeedButton2->isEnabled());
+        QVERIFY(quadro->cadastros->isEnabled());
+        QVERIFY(quadro->imprimirLista->isEnabled());
         delete core::F_Menu;
         core::F_Menu = nullptr;
     }
@@ -140,17 +141,17 @@ private slots:
     {
         m_t->entra(2);  // ADMINISTRADOR "N"
         TAgendamento* w = abreQuadro();
-        QVERIFY(!w->SpeedButton1->isEnabled());
-        QVERIFY(w->SpeedButton2->isEnabled());
+        QVERIFY(!w->cadastros->isEnabled());
+        QVERIFY(w->imprimirLista->isEnabled());
         auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
             ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
-        QVERIFY(!s->GroupBox1->isEnabled());
-        QVERIFY(!s->GroupBox2->isEnabled());
-        QVERIFY(s->ComboBox1->isEnabled());
+        QVERIFY(!s->grupoBotoes->isEnabled());
+        QVERIFY(!s->grupoCampos->isEnabled());
+        QVERIFY(s->diaSemana->isEnabled());
         // Browsing another weekday still works.
         semanal(1, 6, QStringLiteral("07:00"), QStringLiteral("ZECA"), QStringLiteral("CAPITAL"));
-        test::pick(s, QStringLiteral("ComboBox1"), QStringLiteral("Sexta-Feira"));
-        QCOMPARE(coluna(s->DBGrid1, 1), QStringList{QStringLiteral("ZECA")});
+        test::pick(s, QStringLiteral("diaSemana"), QStringLiteral("Sexta-Feira"));
+        QCOMPARE(coluna(s->lista, 1), QStringList{QStringLiteral("ZECA")});
     }
 
     // ------------------------------------------------------------ board
@@ -172,18 +173,18 @@ private slots:
         veiculo(1, QStringLiteral("KOMBI"));
 
         TAgendamento* w = abreQuadro();
-        QCOMPARE(w->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
-        QCOMPARE(w->MonthCalendar1->date(), terca);
+        QCOMPARE(w->dataQuadro->fullText(), QStringLiteral("05/03/2024"));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(w->calendario->date(), terca);
         QCOMPARE(pacientes(w), (QStringList{"BRUNO", "ANA LIMA", "CARLOS"}));
-        QCOMPARE(coluna(w->DBGrid1, 0), (QStringList{"06:30", "08:00", "10:00"}));
+        QCOMPARE(coluna(w->quadro, 0), (QStringList{"06:30", "08:00", "10:00"}));
         escolheCarro(w, 1, QStringLiteral("KOMBI"));
         QVERIFY(w->postaCarro());
 
         // Another user, another date: the first user's rows stay as they are.
         m_t->entra(2);
-        digitaData(w->MaskEdit1, QStringLiteral("06032024"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Quarta-Feira"));
+        digitaData(w->dataQuadro, QStringLiteral("06032024"));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Quarta-Feira"));
         QCOMPARE(pacientes(w), (QStringList{"OUTRO DIA", "QUARTA"}));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AUXAGENDAMENTO WHERE USUARIO = 1 AND DATA = ?"), {terca})
                      .toInt(),
@@ -206,18 +207,18 @@ private slots:
         veiculo(1, QStringLiteral("KOMBI"));
         veiculo(2, QStringLiteral("AMBULÂNCIA"));
         TAgendamento* w = abreQuadro();
-        QCOMPARE(w->DBGrid1->dataModel()->pickList(4), (QStringList{"", "AMBULÂNCIA", "KOMBI"}));
+        QCOMPARE(w->quadro->dataModel()->pickList(4), (QStringList{"", "AMBULÂNCIA", "KOMBI"}));
 
         escolheCarro(w, 0, QStringLiteral("KOMBI"));
-        w->MonthCalendar1->clickDay(QDate(2024, 3, 12));  // stores the car, then rebuilds
-        QCOMPARE(w->MaskEdit1->fullText(), QStringLiteral("12/03/2024"));
+        w->calendario->clickDay(QDate(2024, 3, 12));  // stores the car, then rebuilds
+        QCOMPARE(w->dataQuadro->fullText(), QStringLiteral("12/03/2024"));
         QCOMPARE(pacientes(w), QStringList{"BIA"});
         escolheCarro(w, 0, QStringLiteral("AMBULÂNCIA"));
-        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        digitaData(w->dataQuadro, QStringLiteral("05032024"));
         QCOMPARE(carros(w), (QStringList{"KOMBI", "AMBULÂNCIA"}));
         // Typing digit by digit does nothing until the date is complete.
-        test::typeText(w->MaskEdit1, QStringLiteral("0603202"));
-        QCOMPARE(w->MonthCalendar1->date(), terca);
+        test::typeText(w->dataQuadro, QStringLiteral("0603202"));
+        QCOMPARE(w->calendario->date(), terca);
         QCOMPARE(carros(w), (QStringList{"KOMBI", "AMBULÂNCIA"}));
         // The trips themselves keep the cars.
         QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).toString(),
@@ -225,7 +226,7 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTOSEMANAL WHERE SEQUENCIAL = 1")).toString(),
                  QStringLiteral("AMBULÂNCIA"));
 
-        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        digitaData(w->dataQuadro, QStringLiteral("05032024"));
         escolheCarro(w, 0, QString());
         w->close();  // closing stores it too
         QVERIFY(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).isNull());
@@ -240,11 +241,11 @@ private slots:
         veiculo(1, QStringLiteral("KOMBI"));
         veiculo(2, QStringLiteral("VAN D'OURO"));
         TAgendamento* w = abreQuadro();
-        digitaData(w->MaskEdit1, QStringLiteral("31022024"));
+        digitaData(w->dataQuadro, QStringLiteral("31022024"));
         QCOMPARE(msgs().texts(), QStringList{kDataInvalida});
         QCOMPARE(msgs().shown().first().kind, ui::MsgKind::Error);
         QCOMPARE(pacientes(w), QStringList{"ANA"});
-        QCOMPARE(w->MonthCalendar1->date(), QDate(2024, 3, 5));
+        QCOMPARE(w->calendario->date(), QDate(2024, 3, 5));
         QCOMPARE(w->data(), QDate(2024, 3, 5));
         msgs().clear();
 
@@ -255,7 +256,7 @@ private slots:
                  QStringList{QStringLiteral("O veículo \"KOMBI\" não está mais cadastrado. Escolha outro carro.")});
         QVERIFY(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).isNull());
         QCOMPARE(carros(w), QStringList{""});
-        QCOMPARE(w->DBGrid1->dataModel()->pickList(4), (QStringList{"", "VAN D'OURO"}));
+        QCOMPARE(w->quadro->dataModel()->pickList(4), (QStringList{"", "VAN D'OURO"}));
         // A make with an apostrophe is stored as it is.
         msgs().clear();
         escolheCarro(w, 0, QStringLiteral("VAN D'OURO"));
@@ -278,10 +279,10 @@ private slots:
         TAgendamento* w = abreQuadro();
         QVERIFY(w);
         QVERIFY(w->isVisible());
-        digitaData(w->MaskEdit1, QStringLiteral("05032024"));
+        digitaData(w->dataQuadro, QStringLiteral("05032024"));
         QCOMPARE(msgs().texts(), QStringList());
         QCOMPARE(pacientes(w), QStringList());
-        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AUXAGENDAMENTO")).toInt(), 0);
     }
 
@@ -304,33 +305,33 @@ private slots:
         });
         modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
-            QCOMPARE(c->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
-            QCOMPARE(c->Label5->text(), QStringLiteral("Terça-Feira"));
+            QCOMPARE(c->dataAgendamentos->fullText(), QStringLiteral("05/03/2024"));
+            QCOMPARE(c->diaSemana->text(), QStringLiteral("Terça-Feira"));
             QVERIFY(!c->BtnGrava->isEnabled());
             // Typed patient.
             test::click(c, QStringLiteral("BtnNovo"));
-            QVERIFY(!c->BitBtn2->isEnabled());
-            test::typeText(c->DBEdit1, QStringLiteral("0730"));
-            test::typeText(c->DBEdit2, QStringLiteral("JOÃO D'ÁVILA"));
-            test::typeText(c->DBEdit3, QStringLiteral("CAPITAL"));
-            c->DBLookupComboBox1->pick(0);
+            QVERIFY(!c->cadastroPacientes->isEnabled());
+            test::typeText(c->horaSaida, QStringLiteral("0730"));
+            test::typeText(c->paciente, QStringLiteral("JOÃO D'ÁVILA"));
+            test::typeText(c->destino, QStringLiteral("CAPITAL"));
+            c->setor->pick(0);
             test::click(c, QStringLiteral("BtnGrava"));
-            QVERIFY(c->BitBtn2->isEnabled());
+            QVERIFY(c->cadastroPacientes->isEnabled());
             // The board already shows it.
             QCOMPARE(pacientes(w), QStringList{"JOÃO D'ÁVILA"});
             // Picked patient, booked for another date: the board stays on its own.
-            digitaData(c->MaskEdit1, QStringLiteral("07032024"));
-            QCOMPARE(c->DBGrid1->dataModel()->rowCount(), 0);
-            test::click(c, QStringLiteral("BitBtn2"));
-            QVERIFY(c->DBEdit2->isReadOnly());
-            QCOMPARE(c->DBEdit2->text(), QStringLiteral("MARIA DO CARMO"));
-            test::typeText(c->DBEdit1, QStringLiteral("0900"));
+            digitaData(c->dataAgendamentos, QStringLiteral("07032024"));
+            QCOMPARE(c->lista->dataModel()->rowCount(), 0);
+            test::click(c, QStringLiteral("cadastroPacientes"));
+            QVERIFY(c->paciente->isReadOnly());
+            QCOMPARE(c->paciente->text(), QStringLiteral("MARIA DO CARMO"));
+            test::typeText(c->horaSaida, QStringLiteral("0900"));
             test::click(c, QStringLiteral("BtnGrava"));
-            QVERIFY(!c->DBEdit2->isReadOnly());
-            QCOMPARE(coluna(c->DBGrid1, 1), QStringList{"MARIA DO CARMO"});
+            QVERIFY(!c->paciente->isReadOnly());
+            QCOMPARE(coluna(c->lista, 1), QStringList{"MARIA DO CARMO"});
             test::click(c, QStringLiteral("BtnFechar"));
         });
-        test::click(w, QStringLiteral("SpeedButton1"));
+        test::click(w, QStringLiteral("cadastros"));
         QCOMPARE(modals.shown(), (QStringList{"TCadAgendamento", "TCadAss"}));
         QCOMPARE(pacientes(w), QStringList{"JOÃO D'ÁVILA"});
         QCOMPARE(scalar(QStringLiteral("SELECT SETOR FROM AGENDAMENTO WHERE PACIENTE = ?"), {QStringLiteral("JOÃO D'ÁVILA")})
@@ -361,12 +362,12 @@ private slots:
         });
         modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
-            QCOMPARE(coluna(c->DBGrid1, 1), QStringList{"ANA"});
-            test::click(c, QStringLiteral("BitBtn2"));
+            QCOMPARE(coluna(c->lista, 1), QStringList{"ANA"});
+            test::click(c, QStringLiteral("cadastroPacientes"));
             QCOMPARE(Datacliente->TBAgendamento->state(), dataset::DataSetState::Insert);
-            test::typeText(c->DBEdit1, QStringLiteral("1000"));
+            test::typeText(c->horaSaida, QStringLiteral("1000"));
             // The date box emptied: the conversion error, nothing saved.
-            c->MaskEdit1->clear();
+            c->dataAgendamentos->clear();
             test::click(c, QStringLiteral("BtnGrava"));
             QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'__/__/____' não é uma data válida")});
             QVERIFY(Datacliente->TBAgendamento->isEditing());
@@ -375,24 +376,24 @@ private slots:
             // Entering the date box asks; No drops the appointment.
             QApplication::setActiveWindow(c);
             msgs().answer(ui::MbNo);
-            QTest::mouseClick(c->MaskEdit1, Qt::LeftButton);
+            QTest::mouseClick(c->dataAgendamentos, Qt::LeftButton);
             QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Salvar as alterações ?")});
             QVERIFY(!Datacliente->TBAgendamento->isEditing());
-            QVERIFY(!c->DBEdit2->isReadOnly());
+            QVERIFY(!c->paciente->isReadOnly());
             msgs().clear();
-            digitaData(c->MaskEdit1, QStringLiteral("05032024"));
-            test::click(c, QStringLiteral("BitBtn2"));
-            test::typeText(c->DBEdit1, QStringLiteral("1000"));
+            digitaData(c->dataAgendamentos, QStringLiteral("05032024"));
+            test::click(c, QStringLiteral("cadastroPacientes"));
+            test::typeText(c->horaSaida, QStringLiteral("1000"));
             // Entering the list asks; Yes saves.
             msgs().answer(ui::MbYes);
-            QTest::mouseClick(c->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseClick(c->lista->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
             QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Salvar as alterações ?")});
             QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM AGENDAMENTO")).toInt(), 2);
             msgs().clear();
             // A date that does not exist.
-            digitaData(c->MaskEdit1, QStringLiteral("30022024"));
+            digitaData(c->dataAgendamentos, QStringLiteral("30022024"));
             QCOMPARE(msgs().texts(), QStringList{kDataInvalida});
-            QCOMPARE(c->DBGrid1->dataModel()->rowCount(), 2);
+            QCOMPARE(c->lista->dataModel()->rowCount(), 2);
             msgs().clear();
             // Deleting ANA asks, then the board follows.
             QVERIFY(Datacliente->TBAgendamento->locate(QStringLiteral("PACIENTE"), QStringLiteral("ANA")));
@@ -402,7 +403,7 @@ private slots:
             QCOMPARE(pacientes(w), QStringList{"PEDRO"});
             c->close();
         });
-        test::click(w, QStringLiteral("SpeedButton1"));
+        test::click(w, QStringLiteral("cadastros"));
         QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE FROM AGENDAMENTO")).toString(), QStringLiteral("PEDRO"));
     }
 
@@ -410,15 +411,15 @@ private slots:
     void appointmentsOfTodayWhenTheBoardHasNoDate()
     {
         TAgendamento* w = abreQuadro();
-        test::typeText(w->MaskEdit1, QStringLiteral("1203"));
+        test::typeText(w->dataQuadro, QStringLiteral("1203"));
         test::ScriptedModals modals;
         QString data, dia;
         modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
-            data = c->MaskEdit1->fullText();
-            dia = c->Label5->text();
+            data = c->dataAgendamentos->fullText();
+            dia = c->diaSemana->text();
         });
-        test::click(w, QStringLiteral("SpeedButton1"));
+        test::click(w, QStringLiteral("cadastros"));
         QCOMPARE(data, QStringLiteral("05/03/2024"));
         QCOMPARE(dia, QStringLiteral("Terça-Feira"));
     }
@@ -434,11 +435,11 @@ private slots:
         QTest::addColumn<QString>("errado");
         QTest::addColumn<QString>("certo");
         QTest::addColumn<QString>("mostrado");
-        QTest::newRow("one-off departure") << false << "DBEdit1" << "2599" << "0730" << "25:99";
-        QTest::newRow("one-off consultation") << false << "DBEdit4" << "2460" << "0900" << "24:60";
-        QTest::newRow("weekly departure") << true << "DBEdit1" << "9930" << "0615" << "99:30";
-        QTest::newRow("weekly start") << true << "DBEdit4" << "31022024" << "01032024" << "31/02/2024";
-        QTest::newRow("weekly end, not leap") << true << "DBEdit5" << "29022023" << "28022025" << "29/02/2023";
+        QTest::newRow("one-off departure") << false << "horaSaida" << "2599" << "0730" << "25:99";
+        QTest::newRow("one-off consultation") << false << "horaConsulta" << "2460" << "0900" << "24:60";
+        QTest::newRow("weekly departure") << true << "horaSaida" << "9930" << "0615" << "99:30";
+        QTest::newRow("weekly start") << true << "inicio" << "31022024" << "01032024" << "31/02/2024";
+        QTest::newRow("weekly end, not leap") << true << "fim" << "29022023" << "28022025" << "29/02/2023";
     }
 
     void impossibleTimesAndDates()
@@ -452,8 +453,8 @@ private slots:
         const QString nome = QString(50, QLatin1Char('P'));
         auto preenche = [&](QWidget* janela, DataSet* ds) {
             test::click(janela, QStringLiteral("BtnNovo"));
-            test::typeText(janela, QStringLiteral("DBEdit2"), nome);
-            if (controle != QLatin1String("DBEdit1")) test::typeText(janela, QStringLiteral("DBEdit1"), QStringLiteral("0700"));
+            test::typeText(janela, QStringLiteral("paciente"), nome);
+            if (controle != QLatin1String("horaSaida")) test::typeText(janela, QStringLiteral("horaSaida"), QStringLiteral("0700"));
             test::typeText(janela, controle, errado);
             test::click(janela, QStringLiteral("BtnGrava"));
             QCOMPARE(msgs().texts().size(), 1);
@@ -479,7 +480,7 @@ private slots:
                 preenche(&d, Datacliente->TBAgendamento);
                 d.close();
             });
-            test::click(w, QStringLiteral("SpeedButton1"));
+            test::click(w, QStringLiteral("cadastros"));
             QCOMPARE(pacientes(w), QStringList{nome.left(45)});
         }
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), 1);
@@ -495,16 +496,16 @@ private slots:
         TAgendamento* quadro = abreQuadro();
         auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
             ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
-        QCOMPARE(s->ComboBox1->currentText(), QStringLiteral("Quarta-Feira"));
-        QCOMPARE(coluna(s->DBGrid1, 1), QStringList{"QUARTA"});
-        QCOMPARE(s->ComboBox1->count(), 7);
-        QCOMPARE(s->ComboBox1->itemText(0), QStringLiteral("Domingo"));
+        QCOMPARE(s->diaSemana->currentText(), QStringLiteral("Quarta-Feira"));
+        QCOMPARE(coluna(s->lista, 1), QStringList{"QUARTA"});
+        QCOMPARE(s->diaSemana->count(), 7);
+        QCOMPARE(s->diaSemana->itemText(0), QStringLiteral("Domingo"));
 
-        test::pick(s, QStringLiteral("ComboBox1"), QStringLiteral("Sexta-Feira"));
+        test::pick(s, QStringLiteral("diaSemana"), QStringLiteral("Sexta-Feira"));
         test::click(s, QStringLiteral("BtnNovo"));
-        test::typeText(s->DBEdit1, QStringLiteral("0615"));
-        test::typeText(s->DBEdit2, QStringLiteral("SEXTA"));
-        test::typeText(s->DBEdit4, QStringLiteral("01032024"));
+        test::typeText(s->horaSaida, QStringLiteral("0615"));
+        test::typeText(s->paciente, QStringLiteral("SEXTA"));
+        test::typeText(s->inicio, QStringLiteral("01032024"));
         test::click(s, QStringLiteral("BtnGrava"));
         QCOMPARE(scalar(QStringLiteral("SELECT DIA FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'SEXTA'")).toInt(), 6);
         DataSet* ds = Datacliente->TBAgendamentoSemanal;
@@ -514,11 +515,11 @@ private slots:
                  scalar(QStringLiteral("SELECT SEQUENCIAL FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'SEXTA'")).toInt());
 
         // The board of a Friday holds it.
-        digitaData(quadro->MaskEdit1, QStringLiteral("08032024"));
+        digitaData(quadro->dataQuadro, QStringLiteral("08032024"));
         QCOMPARE(pacientes(quadro), QStringList{"SEXTA"});
 
         // Closing with a change asks "Salvar as alterações ?"; No drops it.
-        test::typeText(s->DBEdit2, QStringLiteral("OUTRO"));
+        test::typeText(s->paciente, QStringLiteral("OUTRO"));
         msgs().answer(ui::MbNo);
         s->close();
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Salvar as alterações ?")});
@@ -536,17 +537,17 @@ private slots:
         QTest::addColumn<QStringList>("digitado");  // control, text, control, text ...
         QTest::addColumn<QString>("recusa");        // empty: saved
         QTest::newRow("weekly, end before start")
-            << true << QStringList{"DBEdit4", "10032024", "DBEdit5", "09032024"} << kPeriodoInvertido;
-        QTest::newRow("weekly, one day") << true << QStringList{"DBEdit4", "10032024", "DBEdit5", "10032024"} << "";
-        QTest::newRow("weekly, open end") << true << QStringList{"DBEdit4", "10032024"} << "";
+            << true << QStringList{"inicio", "10032024", "fim", "09032024"} << kPeriodoInvertido;
+        QTest::newRow("weekly, one day") << true << QStringList{"inicio", "10032024", "fim", "10032024"} << "";
+        QTest::newRow("weekly, open end") << true << QStringList{"inicio", "10032024"} << "";
         QTest::newRow("trip, arrival the day before")
-            << false << QStringList{"DBEdit2", "05032024", "DBEdit6", "04032024"} << kChegadaAntesDaSaida;
+            << false << QStringList{"dataSaida", "05032024", "dataChegada", "04032024"} << kChegadaAntesDaSaida;
         QTest::newRow("trip, arrival earlier the same day")
-            << false << QStringList{"DBEdit3", "1000", "DBEdit7", "0959"} << kChegadaAntesDaSaida;
+            << false << QStringList{"horaSaida", "1000", "horaChegada", "0959"} << kChegadaAntesDaSaida;
         QTest::newRow("trip, arrival the day after, earlier hour")
-            << false << QStringList{"DBEdit3", "1000", "DBEdit6", "06032024", "DBEdit7", "0800"} << "";
+            << false << QStringList{"horaSaida", "1000", "dataChegada", "06032024", "horaChegada", "0800"} << "";
         QTest::newRow("trip, arrival at the departure time")
-            << false << QStringList{"DBEdit3", "1000", "DBEdit7", "1000"} << "";
+            << false << QStringList{"horaSaida", "1000", "horaChegada", "1000"} << "";
         QTest::newRow("trip, same day without times") << false << QStringList{} << "";
     }
 
@@ -559,7 +560,8 @@ private slots:
         const QString tabela = semanal ? QStringLiteral("AGENDAMENTOSEMANAL") : QStringLiteral("SAIDAVEICULOS");
         auto preenche = [&](QWidget* janela, DataSet* ds) {
             test::click(janela, QStringLiteral("BtnNovo"));
-            test::typeText(janela, QStringLiteral("DBEdit1"), semanal ? QStringLiteral("0700") : QStringLiteral("AQUI"));
+            test::typeText(janela, semanal ? QStringLiteral("horaSaida") : QStringLiteral("cidadeOrigem"),
+                           semanal ? QStringLiteral("0700") : QStringLiteral("AQUI"));
             for (int i = 0; i + 1 < digitado.size(); i += 2) test::typeText(janela, digitado[i], digitado[i + 1]);
             test::click(janela, QStringLiteral("BtnGrava"));
             if (recusa.isEmpty()) {
@@ -589,7 +591,7 @@ private slots:
                 msgs().answer(ui::MbNo);
                 d.close();
             });
-            test::click(v, QStringLiteral("BitBtn1"));
+            test::click(v, QStringLiteral("historicoViagens"));
             QCOMPARE(modals.shown(), QStringList{"THistoricoViagem"});
         }
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabela).toInt(), recusa.isEmpty() ? 1 : 0);
@@ -615,21 +617,21 @@ private slots:
 
         // A new vehicle: the history only once it is saved; then the last
         // and current row, and a car of the next board.
-        QVERIFY(v->BitBtn1->isEnabled());
+        QVERIFY(v->historicoViagens->isEnabled());
         test::click(v, QStringLiteral("BtnNovo"));
-        QVERIFY(!v->BitBtn1->isEnabled());
+        QVERIFY(!v->historicoViagens->isEnabled());
         QVERIFY(!v->grid()->isEnabled());
-        test::typeText(v, QStringLiteral("DBEdit1"), QStringLiteral("VAN"));
-        v->DBComboBox1->setCurrentText(QStringLiteral("Em Viagem"));
+        test::typeText(v, QStringLiteral("marca"), QStringLiteral("VAN"));
+        v->situacao->setCurrentText(QStringLiteral("Em Viagem"));
         test::click(v, QStringLiteral("BtnGrava"));
         QCOMPARE(ds->recNo(), ds->recordCount() - 1);
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 10);
         QCOMPARE(scalar(QStringLiteral("SELECT CONDICAO FROM VEICULOS WHERE CODIGO = 10")).toString(),
                  QStringLiteral("Em Viagem"));
-        QVERIFY(v->BitBtn1->isEnabled());
+        QVERIFY(v->historicoViagens->isEnabled());
         QVERIFY(v->grid()->isEnabled());
         TAgendamento* w = abreQuadro();
-        QVERIFY(w->DBGrid1->dataModel()->pickList(4).contains(QStringLiteral("VAN")));
+        QVERIFY(w->quadro->dataModel()->pickList(4).contains(QStringLiteral("VAN")));
 
         // Deleting asks; No keeps it.
         msgs().answer(ui::MbNo);
@@ -683,68 +685,68 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
             auto* h = qobject_cast<trips::THistoricoViagem*>(&d);
-            QCOMPARE(h->MaskEdit1->fullText(), QStringLiteral("27/02/2024"));
-            QCOMPARE(h->MaskEdit2->fullText(), QStringLiteral("05/03/2024"));
-            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3"}));
+            QCOMPARE(h->dataInicial->fullText(), QStringLiteral("27/02/2024"));
+            QCOMPARE(h->dataFinal->fullText(), QStringLiteral("05/03/2024"));
+            QCOMPARE(coluna(h->lista, 2), (QStringList{"D1", "D3"}));
 
             // Outside the period: warned, saved, not listed.
             test::click(h, QStringLiteral("BtnNovo"));
-            QCOMPARE(h->DBEdit2->text(), QStringLiteral("05/03/2024"));
+            QCOMPARE(h->dataSaida->text(), QStringLiteral("05/03/2024"));
             // The trips listed stay while the new one is typed, after them.
-            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3", ""}));
-            test::typeText(h->DBEdit1, QStringLiteral("AQUI"));
-            test::typeText(h->DBEdit5, QStringLiteral("LONGE"));
-            test::typeText(h->DBEdit2, QStringLiteral("06032024"));
-            test::typeText(h->DBEdit6, QStringLiteral("06032024"));
-            h->DBLookupComboBox1->pick(0);
+            QCOMPARE(coluna(h->lista, 2), (QStringList{"D1", "D3", ""}));
+            test::typeText(h->cidadeOrigem, QStringLiteral("AQUI"));
+            test::typeText(h->cidadeDestino, QStringLiteral("LONGE"));
+            test::typeText(h->dataSaida, QStringLiteral("06032024"));
+            test::typeText(h->dataChegada, QStringLiteral("06032024"));
+            h->motorista->pick(0);
             test::click(h, QStringLiteral("BtnGrava"));
             QCOMPARE(msgs().texts(), QStringList{kForaDoPeriodo});
             QCOMPARE(msgs().shown().first().kind, ui::MsgKind::Warning);
-            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3"}));
+            QCOMPARE(coluna(h->lista, 2), (QStringList{"D1", "D3"}));
             msgs().clear();
 
             // On the period's end: no warning, listed with its key.
             test::click(h, QStringLiteral("BtnNovo"));
-            test::typeText(h->DBEdit5, QStringLiteral("PERTO"));
+            test::typeText(h->cidadeDestino, QStringLiteral("PERTO"));
             test::click(h, QStringLiteral("BtnGrava"));
             QVERIFY(msgs().texts().isEmpty());
-            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D1", "D3", "PERTO"}));
+            QCOMPARE(coluna(h->lista, 2), (QStringList{"D1", "D3", "PERTO"}));
             QVERIFY(Datacliente->TBSaidaVeiculos->locate(QStringLiteral("DESTINO"), QStringLiteral("PERTO")));
             QVERIFY(!Datacliente->TBSaidaVeiculos->fieldByName(QStringLiteral("CODIGO"))->isNull());
 
             // Boxes changed without "Exibir Histórico": the warning compares
             // with them; boxes without a date warn of nothing and save.
-            test::typeText(h->MaskEdit1, QStringLiteral("0103"));
+            test::typeText(h->dataInicial, QStringLiteral("0103"));
             test::click(h, QStringLiteral("BtnNovo"));
-            test::typeText(h->DBEdit5, QStringLiteral("SEM PERIODO"));
+            test::typeText(h->cidadeDestino, QStringLiteral("SEM PERIODO"));
             test::click(h, QStringLiteral("BtnGrava"));
             QVERIFY(msgs().texts().isEmpty());
             QVERIFY(!Datacliente->TBSaidaVeiculos->isEditing());
 
             // "Exibir Histórico" with a period ending before it starts: told
             // as the reports tell it, the list closed.
-            test::typeText(h->MaskEdit1, QStringLiteral("06032024"));
-            test::typeText(h->MaskEdit2, QStringLiteral("05032024"));
-            test::click(h, QStringLiteral("BitBtn1"));
+            test::typeText(h->dataInicial, QStringLiteral("06032024"));
+            test::typeText(h->dataFinal, QStringLiteral("05032024"));
+            test::click(h, QStringLiteral("exibirHistorico"));
             QCOMPARE(msgs().texts(), QStringList{kPeriodoInvertido});
             QVERIFY(!Datacliente->TBSaidaVeiculos->isActive());
             msgs().clear();
-            test::typeText(h->MaskEdit2, QStringLiteral("06032024"));
-            test::typeText(h->MaskEdit1, QStringLiteral("0103"));
+            test::typeText(h->dataFinal, QStringLiteral("06032024"));
+            test::typeText(h->dataInicial, QStringLiteral("0103"));
 
             // "Exibir Histórico" with a box that holds no date: the error,
             // the list closed.
-            test::click(h, QStringLiteral("BitBtn1"));
+            test::click(h, QStringLiteral("exibirHistorico"));
             QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'01/03/____' não é uma data válida")});
             QVERIFY(!Datacliente->TBSaidaVeiculos->isActive());
             msgs().clear();
-            test::typeText(h->MaskEdit1, QStringLiteral("01032024"));
-            test::typeText(h->MaskEdit2, QStringLiteral("06032024"));
-            test::click(h, QStringLiteral("BitBtn1"));
-            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"D3", "PERTO", "SEM PERIODO", "LONGE"}));
+            test::typeText(h->dataInicial, QStringLiteral("01032024"));
+            test::typeText(h->dataFinal, QStringLiteral("06032024"));
+            test::click(h, QStringLiteral("exibirHistorico"));
+            QCOMPARE(coluna(h->lista, 2), (QStringList{"D3", "PERTO", "SEM PERIODO", "LONGE"}));
             h->close();
         });
-        test::click(v, QStringLiteral("BitBtn1"));
+        test::click(v, QStringLiteral("historicoViagens"));
         QCOMPARE(modals.shown(), QStringList{"THistoricoViagem"});
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS WHERE VEICULO = 1")).toInt(), 6);
         QCOMPARE(scalar(QStringLiteral("SELECT MOTORISTA FROM SAIDAVEICULOS WHERE DESTINO = 'LONGE'")).toInt(), 1);
@@ -774,24 +776,24 @@ private slots:
         modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
             auto* h = qobject_cast<trips::THistoricoViagem*>(&d);
             test::click(h, QStringLiteral("BtnNovo"));
-            test::typeText(h->DBEdit5, QStringLiteral("CAPITAL"));
+            test::typeText(h->cidadeDestino, QStringLiteral("CAPITAL"));
             if (resposta < 0) msgs().answerEscape();
             else msgs().answer(resposta);
-            test::click(h, QStringLiteral("BitBtn1"));
+            test::click(h, QStringLiteral("exibirHistorico"));
             QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Deseja salvar as alterações ?")});
             QCOMPARE(Datacliente->TBSaidaVeiculos->isEditing(), pendente);
             if (pendente) {
                 // Nothing typed was lost.
                 QCOMPARE(Datacliente->TBSaidaVeiculos->state(), dataset::DataSetState::Insert);
-                QCOMPARE(h->DBEdit5->text(), QStringLiteral("CAPITAL"));
+                QCOMPARE(h->cidadeDestino->text(), QStringLiteral("CAPITAL"));
             } else {
-                QCOMPARE(coluna(h->DBGrid1, 2), QStringList(gravadas, QStringLiteral("CAPITAL")));
+                QCOMPARE(coluna(h->lista, 2), QStringList(gravadas, QStringLiteral("CAPITAL")));
             }
             msgs().clear();
             msgs().answer(ui::MbNo);
             h->close();
         });
-        test::click(v, QStringLiteral("BitBtn1"));
+        test::click(v, QStringLiteral("historicoViagens"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS WHERE DESTINO = 'CAPITAL'")).toInt(), gravadas);
     }
 };

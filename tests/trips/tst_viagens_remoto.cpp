@@ -12,6 +12,7 @@
 #include "trips/FAgendamentoSemanal.h"
 #include "trips/FBalanceteViagens.h"
 #include "trips/FCadAgendamento.h"
+#include "trips/FHistoricoViagem.h"
 #include "trips/FImprimeAgendamento.h"
 #include "trips/FPlanilhaAgendamento.h"
 #include "trips/FVeiculos.h"
@@ -88,13 +89,13 @@ private slots:
     void boardAppointmentsAndReports()
     {
         auto* w = qobject_cast<trips::TAgendamento*>(ui::FormManager::instance().open(QStringLiteral("TAgendamento")));
-        QCOMPARE(coluna(w->DBGrid1, 2), (QStringList{"BRUNO", "MARIA"}));
-        ui::DataSetModel* m = w->DBGrid1->dataModel();
+        QCOMPARE(coluna(w->quadro, 2), (QStringList{"BRUNO", "MARIA"}));
+        ui::DataSetModel* m = w->quadro->dataModel();
         QVERIFY(m->setData(m->index(1, 4), QStringLiteral("KOMBI")));
-        w->MonthCalendar1->clickDay(QDate(2024, 3, 6));
-        QVERIFY(coluna(w->DBGrid1, 2).isEmpty());
-        test::typeText(w->MaskEdit1, QStringLiteral("05032024"));
-        QCOMPARE(coluna(w->DBGrid1, 4), (QStringList{"", "KOMBI"}));
+        w->calendario->clickDay(QDate(2024, 3, 6));
+        QVERIFY(coluna(w->quadro, 2).isEmpty());
+        test::typeText(w->dataQuadro, QStringLiteral("05032024"));
+        QCOMPARE(coluna(w->quadro, 4), (QStringList{"", "KOMBI"}));
         QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).toString(),
                  QStringLiteral("KOMBI"));
 
@@ -104,9 +105,9 @@ private slots:
         modals.on(QStringLiteral("TCadAgendamento"), [&](QDialog& d) {
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
             test::click(c, QStringLiteral("BtnNovo"));
-            test::typeText(c->DBEdit1, QStringLiteral("0930"));
-            test::typeText(c->DBEdit2, QStringLiteral("CARLOS"));
-            c->DBLookupComboBox1->pick(0);
+            test::typeText(c->horaSaida, QStringLiteral("0930"));
+            test::typeText(c->paciente, QStringLiteral("CARLOS"));
+            c->setor->pick(0);
             test::click(c, QStringLiteral("BtnGrava"));
             c->close();
         });
@@ -114,20 +115,20 @@ private slots:
                   [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
         modals.on(QStringLiteral("TImprimeAgendamento"), [&](QDialog& d) {
             auto* p = qobject_cast<trips::TImprimeAgendamento*>(&d);
-            test::click(p, QStringLiteral("BitBtn1"));
+            test::click(p, QStringLiteral("imprimir"));
         });
-        test::click(w, QStringLiteral("SpeedButton1"));
-        QCOMPARE(coluna(w->DBGrid1, 2), (QStringList{"BRUNO", "MARIA", "CARLOS"}));
-        test::click(w, QStringLiteral("SpeedButton2"));
+        test::click(w, QStringLiteral("cadastros"));
+        QCOMPARE(coluna(w->quadro, 2), (QStringList{"BRUNO", "MARIA", "CARLOS"}));
+        test::click(w, QStringLiteral("imprimirLista"));
         QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         w->close();
 
         // The balance of March.
         auto* b = qobject_cast<trips::TBalanceteViagens*>(
             ui::FormManager::instance().open(QStringLiteral("TBalanceteViagens")));
-        test::typeText(b->MaskEdit1, QStringLiteral("01032024"));
-        test::typeText(b->MaskEdit2, QStringLiteral("31032024"));
-        test::click(b, QStringLiteral("BitBtn1"));
+        test::typeText(b->dataInicial, QStringLiteral("01032024"));
+        test::typeText(b->dataFinal, QStringLiteral("31032024"));
+        test::click(b, QStringLiteral("imprimir"));
         QCOMPARE(textsOf(doc, QStringLiteral("TotalPESSOAS")), QStringList{"6"});  // four Tuesdays of BRUNO, two one-off
 
         // The spreadsheet of March.
@@ -135,7 +136,7 @@ private slots:
             ui::FormManager::instance().open(QStringLiteral("TPlanilhaAgendamento")));
         ui::ScriptedFileDialogs dialogos;
         dialogos.answer(m_dir.filePath(QStringLiteral("marco.xlsx")));
-        test::click(s, QStringLiteral("BitBtn1"));
+        test::click(s, QStringLiteral("gerarPlanilha"));
         const test::XlsxLeitura x(m_dir.filePath(QStringLiteral("marco.xlsx")));
         QVERIFY2(x.valida(), qPrintable(x.erro()));
         QCOMPARE(x.ultimaLinha(), 4);
@@ -147,24 +148,24 @@ private slots:
         m_msgs->clear();
         auto* v = qobject_cast<trips::TVeiculos*>(ui::FormManager::instance().open(QStringLiteral("TVeiculos")));
         test::click(v, QStringLiteral("BtnNovo"));
-        test::typeText(v, QStringLiteral("DBEdit1"), QStringLiteral("VAN"));
+        test::typeText(v, QStringLiteral("marca"), QStringLiteral("VAN"));
         test::click(v, QStringLiteral("BtnGrava"));
         QCOMPARE(v->dataSet()->fieldByName(QStringLiteral("MARCA"))->asString(), QStringLiteral("VAN"));
         test::ScriptedModals modals;
         modals.on(QStringLiteral("THistoricoViagem"), [&](QDialog& d) {
             auto* h = qobject_cast<trips::THistoricoViagem*>(&d);
             test::click(h, QStringLiteral("BtnNovo"));
-            test::typeText(h->DBEdit5, QStringLiteral("CAPITAL"));
+            test::typeText(h->cidadeDestino, QStringLiteral("CAPITAL"));
             test::click(h, QStringLiteral("BtnGrava"));
-            QCOMPARE(coluna(h->DBGrid1, 2), QStringList{"CAPITAL"});
+            QCOMPARE(coluna(h->lista, 2), QStringList{"CAPITAL"});
             // Another trip begun and dropped: the first stays listed throughout.
             test::click(h, QStringLiteral("BtnNovo"));
-            QCOMPARE(coluna(h->DBGrid1, 2), (QStringList{"CAPITAL", ""}));
+            QCOMPARE(coluna(h->lista, 2), (QStringList{"CAPITAL", ""}));
             test::click(h, QStringLiteral("BtnCancela"));
-            QCOMPARE(coluna(h->DBGrid1, 2), QStringList{"CAPITAL"});
+            QCOMPARE(coluna(h->lista, 2), QStringList{"CAPITAL"});
             h->close();
         });
-        test::click(v, QStringLiteral("BitBtn1"));
+        test::click(v, QStringLiteral("historicoViagens"));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SAIDAVEICULOS S JOIN VEICULOS V ON V.CODIGO = S.VEICULO "
                                        "WHERE V.MARCA = 'VAN'"))
                      .toInt(),
@@ -181,11 +182,11 @@ private slots:
 
         auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
             ui::FormManager::instance().open(QStringLiteral("TAgendamentoSemanal")));
-        test::pick(s, QStringLiteral("ComboBox1"), QStringLiteral("Sábado"));
+        test::pick(s, QStringLiteral("diaSemana"), QStringLiteral("Sábado"));
         test::click(s, QStringLiteral("BtnNovo"));
-        test::typeText(s->DBEdit2, QStringLiteral("SABADO"));
+        test::typeText(s->paciente, QStringLiteral("SABADO"));
         test::click(s, QStringLiteral("BtnGrava"));
-        QCOMPARE(coluna(s->DBGrid1, 1), QStringList{"SABADO"});
+        QCOMPARE(coluna(s->lista, 1), QStringList{"SABADO"});
         QCOMPARE(scalar(QStringLiteral("SELECT DIA FROM AGENDAMENTOSEMANAL WHERE PACIENTE = 'SABADO'")).toInt(), 7);
         s->close();
         QVERIFY(m_msgs->texts().isEmpty());

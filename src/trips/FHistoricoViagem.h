@@ -1,0 +1,61 @@
+#pragma once
+// The trip history of one vehicle (table SAIDAVEICULOS), opened modally
+// from the vehicles window for the vehicle current there: the trips that
+// departed within a period of dates, each with its origin, destination,
+// driver and remarks, added, changed and deleted here.
+
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
+
+class QPushButton;
+
+namespace vitaro::ui {
+class DBEdit;
+class DBGrid;
+class DBLookupComboBox;
+class MaskEdit;
+class RecordButtons;
+}  // namespace vitaro::ui
+
+namespace vitaro::trips {
+
+class THistoricoViagem : public ui::Form {
+    Q_OBJECT
+public:
+    explicit THistoricoViagem(QWidget* parent = nullptr);
+
+    ui::DBGrid* lista = nullptr;
+    QPushButton* BtnNovo = nullptr;
+    QPushButton* BtnGrava = nullptr;
+    QPushButton* BtnCancela = nullptr;
+    QPushButton* BtnExclui = nullptr;
+    ui::MaskEdit* dataInicial = nullptr;
+    ui::MaskEdit* dataFinal = nullptr;
+    QPushButton* exibirHistorico = nullptr;
+    ui::DBEdit* cidadeOrigem = nullptr;
+    ui::DBEdit* dataSaida = nullptr;
+    ui::DBEdit* horaSaida = nullptr;
+    ui::DBEdit* kmSaida = nullptr;
+    ui::DBEdit* cidadeDestino = nullptr;
+    ui::DBEdit* dataChegada = nullptr;
+    ui::DBEdit* horaChegada = nullptr;
+    ui::DBLookupComboBox* motorista = nullptr;
+    ui::DBEdit* observacao = nullptr;
+
+    dataset::DataSet* TBFuncionarios = nullptr;
+
+    // "Exibir Histórico": the vehicle's trips that departed in the period.
+    void exibirHistoricoClick();
+    ui::RecordButtons* botoes() const { return m_botoes; }
+
+protected:
+    bool canClose() override;
+    void formClose() override;
+
+private:
+    core::DadosJanela m_dados;
+    ui::RecordButtons* m_botoes = nullptr;
+    QVariant m_veiculo;
+};
+
+}  // namespace vitaro::trips
