@@ -27,7 +27,7 @@
 #include "TextSearch.h"
 #include "UDatacliente.h"
 #include "UserEntry.h"
-#include "UPassword.h"
+#include "FrmPassword.h"
 
 #include <QEvent>
 #include <QFontMetrics>

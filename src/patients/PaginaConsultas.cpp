@@ -8,7 +8,7 @@
 #include "Direitos.h"
 #include "FConsulta.h"
 #include "FormManager.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "Preview.h"
@@ -16,7 +16,7 @@
 #include "RelConsulta.h"
 #include "Text.h"
 #include "UDatacliente.h"
-#include "UPassword.h"
+#include "FrmPassword.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "DataSet.h"
-#include "FCapFotos.h"
+#include "FCapFoto.h"
 #include "Fotos.h"
 #include "Launcher.h"
 #include "Messages.h"

@@ -5,7 +5,7 @@
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "DataSet.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Messages.h"
 #include "Modal.h"
 #include "RecordButtons.h"

@@ -8,7 +8,7 @@
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "DataSet.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "IniFile.h"
 #include "Keys.h"
 #include "Masks.h"

@@ -6,7 +6,7 @@
 #include "Convert.h"
 #include "DataControls.h"
 #include "DataSet.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Keys.h"
 #include "Messages.h"
 #include "Masks.h"

@@ -8,7 +8,7 @@
 #include "Direitos.h"
 #include "FCadLote.h"
 #include "FMotivoExclusao.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Keys.h"
 #include "Messages.h"
 #include "Modal.h"

@@ -7,7 +7,7 @@
 #include "DataControls.h"
 #include "DataSet.h"
 #include "Format.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Masks.h"
 #include "Messages.h"
 #include "Modal.h"

@@ -5,7 +5,7 @@
 #include "Clock.h"
 #include "Columns.h"
 #include "DataSet.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Preview.h"
 #include "Report.h"
 #include "UDatacliente.h"

@@ -13,7 +13,7 @@
 #include "FCompromissos.h"
 #include "FContatos.h"
 #include "FRelAniversario.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Impressos.h"
 #include "Messages.h"
 #include "Preview.h"
@@ -118,7 +118,7 @@ private slots:
     // month, and an empty month printed with its total 0.
     void contactsAndBirthdays()
     {
-        auto* w = abre<TContatos>("Contatos1", "TContatos");
+        auto* w = abre<TContatos>("cadastrarContatos", "TContatos");
         QVERIFY(w);
         data::DataSet* ds = core::Datacliente->TBContatos;
         QVERIFY(ds->remoteServer());
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CIDADE FROM CONTATOS WHERE CODIGO = 11")).toString(),
                  QStringLiteral("Itu"));
 
-        auto* a = abre<TRelAniversario>("Aniversariantes1", "TRelAniversario");
+        auto* a = abre<TRelAniversario>("aniversariantes", "TRelAniversario");
         QVERIFY(a);
         QCOMPARE(a->ComboBox1->currentText(), QStringLiteral("03 - Março"));  // the fixture's clock
         QCOMPARE(coluna(a->Q, "NOME"), QStringList{"MARÇO"});
@@ -165,7 +165,7 @@ private slots:
     // the printed day counts its rows, an empty day 0.
     void commitmentsOfADay()
     {
-        auto* w = abre<TCompromissos>("Compromissos1", "TCompromissos");
+        auto* w = abre<TCompromissos>("compromissos", "TCompromissos");
         QVERIFY(w);
         QVERIFY(w->Query1->remoteServer());
         QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));

@@ -13,7 +13,7 @@
 #include "DataControls.h"
 #include "FCadCompromissos.h"
 #include "FCompromissos.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Impressos.h"
 #include "Messages.h"
 #include "MonthCalendar.h"
@@ -90,7 +90,7 @@ class TstCompromissos : public QObject {
             core::F_Menu = new core::TF_Menu;
             core::F_Menu->show();
         }
-        test::trigger(core::F_Menu, QStringLiteral("Compromissos1"));
+        test::trigger(core::F_Menu, QStringLiteral("compromissos"));
         const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TCompromissos"));
         return ws.isEmpty() ? nullptr : qobject_cast<TCompromissos*>(ws.first());
     }

@@ -13,7 +13,7 @@
 #include "DataControls.h"
 #include "FContatos.h"
 #include "FRelAniversario.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Impressos.h"
 #include "Messages.h"
 #include "Preview.h"
@@ -95,8 +95,8 @@ class TstContatos : public QObject {
         const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
         return ws.isEmpty() ? nullptr : qobject_cast<T*>(ws.first());
     }
-    TContatos* abreContatos() { return abre<TContatos>("Contatos1", "TContatos"); }
-    TRelAniversario* abreAniversarios() { return abre<TRelAniversario>("Aniversariantes1", "TRelAniversario"); }
+    TContatos* abreContatos() { return abre<TContatos>("cadastrarContatos", "TContatos"); }
+    TRelAniversario* abreAniversarios() { return abre<TRelAniversario>("aniversariantes", "TRelAniversario"); }
 
     // "Imprimir": the pages the preview showed.
     static Document imprime(TRelAniversario* w)

@@ -9,7 +9,7 @@
 // that stayed open.
 
 #include "Cadastro.h"
-#include "Configuracoes.h"
+#include "Config.h"
 #include "CoreFixture.h"
 #include "DataControls.h"
 #include "DataSet.h"
@@ -22,7 +22,7 @@
 #include "FVisaReclamacoes.h"
 #include "Farmacia.h"
 #include "FormManager.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Laboratorio.h"
 #include "Messages.h"
 #include "Preview.h"
@@ -382,11 +382,11 @@ private slots:
         {
             test::ScriptedModals modals;
             modals.on(QStringLiteral("TConfig"), [](QDialog& d) {
-                test::typeText(&d, QStringLiteral("DBEdit8"), QStringLiteral("UBS VILA NOVA"));
+                test::typeText(&d, QStringLiteral("unidade"), QStringLiteral("UBS VILA NOVA"));
                 test::click(&d, QStringLiteral("EndGrava"));
-                test::click(&d, QStringLiteral("BitBtn2"));
+                test::click(&d, QStringLiteral("fechar"));
             });
-            test::trigger(core::F_Menu, QStringLiteral("ConfiguraodeUnidades1"));
+            test::trigger(core::F_Menu, QStringLiteral("configuracaoUnidades"));
         }
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT UNIDADE FROM PADRAO WHERE CODIGO = 1")).toString(),

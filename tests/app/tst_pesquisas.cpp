@@ -15,7 +15,7 @@
 #include "FConsulta.h"
 #include "Farmacia.h"
 #include "FormManager.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Laboratorio.h"
 #include "Messages.h"
 #include "PageControl.h"

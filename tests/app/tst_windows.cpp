@@ -10,11 +10,11 @@
 #include "Agenda.h"
 #include "Cadastro.h"
 #include "FCadCompromissos.h"
-#include "Configuracoes.h"
+#include "Config.h"
 #include "FConsulta.h"
 #include "CoreFixture.h"
 #include "FCadSenha.h"
-#include "FCapFotos.h"
+#include "FCapFoto.h"
 #include "FMotivoExclusao.h"
 #include "FRelPacientes.h"
 #include "Patients.h"
@@ -23,15 +23,15 @@
 #include "FormManager.h"
 #include "FCadLote.h"
 #include "FMatConsumo.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Laboratorio.h"
 #include "Messages.h"
-#include "Password.h"
+#include "PasswordDlg.h"
 #include "Registries.h"
 #include "Viagens.h"
 #include "Surveillance.h"
 #include "TestSupport.h"
-#include "UPassword.h"
+#include "FrmPassword.h"
 #include "WindowFit.h"
 
 #include <QAbstractButton>
@@ -330,8 +330,8 @@ private slots:
         for (QAction* a : core::F_Menu->findChildren<QAction*>()) {
             const QString cls = a->property("vitaroClassName").toString();
             const QString nome = a->objectName();
-            if (cls.isEmpty() && nome != QLatin1String("Clientes1") && nome != QLatin1String("Funcionrios1") &&
-                nome != QLatin1String("ConfiguraodeUnidades1"))
+            if (cls.isEmpty() && nome != QLatin1String("pacientes") && nome != QLatin1String("funcionarios") &&
+                nome != QLatin1String("configuracaoUnidades"))
                 continue;
             itens << nome;
             const QWidgetList abertas = QApplication::topLevelWidgets();

@@ -6,7 +6,7 @@
 
 #include "Clock.h"
 #include "FormManager.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "IniFile.h"
 #include "TestDatabase.h"
 #include "UDatacliente.h"

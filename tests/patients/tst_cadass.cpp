@@ -13,8 +13,8 @@
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
-#include "FCapFotos.h"
-#include "Gerencial.h"
+#include "FCapFoto.h"
+#include "F_Menu.h"
 #include "Laboratorio.h"
 #include "Launcher.h"
 #include "Messages.h"
@@ -232,7 +232,7 @@ private slots:
             QCOMPARE(lista(), (QStringList{"1", "3"}));
             w->close();
         });
-        test::trigger(core::F_Menu, QStringLiteral("Clientes1"));
+        test::trigger(core::F_Menu, QStringLiteral("pacientes"));
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadAss")});
         QCOMPARE(vistos, (QStringList{"1", "2", "3"}));
         QVERIFY(!pacientes()->isActive());  // register mode closes the list
@@ -466,7 +466,7 @@ private slots:
         // The exam page's "&Cadastrar / Pesquisar" ends with OK: no choice.
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             clicaPagina(TCadAss::Exames);
-            test::click(w, QStringLiteral("BitBtn6"));
+            test::click(w, QStringLiteral("cadastrarPesquisar"));
         });
         QVERIFY(!w->selecionaPaciente());
         QCOMPARE(modals.results().last(), int(ui::MrOk));
@@ -885,14 +885,14 @@ private slots:
         mostra();
         const bool e = exames.toString() == QLatin1String("Y");
         const bool c = consultas.toString() == QLatin1String("Y");
-        QCOMPARE(botao("BitBtn6")->isEnabled(), e);
-        QCOMPARE(botao("BitBtn10")->isEnabled(), e);
+        QCOMPARE(botao("cadastrarPesquisar")->isEnabled(), e);
+        QCOMPARE(botao("alterar")->isEnabled(), e);
         QCOMPARE(botao("BitBtn16")->isEnabled(), c);
         QCOMPARE(botao("BitBtn17")->isEnabled(), c);
         w->close();
         login(QStringLiteral("Y"), QStringLiteral("Y"));
         mostra();
-        QVERIFY(botao("BitBtn6")->isEnabled() && botao("BitBtn16")->isEnabled());
+        QVERIFY(botao("cadastrarPesquisar")->isEnabled() && botao("BitBtn16")->isEnabled());
     }
 
     // The photo box: a patient's photo, the placeholder, opening the photo

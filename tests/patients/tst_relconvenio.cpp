@@ -14,7 +14,7 @@
 #include "DataControls.h"
 #include "Estacao.h"
 #include "FRelConvenio.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Patients.h"
 #include "Preview.h"
 #include "Report.h"
@@ -51,7 +51,7 @@ class TstRelConvenio : public QObject {
             core::F_Menu = new core::TF_Menu;
             core::F_Menu->show();
         }
-        test::trigger(core::F_Menu, QStringLiteral("ConsultaseExamesdeConvnios1"));
+        test::trigger(core::F_Menu, QStringLiteral("consultasExamesConvenios"));
         const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TRelConvenio"));
         return ws.isEmpty() ? nullptr : qobject_cast<TRelConvenio*>(ws.first());
     }

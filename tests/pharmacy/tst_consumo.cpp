@@ -12,7 +12,7 @@
 #include "FMatConsumo.h"
 #include "FRelFluxoMC.h"
 #include "Farmacia.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "LedgerSupport.h"
 #include "Messages.h"
 #include "NumberEdit.h"
@@ -151,7 +151,7 @@ private slots:
     {
         QFETCH(bool, remoto);
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        auto* w = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Materiais de Consumo"));
         QVERIFY(!w->BitBtn5->isEnabled());
@@ -216,11 +216,11 @@ private slots:
         entrada(2, 3, QDate(2024, 3, 1), 1);
         entrada(1, 100, QDate(2024, 3, 1), 2);
         if (remoto) workstation(true);
-        auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        auto* cat = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
         QVERIFY(cat->dataSet()->locate(QStringLiteral("CODIGO"), 1));
         QCOMPARE(cat->Label10->text(), QStringLiteral("5,000"));
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("Requisição de Material de Consumo"));
         // By name: ALGODÃO first, current until another is chosen; the box
@@ -257,7 +257,7 @@ private slots:
     // without materials shows neither.
     void requisitionShowsTheMaterialItTakes()
     {
-        auto* vazia = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* vazia = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(vazia);
         QCOMPARE(vazia->DBLookupComboBox1->currentText(), QString());
         QCOMPARE(vazia->Label3->text(), QString());
@@ -268,7 +268,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
         entrada(2, 3, QDate(2024, 3, 1), 1);
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->DBLookupComboBox1->currentText(), QStringLiteral("ALGODÃO"));
         QCOMPARE(r->Label3->text(), QStringLiteral("3,000"));
@@ -309,12 +309,12 @@ private slots:
         QFETCH(QString, mensagem);
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
-        auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        auto* cat = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
         lancaEntrada(cat, QString(), QString(), qtd);
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         m_msgs->clear();
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         requisita(r, qtd);
         QCOMPARE(r->Edit1->text(), mostrado);
@@ -330,7 +330,7 @@ private slots:
     {
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
         {
             fb::Attachment& att = m_db->attachment();
@@ -371,7 +371,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO FLUXOMATCONSUMO (MATERIAL, DATA, HORA, ENTRADA, SAIDA, OPERADOR, UNIDADE, "
                             "CODIGOUNIDADE) VALUES (1, '2024-03-15', '08:00', 0, 2.5, 'ANA', 'Posto Central', 1)"));
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TRelFluxoMC>("FluxodeMateriaisdeConsumo1", "TRelFluxoMC");
+        auto* w = abre<pharmacy::TRelFluxoMC>("fluxoMateriaisConsumo", "TRelFluxoMC");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));
         test::typeText(w, QStringLiteral("MaskEdit1"), QStringLiteral("01/03/2024"));

@@ -9,7 +9,7 @@
 #include "Estacao.h"
 #include "FFornecedor.h"
 #include "Farmacia.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Launcher.h"
 #include "Messages.h"
 #include "SearchFrame.h"
@@ -58,8 +58,8 @@ private slots:
         core::Datacliente->TBFuncionarios->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("Fornecedores1"));
-        test::trigger(core::F_Menu, QStringLiteral("Fornecedores1"));
+        test::trigger(core::F_Menu, QStringLiteral("fornecedores"));
+        test::trigger(core::F_Menu, QStringLiteral("fornecedores"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TFornecedor"));
         QCOMPARE(abertas.size(), 1);
         w = qobject_cast<pharmacy::TFornecedor*>(abertas.first());

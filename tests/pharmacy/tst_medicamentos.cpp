@@ -14,7 +14,7 @@
 #include "FCadLote.h"
 #include "FCadMedicamentos.h"
 #include "Farmacia.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "LedgerSupport.h"
 #include "Messages.h"
 #include "SearchFrame.h"
@@ -148,8 +148,8 @@ class TstMedicamentos : public QObject {
         QVERIFY(w->Query1->locate(QStringLiteral("LOTE"), lote));
         test::ScriptedModals modals;
         modals.on(QStringLiteral("MotivoExclusao"), [motivo](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), motivo);
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("motivo"), motivo);
+            test::click(&d, QStringLiteral("cadastrarMotivo"));
         });
         m_msgs->answer(ui::MbYes);
         test::click(w->BitBtn3);
@@ -207,7 +207,7 @@ private slots:
         test::CoreFixture::closeAllWindows();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("Produtos1"));
+        test::trigger(core::F_Menu, QStringLiteral("medicamentos"));
         test::click(core::F_Menu, QStringLiteral("BtnMedicamentos"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TCadMedicamentos"));
         QCOMPARE(abertas.size(), 1);

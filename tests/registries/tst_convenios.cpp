@@ -8,7 +8,7 @@
 #include "DBGrid.h"
 #include "DataControls.h"
 #include "FConvenios.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Messages.h"
 #include "PageControl.h"
 #include "Registries.h"
@@ -130,8 +130,8 @@ private slots:
         core::Datacliente->TBFuncionarios->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("Convnios1"));
-        test::trigger(core::F_Menu, QStringLiteral("Convnios1"));
+        test::trigger(core::F_Menu, QStringLiteral("convenios"));
+        test::trigger(core::F_Menu, QStringLiteral("convenios"));
         test::click(core::F_Menu, QStringLiteral("BtnConvenios"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TConvenios"));
         QCOMPARE(abertas.size(), 1);

@@ -7,9 +7,9 @@
 #include "CoreFixture.h"
 #include "DBGrid.h"
 #include "DataControls.h"
-#include "FCapFotos.h"
+#include "FCapFoto.h"
 #include "FFuncionarios.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Launcher.h"
 #include "Messages.h"
 #include "Registries.h"
@@ -152,7 +152,7 @@ private slots:
             QCOMPARE(d.focusWidget(), test::findControl(&d, "Edit1"));
             test::click(&d, QStringLiteral("Sair"));
         });
-        test::trigger(core::F_Menu, QStringLiteral("Funcionrios1"));
+        test::trigger(core::F_Menu, QStringLiteral("funcionarios"));
         test::click(core::F_Menu, QStringLiteral("BtnFuncionarios"));
         QCOMPARE(modals.shown(), (QStringList{"TFuncionarios", "TFuncionarios"}));
         QCOMPARE(vistas.size(), 2);
@@ -294,9 +294,9 @@ private slots:
         ui::ScriptedMessages msgs;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadSenha"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("segredo"));
-            test::typeText(&d, QStringLiteral("Edit2"), QStringLiteral("segredo"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("senha"), QStringLiteral("segredo"));
+            test::typeText(&d, QStringLiteral("confirmacao"), QStringLiteral("segredo"));
+            test::click(&d, QStringLiteral("ok"));
         });
         TFuncionarios* w = abre();
         QVERIFY(!w->DBEdit22->isEnabled());

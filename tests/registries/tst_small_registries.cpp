@@ -12,7 +12,7 @@
 #include "FLocalEncaminhamento.h"
 #include "FSecao.h"
 #include "FTipoConsultas.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Launcher.h"
 #include "Messages.h"
 #include "Registries.h"
@@ -135,14 +135,14 @@ private slots:
         core::F_Menu->show();
         core::TF_Menu* m = core::F_Menu;
 
-        test::trigger(m, QStringLiteral("SeesdeProdutos1"));
-        test::trigger(m, QStringLiteral("SeesdeProdutos1"));
-        test::trigger(m, QStringLiteral("CorpoClnico1"));
-        test::trigger(m, QStringLiteral("CorpoClnico1"));
-        test::trigger(m, QStringLiteral("Locaisparaencaminhamento1"));
+        test::trigger(m, QStringLiteral("classes"));
+        test::trigger(m, QStringLiteral("classes"));
+        test::trigger(m, QStringLiteral("corpoClinico"));
+        test::trigger(m, QStringLiteral("corpoClinico"));
+        test::trigger(m, QStringLiteral("locaisEncaminhamento"));
         test::click(m, QStringLiteral("BtnLocaisEncaminhamentos"));
-        test::trigger(m, QStringLiteral("iposdeConsultas1"));
-        test::trigger(m, QStringLiteral("iposdeConsultas1"));
+        test::trigger(m, QStringLiteral("tiposConsultas"));
+        test::trigger(m, QStringLiteral("tiposConsultas"));
         QCOMPARE(test::windowsOf(QStringLiteral("TSecao")).size(), 1);
         QCOMPARE(test::windowsOf(QStringLiteral("TCorpoClinico")).size(), 1);
         QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);

@@ -5,7 +5,7 @@
 
 #include "CoreFixture.h"
 #include "DataSet.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Pages.h"
 #include "TestSupport.h"
 

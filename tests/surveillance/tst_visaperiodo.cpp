@@ -8,7 +8,7 @@
 #include "DataControls.h"
 #include "FVisaAgendamento.h"
 #include "FVisaReclamacoes.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Messages.h"
 #include "PageControl.h"
 #include "Preview.h"
@@ -103,7 +103,7 @@ private slots:
     void openFromTheMenu()
     {
         menu(*m_fx);
-        for (const auto& [item, classe] : {std::pair{"Agendamentos1", "TVisaAgendamento"}, {"Denncias1", "TVisaReclamacoes"}}) {
+        for (const auto& [item, classe] : {std::pair{"agendamentosVisa", "TVisaAgendamento"}, {"denuncias", "TVisaReclamacoes"}}) {
             test::trigger(core::F_Menu, QString::fromLatin1(item));
             test::trigger(core::F_Menu, QString::fromLatin1(item));
             const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));

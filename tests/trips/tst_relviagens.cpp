@@ -9,7 +9,7 @@
 #include "FPlanilhaAgendamento.h"
 #include "FileDialogs.h"
 #include "FormManager.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Impressos.h"
 #include "Modal.h"
 #include "Preview.h"
@@ -183,7 +183,7 @@ private slots:
         sys::setFixedNow(QDateTime(hoje, QTime(8, 0)));
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"));
+        test::trigger(core::F_Menu, QStringLiteral("contabilizacaoViagens"));
         auto* w = qobject_cast<trips::TBalanceteViagens*>(test::windowsOf(QStringLiteral("TBalanceteViagens")).value(0));
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->MaskEdit1->fullText(), de);
@@ -270,7 +270,7 @@ private slots:
 
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
+        test::trigger(core::F_Menu, QStringLiteral("planilhaAgendamentos"));
         auto* w = qobject_cast<trips::TPlanilhaAgendamento*>(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).value(0));
         QVERIFY(w);
         QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("MARÇO"));
@@ -324,7 +324,7 @@ private slots:
 
         // Closing hides the window, which keeps the month for the next time.
         w->close();
-        test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
+        test::trigger(core::F_Menu, QStringLiteral("planilhaAgendamentos"));
         QCOMPARE(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).size(), 1);
         QCOMPARE(w->ComboBox1->currentText(), QStringLiteral("FEVEREIRO"));
 

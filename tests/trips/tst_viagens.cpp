@@ -11,7 +11,7 @@
 #include "FCadAgendamento.h"
 #include "FVeiculos.h"
 #include "FormManager.h"
-#include "Gerencial.h"
+#include "F_Menu.h"
 #include "Modal.h"
 #include "MonthCalendar.h"
 #include "PaginaDadosPessoais.h"
@@ -124,9 +124,9 @@ private slots:
             bool botao;
             const char* classe;
         };
-        const Caso casos[] = {{"Agendamento1", false, "TAgendamento"},   {"BntAgendamento", true, "TAgendamento"},
-                              {"ControledeVeculos1", false, "TVeiculos"}, {"BtnVeiculos", true, "TVeiculos"},
-                              {"AgendamentoSemanal1", false, "TAgendamentoSemanal"},
+        const Caso casos[] = {{"agendamento", false, "TAgendamento"},   {"BntAgendamento", true, "TAgendamento"},
+                              {"controleVeiculos", false, "TVeiculos"}, {"BtnVeiculos", true, "TVeiculos"},
+                              {"agendamentoSemanal", false, "TAgendamentoSemanal"},
                               {"BtnAgendamentoSemanal", true, "TAgendamentoSemanal"}};
         for (const Caso& c : casos) {
             if (c.botao) test::click(core::F_Menu, QString::fromLatin1(c.acao));
