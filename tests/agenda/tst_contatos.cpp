@@ -163,20 +163,20 @@ private slots:
             QVERIFY(!ui::isShownModally(w));
         }
         QCOMPARE(primeira->windowTitle(), QStringLiteral("Cadastro de Contatos"));
-        QVERIFY(test::find<QRadioButton>(primeira, "RadioButton1")->isChecked());
-        QCOMPARE(test::find<QRadioButton>(primeira, "RadioButton1")->text(), QStringLiteral("Código"));
-        QCOMPARE(test::find<QRadioButton>(primeira, "RadioButton2")->text(), QStringLiteral("Nome"));
-        QCOMPARE(primeira->focusWidget(), test::findControl(primeira, "Edit1"));
+        QVERIFY(test::find<QRadioButton>(primeira, "pesquisaCodigo")->isChecked());
+        QCOMPARE(test::find<QRadioButton>(primeira, "pesquisaCodigo")->text(), QStringLiteral("Código"));
+        QCOMPARE(test::find<QRadioButton>(primeira, "pesquisaNome")->text(), QStringLiteral("Nome"));
+        QCOMPARE(primeira->focusWidget(), test::findControl(primeira, "textoPesquisa"));
         QVERIFY(!test::find<QPushButton>(primeira, "DepGrava")->isEnabled());
         QVERIFY(!test::find<QPushButton>(primeira, "DepCancela")->isEnabled());
         QCOMPARE(coluna(core::Datacliente->TBContatos, "CODIGO"), (QStringList{"10", "30", "50"}));
 
         // The search box: a number finds the code, a text the name's start.
-        digita(primeira, "Edit1", "30");
+        digita(primeira, "textoPesquisa", "30");
         QCOMPARE(core::Datacliente->TBContatos->fieldByName("NOME")->asString(), QStringLiteral("TRINTA"));
-        digita(primeira, "Edit1", "cin");
+        digita(primeira, "textoPesquisa", "cin");
         QCOMPARE(core::Datacliente->TBContatos->fieldByName("CODIGO")->asInteger(), 50);
-        QVERIFY(test::find<QRadioButton>(primeira, "RadioButton2")->isChecked());
+        QVERIFY(test::find<QRadioButton>(primeira, "pesquisaNome")->isChecked());
 
         // Closing one closes the shared list: the other shows it empty.
         QVERIFY(primeira->close());
@@ -248,7 +248,7 @@ private slots:
         ui::BeepCounter beeps;
         msgs.answer(answer);
         TContatos* w = abreContatos();
-        digita(w, "Edit1", "2");
+        digita(w, "textoPesquisa", "2");
         test::click(w, "DepExclui");
         QCOMPARE(beeps.count(), 1);
         QCOMPARE(msgs.texts(), QStringList{kExclusao});

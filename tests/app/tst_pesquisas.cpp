@@ -234,22 +234,22 @@ private slots:
             {"dispensing", "TCadAss/Saida", "Edit2", "Enter", "DBGrid8", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
             {"CID-10", "TCadCid10", "Edit1", "BitBtn3", "DBGrid3", "DESCRICAO", "cefaleia",
              {"G44.2 Cefaléia tensional", "R51 Cefaléia"}},
-            {"medicines", "TCadMedicamentos", "Edit1", "Enter", "DBGrid1", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
-            {"establishments", "TVisaCadastramento", "Edit1", "Enter", "DBGrid1", "ESTABELECIMENTO", "SAO JOAO",
+            {"medicines", "TCadMedicamentos", "textoPesquisa", "Enter", "lista", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
+            {"establishments", "TVisaCadastramento", "textoPesquisa", "Enter", "DBGrid1", "ESTABELECIMENTO", "SAO JOAO",
              {"Padaria São João"}},
             {"agreement report patients", "TRelConvenio", "Edit1", "Enter", "DBGrid1", "NOME", "conceicao",
              {"Maria da Conceição", "JOSÉ CONCEIÇÃO"}},
-            {"materials", "TMatConsumo", "Edit1", "", "DBGrid1", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
-            {"contacts", "TContatos", "Edit1", "", "DBGrid1", "NOME", "jose a", {"José Antônio"}},
-            {"staff", "TFuncionarios", "Edit1", "", "DBGrid1", "NOME", "joao", {"João Lúcio"}},
-            {"suppliers", "TFornecedor", "Edit1", "", "DBGrid1", "NOME", "OTICA", {"Ótica Paraná"}},
-            {"clinicians", "TCorpoClinico", "Edit1", "", "DBGrid1", "NOME", "angela", {"Ângela Mônica"}},
-            {"referral places", "TLocalEncaminhamento", "Edit1", "", "DBGrid1", "NOME", "hospital sao",
+            {"materials", "TMatConsumo", "textoPesquisa", "", "lista", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
+            {"contacts", "TContatos", "textoPesquisa", "", "lista", "NOME", "jose a", {"José Antônio"}},
+            {"staff", "TFuncionarios", "textoPesquisa", "", "lista", "NOME", "joao", {"João Lúcio"}},
+            {"suppliers", "TFornecedor", "textoPesquisa", "", "lista", "NOME", "OTICA", {"Ótica Paraná"}},
+            {"clinicians", "TCorpoClinico", "textoPesquisa", "", "lista", "NOME", "angela", {"Ângela Mônica"}},
+            {"referral places", "TLocalEncaminhamento", "textoPesquisa", "", "lista", "NOME", "hospital sao",
              {"Hospital São Lucas"}},
-            {"classes", "TSecao", "Edit1", "", "DBGrid1", "SECAO", "oleos", {"Óleos e pomadas"}},
-            {"consultation types", "TTipoConsultas", "Edit1", "", "DBGrid1", "NOME", "clinico", {"Clínico Ortopédico"}},
-            {"vehicles", "TVeiculos", "Edit1", "", "DBGrid1", "MARCA", "CITROEN J", {"Citroën Jumper"}},
-            {"agreements", "TConvenios", "Edit1", "", "DBGrid1", "NOME", "uniao", {"União Saúde"}},
+            {"classes", "TSecao", "textoPesquisa", "", "lista", "SECAO", "oleos", {"Óleos e pomadas"}},
+            {"consultation types", "TTipoConsultas", "textoPesquisa", "", "lista", "NOME", "clinico", {"Clínico Ortopédico"}},
+            {"vehicles", "TVeiculos", "textoPesquisa", "", "lista", "MARCA", "CITROEN J", {"Citroën Jumper"}},
+            {"agreements", "TConvenios", "textoPesquisa", "", "DBGrid1", "NOME", "uniao", {"União Saúde"}},
         };
         for (const bool remoto : {false, true}) {
             for (const Caixa& c : caixas) {
@@ -313,8 +313,8 @@ private slots:
         QTest::newRow("CID-10, greek") << "TCadCid10" << "Edit1" << "BitBtn3" << "DBGrid3" << "cefaleia" << grego << "α";
         QTest::newRow("CID-10 by Enter, emoji") << "TCadCid10" << "Edit1" << "Enter" << "DBGrid3" << "febre"
                                                 << QStringLiteral("😀 febre") << "😀";
-        QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "Edit1" << "Enter" << "DBGrid1" << "" << emoji << "😀";
-        QTest::newRow("establishments, greek") << "TVisaCadastramento" << "Edit1" << "Enter" << "DBGrid1" << ""
+        QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "textoPesquisa" << "Enter" << "lista" << "" << emoji << "😀";
+        QTest::newRow("establishments, greek") << "TVisaCadastramento" << "textoPesquisa" << "Enter" << "DBGrid1" << ""
                                                << grego << "α";
         QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "Edit1" << "Enter" << "DBGrid1" << "maria"
                                                           << emoji << "😀";

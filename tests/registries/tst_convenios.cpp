@@ -140,9 +140,9 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Convênios"));
         QCOMPARE(test::find<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
-        QVERIFY(test::find<QRadioButton>(w, "RadioButton1")->isChecked());
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->text(), QStringLiteral("Estabelecimento"));
-        QCOMPARE(w->focusWidget(), test::findControl(w, "Edit1"));
+        QVERIFY(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked());
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->text(), QStringLiteral("Estabelecimento"));
+        QCOMPARE(w->focusWidget(), test::findControl(w, "textoPesquisa"));
         QVERIFY(conv()->isActive());
         QCOMPARE(conv()->recordCount(), 5);
 
@@ -183,9 +183,9 @@ private slots:
         ui::ScriptedMessages msgs;
         TConvenios* w = abre();
         QVERIFY(w);
-        digita(w, QStringLiteral("Edit1"), text);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        digita(w, QStringLiteral("textoPesquisa"), text);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->isChecked(), !codeChecked);
         QCOMPARE(codigoAtual(), codigo);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM CONVENIOS")).toInt(), 5);
     }
@@ -329,7 +329,7 @@ private slots:
         msgs.answer(first);
         msgs.answer(second);
         if (closing) w->close();
-        else QTest::mouseClick(test::findControl(w, QStringLiteral("Edit1")), Qt::LeftButton);
+        else QTest::mouseClick(test::findControl(w, QStringLiteral("textoPesquisa")), Qt::LeftButton);
         QCOMPARE(msgs.texts(), (QStringList{kSalvar, kSalvar}));
         QCOMPARE(convenio(1, QStringLiteral("NOME")).toString(),
                  first == ui::MbYes ? QStringLiteral("CLINICA NOVA") : QStringLiteral("CLÍNICA SÃO JOSÉ"));

@@ -148,8 +148,8 @@ private slots:
             // The window starts on the logged-in user's row.
             QCOMPARE(d.windowTitle(), QStringLiteral("Cadastro de Funcionários"));
             QCOMPARE(codigoAtual(), 1);
-            QVERIFY(test::find<QRadioButton>(&d, "RadioButton1")->isChecked());
-            QCOMPARE(d.focusWidget(), test::findControl(&d, "Edit1"));
+            QVERIFY(test::find<QRadioButton>(&d, "pesquisaCodigo")->isChecked());
+            QCOMPARE(d.focusWidget(), test::findControl(&d, "textoPesquisa"));
             test::click(&d, QStringLiteral("Sair"));
         });
         test::trigger(core::F_Menu, QStringLiteral("funcionarios"));
@@ -187,9 +187,9 @@ private slots:
         QFETCH(int, codigo);
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
-        digita(w, QStringLiteral("Edit1"), text);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        digita(w, QStringLiteral("textoPesquisa"), text);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->isChecked(), !codeChecked);
         QCOMPARE(codigoAtual(), codigo);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS")).toInt(), 6);
     }
@@ -215,13 +215,13 @@ private slots:
         QPointer<TFuncionarios> w = abre();
         QCOMPARE(registries::CodigoUsuarioLogado, 1);
         if (excluido) {
-            test::typeText(w, QStringLiteral("Edit1"), QString::number(excluido));
+            test::typeText(w, QStringLiteral("textoPesquisa"), QString::number(excluido));
             QCOMPARE(codigoAtual(), excluido);
             msgs.answer(ui::MbYes);
             test::click(w, QStringLiteral("Exclui"));
             QVERIFY(coluna(excluido, QStringLiteral("NOME")).isNull());
         }
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("ped"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("ped"));
         QCOMPARE(codigoAtual(), 7);
         test::click(w, QStringLiteral("Sair"));
         test::CoreFixture::flushDeletes();
@@ -258,7 +258,7 @@ private slots:
         QFETCH(QString, stored);
         ui::ScriptedMessages msgs;
         QPointer<TFuncionarios> w = abre();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("PAULO SOUZA"));
         // Editing: the list is disabled and greyed, Grava and Cancela on.
         QVERIFY(w->DBGrid1->editingLook());
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled());
         msgs.answer(answer);
         if (closing) test::click(w, QStringLiteral("Sair"));
-        else QTest::mouseClick(test::findControl(w, QStringLiteral("Edit1")), Qt::LeftButton);
+        else QTest::mouseClick(test::findControl(w, QStringLiteral("textoPesquisa")), Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), stored);
         if (!closing) {
@@ -339,7 +339,7 @@ private slots:
     {
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("9"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("9"));
         test::click(w, QStringLiteral("Button1"));
         QVERIFY(w->Grava->isEnabled());
         QVERIFY(coluna(9, QStringLiteral("ODONTO")).isNull());  // nothing saved before Grava
@@ -348,7 +348,7 @@ private slots:
         for (const QString& f : kDireitos) QCOMPARE(coluna(9, f).toString(), QStringLiteral("Y"));
         QCOMPARE(coluna(9, QStringLiteral("COR")).toInt(), 9);
         // The colour box follows the current row.
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("1"));
         QCOMPARE(w->ColorBox1->currentIndex(), 4);
     }
 
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(w->fotoMostrada(), nada);
         QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled() && !w->BitBtn2->isEnabled());
 
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("7"));
         QCOMPARE(w->fotoMostrada(), bmp);
         QVERIFY(!w->BitBtn5->isEnabled() && w->BitBtn4->isEnabled() && w->BitBtn2->isEnabled());
         test::click(w, QStringLiteral("BitBtn4"));
@@ -381,8 +381,8 @@ private slots:
         QVERIFY(!QFile::exists(bmp) && QFile::exists(jpg));
         QCOMPARE(w->fotoMostrada(), nada);
         QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled());
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("1"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("7"));
         QCOMPARE(w->fotoMostrada(), jpg);
 
         // A dismissed question deletes nothing.
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(QString::fromLatin1(launcher.urls[0].toEncoded()), link);
         // A member without an address: the button is off.
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         QVERIFY(!w->Endmail->isEnabled());
     }
 
@@ -464,7 +464,7 @@ private slots:
         QFETCH(QString, stored);
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         test::typeText(w, control, typed);
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(msgs.texts(), QStringList{});

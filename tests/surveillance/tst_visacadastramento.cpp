@@ -170,22 +170,22 @@ private slots:
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("achados");
-        QTest::newRow("nome com apóstrofo") << "RadioButton2" << "D'ÁGUA" << QStringList{"BAR D'ÁGUA"};
-        QTest::newRow("nome com acento") << "RadioButton2" << "SÃO JOSÉ" << QStringList{"PADARIA SÃO JOSÉ"};
-        QTest::newRow("nome em parte") << "RadioButton2" << "AR" << QStringList{"BAR D'ÁGUA", "DROGARIA DOZE",
+        QTest::newRow("nome com apóstrofo") << "pesquisaNome" << "D'ÁGUA" << QStringList{"BAR D'ÁGUA"};
+        QTest::newRow("nome com acento") << "pesquisaNome" << "SÃO JOSÉ" << QStringList{"PADARIA SÃO JOSÉ"};
+        QTest::newRow("nome em parte") << "pesquisaNome" << "AR" << QStringList{"BAR D'ÁGUA", "DROGARIA DOZE",
                                                                                  "FARMÁCIA POPULAR", "PADARIA SÃO JOSÉ"};
         QTest::newRow("vazio: todos por nome")
-            << "RadioButton2" << ""
+            << "pesquisaNome" << ""
             << QStringList{"AÇOUGUE CENTRAL", "BAR D'ÁGUA", "DROGARIA DOZE", "ÉDEN LANCHES", "FARMÁCIA POPULAR",
                            "MERCADO BOM PREÇO", "PADARIA SÃO JOSÉ"};
-        QTest::newRow("injeção no nome") << "RadioButton2" << "' OR '1'='1" << QStringList{};
-        QTest::newRow("comentário no nome") << "RadioButton2" << "x' OR 1=1 --" << QStringList{};
+        QTest::newRow("injeção no nome") << "pesquisaNome" << "' OR '1'='1" << QStringList{};
+        QTest::newRow("comentário no nome") << "pesquisaNome" << "x' OR 1=1 --" << QStringList{};
         QTest::newRow("responsável legal") << "RadioButton3" << "D'ÁVILA" << QStringList{"BAR D'ÁGUA"};
         QTest::newRow("injeção no legal") << "RadioButton3" << "' OR ''='" << QStringList{};
         QTest::newRow("responsável técnico") << "RadioButton4" << "JOÃO PEREIRA"
                                              << QStringList{"PADARIA SÃO JOSÉ", "FARMÁCIA POPULAR"};
-        QTest::newRow("código") << "RadioButton1" << "12" << QStringList{"DROGARIA DOZE"};
-        QTest::newRow("código inexistente") << "RadioButton1" << "99" << QStringList{};
+        QTest::newRow("código") << "pesquisaCodigo" << "12" << QStringList{"DROGARIA DOZE"};
+        QTest::newRow("código inexistente") << "pesquisaCodigo" << "99" << QStringList{};
     }
 
     void searchesBindTheText()

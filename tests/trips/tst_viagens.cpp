@@ -615,10 +615,10 @@ private slots:
         DataSet* ds = v->dataSet();
         test::typeText(v->searchBox(), QStringLiteral("3"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
-        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("RadioButton1"))->isChecked());
+        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("pesquisaCodigo"))->isChecked());
         test::typeText(v->searchBox(), QStringLiteral("am"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 5);
-        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("RadioButton2"))->isChecked());
+        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("pesquisaNome"))->isChecked());
 
         // A new vehicle: the history only once it is saved; then the last
         // and current row, and a car of the next board.

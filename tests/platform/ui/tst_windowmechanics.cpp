@@ -207,7 +207,7 @@ private slots:
         frame->setCaptions(QStringLiteral("Código"), QStringLiteral("Nome"));
         frame->setInitialRadio(codeRadio ? SearchFrame::Radio::Name : SearchFrame::Radio::Code);
         w.show();
-        test::typeText(&w, QStringLiteral("Edit1"), text);
+        test::typeText(&w, QStringLiteral("textoPesquisa"), text);
         QCOMPARE(frame->codeRadio()->isChecked(), codeRadio);
         QCOMPARE(frame->nameRadio()->isChecked(), !codeRadio);
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), code);
@@ -222,9 +222,9 @@ private slots:
         frame->setDataSet(ds.get());
         frame->setNameField(QStringLiteral("NOME"));
         w.show();
-        test::typeText(&w, QStringLiteral("Edit1"), QStringLiteral("eva"));
+        test::typeText(&w, QStringLiteral("textoPesquisa"), QStringLiteral("eva"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 6);
-        test::click(&w, QStringLiteral("RadioButton1"));
+        test::click(&w, QStringLiteral("pesquisaCodigo"));
         QVERIFY(frame->codeRadio()->isChecked());
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 6);
         QCOMPARE(frame->searchBox()->text(), QStringLiteral("eva"));
