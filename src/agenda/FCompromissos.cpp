@@ -1,18 +1,18 @@
-#include "FCompromissos.h"
+#include "agenda/FCompromissos.h"
 
-#include "Clock.h"
-#include "Columns.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCadCompromissos.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "agenda/FCadCompromissos.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@
 
 namespace vitaro::agenda {
 
-using data::FieldType;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -54,7 +54,7 @@ TCompromissos::TCompromissos(QWidget* parent) : ui::Form(parent), m_dados(this)
     Query1->declareField({QStringLiteral("HORA"), FieldType::Time});
     Query1->declareField({QStringLiteral("LOCAL"), FieldType::String, 30});
     Query1->declareField({QStringLiteral("COMPROMISSO"), FieldType::String, 40});
-    DSQuery1 = new data::DataSource(Query1, this);
+    DSQuery1 = new dataset::DataSource(Query1, this);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
@@ -68,7 +68,7 @@ TCompromissos::TCompromissos(QWidget* parent) : ui::Form(parent), m_dados(this)
     azul.setColor(QPalette::WindowText, Qt::blue);
     Label1->setPalette(azul);
     esquerda->addWidget(Label1);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setMaxLength(10);
     esquerda->addWidget(MaskEdit1);
@@ -106,7 +106,7 @@ TCompromissos::TCompromissos(QWidget* parent) : ui::Form(parent), m_dados(this)
     onClose = [this] { Query1->close(); };
 
     // Today, with its weekday and its commitments.
-    MaskEdit1->setText(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit1->setText(system::today().toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -143,13 +143,13 @@ void TCompromissos::criaRelatorio()
 void TCompromissos::MaskEdit1Change()
 {
     if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> data = data::typedDate(MaskEdit1->fullText());
+    const std::optional<QDate> data = dataset::typedDate(MaskEdit1->fullText());
     if (!data) {
-        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
         MaskEdit1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Label1->setText(data::diadasemana(*data));
+    Label1->setText(dataset::diadasemana(*data));
     MonthCalendar1->setDate(*data);
     Query1->close();
     Query1->paramByName(QStringLiteral("DATA")).setValue(*data);

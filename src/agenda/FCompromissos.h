@@ -7,19 +7,19 @@
 // own date and list, standing at the left of the screen under the main
 // window; it cannot be moved. It only reads: the register writes.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "DadosJanela.h"
+#include "core/DadosJanela.h"
 
 #include <memory>
 
 class QLabel;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
@@ -47,8 +47,8 @@ public:
     ui::MonthCalendar* MonthCalendar1 = nullptr;
 
     // The commitments of the date, by hour.
-    data::DataSet* Query1 = nullptr;
-    data::DataSource* DSQuery1 = nullptr;
+    dataset::DataSet* Query1 = nullptr;
+    dataset::DataSource* DSQuery1 = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     // A change of the date box: once it holds a whole date, "Data Inválida

@@ -1,4 +1,4 @@
-#include "LaudoMicrobiologia.h"
+#include "laboratory/LaudoMicrobiologia.h"
 
 namespace vitaro::laboratory {
 

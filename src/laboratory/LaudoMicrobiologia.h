@@ -2,7 +2,7 @@
 // "Laudos de Microbiologia": the findings list "microbiologia.rtf"
 // (Laudos.h).
 
-#include "Laudos.h"
+#include "laboratory/Laudos.h"
 
 namespace vitaro::laboratory {
 

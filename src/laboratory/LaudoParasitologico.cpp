@@ -1,4 +1,4 @@
-#include "LaudoParasitologico.h"
+#include "laboratory/LaudoParasitologico.h"
 
 namespace vitaro::laboratory {
 

@@ -2,7 +2,7 @@
 // "Laudos Parasitológicos": the findings list "Parasitológico.rtf"
 // (Laudos.h), with a vertical scroll bar.
 
-#include "Laudos.h"
+#include "laboratory/Laudos.h"
 
 namespace vitaro::laboratory {
 

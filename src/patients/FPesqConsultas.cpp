@@ -1,17 +1,17 @@
-#include "FPesqConsultas.h"
+#include "patients/FPesqConsultas.h"
 
-#include "Clock.h"
-#include "Columns.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -23,8 +23,8 @@
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -76,7 +76,7 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     Query1->declareField({QStringLiteral("PACIENTE"), FieldType::String, 40});
     Query1->declareField({QStringLiteral("MEDICO"), FieldType::String, 40});
     Query1->declareField({QStringLiteral("CONSULTA"), FieldType::String, 40});
-    auto* DSQuery1 = new data::DataSource(Query1, this);
+    auto* DSQuery1 = new dataset::DataSource(Query1, this);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
@@ -87,7 +87,7 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     negrito.setBold(true);
     Label1->setFont(negrito);
     esquerda->addWidget(Label1);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setMaxLength(10);
     esquerda->addWidget(MaskEdit1);
@@ -148,7 +148,7 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     onClose = [this] { Query1->close(); };
 
     // Today's consultations of the first type.
-    MaskEdit1->setText(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit1->setText(system::today().toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -190,13 +190,13 @@ void TPesqConsultas::criaRelatorio()
 void TPesqConsultas::MaskEdit1Change()
 {
     if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> data = data::typedDate(MaskEdit1->fullText());
+    const std::optional<QDate> data = dataset::typedDate(MaskEdit1->fullText());
     if (!data) {
-        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
         MaskEdit1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Label1->setText(data::diadasemana(*data));
+    Label1->setText(dataset::diadasemana(*data));
     MonthCalendar1->setDate(*data);
     const bool porClinico = RadioButton2->isChecked();
     DataSet* lista = porClinico ? TBCorpoClinico : TBTipoConsulta;

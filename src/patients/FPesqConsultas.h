@@ -6,8 +6,8 @@
 // time, shown modally; it only reads. It stands at the left of the screen
 // under the main window and cannot be moved.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -16,10 +16,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
@@ -49,9 +49,9 @@ public:
     ui::DBGrid* DBGrid1 = nullptr;
     QPushButton* SpeedButton2 = nullptr;  // "IMPRIMIR"
 
-    data::DataSet* TBTipoConsulta = nullptr;
-    data::DataSet* TBCorpoClinico = nullptr;
-    data::DataSet* Query1 = nullptr;
+    dataset::DataSet* TBTipoConsulta = nullptr;
+    dataset::DataSet* TBCorpoClinico = nullptr;
+    dataset::DataSet* Query1 = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     // The date box changed: once it holds a whole date, "Data Inválida !!!"

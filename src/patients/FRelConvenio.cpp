@@ -1,17 +1,17 @@
-#include "FRelConvenio.h"
+#include "patients/FRelConvenio.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Keys.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
-#include "SearchFrame.h"
-#include "TextSearch.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/dataset/TextSearch.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,8 +24,8 @@
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -41,7 +41,7 @@ const QString kExames = QStringLiteral(
 const QString kPacientes =
     QStringLiteral("SELECT CODIGO, NOME FROM PACIENTES WHERE CAST(CODIGO AS VARCHAR(40)) STARTING WITH "
                    "CAST(:NOME AS VARCHAR(255)) OR ") +
-    data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaConvenio);
+    dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaConvenio);
 const QString kNumeroExames = QStringLiteral(
     "SELECT P.EXAMECONSULTA, COUNT(P.CODIGOEXAMECONSULTA) QUANTIDADEEXAMES, COALESCE(E.VALOR, 0) VALOREXAME, "
     "COUNT(P.CODIGOEXAMECONSULTA) * COALESCE(E.VALOR, 0) VALORTOTAL FROM PACIENTESCONVENIO P LEFT JOIN "
@@ -115,7 +115,7 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
     auto lookup = [this](const char* nome, DataSet* lista, const char* chave, const char* mostrado) {
         auto* c = new ui::DBLookupComboBox(GroupBox3);
         c->setObjectName(QString::fromLatin1(nome));
-        c->setListSource(new data::DataSource(lista, this));
+        c->setListSource(new dataset::DataSource(lista, this));
         c->setKeyField(QString::fromLatin1(chave));
         c->setListField(QString::fromLatin1(mostrado));
         c->setMinimumWidth(300);
@@ -148,7 +148,7 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
     Edit1->setMaxLength(kTamanhoBuscaConvenio);
     DBGrid1 = new ui::DBGrid(GroupBox4);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(new data::DataSource(TBPacientes, this));
+    DBGrid1->setDataSource(new dataset::DataSource(TBPacientes, this));
     DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 130},
                          {QStringLiteral("NOME"), QStringLiteral("Nome"), 300}});
     DBGrid1->setMinimumHeight(140);
@@ -181,7 +181,7 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
             ds->close();
     };
 
-    periodo.set(sys::today(), sys::today());
+    periodo.set(system::today(), system::today());
     TBPacientes->open();  // no search yet: empty
     TBConvenios->open();
     TBExames->open();  // no agreement picked yet: empty
@@ -286,7 +286,7 @@ void TRelConvenio::BitBtn1Click() { report::preview(*consulta()); }
 
 report::Report* TRelConvenio::consulta()
 {
-    const data::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
+    const dataset::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
     auto periodoEm = [&](report::Report* r, DataSet* ds) {
         ds->close();
         ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(p.from);

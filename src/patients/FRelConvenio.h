@@ -12,9 +12,9 @@
 // first rows count. It only reads; reports are previewed first. Closing
 // frees it.
 
-#include "DadosJanela.h"
-#include "Form.h"
-#include "PeriodBoxes.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PeriodBoxes.h"
 
 #include <memory>
 
@@ -55,12 +55,12 @@ public:
     ui::DBGrid* DBGrid1 = nullptr;
     QPushButton* BitBtn1 = nullptr;          // "Imprimir"
 
-    data::DataSet* TBConvenios = nullptr;
-    data::DataSet* TBExames = nullptr;
-    data::DataSet* TBPacientes = nullptr;
-    data::DataSet* QNumeroExames = nullptr;
-    data::DataSet* QExamePaciente = nullptr;
-    data::DataSet* QPacienteExame = nullptr;
+    dataset::DataSet* TBConvenios = nullptr;
+    dataset::DataSet* TBExames = nullptr;
+    dataset::DataSet* TBPacientes = nullptr;
+    dataset::DataSet* QNumeroExames = nullptr;
+    dataset::DataSet* QExamePaciente = nullptr;
+    dataset::DataSet* QPacienteExame = nullptr;
     report::Report* QuickRep1 = nullptr;  // per agreement, all services
     report::Report* QuickRep2 = nullptr;  // per agreement and service: the patients
     report::Report* QuickRep3 = nullptr;  // per patient
@@ -77,7 +77,7 @@ public:
 private:
     void criaRelatorios();
     report::Report* relatorio(std::unique_ptr<report::Report>& dono, const char* nome, const QString& titulo,
-                              data::DataSet* ds, const QString& rotuloExtra);
+                              dataset::DataSet* ds, const QString& rotuloExtra);
     core::DadosJanela m_dados;
     std::unique_ptr<report::Report> m_rep1, m_rep2, m_rep3;
     ui::WindowKeys* m_teclas = nullptr;

@@ -1,13 +1,13 @@
-#include "FRelExameConsulta.h"
+#include "patients/FRelExameConsulta.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataControls.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,8 +17,8 @@
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -65,7 +65,7 @@ TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::Form(parent), m_dado
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     DBLookupComboBox1 = new ui::DBLookupComboBox(corpo);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setListSource(new data::DataSource(TBCorpoClinico, this));
+    DBLookupComboBox1->setListSource(new dataset::DataSource(TBCorpoClinico, this));
     DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
     DBLookupComboBox1->setListField(QStringLiteral("NOME"));
     DBLookupComboBox1->setMinimumWidth(260);
@@ -91,7 +91,7 @@ TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::Form(parent), m_dado
     };
 
     TBCorpoClinico->open();
-    periodo.set(sys::today(), sys::today());
+    periodo.set(system::today(), system::today());
     criaRelatorio();
     ui::centerOnScreen(this);
 }
@@ -131,7 +131,7 @@ void TRelExameConsulta::CheckBox1Click() { DBLookupComboBox1->setEnabled(CheckBo
 
 void TRelExameConsulta::BitBtn1Click()
 {
-    const data::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
+    const dataset::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
     const bool doMedico = CheckBox1->isChecked();
     const bool temMedico = TBCorpoClinico->isActive() && !TBCorpoClinico->isEmpty();
     Q->close();

@@ -7,9 +7,9 @@
 // registered are left out. The window only chooses and previews; printing
 // is done from the preview. Closing frees it.
 
-#include "DadosJanela.h"
-#include "Form.h"
-#include "PeriodBoxes.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PeriodBoxes.h"
 
 #include <memory>
 
@@ -38,8 +38,8 @@ public:
     QPushButton* BitBtn1 = nullptr;                     // "&Imprimir"
     QPushButton* BitBtn2 = nullptr;                     // "&Fechar"
 
-    data::DataSet* TBCorpoClinico = nullptr;
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* TBCorpoClinico = nullptr;
+    dataset::DataSet* Q = nullptr;
     report::Report* QuickRep2 = nullptr;
 
     void CheckBox1Click();

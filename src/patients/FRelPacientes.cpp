@@ -1,12 +1,12 @@
-#include "Form.h"
-#include "FRelPacientes.h"
+#include "platform/ui/Form.h"
+#include "patients/FRelPacientes.h"
 
-#include "Columns.h"
+#include "platform/report/Columns.h"
 
-#include "FormManager.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
+#include "platform/ui/FormManager.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -18,8 +18,8 @@
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::arial;
 using report::Band;
 using report::BandType;
@@ -77,7 +77,7 @@ TRelPacientes::TRelPacientes(QWidget* parent) : ui::Form(parent)
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
     ui::centerOnScreen(this);
 
-    DPSelect = core::Datacliente->criaProvider(QStringLiteral("DPSelect"));
+    DPSelect = data::Datacliente->criaProvider(QStringLiteral("DPSelect"));
     Q = new DataSet(this, QStringLiteral("Q"));
     Q->setProvider(DPSelect.get());
     Q->declareField({QStringLiteral("CODIGO"), FieldType::String, 20});
@@ -139,7 +139,7 @@ QString TRelPacientes::selectText() const
                                                 : QStringLiteral(" ORDER BY NOME COLLATE PT_BR"));
 }
 
-void TRelPacientes::QBeforeOpen(DataSet& ds) { core::Datacliente->abrebanco(ds); }
+void TRelPacientes::QBeforeOpen(DataSet& ds) { data::Datacliente->abrebanco(ds); }
 
 void TRelPacientes::BitBtn1Click()
 {

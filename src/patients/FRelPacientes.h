@@ -5,7 +5,7 @@
 // printing is done from the preview. Closing it hides it, so the next
 // opening finds the order last chosen.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -13,10 +13,10 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class LocalProvider;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
@@ -36,21 +36,21 @@ public:
     QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
 
     // The patients read for the report, on the window's own provider.
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
     // The report on Q.
     report::Report* QuickRep1 = nullptr;
 
     // "&Imprimir": reads the patients in the chosen order and previews the
     // report modally.
     void BitBtn1Click();
-    void QBeforeOpen(data::DataSet& ds);
+    void QBeforeOpen(dataset::DataSet& ds);
 
     // The SELECT of "&Imprimir" for the order chosen now.
     QString selectText() const;
 
 private:
     void criaRelatorio();
-    std::unique_ptr<data::LocalProvider> DPSelect;
+    std::unique_ptr<dataset::LocalProvider> DPSelect;
     std::unique_ptr<report::Report> m_report;
 };
 

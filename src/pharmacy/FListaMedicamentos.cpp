@@ -1,12 +1,12 @@
-#include "FListaMedicamentos.h"
+#include "pharmacy/FListaMedicamentos.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Columns.h"
-#include "DataSet.h"
-#include "Preview.h"
-#include "Report.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,7 +17,7 @@ namespace vitaro::pharmacy {
 
 TListaMedicamentos* ListaMedicamentos = nullptr;
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 
@@ -85,7 +85,7 @@ TListaMedicamentos::TListaMedicamentos(QWidget* parent) : ui::Form(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TListaMedicamentos::BitBtn1Click);
 
     const QString titulo = QStringLiteral("Relatório de Medicamentos");
-    auto monta = [&](std::unique_ptr<report::Report>& r, const QString& nome, data::DataSet* ds,
+    auto monta = [&](std::unique_ptr<report::Report>& r, const QString& nome, dataset::DataSet* ds,
                      std::span<const report::Column> colunas) {
         r = relatorio(nome, ds, cabecalhoLista(titulo));
         report::Band* titulos = r->addBand(report::BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));

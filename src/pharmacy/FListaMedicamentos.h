@@ -3,8 +3,8 @@
 // have lots, at one site or at every site, with their unit and the sum of
 // their lots; by code or by name.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -32,8 +32,8 @@ public:
     LocalApuracao* GroupBox3 = nullptr;
     QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
 
-    data::DataSet* Q = nullptr;   // the stock list
-    data::DataSet* Q2 = nullptr;  // the simple list
+    dataset::DataSet* Q = nullptr;   // the stock list
+    dataset::DataSet* Q2 = nullptr;  // the simple list
     report::Report* QuickRep1 = nullptr;  // on Q
     report::Report* QuickRep2 = nullptr;  // on Q2
 

@@ -1,14 +1,14 @@
-#include "FRelEstoque.h"
+#include "pharmacy/FRelEstoque.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataSet.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,8 +18,8 @@ namespace vitaro::pharmacy {
 
 TRelEstoque* RelEstoque = nullptr;
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 
@@ -83,7 +83,7 @@ TRelEstoque::TRelEstoque(QWidget* parent) : ui::Form(parent)
     resumoContagem(*QuickRep1, QStringLiteral("Total de Medicamentos:"));
 
     GroupBox3->TBUnidades->open();
-    const QDate hoje = sys::today();
+    const QDate hoje = system::today();
     GroupBox1->preenche(QDate(hoje.year(), hoje.month(), 1), hoje);
 
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));

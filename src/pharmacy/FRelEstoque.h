@@ -4,8 +4,8 @@
 // every site, as the database computes them (reversed exits count nowhere).
 // Medicines whose four figures are all zero are left out.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -30,7 +30,7 @@ public:
     LocalApuracao* GroupBox3 = nullptr; // "Local de Apuração"
     QPushButton* BitBtn1 = nullptr;     // "&Imprimir"
 
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     // "&Imprimir": the stock of the period computed in a transaction of its

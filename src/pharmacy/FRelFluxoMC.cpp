@@ -1,15 +1,15 @@
-#include "FRelFluxoMC.h"
+#include "pharmacy/FRelFluxoMC.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataSet.h"
-#include "F_Menu.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/DataSet.h"
+#include "core/F_Menu.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -20,9 +20,9 @@ namespace vitaro::pharmacy {
 
 TRelFluxoMC* RelFluxoMC = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -116,7 +116,7 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::Form(parent)
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ESTOQUEATUAL"));
 
     GroupBox3->TBUnidades->open();
-    const QDate hoje = sys::today();
+    const QDate hoje = system::today();
     GroupBox1->preenche(hoje, hoje);
 
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));

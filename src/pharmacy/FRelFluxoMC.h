@@ -4,8 +4,8 @@
 // site), then the entries and requisitions of the period are printed
 // material by material, each closed by that stock.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -33,8 +33,8 @@ public:
     QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
     QPushButton* BitBtn2 = nullptr;        // "&Fechar"
 
-    data::DataSet* ProcSomaMatConsumo = nullptr;
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* ProcSomaMatConsumo = nullptr;
+    dataset::DataSet* Q = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     void BitBtn1Click();

@@ -1,14 +1,14 @@
-#include "FVencLotes.h"
+#include "pharmacy/FVencLotes.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataSet.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -19,7 +19,7 @@ namespace vitaro::pharmacy {
 
 TVencLotes* VencLotes = nullptr;
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 
@@ -96,7 +96,7 @@ TVencLotes::TVencLotes(QWidget* parent) : ui::Form(parent)
                    QStringLiteral("TotalQuantidade"));
 
     GroupBox3->TBUnidades->open();
-    const QDate hoje = sys::today();
+    const QDate hoje = system::today();
     GroupBox1->preenche(hoje, hoje.addDays(30));
 
     setFixedSize(sizeHint().expandedTo(QSize(320, 0)));

@@ -4,8 +4,8 @@
 // code, by medicine name or by expiry; the number of lots and the sum of
 // their quantities at the end.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -34,7 +34,7 @@ public:
     LocalApuracao* GroupBox3 = nullptr;
     QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
 
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     void BitBtn1Click();

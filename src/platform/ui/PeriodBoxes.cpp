@@ -1,7 +1,7 @@
-#include "PeriodBoxes.h"
+#include "platform/ui/PeriodBoxes.h"
 
-#include "DataControls.h"
-#include "Masks.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Masks.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 
 namespace vitaro::ui {
 
-data::Period PeriodBoxes::period() const { return data::requiredPeriod(from->fullText(), to->fullText()); }
+dataset::Period PeriodBoxes::period() const { return dataset::requiredPeriod(from->fullText(), to->fullText()); }
 
 QString PeriodBoxes::line() const
 {
@@ -27,9 +27,9 @@ PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString&
     PeriodBoxes b;
     b.group = new QGroupBox(title, parent);
     auto* linha = new QHBoxLayout(b.group);
-    b.from = new MaskEdit(data::masks::Date, b.group);
+    b.from = new MaskEdit(dataset::masks::Date, b.group);
     b.from->setObjectName(fromName);
-    b.to = new MaskEdit(data::masks::Date, b.group);
+    b.to = new MaskEdit(dataset::masks::Date, b.group);
     b.to->setObjectName(toName);
     auto* de = new QLabel(QStringLiteral("De"), b.group);
     de->setBuddy(b.from);
