@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 5; ++i) {
         const auto t = Clock::now();
         w->paginas()->loadCurrent();
-        pagina->DBGrid4->repaint();
+        pagina->listaExames->repaint();
         const double ms = msSince(t);
         if (i == 0) primeira = ms;
         melhor = std::min(melhor, ms);

@@ -55,7 +55,7 @@ public:
     {
         if (e->type() == QEvent::Show)
             if (auto* p = qobject_cast<core::TProgresso*>(o))
-                connect(p->Gauge1, &QProgressBar::valueChanged, this, [this](int v) {
+                connect(p->andamento, &QProgressBar::valueChanged, this, [this](int v) {
                     ++vezes;
                     valores.insert(v);
                 });

@@ -41,14 +41,14 @@ TAlteraSenha::TAlteraSenha(QWidget* parent) : ui::Form(parent)
         grade->addWidget(e, linha++, 0);
         return e;
     };
-    Edit1 = caixa("Edit1", "Label1", QStringLiteral("Senha atual"));
-    Edit2 = caixa("Edit2", "Label2", QStringLiteral("Nova senha"));
-    Edit3 = caixa("Edit3", "Label3", QStringLiteral("Confirmação"));
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"));
-    BitBtn1->setDefault(true);
-    grade->addWidget(BitBtn1, linha, 0, Qt::AlignHCenter);
+    senhaAtual = caixa("senhaAtual", "rotuloSenhaAtual", QStringLiteral("Senha atual"));
+    novaSenha = caixa("novaSenha", "rotuloNovaSenha", QStringLiteral("Nova senha"));
+    confirmacao = caixa("confirmacao", "rotuloConfirmacao", QStringLiteral("Confirmação"));
+    ok = ui::makeButton(this, QStringLiteral("ok"), QStringLiteral("OK"));
+    ok->setDefault(true);
+    grade->addWidget(ok, linha, 0, Qt::AlignHCenter);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TAlteraSenha::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &TAlteraSenha::okClick);
 
     adjustSize();
     setFixedSize(size());
@@ -60,17 +60,17 @@ TAlteraSenha::~TAlteraSenha()
     if (AlteraSenha == this) AlteraSenha = nullptr;
 }
 
-void TAlteraSenha::BitBtn1Click()
+void TAlteraSenha::okClick()
 {
     dataset::DataSet* func = data::Datacliente->TBFuncionarios;
     const bool haUsuario = func->isActive() && !func->isEmpty();
     dataset::Field* fSenha = haUsuario ? func->fieldByName(QStringLiteral("SENHA")) : nullptr;
-    if (!fSenha || !senha::confere(fSenha->asString(), Edit1->text()) || Edit2->text() != Edit3->text()) {
+    if (!fSenha || !senha::confere(fSenha->asString(), senhaAtual->text()) || novaSenha->text() != confirmacao->text()) {
         falhou();
         return;
     }
 
-    const QString nova = senha::gera(Edit2->text());
+    const QString nova = senha::gera(novaSenha->text());
     func->edit();
     fSenha->setValue(nova);
     try {
@@ -88,10 +88,10 @@ void TAlteraSenha::BitBtn1Click()
 void TAlteraSenha::falhou()
 {
     ui::messageDlg(system::u8(kErro), ui::MsgKind::Warning);
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
-    Edit1->setFocus();
+    senhaAtual->clear();
+    novaSenha->clear();
+    confirmacao->clear();
+    senhaAtual->setFocus();
 }
 
 }  // namespace vitaro::core

@@ -17,12 +17,12 @@ public:
     explicit TAlteraSenha(QWidget* parent = nullptr);
     ~TAlteraSenha() override;
 
-    QLineEdit* Edit1 = nullptr;  // current password
-    QLineEdit* Edit2 = nullptr;  // new password
-    QLineEdit* Edit3 = nullptr;  // confirmation
-    QPushButton* BitBtn1 = nullptr;  // OK, default
+    QLineEdit* senhaAtual = nullptr;  // current password
+    QLineEdit* novaSenha = nullptr;  // new password
+    QLineEdit* confirmacao = nullptr;  // confirmation
+    QPushButton* ok = nullptr;  // OK, default
 
-    void BitBtn1Click();
+    void okClick();
 
 private:
     void falhou();

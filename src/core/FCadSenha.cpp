@@ -25,38 +25,38 @@ TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
 
     auto* grade = new QGridLayout(this);
     auto* l1 = new QLabel(QStringLiteral("Senha"), this);
-    l1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = ui::makePasswordEdit(this, QStringLiteral("Edit1"), senha::kTamanhoMaximo);
-    l1->setBuddy(Edit1);
+    l1->setObjectName(QStringLiteral("rotuloSenha"));
+    senha = ui::makePasswordEdit(this, QStringLiteral("senha"), senha::kTamanhoMaximo);
+    l1->setBuddy(senha);
     auto* l2 = new QLabel(QStringLiteral("Confirmação"), this);
-    l2->setObjectName(QStringLiteral("Label2"));
-    Edit2 = ui::makePasswordEdit(this, QStringLiteral("Edit2"), senha::kTamanhoMaximo);
-    l2->setBuddy(Edit2);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("OK"), ui::MrOk);
-    BitBtn1->setDefault(true);
+    l2->setObjectName(QStringLiteral("rotuloConfirmacao"));
+    confirmacao = ui::makePasswordEdit(this, QStringLiteral("confirmacao"), senha::kTamanhoMaximo);
+    l2->setBuddy(confirmacao);
+    ok = ui::makeButton(this, QStringLiteral("ok"), QStringLiteral("OK"), ui::MrOk);
+    ok->setDefault(true);
 
     grade->addWidget(l1, 0, 0);
-    grade->addWidget(Edit1, 1, 0);
+    grade->addWidget(senha, 1, 0);
     grade->addWidget(l2, 2, 0);
-    grade->addWidget(Edit2, 3, 0);
-    grade->addWidget(BitBtn1, 4, 0, Qt::AlignHCenter);
-    Edit1->setMinimumWidth(200);
+    grade->addWidget(confirmacao, 3, 0);
+    grade->addWidget(ok, 4, 0, Qt::AlignHCenter);
+    senha->setMinimumWidth(200);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TCadSenha::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &TCadSenha::okClick);
 
     adjustSize();
     setFixedSize(size());
     ui::centerOnScreen(this);
-    Edit1->setFocus();
+    senha->setFocus();
 }
 
-void TCadSenha::BitBtn1Click()
+void TCadSenha::okClick()
 {
-    if (Edit1->text() != Edit2->text()) {
+    if (senha->text() != confirmacao->text()) {
         ui::messageDlg(QString::fromUtf8(kNaoConfere), ui::MsgKind::Warning);
         return;
     }
-    data::Datacliente->TBFuncionarios->fieldByName(QStringLiteral("SENHA"))->setValue(senha::gera(Edit1->text()));
+    data::Datacliente->TBFuncionarios->fieldByName(QStringLiteral("SENHA"))->setValue(senha::gera(senha->text()));
 }
 
 }  // namespace vitaro::core

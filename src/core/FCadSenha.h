@@ -17,11 +17,11 @@ class TCadSenha : public ui::Form {
 public:
     explicit TCadSenha(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1 = nullptr;  // password, shown as "*"
-    QLineEdit* Edit2 = nullptr;  // confirmation
-    QPushButton* BitBtn1 = nullptr;  // "OK", default, modal result OK
+    QLineEdit* senha = nullptr;  // password, shown as "*"
+    QLineEdit* confirmacao = nullptr;  // confirmation
+    QPushButton* ok = nullptr;  // "OK", default, modal result OK
 
-    void BitBtn1Click();
+    void okClick();
 };
 
 }  // namespace vitaro::core

@@ -23,10 +23,10 @@ bool TMotivoExclusao::pedeMotivo(QWidget* parent)
 {
     bool informado = false;
     {
-        QPointer<TMotivoExclusao> motivo = new TMotivoExclusao(parent);
-        motivo->setAttribute(Qt::WA_DeleteOnClose, false);
-        informado = ui::showModal(motivo) == ui::MrOk;
-        delete motivo.data();
+        QPointer<TMotivoExclusao> dialogo = new TMotivoExclusao(parent);
+        dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
+        informado = ui::showModal(dialogo) == ui::MrOk;
+        delete dialogo.data();
     }
     if (!informado) {
         ui::showMessage(textoObrigatorio());
@@ -43,39 +43,39 @@ TMotivoExclusao::TMotivoExclusao(QWidget* parent) : ui::Form(parent)
 
     auto* raiz = new QVBoxLayout(this);
     auto* l = new QLabel(QStringLiteral("Motivo da Exclusão"), this);
-    l->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(100);
-    Edit1->setMinimumWidth(380);
-    l->setBuddy(Edit1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Cadastrar Motivo"));
+    l->setObjectName(QStringLiteral("rotuloMotivo"));
+    motivo = new QLineEdit(this);
+    motivo->setObjectName(QStringLiteral("motivo"));
+    motivo->setMaxLength(100);
+    motivo->setMinimumWidth(380);
+    l->setBuddy(motivo);
+    cadastrarMotivo = ui::makeButton(this, QStringLiteral("cadastrarMotivo"), QStringLiteral("Cadastrar Motivo"));
     raiz->addWidget(l);
-    raiz->addWidget(Edit1);
-    raiz->addWidget(BitBtn1, 0, Qt::AlignHCenter);
+    raiz->addWidget(motivo);
+    raiz->addWidget(cadastrarMotivo, 0, Qt::AlignHCenter);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TMotivoExclusao::BitBtn1Click);
+    connect(cadastrarMotivo, &QPushButton::clicked, this, &TMotivoExclusao::cadastrarMotivoClick);
 
     adjustSize();
     setFixedSize(size());
     ui::centerOnScreen(this);
 }
 
-void TMotivoExclusao::BitBtn1Click()
+void TMotivoExclusao::cadastrarMotivoClick()
 {
-    const QString motivo = Edit1->text();
-    if (!motivo.trimmed().isEmpty()) {
-        data::Datacliente->MotivoInformado = motivo;
+    const QString texto = motivo->text();
+    if (!texto.trimmed().isEmpty()) {
+        data::Datacliente->MotivoInformado = texto;
         setModalResult(ui::MrOk);
         return;
     }
     ui::showMessage(textoObrigatorio());
-    Edit1->setFocus();
+    motivo->setFocus();
 }
 
 void TMotivoExclusao::formShow()
 {
-    Edit1->setFocus();
+    motivo->setFocus();
     ui::Form::formShow();
 }
 

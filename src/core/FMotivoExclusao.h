@@ -24,10 +24,10 @@ public:
     // the user was told that a reason is required, MotivoInformado is empty.
     static bool pedeMotivo(QWidget* parent);
 
-    QLineEdit* Edit1 = nullptr;      // at most 100 characters
-    QPushButton* BitBtn1 = nullptr;  // "Cadastrar Motivo"
+    QLineEdit* motivo = nullptr;      // at most 100 characters
+    QPushButton* cadastrarMotivo = nullptr;  // "Cadastrar Motivo"
 
-    void BitBtn1Click();
+    void cadastrarMotivoClick();
 
 protected:
     void formShow() override;

@@ -5,7 +5,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -43,13 +43,13 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
     dataset::DataSource* ds = data::Datacliente->DSPadrao;
     auto* raiz = new QVBoxLayout(this);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(ds);
-    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
+    lista = new ui::DBGrid(this);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setDataSource(ds);
+    lista->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
                          {QStringLiteral("NOME"), QString(), 300}});
-    DBGrid1->setMinimumHeight(120);
-    raiz->addWidget(DBGrid1);
+    lista->setMinimumHeight(120);
+    raiz->addWidget(lista);
 
     auto* linha = new QHBoxLayout;
     auto botao = [&](const char* name, const QString& caption) {
@@ -59,7 +59,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
     };
     GravaConsulta = botao("GravaConsulta", QStringLiteral("&Gravar as alterações"));
     CancelaConsulta = botao("CancelaConsulta", QStringLiteral("&Cancelar as alterações"));
-    BitBtn1 = botao("BitBtn1", QStringLiteral("&Fechar"));
+    fechar = botao("fechar", QStringLiteral("&Fechar"));
     raiz->addLayout(linha);
 
     auto edit = [&](QWidget* parentBox, const char* name, const char* field) {
@@ -67,27 +67,27 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
         e->setObjectName(QString::fromLatin1(name));
         e->setDataSource(ds);
         e->setDataField(QString::fromLatin1(field));
-        connect(e, &QLineEdit::textChanged, this, &TParametros::DBEdit1Change);
+        connect(e, &QLineEdit::textChanged, this, &TParametros::campoChange);
         return e;
     };
 
     // Settings of the site selected above.
     auto* sistema = new QGroupBox(QStringLiteral("Configuração do Sistema da unidade acima selecionada"), this);
-    sistema->setObjectName(QStringLiteral("GroupBox1"));
+    sistema->setObjectName(QStringLiteral("sistema"));
     auto* gs = new QGridLayout(sistema);
     gs->addWidget(new QLabel(QStringLiteral("Diretório de Fotos"), sistema), 0, 0, 1, 3);
-    gs->addWidget(edit(sistema, "DBEdit1", "DIRETORIOFOTOS"), 1, 0, 1, 3);
+    gs->addWidget(edit(sistema, "diretorioFotos", "DIRETORIOFOTOS"), 1, 0, 1, 3);
     auto* auto_ = new ui::DBCheckBox(sistema);
-    auto_->setObjectName(QStringLiteral("DBCheckBox1"));
+    auto_->setObjectName(QStringLiteral("autoIncremento"));
     auto_->setText(QStringLiteral("Usar autoincremento para código de pacientes"));
     auto_->setToolTip(QStringLiteral("Para esta função funcionar os códigos devem ser numéricos"));
     auto_->setDataSource(ds);
     auto_->setDataField(QStringLiteral("AUTOINCREMENTO"));
-    connect(auto_, &QCheckBox::toggled, this, &TParametros::DBEdit1Change);
+    connect(auto_, &QCheckBox::toggled, this, &TParametros::campoChange);
     gs->addWidget(auto_, 2, 0, 1, 3);
     gs->addWidget(new QLabel(QStringLiteral("Emitir aviso se houver reincidência na marcação de exames antes de"), sistema),
                   3, 0);
-    auto* dias = edit(sistema, "DBEdit2", "DIASADVERTENCIA");
+    auto* dias = edit(sistema, "diasAdvertencia", "DIASADVERTENCIA");
     dias->setMaximumWidth(60);
     gs->addWidget(dias, 3, 1);
     gs->addWidget(new QLabel(QStringLiteral("dia(s)."), sistema), 3, 2);
@@ -95,16 +95,16 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
 
     // Placement of the report logo.
     auto* logo = new QGroupBox(QStringLiteral("Configurações do Logotipo da unidade acima selecionada"), this);
-    logo->setObjectName(QStringLiteral("GroupBox2"));
+    logo->setObjectName(QStringLiteral("logotipo"));
     auto* gl = new QGridLayout(logo);
     const struct {
         const char* name;
         const char* field;
         const char* caption;
-    } logos[] = {{"DBEdit3", "LOGOLINHA", "Linha"},
-                 {"DBEdit4", "LOGOCOLUNA", "Coluna"},
-                 {"DBEdit5", "LOGOALTURA", "Altura"},
-                 {"DBEdit6", "LOGOLARGURA", "Largura"}};
+    } logos[] = {{"logoLinha", "LOGOLINHA", "Linha"},
+                 {"logoColuna", "LOGOCOLUNA", "Coluna"},
+                 {"logoAltura", "LOGOALTURA", "Altura"},
+                 {"logoLargura", "LOGOLARGURA", "Largura"}};
     for (int i = 0; i < 4; ++i) {
         gl->addWidget(new QLabel(system::u8(logos[i].caption), logo), 0, i);
         gl->addWidget(edit(logo, logos[i].name, logos[i].field), 1, i);
@@ -114,23 +114,23 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
     // This workstation's own settings (Vitaro.ini).
     auto* individual =
         new QGroupBox(QStringLiteral("Configuração Individual (Deve ser feita em cada computador do sistema)"), this);
-    individual->setObjectName(QStringLiteral("GroupBox3"));
+    individual->setObjectName(QStringLiteral("individual"));
     auto* gi = new QGridLayout(individual);
-    CheckBox1 = new QCheckBox(QStringLiteral("Imprimir comprovante para retirada de medicamentos"), individual);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    gi->addWidget(CheckBox1, 0, 0, 1, 2);
+    imprimeMedicamento = new QCheckBox(QStringLiteral("Imprimir comprovante para retirada de medicamentos"), individual);
+    imprimeMedicamento->setObjectName(QStringLiteral("imprimeMedicamento"));
+    gi->addWidget(imprimeMedicamento, 0, 0, 1, 2);
     gi->addWidget(new QLabel(QStringLiteral("Tamanho da fonte do comprovante"), individual), 1, 0);
-    SpinEdit1 = new ui::SpinEdit(individual);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setRange(5, 50);
-    gi->addWidget(SpinEdit1, 1, 1);
+    tamanhoFonte = new ui::SpinEdit(individual);
+    tamanhoFonte->setObjectName(QStringLiteral("tamanhoFonte"));
+    tamanhoFonte->setRange(5, 50);
+    gi->addWidget(tamanhoFonte, 1, 1);
     raiz->addWidget(individual);
 
-    connect(CheckBox1, &QCheckBox::toggled, this, &TParametros::CheckBox1Click);
-    connect(SpinEdit1, &QSpinBox::valueChanged, this, &TParametros::CheckBox1Click);
+    connect(imprimeMedicamento, &QCheckBox::toggled, this, &TParametros::configuracaoIndividualChange);
+    connect(tamanhoFonte, &QSpinBox::valueChanged, this, &TParametros::configuracaoIndividualChange);
     connect(GravaConsulta, &QPushButton::clicked, this, &TParametros::GravaConsultaClick);
     connect(CancelaConsulta, &QPushButton::clicked, this, &TParametros::CancelaConsultaClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TParametros::BitBtn1Click);
+    connect(fechar, &QPushButton::clicked, this, &TParametros::fecharClick);
 
     FormCreate();
 
@@ -156,33 +156,33 @@ void TParametros::FormCreate()
 void TParametros::leConfiguracao()
 {
     const system::IniFile ini(system::configFilePath());
-    CheckBox1->setChecked(ini.readBool(system::secaoVitaro(), kImprime, false));
-    SpinEdit1->setValue(ini.readInteger(system::secaoVitaro(), kFonte, 8));  // kept within 5..50
+    imprimeMedicamento->setChecked(ini.readBool(system::secaoVitaro(), kImprime, false));
+    tamanhoFonte->setValue(ini.readInteger(system::secaoVitaro(), kFonte, 8));  // kept within 5..50
 }
 
 void TParametros::modoEdicao(bool editando)
 {
     GravaConsulta->setEnabled(editando);
     CancelaConsulta->setEnabled(editando);
-    DBGrid1->setEnabled(!editando);
+    lista->setEnabled(!editando);
 }
 
-void TParametros::DBEdit1Change()
+void TParametros::campoChange()
 {
     if (data::Datacliente->TBPadrao->isEditing()) modoEdicao(true);
 }
 
-void TParametros::CheckBox1Click() { modoEdicao(true); }
+void TParametros::configuracaoIndividualChange() { modoEdicao(true); }
 
 void TParametros::GravaConsultaClick()
 {
     dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (padrao->isEditing()) padrao->post();  // applied at once
 
-    SpinEdit1->clampNow();
+    tamanhoFonte->clampNow();
     system::IniFile ini(system::configFilePath());
-    const bool gravou = ini.writeBool(system::secaoVitaro(), kImprime, CheckBox1->isChecked()) &&
-                        ini.writeInteger(system::secaoVitaro(), kFonte, SpinEdit1->value());
+    const bool gravou = ini.writeBool(system::secaoVitaro(), kImprime, imprimeMedicamento->isChecked()) &&
+                        ini.writeInteger(system::secaoVitaro(), kFonte, tamanhoFonte->value());
     if (!gravou) {
         // Nothing is reported as saved that was not: the buttons stay.
         ui::messageDlg(system::u8(kNaoGravouConfiguracao).arg(ini.path()), ui::MsgKind::Error);
@@ -199,7 +199,7 @@ void TParametros::CancelaConsultaClick()
     if (padrao->isEditing()) padrao->cancel();
 }
 
-void TParametros::BitBtn1Click() { close(); }
+void TParametros::fecharClick() { close(); }
 
 void TParametros::formClose()
 {

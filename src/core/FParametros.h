@@ -26,18 +26,18 @@ public:
     explicit TParametros(QWidget* parent = nullptr);
     ~TParametros() override;
 
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::DBGrid* lista = nullptr;
     QPushButton* GravaConsulta = nullptr;
     QPushButton* CancelaConsulta = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;     // ImprimeMedicamento
-    ui::SpinEdit* SpinEdit1 = nullptr;  // TamanhoFonte, 5 to 50
+    QPushButton* fechar = nullptr;
+    QCheckBox* imprimeMedicamento = nullptr;     // ImprimeMedicamento
+    ui::SpinEdit* tamanhoFonte = nullptr;  // TamanhoFonte, 5 to 50
 
-    void DBEdit1Change();
-    void CheckBox1Click();
+    void campoChange();
+    void configuracaoIndividualChange();
     void GravaConsultaClick();
     void CancelaConsultaClick();
-    void BitBtn1Click();
+    void fecharClick();
 
 protected:
     void formClose() override;

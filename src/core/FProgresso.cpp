@@ -18,30 +18,30 @@ TProgresso::TProgresso(QWidget* parent) : ui::Form(parent)
                    Qt::MSWindowsFixedSizeDialogHint);
 
     auto* raiz = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Processando dados..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont f = Label1->font();
+    mensagem = new QLabel(QStringLiteral("Processando dados..."), this);
+    mensagem->setObjectName(QStringLiteral("mensagem"));
+    QFont f = mensagem->font();
     f.setPointSize(16);
     f.setBold(true);
     f.setItalic(true);
-    Label1->setFont(f);
-    QPalette pal = Label1->palette();
+    mensagem->setFont(f);
+    QPalette pal = mensagem->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    Label1->setPalette(pal);
-    Label1->setAlignment(Qt::AlignCenter);
-    raiz->addWidget(Label1);
+    mensagem->setPalette(pal);
+    mensagem->setAlignment(Qt::AlignCenter);
+    raiz->addWidget(mensagem);
 
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setOrientation(Qt::Horizontal);
-    Gauge1->setTextVisible(true);
-    Gauge1->setFormat(QStringLiteral("%p%"));
-    Gauge1->setAlignment(Qt::AlignCenter);
-    QPalette gp = Gauge1->palette();
+    andamento = new QProgressBar(this);
+    andamento->setObjectName(QStringLiteral("andamento"));
+    andamento->setOrientation(Qt::Horizontal);
+    andamento->setTextVisible(true);
+    andamento->setFormat(QStringLiteral("%p%"));
+    andamento->setAlignment(Qt::AlignCenter);
+    QPalette gp = andamento->palette();
     gp.setColor(QPalette::Highlight, QColor(0, 0, 128));
-    Gauge1->setPalette(gp);
-    Gauge1->setMinimumWidth(320);
-    raiz->addWidget(Gauge1);
+    andamento->setPalette(gp);
+    andamento->setMinimumWidth(320);
+    raiz->addWidget(andamento);
 
     setMaxValue(100);
     adjustSize();
@@ -54,21 +54,21 @@ void TProgresso::setMaxValue(int passos)
     m_max = std::max(0, passos);
     m_progresso = 0;
     // A gauge of no steps shows 0% (a bar whose maximum is 0 would spin).
-    Gauge1->setRange(0, std::max(1, m_max));
-    Gauge1->setValue(0);
+    andamento->setRange(0, std::max(1, m_max));
+    andamento->setValue(0);
 }
 
 void TProgresso::setProgress(int valor)
 {
     m_progresso = std::clamp(valor, 0, m_max);
-    Gauge1->setValue(m_progresso);
+    andamento->setValue(m_progresso);
 }
 
 void TProgresso::addProgress(int valor)
 {
     setProgress(m_progresso + valor);
-    Label1->repaint();
-    Gauge1->repaint();
+    mensagem->repaint();
+    andamento->repaint();
 }
 
 }  // namespace vitaro::core

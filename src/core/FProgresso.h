@@ -17,8 +17,8 @@ class TProgresso : public ui::Form {
 public:
     explicit TProgresso(QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;        // "Processando dados..."
-    QProgressBar* Gauge1 = nullptr;  // percentage, from 0
+    QLabel* mensagem = nullptr;        // "Processando dados..."
+    QProgressBar* andamento = nullptr;  // percentage, from 0
 
     // The number of steps (the gauge's maximum); the progress goes back to 0.
     void setMaxValue(int passos);

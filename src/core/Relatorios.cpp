@@ -56,7 +56,7 @@ Clinico clinico(dataset::DataSet* lista, const QVariant& codigo)
 
 report::Band* rodapeClinico(report::Report& r, const Clinico* clinico, double largura)
 {
-    report::Band* b = r.addBand(report::BandType::PageFooter, 18, QStringLiteral("PageFooterBand1"));
+    report::Band* b = r.addBand(report::BandType::PageFooter, 18, QStringLiteral("rodape"));
     const int centro = Qt::AlignHCenter | Qt::AlignTop;
     b->addExpr({0, 1, largura, 5}, [clinico] { return clinico->nome; }, report::arial(10, true), centro,
                QStringLiteral("QRDBTextNome"));

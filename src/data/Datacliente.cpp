@@ -158,7 +158,8 @@ void TDatacliente::setupChains()
         {&DPCompromissos, &TBCompromissos, &DSCompromissos, "DPCompromissos", "TBCompromissos", "DSCompromissos",
          {"COMPROMISSOS", "SELECT * FROM COMPROMISSOS WHERE DATA = :DATA ORDER BY DATA, HORA", {{"DATA", D}},
           {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},
-        {&DPQuery1, &Query1, &DSQuery1, "DPQuery1", "Query1", "DSQuery1",
+        {&DPAuxAgendamento, &TBAuxAgendamento, &DSAuxAgendamento, "DPAuxAgendamento", "TBAuxAgendamento",
+         "DSAuxAgendamento",
          {"AUXAGENDAMENTO",
           "SELECT * FROM AUXAGENDAMENTO WHERE (DATA = :DATA) AND (USUARIO = :USUARIO) "
           "ORDER BY HORA, DESTINO COLLATE PT_BR, PACIENTE COLLATE PT_BR",

@@ -129,9 +129,7 @@ public:
     VITARO_CHAIN(TipoConsulta)
     VITARO_CHAIN(Contatos)
     VITARO_CHAIN(Compromissos)
-    LocalProvider* DPQuery1 = nullptr;
-    DataSet* Query1 = nullptr;
-    DataSource* DSQuery1 = nullptr;
+    VITARO_CHAIN(AuxAgendamento)
     VITARO_CHAIN(VisaCad)
     VITARO_CHAIN(VisaNot)
     VITARO_CHAIN(VisaLaudo)

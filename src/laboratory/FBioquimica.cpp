@@ -13,12 +13,12 @@ TBioquimica::TBioquimica(QWidget* parent) : JanelaExame(3, QStringLiteral("Bioqu
 {
     setObjectName(QStringLiteral("Bioquimica"));
     QGroupBox* dados = montaDadosDoExame(QStringLiteral("Data Coleta"));
-    DBCheckBox1 = new ui::DBCheckBox(dados);
-    DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
-    DBCheckBox1->setText(QStringLiteral("Gestante"));
-    DBCheckBox1->setDataSource(fonte());
-    DBCheckBox1->setDataField(QStringLiteral("GESTANTE"));
-    static_cast<QGridLayout*>(dados->layout())->addWidget(DBCheckBox1, 2, 3);
+    gestante = new ui::DBCheckBox(dados);
+    gestante->setObjectName(QStringLiteral("gestante"));
+    gestante->setText(QStringLiteral("Gestante"));
+    gestante->setDataSource(fonte());
+    gestante->setDataField(QStringLiteral("GESTANTE"));
+    static_cast<QGridLayout*>(dados->layout())->addWidget(gestante, 2, 3);
 
     const QString mgdl = QStringLiteral("mg/dl");
     const QString uiml = QStringLiteral("UI/mL");
@@ -74,11 +74,11 @@ TBioquimica::TBioquimica(QWidget* parent) : JanelaExame(3, QStringLiteral("Bioqu
     auto* memos = new QHBoxLayout;
     coluna()->addLayout(memos);
     grupo(QStringLiteral("GroupBoxObs"), QStringLiteral("Observações (Bioquímica)"), memos)
-        ->addWidget(memo(QStringLiteral("DBMemo1"), QStringLiteral("OBSERVACAO")), 0, 0);
+        ->addWidget(memo(QStringLiteral("observacao"), QStringLiteral("OBSERVACAO")), 0, 0);
     grupo(QStringLiteral("GroupBoxObsHCGSS"), QStringLiteral("Observações (HCG, BETA - Sangue Soro)"), memos)
-        ->addWidget(memo(QStringLiteral("DBMemo2"), QStringLiteral("OBSERVACAOHCGSS")), 0, 0);
+        ->addWidget(memo(QStringLiteral("observacaoHcgSangue"), QStringLiteral("OBSERVACAOHCGSS")), 0, 0);
     grupo(QStringLiteral("GroupBoxObsHCGU"), QStringLiteral("Observações (HCG, BETA - Urina)"), memos)
-        ->addWidget(memo(QStringLiteral("DBMemo3"), QStringLiteral("OBSERVACAOHCGU")), 0, 0);
+        ->addWidget(memo(QStringLiteral("observacaoHcgUrina"), QStringLiteral("OBSERVACAOHCGU")), 0, 0);
     terminaJanela();
 }
 

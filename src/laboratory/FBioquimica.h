@@ -15,7 +15,7 @@ class TBioquimica : public JanelaExame {
     Q_OBJECT
 public:
     explicit TBioquimica(QWidget* parent = nullptr);
-    ui::DBCheckBox* DBCheckBox1 = nullptr;  // "Gestante"
+    ui::DBCheckBox* gestante = nullptr;  // "Gestante"
 };
 
 }  // namespace vitaro::laboratory

@@ -78,7 +78,7 @@ TExameUrina::TExameUrina(QWidget* parent)
     sedimento->setRowStretch(7, 1);
 
     grupo(QStringLiteral("GroupBoxObservacoes"), QStringLiteral("Observações"))
-        ->addWidget(memo(QStringLiteral("DBMemo1"), QStringLiteral("OBSERVACAO")), 0, 0);
+        ->addWidget(memo(QStringLiteral("observacao"), QStringLiteral("OBSERVACAO")), 0, 0);
     terminaJanela();
 }
 

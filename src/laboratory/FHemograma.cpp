@@ -20,17 +20,19 @@ namespace {
 
 const char* const kSemGlobal = "Entre com o valor da Contagem Global...";
 
-// The differential count: percentage column, absolute column, caption.
+// The differential count: percentage column, absolute column, caption and
+// the role name of its boxes (papel + "Percentual", papel + "Absoluto").
 struct Celula {
     const char* percentual;
     const char* absoluto;
     const char* nome;
+    const char* papel;
 };
 const Celula kCelulas[8] = {
-    {"N1", "BASOFILOS", "Basófilos"},   {"N2", "EOSINOFILOS", "Eosinófilos"},
-    {"N3", "MIELOCITOS", "Mielócitos"}, {"N4", "METAMIELOCITOS", "Metamielócitos"},
-    {"N5", "BASTOES", "Bastões"},       {"N6", "SEGMENTADOS", "Segmentados"},
-    {"N7", "LINFOCITOS", "Linfócitos"}, {"N8", "MONOCITOS", "Monócitos"},
+    {"N1", "BASOFILOS", "Basófilos", "basofilos"},       {"N2", "EOSINOFILOS", "Eosinófilos", "eosinofilos"},
+    {"N3", "MIELOCITOS", "Mielócitos", "mielocitos"},    {"N4", "METAMIELOCITOS", "Metamielócitos", "metamielocitos"},
+    {"N5", "BASTOES", "Bastões", "bastoes"},             {"N6", "SEGMENTADOS", "Segmentados", "segmentados"},
+    {"N7", "LINFOCITOS", "Linfócitos", "linfocitos"},    {"N8", "MONOCITOS", "Monócitos", "monocitos"},
 };
 
 QString latin(const char* s) { return QString::fromLatin1(s); }
@@ -47,9 +49,6 @@ THemograma::THemograma(QWidget* parent) : JanelaExame(2, QStringLiteral("Hematol
 void THemograma::monta()
 {
     montaDadosDoExame(QStringLiteral("Data da Coleta"));
-    EditIdade->setObjectName(QStringLiteral("DBEdit9"));
-    EditDataColeta->setObjectName(QStringLiteral("DBEdit10"));
-    EditMedico->setObjectName(QStringLiteral("DBEdit2"));
 
     // A captioned box with its unit: caption above, box and unit below.
     auto medida = [this](QGridLayout* g, int linha, int col, const char* nome, const char* campo,
@@ -66,29 +65,29 @@ void THemograma::monta()
     auto* topo = new QHBoxLayout;
     coluna()->addLayout(topo);
     QGridLayout* eri = grupo(QStringLiteral("GroupBoxEritrograma"), QStringLiteral("Eritrograma"), topo);
-    DBEdit1 = medida(eri, 0, 0, "DBEdit1", "ERITROCITOS", QStringLiteral("Eritrócitos"), QStringLiteral("milhões/µL"));
-    DBEdit3 = medida(eri, 0, 2, "DBEdit3", "HEMOGLOBINA", QStringLiteral("Hemoglobina"), QStringLiteral("g%"));
-    DBEdit4 = medida(eri, 0, 4, "DBEdit4", "HEMATOCRITO", QStringLiteral("Hematócrito"), QStringLiteral("%"));
-    DBEdit5 = medida(eri, 2, 0, "DBEdit5", "VCM", QStringLiteral("VCM"), QStringLiteral("fl"));
-    DBEdit6 = medida(eri, 2, 2, "DBEdit6", "HCM", QStringLiteral("HCM"), QStringLiteral("pg"));
-    DBEdit7 = medida(eri, 2, 4, "DBEdit7", "CHCM", QStringLiteral("CHCM"), QStringLiteral("%"));
+    eritrocitos = medida(eri, 0, 0, "eritrocitos", "ERITROCITOS", QStringLiteral("Eritrócitos"), QStringLiteral("milhões/µL"));
+    hemoglobina = medida(eri, 0, 2, "hemoglobina", "HEMOGLOBINA", QStringLiteral("Hemoglobina"), QStringLiteral("g%"));
+    hematocrito = medida(eri, 0, 4, "hematocrito", "HEMATOCRITO", QStringLiteral("Hematócrito"), QStringLiteral("%"));
+    vcm = medida(eri, 2, 0, "vcm", "VCM", QStringLiteral("VCM"), QStringLiteral("fl"));
+    hcm = medida(eri, 2, 2, "hcm", "HCM", QStringLiteral("HCM"), QStringLiteral("pg"));
+    chcm = medida(eri, 2, 4, "chcm", "CHCM", QStringLiteral("CHCM"), QStringLiteral("%"));
 
     QGridLayout* coag = grupo(QStringLiteral("GroupBoxCoagulograma"), QStringLiteral("Coagulograma"), topo);
-    medida(coag, 0, 0, "DBEdit19", "COAGULOGRAMATS", QStringLiteral("TS (Tempo de Sangria)"), QStringLiteral("min."));
-    medida(coag, 0, 2, "DBEdit20", "COAGULOGRAMATC", QStringLiteral("TC (Tempo de Coagulação)"), QStringLiteral("min."));
-    medida(coag, 2, 0, "DBEdit21", "COAGULOGRAMARC", QStringLiteral("RC (Retração de Coágulo)"), QStringLiteral("%"));
-    ui::DBComboBox* pl = combo(QStringLiteral("DBComboBox5"), QStringLiteral("COAGULOGRAMAPL"),
+    medida(coag, 0, 0, "tempoSangria", "COAGULOGRAMATS", QStringLiteral("TS (Tempo de Sangria)"), QStringLiteral("min."));
+    medida(coag, 0, 2, "tempoCoagulacao", "COAGULOGRAMATC", QStringLiteral("TC (Tempo de Coagulação)"), QStringLiteral("min."));
+    medida(coag, 2, 0, "retracaoCoagulo", "COAGULOGRAMARC", QStringLiteral("RC (Retração de Coágulo)"), QStringLiteral("%"));
+    ui::DBComboBox* pl = combo(QStringLiteral("provaLaco"), QStringLiteral("COAGULOGRAMAPL"),
                                {QStringLiteral("NEGATIVO"), QStringLiteral("POSITIVO")}, false);
     coag->addWidget(new QLabel(QStringLiteral("PL (Prova do Laço)"), this), 2, 2, 1, 2);
     coag->addWidget(pl, 3, 2, 1, 2);
-    medida(coag, 4, 0, "DBEdit22", "COAGULOGRAMAPLAQUETAS", QStringLiteral("Plaquetas"), QStringLiteral("mm3"));
+    medida(coag, 4, 0, "plaquetas", "COAGULOGRAMAPLAQUETAS", QStringLiteral("Plaquetas"), QStringLiteral("mm3"));
 
     QGridLayout* leu = grupo(QStringLiteral("GroupBoxLeucograma"), QStringLiteral("Leucograma"));
-    DBEdit8 = medida(leu, 0, 0, "DBEdit8", "CONTAGEMGLOBAL", QStringLiteral("Contagem Global"), QStringLiteral("/mm³"));
+    contagemGlobal = medida(leu, 0, 0, "contagemGlobal", "CONTAGEMGLOBAL", QStringLiteral("Contagem Global"), QStringLiteral("/mm³"));
     for (int k = 0; k < 8; ++k) {
         const Celula& c = kCelulas[k];
-        ui::DBEdit* p = edit(QStringLiteral("DBEdit%1").arg(11 + k), latin(c.percentual), 70);
-        ui::DBEdit* a = edit(QStringLiteral("DBEditAbs%1").arg(k + 1), latin(c.absoluto), 70);
+        ui::DBEdit* p = edit(latin(c.papel) + QStringLiteral("Percentual"), latin(c.percentual), 70);
+        ui::DBEdit* a = edit(latin(c.papel) + QStringLiteral("Absoluto"), latin(c.absoluto), 70);
         a->setDataReadOnly(true);
         a->setFocusPolicy(Qt::NoFocus);
         auto* nome = new QLabel(QString::fromUtf8(c.nome), this);
@@ -101,25 +100,25 @@ void THemograma::monta()
         absolutos[k] = a;
         connect(p, &ui::DBEdit::exited, this, [this, k] { percentualExit(k); });
     }
-    ui::onUserEnters(QList<QWidget*>(std::begin(percentuais), std::end(percentuais)), [this] { DBEdit11Enter(); });
+    ui::onUserEnters(QList<QWidget*>(std::begin(percentuais), std::end(percentuais)), [this] { percentualEnter(); });
 
     // Beside the red series and the coagulation tests, one over the other:
     // the window stays lower than a small screen.
     auto* baixo = new QVBoxLayout;
     topo->addLayout(baixo);
     QGridLayout* grupoSangue = grupo(QStringLiteral("GroupBoxGrupo"), QStringLiteral("Grupo Sanguíneo + Fator RH/DU"), baixo);
-    grupoSangue->addWidget(edit(QStringLiteral("DBEdit23"), QStringLiteral("GRUPOSANGRHDU"), 140), 0, 0);
+    grupoSangue->addWidget(edit(QStringLiteral("grupoSanguineo"), QStringLiteral("GRUPOSANGRHDU"), 140), 0, 0);
     QGridLayout* vhs = grupo(QStringLiteral("GroupBoxVHS"), QStringLiteral("VHS (Velocidade de Hemossedimentação"), baixo);
-    medida(vhs, 0, 0, "DBEdit24", "VHS1HORA", QStringLiteral("1 hora"), QStringLiteral("mm"));
-    medida(vhs, 0, 2, "DBEdit25", "VHS2HORAS", QStringLiteral("2 horas"), QStringLiteral("mm"));
+    medida(vhs, 0, 0, "vhsUmaHora", "VHS1HORA", QStringLiteral("1 hora"), QStringLiteral("mm"));
+    medida(vhs, 0, 2, "vhsDuasHoras", "VHS2HORAS", QStringLiteral("2 horas"), QStringLiteral("mm"));
     baixo->addStretch(1);
 
     // Observations a few lines high (they scroll): the window, the tallest of
     // the results, fits a small screen.
     auto* memos = new QHBoxLayout;
     coluna()->addLayout(memos);
-    const std::pair<const char*, const char*> observacoes[] = {{"DBMemo1", "OBSERVACAO"}, {"DBMemo2", "OBSVHS"},
-                                                              {"DBMemo3", "OBSCOAGULOGRAMA"}};
+    const std::pair<const char*, const char*> observacoes[] = {{"observacao", "OBSERVACAO"}, {"observacaoVhs", "OBSVHS"},
+                                                              {"observacaoCoagulograma", "OBSCOAGULOGRAMA"}};
     const QString grupos[] = {QStringLiteral("GroupBoxObs"), QStringLiteral("GroupBoxObsVHS"),
                               QStringLiteral("GroupBoxObsCoag")};
     const QString titulos[] = {QStringLiteral("Observações (Hematologia)"), QStringLiteral("Observações (VHS)"),
@@ -130,9 +129,9 @@ void THemograma::monta()
         grupo(grupos[i], titulos[i], memos)->addWidget(m, 0, 0);
     }
 
-    connect(DBEdit1, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Eritrocitos); });
-    connect(DBEdit3, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Hemoglobina); });
-    connect(DBEdit4, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Hematocrito); });
+    connect(eritrocitos, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Eritrocitos); });
+    connect(hemoglobina, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Hemoglobina); });
+    connect(hematocrito, &ui::DBEdit::exited, this, [this] { serieVermelha(ColunaSerieVermelha::Hematocrito); });
     terminaJanela();
     EditIdade->setFocus(Qt::OtherFocusReason);
 }
@@ -185,13 +184,13 @@ void THemograma::serieVermelha(ColunaSerieVermelha coluna)
     }
 }
 
-void THemograma::DBEdit11Enter()
+void THemograma::percentualEnter()
 {
     DataSet* ds = resultado();
     if (!ds || !ds->isActive()) return;
     if (fixoDe(ds->fieldByName(QStringLiteral("CONTAGEMGLOBAL"))->value()) != 0) return;
     ui::messageDlg(QString::fromUtf8(kSemGlobal), ui::MsgKind::Warning);
-    DBEdit8->setFocus(Qt::OtherFocusReason);
+    contagemGlobal->setFocus(Qt::OtherFocusReason);
 }
 
 void THemograma::percentualExit(int k)

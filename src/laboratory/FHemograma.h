@@ -24,21 +24,21 @@ class THemograma : public JanelaExame {
 public:
     explicit THemograma(QWidget* parent = nullptr);
 
-    ui::DBEdit* DBEdit1 = nullptr;  // ERITROCITOS
-    ui::DBEdit* DBEdit3 = nullptr;  // HEMOGLOBINA
-    ui::DBEdit* DBEdit4 = nullptr;  // HEMATOCRITO
-    ui::DBEdit* DBEdit5 = nullptr;  // VCM
-    ui::DBEdit* DBEdit6 = nullptr;  // HCM
-    ui::DBEdit* DBEdit7 = nullptr;  // CHCM
-    ui::DBEdit* DBEdit8 = nullptr;  // CONTAGEMGLOBAL
-    ui::DBEdit* percentuais[8] = {};  // DBEdit11 to DBEdit18: N1 to N8
+    ui::DBEdit* eritrocitos = nullptr;  // ERITROCITOS
+    ui::DBEdit* hemoglobina = nullptr;  // HEMOGLOBINA
+    ui::DBEdit* hematocrito = nullptr;  // HEMATOCRITO
+    ui::DBEdit* vcm = nullptr;  // VCM
+    ui::DBEdit* hcm = nullptr;  // HCM
+    ui::DBEdit* chcm = nullptr;  // CHCM
+    ui::DBEdit* contagemGlobal = nullptr;  // CONTAGEMGLOBAL
+    ui::DBEdit* percentuais[8] = {};  // basofilosPercentual to monocitosPercentual: N1 to N8
     ui::DBEdit* absolutos[8] = {};    // the absolute counts, read only
 
     void FormCreate();
     // Leaving the red-cell count, the haemoglobin or the haematocrit.
     void serieVermelha(ColunaSerieVermelha coluna);
     // Entering a percentage box.
-    void DBEdit11Enter();
+    void percentualEnter();
     // Leaving the percentage box of N(k+1).
     void percentualExit(int k);
 

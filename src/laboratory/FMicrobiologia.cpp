@@ -17,22 +17,22 @@ TMicrobiologia::TMicrobiologia(QWidget* parent) : JanelaExame(4, QStringLiteral(
     poe(g, 0, 0, QStringLiteral("Exame Direto a Fresco"),
         edit(QStringLiteral("DBEditFresco"), QStringLiteral("EXAMEDIRETOFRESCO"), 200));
     poe(g, 1, 0, QStringLiteral("Pesquisa de Baar (escarro)"),
-        combo(QStringLiteral("DBComboBoxBaar1"), QStringLiteral("PESQUISADEBAAR1"), baar, false));
+        combo(QStringLiteral("baarEscarro"), QStringLiteral("PESQUISADEBAAR1"), baar, false));
     poe(g, 2, 0, QStringLiteral("Pesquisa de Baar (raspado)"),
-        combo(QStringLiteral("DBComboBoxBaar2"), QStringLiteral("PESQUISADEBAAR2"), baar, false));
+        combo(QStringLiteral("baarRaspado"), QStringLiteral("PESQUISADEBAAR2"), baar, false));
     poe(g, 3, 0, QStringLiteral("Pesq. para Fungos (Sec.Vaginal)"),
-        edit(QStringLiteral("DBEditFungos1"), QStringLiteral("PESQUISAPARAFUNGOS1"), 200));
+        edit(QStringLiteral("fungosSecrecaoVaginal"), QStringLiteral("PESQUISAPARAFUNGOS1"), 200));
     poe(g, 4, 0, QStringLiteral("Pesq. para Fungos (Descamação)"),
-        edit(QStringLiteral("DBEditFungos2"), QStringLiteral("PESQUISAPARAFUNGOS2"), 200));
+        edit(QStringLiteral("fungosDescamacao"), QStringLiteral("PESQUISAPARAFUNGOS2"), 200));
     ui::DBEdit* ecto = edit(QStringLiteral("DBEditEctoparasitas"), QStringLiteral("ECTOPARASITAS"), 420);
     ecto->setToolTip(dicaLaudos());
     poe(g, 5, 0, QStringLiteral("Pesq. de Ectoparasitas"), ecto);
-    Label20 = linkLaudos(QStringLiteral("Label20"), QStringLiteral("Clique para ver a tabela"),
+    verTabelaLaudos = linkLaudos(QStringLiteral("verTabelaLaudos"), QStringLiteral("Clique para ver a tabela"),
                          QStringLiteral("TLaudoMicrobiologia"));
-    g->addWidget(Label20, 6, 1, Qt::AlignLeft);
+    g->addWidget(verTabelaLaudos, 6, 1, Qt::AlignLeft);
 
     grupo(QStringLiteral("GroupBoxObs"), QStringLiteral("Observações (Microbiologia)"))
-        ->addWidget(memo(QStringLiteral("DBMemo1"), QStringLiteral("OBSMICROBIOLOGIA")), 0, 0);
+        ->addWidget(memo(QStringLiteral("observacao"), QStringLiteral("OBSMICROBIOLOGIA")), 0, 0);
     terminaJanela();
 }
 

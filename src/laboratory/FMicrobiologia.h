@@ -12,7 +12,7 @@ class TMicrobiologia : public JanelaExame {
     Q_OBJECT
 public:
     explicit TMicrobiologia(QWidget* parent = nullptr);
-    QPushButton* Label20 = nullptr;  // "Clique para ver a tabela"
+    QPushButton* verTabelaLaudos = nullptr;  // "Clique para ver a tabela"
 };
 
 }  // namespace vitaro::laboratory

@@ -15,23 +15,24 @@ TParasitologico::TParasitologico(QWidget* parent) : JanelaExame(5, QStringLitera
     const struct {
         const char* campo;
         const char* legenda;
+        const char* nomeLink;
         QPushButton** link;
-    } campos[] = {{"PARASITOLOGICO", "Parasitológico de Fezes", &Label20},
-                  {"PARASITOLOGICOMIF", "Parasitológico de Fezes - MIF", &Label21},
-                  {"PARASITOLOGICOSWAB", "Parasitológico de Fezes (Anal SWAB)", &Label22}};
+    } campos[] = {{"PARASITOLOGICO", "Parasitológico de Fezes", "laudosFezes", &laudosFezes},
+                  {"PARASITOLOGICOMIF", "Parasitológico de Fezes - MIF", "laudosFezesMif", &laudosFezesMif},
+                  {"PARASITOLOGICOSWAB", "Parasitológico de Fezes (Anal SWAB)", "laudosFezesSwab", &laudosFezesSwab}};
     int linha = 0;
     for (const auto& c : campos) {
         const QString campo = QString::fromLatin1(c.campo);
         ui::DBEdit* e = edit(QStringLiteral("DBEdit") + campo, campo, 420);
         e->setToolTip(dicaLaudos());
         poe(g, linha, 0, QString::fromUtf8(c.legenda), e);
-        *c.link = linkLaudos(QStringLiteral("Label%1").arg(20 + linha / 2), QStringLiteral("Clique para ver a tabela de laudos"),
+        *c.link = linkLaudos(QString::fromLatin1(c.nomeLink), QStringLiteral("Clique para ver a tabela de laudos"),
                              QStringLiteral("TLaudoParasitologico"));
         g->addWidget(*c.link, linha + 1, 1, Qt::AlignLeft);
         linha += 2;
     }
     grupo(QStringLiteral("GroupBoxObs"), QStringLiteral("Observações"))
-        ->addWidget(memo(QStringLiteral("DBMemo1"), QStringLiteral("OBSERVACAO")), 0, 0);
+        ->addWidget(memo(QStringLiteral("observacao"), QStringLiteral("OBSERVACAO")), 0, 0);
     terminaJanela();
 }
 

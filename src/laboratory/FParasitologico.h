@@ -12,9 +12,9 @@ class TParasitologico : public JanelaExame {
     Q_OBJECT
 public:
     explicit TParasitologico(QWidget* parent = nullptr);
-    QPushButton* Label20 = nullptr;  // the three "Clique para ver a tabela de laudos"
-    QPushButton* Label21 = nullptr;
-    QPushButton* Label22 = nullptr;
+    QPushButton* laudosFezes = nullptr;  // the three "Clique para ver a tabela de laudos"
+    QPushButton* laudosFezesMif = nullptr;
+    QPushButton* laudosFezesSwab = nullptr;
 };
 
 }  // namespace vitaro::laboratory

@@ -25,22 +25,22 @@ TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
     dataset::DataSource* fonte = Datacliente->DSTabelaSRV;
 
     auto* v = new QVBoxLayout(this);
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(fonte);
-    DBGrid1->setColumns({{QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"), 110},
+    lista = new ui::DBGrid(this);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setDataSource(fonte);
+    lista->setColumns({{QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"), 110},
                          {QStringLiteral("ERITROCITOS"), QStringLiteral("Eritrócitos"), 110},
                          {QStringLiteral("HEMOGLOBINA"), QStringLiteral("Hemoglobina"), 110}});
-    DBGrid1->setBoldBlueTitles(true);
-    DBGrid1->setMinimumSize(380, 220);
-    v->addWidget(DBGrid1);
+    lista->setBoldBlueTitles(true);
+    lista->setMinimumSize(380, 220);
+    v->addWidget(lista);
 
     auto* campos = new QGridLayout;
-    DBEdit1 = ui::addCaptionedEdit(campos, this, 0, 0, 1, QStringLiteral("DBEdit1"), fonte,
+    hematocrito = ui::addCaptionedEdit(campos, this, 0, 0, 1, QStringLiteral("hematocrito"), fonte,
                                    QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"));
-    DBEdit2 = ui::addCaptionedEdit(campos, this, 0, 1, 1, QStringLiteral("DBEdit2"), fonte,
+    eritrocitos = ui::addCaptionedEdit(campos, this, 0, 1, 1, QStringLiteral("eritrocitos"), fonte,
                                    QStringLiteral("ERITROCITOS"), QStringLiteral("Eritrócitos"));
-    DBEdit3 = ui::addCaptionedEdit(campos, this, 0, 2, 1, QStringLiteral("DBEdit3"), fonte,
+    hemoglobina = ui::addCaptionedEdit(campos, this, 0, 2, 1, QStringLiteral("hemoglobina"), fonte,
                                    QStringLiteral("HEMOGLOBINA"), QStringLiteral("Hemoglobina"));
     v->addLayout(campos);
 
@@ -54,7 +54,7 @@ TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
 
     // The key is typed: a new row stays where it is, nothing reopens.
     m_botoes = new ui::RecordButtons(fonte, Novo, Grava, Cancela, Exclui, this);
-    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->setFirstControl(hematocrito);
 
     if (!Datacliente->TBTabelaSrv->isActive()) Datacliente->TBTabelaSrv->open();
     m_botoes->update();

@@ -23,10 +23,10 @@ class TTabelaRSV : public ui::Form {
 public:
     explicit TTabelaRSV(QWidget* parent = nullptr);
 
-    ui::DBGrid* DBGrid1 = nullptr;
-    ui::DBEdit* DBEdit1 = nullptr;  // HEMATOCRITO
-    ui::DBEdit* DBEdit2 = nullptr;  // ERITROCITOS
-    ui::DBEdit* DBEdit3 = nullptr;  // HEMOGLOBINA
+    ui::DBGrid* lista = nullptr;
+    ui::DBEdit* hematocrito = nullptr;  // HEMATOCRITO
+    ui::DBEdit* eritrocitos = nullptr;  // ERITROCITOS
+    ui::DBEdit* hemoglobina = nullptr;  // HEMOGLOBINA
     QPushButton* Novo = nullptr;
     QPushButton* Grava = nullptr;
     QPushButton* Cancela = nullptr;

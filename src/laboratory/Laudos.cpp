@@ -2,6 +2,8 @@
 
 #include "core/Fotos.h"
 #include "platform/ui/FormManager.h"
+#include "laboratory/LaudoMicrobiologia.h"
+#include "laboratory/LaudoParasitologico.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -74,15 +76,15 @@ JanelaLaudos::JanelaLaudos(const QString& objectName, const QString& caption, co
     setObjectName(objectName);
     setWindowTitle(caption);
     auto* raiz = new QVBoxLayout(this);
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setAcceptRichText(true);
-    RichEdit1->setVerticalScrollBarPolicy(barraVertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    RichEdit1->setMinimumSize(560, 420);
-    raiz->addWidget(RichEdit1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Fechar"));
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    raiz->addWidget(BitBtn1, 0, Qt::AlignRight);
+    laudos = new QTextEdit(this);
+    laudos->setObjectName(QStringLiteral("laudos"));
+    laudos->setAcceptRichText(true);
+    laudos->setVerticalScrollBarPolicy(barraVertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    laudos->setMinimumSize(560, 420);
+    raiz->addWidget(laudos);
+    fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    raiz->addWidget(fechar, 0, Qt::AlignRight);
     setFixedFrame();
     adjustSize();
     setFixedSize(size());
@@ -90,24 +92,12 @@ JanelaLaudos::JanelaLaudos(const QString& objectName, const QString& caption, co
 
     // FormCreate: the box emptied, then the list loaded with its formatting.
     try {
-        leLaudos(lista, *RichEdit1->document());
+        leLaudos(lista, *laudos->document());
     } catch (const rtf::Error& e) {
-        RichEdit1->clear();
+        laudos->clear();
         ui::messageDlg(e.message(), ui::MsgKind::Error);
     }
-    RichEdit1->moveCursor(QTextCursor::Start);
-}
-
-TLaudoMicrobiologia::TLaudoMicrobiologia(QWidget* parent)
-    : JanelaLaudos(QStringLiteral("LaudoMicrobiologia"), QStringLiteral("Laudos de Microbiologia"),
-                   kLaudosMicrobiologia, false, parent)
-{
-}
-
-TLaudoParasitologico::TLaudoParasitologico(QWidget* parent)
-    : JanelaLaudos(QStringLiteral("LaudoParasitologico"), QStringLiteral("Laudos Parasitológicos"),
-                   kLaudosParasitologico, true, parent)
-{
+    laudos->moveCursor(QTextCursor::Start);
 }
 
 void registraLaudos()

@@ -2,8 +2,8 @@
 // The findings lists: two rich-text files whose paragraphs are the standard
 // findings of microbiology ("microbiologia.rtf") and parasitology
 // ("Parasitológico.rtf"), numbered from 1 in file order. Result fields hold
-// those numbers; the windows TLaudoMicrobiologia and TLaudoParasitologico
-// show a list so the user can read them off, and printing replaces them by
+// those numbers; the windows TLaudoMicrobiologia (LaudoMicrobiologia.h) and
+// TLaudoParasitologico (LaudoParasitologico.h) show a list so the user can read them off, and printing replaces them by
 // the lines themselves.
 //
 // Where a list is read, for showing and for printing alike: the site's report
@@ -42,27 +42,12 @@ void leLaudos(const QString& nome, QTextDocument& documento);
 class JanelaLaudos : public ui::Form {
     Q_OBJECT
 public:
-    QTextEdit* RichEdit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;  // "&Fechar"
+    QTextEdit* laudos = nullptr;
+    QPushButton* fechar = nullptr;  // "&Fechar"
 
 protected:
     JanelaLaudos(const QString& objectName, const QString& caption, const QString& lista, bool barraVertical,
                  QWidget* parent);
-};
-
-// "Laudos de Microbiologia": the list "microbiologia.rtf".
-class TLaudoMicrobiologia : public JanelaLaudos {
-    Q_OBJECT
-public:
-    explicit TLaudoMicrobiologia(QWidget* parent = nullptr);
-};
-
-// "Laudos Parasitológicos": the list "Parasitológico.rtf", with a vertical
-// scroll bar.
-class TLaudoParasitologico : public JanelaLaudos {
-    Q_OBJECT
-public:
-    explicit TLaudoParasitologico(QWidget* parent = nullptr);
 };
 
 // Registers both windows with the form registry (new and modal on every

@@ -7,13 +7,13 @@
 #include "platform/dataset/DataSet.h"
 #include "core/Direitos.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
 #include "data/Datacliente.h"
-#include "core/UPassword.h"
+#include "core/FrmPassword.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,7 +65,7 @@ QString PaginaExames::textoExames() { return texto(kExames); }
 PaginaExames::PaginaExames(patients::TCadAss& janela)
     : ui::Page(QStringLiteral("Exames"), Datacliente->TBExameConsulta), m_janela(janela)
 {
-    setObjectName(QStringLiteral("TabPage3"));
+    setObjectName(QStringLiteral("paginaExames"));
     askOnLeave = askOnClose = ui::PageAsk::WhenShown;
     askOnSearch = ui::PageAsk::Always;
     closeOnMasterChange = closeOnClose = true;
@@ -74,24 +74,24 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     DSCorpoClinico->setObjectName(QStringLiteral("DSCorpoClinico"));
 
     auto* v = new QVBoxLayout(this);
-    DBGrid4 = new ui::DBGrid(this);
-    DBGrid4->setObjectName(QStringLiteral("DBGrid4"));
-    DBGrid4->setDataSource(fonte);
-    DBGrid4->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
+    listaExames = new ui::DBGrid(this);
+    listaExames->setObjectName(QStringLiteral("listaExames"));
+    listaExames->setDataSource(fonte);
+    listaExames->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
                          {QStringLiteral("HORA"), QStringLiteral("Hora")},
                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
                          {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 160},
                          {QStringLiteral("UNIDADE"), QStringLiteral("Unidade"), 160}});
-    DBGrid4->setBoldBlueTitles(true);
-    v->addWidget(DBGrid4, 1);
+    listaExames->setBoldBlueTitles(true);
+    v->addWidget(listaExames, 1);
 
     auto* numero = new QHBoxLayout;
     numero->addWidget(new QLabel(QStringLiteral("N° do Exame:"), this));
-    DBText2 = new ui::DBText(this);
-    DBText2->setObjectName(QStringLiteral("DBText2"));
-    DBText2->setDataSource(fonte);
-    DBText2->setDataField(QStringLiteral("SEQUENCIAL"));
-    numero->addWidget(DBText2);
+    numeroExame = new ui::DBText(this);
+    numeroExame->setObjectName(QStringLiteral("numeroExame"));
+    numeroExame->setDataSource(fonte);
+    numeroExame->setDataField(QStringLiteral("SEQUENCIAL"));
+    numero->addWidget(numeroExame);
     numero->addStretch();
     v->addLayout(numero);
 
@@ -100,56 +100,56 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     GravaExame = botao(this, "GravaExame", QStringLiteral("&Grava"));
     CancelaExame = botao(this, "CancelaExame", QStringLiteral("&Cancela"));
     ExcluiExame = botao(this, "ExcluiExame", QStringLiteral("E&xclui"));
-    BitBtn6 = botao(this, "BitBtn6", QStringLiteral("&Cadastrar / Pesquisar"), ui::MrOk);
-    BitBtn10 = botao(this, "BitBtn10", QStringLiteral("&Alterar"));
-    for (QPushButton* b : {NovoExame, GravaExame, CancelaExame, ExcluiExame, BitBtn6, BitBtn10}) linha->addWidget(b);
+    cadastrarPesquisarExame = botao(this, "cadastrarPesquisarExame", QStringLiteral("&Cadastrar / Pesquisar"), ui::MrOk);
+    alterarExame = botao(this, "alterarExame", QStringLiteral("&Alterar"));
+    for (QPushButton* b : {NovoExame, GravaExame, CancelaExame, ExcluiExame, cadastrarPesquisarExame, alterarExame}) linha->addWidget(b);
     linha->addStretch();
     v->addLayout(linha);
 
     auto* campos = new QGridLayout;
-    DBEdit9 = new ui::DBEdit(this);
-    DBEdit9->setObjectName(QStringLiteral("DBEdit9"));
-    DBEdit9->setDataSource(fonte);
-    DBEdit9->setDataField(QStringLiteral("DATA"));
-    DBEdit9->setFixedWidth(90);
-    DBEdit13 = new ui::DBEdit(this);
-    DBEdit13->setObjectName(QStringLiteral("DBEdit13"));
-    DBEdit13->setDataSource(fonte);
-    DBEdit13->setDataField(QStringLiteral("HORA"));
-    DBEdit13->setFixedWidth(60);
-    DBComboBox2 = new ui::DBComboBox(this);
-    DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
-    DBComboBox2->setItems({QStringLiteral("Bioquímica"), QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"),
+    dataEntrega = new ui::DBEdit(this);
+    dataEntrega->setObjectName(QStringLiteral("dataEntrega"));
+    dataEntrega->setDataSource(fonte);
+    dataEntrega->setDataField(QStringLiteral("DATA"));
+    dataEntrega->setFixedWidth(90);
+    horaEntrega = new ui::DBEdit(this);
+    horaEntrega->setObjectName(QStringLiteral("horaEntrega"));
+    horaEntrega->setDataSource(fonte);
+    horaEntrega->setDataField(QStringLiteral("HORA"));
+    horaEntrega->setFixedWidth(60);
+    descricao = new ui::DBComboBox(this);
+    descricao->setObjectName(QStringLiteral("descricao"));
+    descricao->setItems({QStringLiteral("Bioquímica"), QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"),
                            QStringLiteral("Hematologia"), QStringLiteral("Microbiologia"),
                            QStringLiteral("Parasitológico")});
-    DBComboBox2->setDataSource(fonte);
-    DBComboBox2->setDataField(QStringLiteral("DESCRICAO"));
-    DBLookupComboBox2 = new ui::DBLookupComboBox(this);
-    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    DBLookupComboBox2->setListSource(DSCorpoClinico);
-    DBLookupComboBox2->setKeyField(QStringLiteral("CODIGO"));
-    DBLookupComboBox2->setListField(QStringLiteral("NOME"));
-    DBLookupComboBox2->setDataSource(fonte);
-    DBLookupComboBox2->setDataField(QStringLiteral("MEDICO"));
-    DBLookupComboBox5 = new ui::DBLookupComboBox(this);
-    DBLookupComboBox5->setObjectName(QStringLiteral("DBLookupComboBox5"));
-    DBLookupComboBox5->setListSource(DSCorpoClinico);
-    DBLookupComboBox5->setKeyField(QStringLiteral("NOME"));
-    DBLookupComboBox5->setListField(QStringLiteral("NOME"));
-    DBLookupComboBox5->setDataSource(fonte);
-    DBLookupComboBox5->setDataField(QStringLiteral("REQUERIDOPOR"));
-    ui::fitsAName(DBLookupComboBox2);
-    ui::fitsAName(DBLookupComboBox5);
-    campos->addWidget(rotulo(this, QStringLiteral("Data (Entrega)"), DBEdit9), 0, 0);
-    campos->addWidget(rotulo(this, QStringLiteral("Hora (Entrega)"), DBEdit13), 0, 1);
-    campos->addWidget(rotulo(this, QStringLiteral("Descrição do Exame"), DBComboBox2), 0, 2);
-    campos->addWidget(rotulo(this, QStringLiteral("Encaminhar para:"), DBLookupComboBox2), 0, 3);
-    campos->addWidget(rotulo(this, QStringLiteral("Requerido por:"), DBLookupComboBox5), 0, 4);
-    campos->addWidget(DBEdit9, 1, 0);
-    campos->addWidget(DBEdit13, 1, 1);
-    campos->addWidget(DBComboBox2, 1, 2);
-    campos->addWidget(DBLookupComboBox2, 1, 3);
-    campos->addWidget(DBLookupComboBox5, 1, 4);
+    descricao->setDataSource(fonte);
+    descricao->setDataField(QStringLiteral("DESCRICAO"));
+    medico = new ui::DBLookupComboBox(this);
+    medico->setObjectName(QStringLiteral("medico"));
+    medico->setListSource(DSCorpoClinico);
+    medico->setKeyField(QStringLiteral("CODIGO"));
+    medico->setListField(QStringLiteral("NOME"));
+    medico->setDataSource(fonte);
+    medico->setDataField(QStringLiteral("MEDICO"));
+    requeridoPor = new ui::DBLookupComboBox(this);
+    requeridoPor->setObjectName(QStringLiteral("requeridoPor"));
+    requeridoPor->setListSource(DSCorpoClinico);
+    requeridoPor->setKeyField(QStringLiteral("NOME"));
+    requeridoPor->setListField(QStringLiteral("NOME"));
+    requeridoPor->setDataSource(fonte);
+    requeridoPor->setDataField(QStringLiteral("REQUERIDOPOR"));
+    ui::fitsAName(medico);
+    ui::fitsAName(requeridoPor);
+    campos->addWidget(rotulo(this, QStringLiteral("Data (Entrega)"), dataEntrega), 0, 0);
+    campos->addWidget(rotulo(this, QStringLiteral("Hora (Entrega)"), horaEntrega), 0, 1);
+    campos->addWidget(rotulo(this, QStringLiteral("Descrição do Exame"), descricao), 0, 2);
+    campos->addWidget(rotulo(this, QStringLiteral("Encaminhar para:"), medico), 0, 3);
+    campos->addWidget(rotulo(this, QStringLiteral("Requerido por:"), requeridoPor), 0, 4);
+    campos->addWidget(dataEntrega, 1, 0);
+    campos->addWidget(horaEntrega, 1, 1);
+    campos->addWidget(descricao, 1, 2);
+    campos->addWidget(medico, 1, 3);
+    campos->addWidget(requeridoPor, 1, 4);
     campos->setColumnStretch(2, 2);
     campos->setColumnStretch(3, 1);
     campos->setColumnStretch(4, 1);
@@ -158,15 +158,15 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     // Novo, Grava, Cancela and Exclui follow the request's state; the
     // result buttons follow it and the user's right.
     m_botoes = new ui::RecordButtons(fonte, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
-    m_botoes->setFirstControl(DBEdit9);
+    m_botoes->setFirstControl(dataEntrega);
     connect(fonte, &dataset::DataSource::stateChanged, this, [this] { botoesResultado(); });
     connect(NovoExame, &QPushButton::clicked, this, [this] { NovoExameClick(); });
     connect(GravaExame, &QPushButton::clicked, this, [this] { GravaExameClick(); });
     connect(CancelaExame, &QPushButton::clicked, this, [this] { CancelaExameClick(); });
     connect(ExcluiExame, &QPushButton::clicked, this, [this] { ExcluiExameClick(); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { BitBtn10Click(); });
-    connect(DBGrid4, &ui::DBGrid::rowDoubleClicked, this, [this] { DBGrid4DblClick(); });
+    connect(cadastrarPesquisarExame, &QPushButton::clicked, this, [this] { cadastrarPesquisarExameClick(); });
+    connect(alterarExame, &QPushButton::clicked, this, [this] { alterarExameClick(); });
+    connect(listaExames, &ui::DBGrid::rowDoubleClicked, this, [this] { listaExamesDblClick(); });
     m_botoes->setEditingLook(false);
     botoesResultado();
 }
@@ -187,18 +187,18 @@ void PaginaExames::botoesResultado()
     DataSet* ds = dataSet();
     const bool editando = ds->isActive() && ds->isEditing();
     const bool pode = !editando && core::direitos::concedido(QStringLiteral("EXAMES"));
-    BitBtn6->setEnabled(pode);
-    BitBtn10->setEnabled(pode);
+    cadastrarPesquisarExame->setEnabled(pode);
+    alterarExame->setEnabled(pode);
 }
 
 // ----- the request --------------------------------------------------------
 
 void PaginaExames::NovoExameClick()
 {
-    DBEdit9->setFocus(Qt::OtherFocusReason);
+    dataEntrega->setFocus(Qt::OtherFocusReason);
     m_botoes->setEditingLook(true);
-    BitBtn6->setEnabled(false);
-    BitBtn10->setEnabled(false);
+    cadastrarPesquisarExame->setEnabled(false);
+    alterarExame->setEnabled(false);
     dataSet()->append();
 }
 
@@ -236,9 +236,9 @@ void PaginaExames::ExcluiExameClick()
     dataSet()->deleteRecord();
 }
 
-void PaginaExames::DBGrid4DblClick()
+void PaginaExames::listaExamesDblClick()
 {
-    if (BitBtn6->isEnabled() && BitBtn6->isVisible()) BitBtn6->click();
+    if (cadastrarPesquisarExame->isEnabled() && cadastrarPesquisarExame->isVisible()) cadastrarPesquisarExame->click();
 }
 
 // ----- the result ---------------------------------------------------------
@@ -261,14 +261,14 @@ void PaginaExames::mostraJanela(const TipoExame& tipo)
     if (ds->isActive() && ds->isEditing()) ds->cancel();
 }
 
-void PaginaExames::BitBtn6Click()
+void PaginaExames::cadastrarPesquisarExameClick()
 {
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty()) return;
     // The clinician who receives the result, for the report's footer.
-    const QVariant medico = doPedido("MEDICO");
+    const QVariant medicoDoPedido = doPedido("MEDICO");
     DataSet* clinicos = m_janela.ZCorpoClinico;
-    if (!medico.isNull() && clinicos->isActive()) clinicos->locate(QStringLiteral("CODIGO"), medico);
+    if (!medicoDoPedido.isNull() && clinicos->isActive()) clinicos->locate(QStringLiteral("CODIGO"), medicoDoPedido);
 
     if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
 
@@ -277,7 +277,7 @@ void PaginaExames::BitBtn6Click()
         if (visualizacao()) visualizacao()(guardado->tipo, exame);
         return;
     }
-    const TipoExame* tipo = tipoPorDescricao(DBComboBox2->text());
+    const TipoExame* tipo = tipoPorDescricao(descricao->text());
     if (!tipo) return;
     DataSet* ds = tipo->dataSet();
     if (abreResultado(*tipo, exame)) {
@@ -295,7 +295,7 @@ void PaginaExames::BitBtn6Click()
     mostraJanela(*tipo);
 }
 
-void PaginaExames::BitBtn10Click()
+void PaginaExames::alterarExameClick()
 {
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty()) return;

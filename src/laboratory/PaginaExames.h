@@ -46,19 +46,19 @@ class PaginaExames : public ui::Page {
 public:
     explicit PaginaExames(patients::TCadAss& janela);
 
-    ui::DBGrid* DBGrid4 = nullptr;
-    ui::DBText* DBText2 = nullptr;  // "N° do Exame:"
+    ui::DBGrid* listaExames = nullptr;
+    ui::DBText* numeroExame = nullptr;  // "N° do Exame:"
     QPushButton* NovoExame = nullptr;
     QPushButton* GravaExame = nullptr;
     QPushButton* CancelaExame = nullptr;
     QPushButton* ExcluiExame = nullptr;
-    QPushButton* BitBtn6 = nullptr;   // "&Cadastrar / Pesquisar" (modal result OK)
-    QPushButton* BitBtn10 = nullptr;  // "&Alterar"
-    ui::DBEdit* DBEdit9 = nullptr;    // DATA "Data (Entrega)"
-    ui::DBEdit* DBEdit13 = nullptr;   // HORA "Hora (Entrega)"
-    ui::DBComboBox* DBComboBox2 = nullptr;              // DESCRICAO
-    ui::DBLookupComboBox* DBLookupComboBox2 = nullptr;  // MEDICO: a clinician's code
-    ui::DBLookupComboBox* DBLookupComboBox5 = nullptr;  // REQUERIDOPOR: a clinician's name
+    QPushButton* cadastrarPesquisarExame = nullptr;   // "&Cadastrar / Pesquisar" (modal result OK)
+    QPushButton* alterarExame = nullptr;  // "&Alterar"
+    ui::DBEdit* dataEntrega = nullptr;    // DATA "Data (Entrega)"
+    ui::DBEdit* horaEntrega = nullptr;   // HORA "Hora (Entrega)"
+    ui::DBComboBox* descricao = nullptr;              // DESCRICAO
+    ui::DBLookupComboBox* medico = nullptr;  // MEDICO: a clinician's code
+    ui::DBLookupComboBox* requeridoPor = nullptr;  // REQUERIDOPOR: a clinician's name
     dataset::DataSource* DSCorpoClinico = nullptr;
 
     void load() override;
@@ -71,9 +71,9 @@ public:
     void GravaExameClick();
     void CancelaExameClick();
     void ExcluiExameClick();
-    void DBGrid4DblClick();
-    void BitBtn6Click();
-    void BitBtn10Click();
+    void listaExamesDblClick();
+    void cadastrarPesquisarExameClick();
+    void alterarExameClick();
 
     // The request list's text for the patient in :PACIENTE.
     static QString textoExames();

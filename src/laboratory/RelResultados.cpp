@@ -117,7 +117,7 @@ LogoPronto preparaLogo(QStringList* avisos)
 // line goes.
 double topo(Band* b, const LogoPronto& logo)
 {
-    b->addImage(logo.rect, logo.imagem, QStringLiteral("QRImage1"));
+    b->addImage(logo.rect, logo.imagem, QStringLiteral("logotipo"));
     b->addLabel({W - 30, 0, 16, L}, QStringLiteral("Página:"), negrito(), kEsq, QStringLiteral("RotuloPagina"));
     b->addSysData({W - 14, 0, 14, L}, report::SysData::PageNumber, {}, normal(), kDir, QStringLiteral("Pagina"));
     return std::max(L + 2, logo.rect.isEmpty() ? 0.0 : logo.rect.bottom() + 1);
@@ -300,11 +300,11 @@ struct RelResultados::Montagem {
     void urina()
     {
         DataSet* ds = rel.QUrina;
-        Report* r = novo(QStringLiteral("QuickRep1"));
+        Report* r = novo(QStringLiteral("relUrina"));
         r->pageSetup.paper = QPageSize::A4;
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
         ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
         double y = paciente(ch, ds, 0);
         ch->addLabel({70, y, 40, L}, QStringLiteral("Resultado"), negrito());
         ch->addLabel({130, y, 60, L}, QStringLiteral("Valores de Referência"), negrito());
@@ -337,7 +337,7 @@ struct RelResultados::Montagem {
                                  {"Muco", "MUCO", false}, {"Flora Bacteriana", "FLORABACTERIANA", false},
                                  {"Cilindros", "CILINDROS", true}, {"Cristais", nullptr, false}}},
         };
-        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         y = 0;
         for (const Grupo& g : grupos) {
             d->addLabel({0, y, W, L}, u(g.titulo), negrito());
@@ -373,10 +373,10 @@ struct RelResultados::Montagem {
     void microbiologia(const std::shared_ptr<const QTextDocument>& ectoparasitas)
     {
         DataSet* ds = rel.QMicrobiologia;
-        Report* r = novo(QStringLiteral("QuickRep20"));
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        Report* r = novo(QStringLiteral("relMicrobiologia"));
+        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
         ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
         const double y = paciente(ch, ds, 0);
         ch->addLabel({0, y, W, 7}, QStringLiteral("Microbiologia"), titulo(), kEsq, QStringLiteral("Titulo"));
         ch->height = y + 9;
@@ -402,7 +402,7 @@ struct RelResultados::Montagem {
             {QStringLiteral("Pesquisa de Ectoparasitas"), {}, QStringLiteral("raspado de lesões de pele e pêlos"),
              QStringLiteral("microscopia direta"), QStringLiteral("ECTOPARASITAS"), {}, {}, ectoparasitas},
         };
-        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         const QVector<int> imprime = secoesMicrobiologia(preenchidoEm(*ds));
         for (int i = 0; i < int(secoes.size()); ++i) {
             const bool sim = imprime.contains(i + 1);
@@ -423,10 +423,10 @@ struct RelResultados::Montagem {
     void parasitologico(const QVector<std::shared_ptr<const QTextDocument>>& laudos)
     {
         DataSet* ds = rel.QParasitologico;
-        Report* r = novo(QStringLiteral("QuickRep31"));
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        Report* r = novo(QStringLiteral("relParasitologico"));
+        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
         ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
         ch->height = paciente(ch, ds, 0) + 2;
         const std::vector<Secao> secoes = {
             {QStringLiteral("Parasitológico de Fezes"), {}, QStringLiteral("fezes recentes (sem conservantes)"),
@@ -442,7 +442,7 @@ struct RelResultados::Montagem {
              QStringLiteral("Pesquisa direta por microscopia ótica com auxílio de Swab anal"),
              QStringLiteral("PARASITOLOGICOSWAB"), {}, {}, laudos.value(2)},
         };
-        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         const QVector<int> imprime = secoesParasitologico(preenchidoEm(*ds));
         for (int i = 0; i < int(secoes.size()); ++i) {
             const bool sim = imprime.contains(i + 1);
@@ -464,11 +464,11 @@ struct RelResultados::Montagem {
     // the member's heading, kept on the page of the values it heads.
     Band* tituloHemograma(Report& r)
     {
-        Band* ph = r.addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        Band* ph = r.addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
         const double y = topo(ph, logo);
-        ph->addLine({0, y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
+        ph->addLine({0, y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("linhaCabecalho"));
         ph->height = paciente(ph, rel.QHemograma, y + 1.5);
-        Band* t = r.addBand(BandType::Title, 0, QStringLiteral("TitleBand1"));
+        Band* t = r.addBand(BandType::Title, 0, QStringLiteral("titulo"));
         t->linkWithNext = true;
         return t;
     }
@@ -478,7 +478,7 @@ struct RelResultados::Montagem {
     // follows them starts on their page.
     Band* valoresHemograma(Report& r)
     {
-        Band* d = r.addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        Band* d = r.addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         d->linkWithNext = true;
         return d;
     }
@@ -571,7 +571,7 @@ struct RelResultados::Montagem {
     void vhs()
     {
         DataSet* ds = rel.QHemograma;
-        Report* r = novo(QStringLiteral("QuickRep29"), QPageSize::Letter);
+        Report* r = novo(QStringLiteral("relVhs"), QPageSize::Letter);
         double y = 0;
         Band* t = tituloHemograma(*r);
         t->forceNewPage = true;
@@ -605,7 +605,7 @@ struct RelResultados::Montagem {
     void coagulograma()
     {
         DataSet* ds = rel.QHemograma;
-        Report* r = novo(QStringLiteral("QuickRep30"), QPageSize::Letter);
+        Report* r = novo(QStringLiteral("relCoagulograma"), QPageSize::Letter);
         double y = 0;
         Band* t = tituloHemograma(*r);
         t->addLabel({0, y, W, 7}, QStringLiteral("COAGULOGRAMA"), titulo(), kEsq, QStringLiteral("Titulo"));
@@ -651,7 +651,7 @@ struct RelResultados::Montagem {
 
     void grupoSanguineo()
     {
-        Report* r = novo(QStringLiteral("QuickRep28"), QPageSize::Letter);
+        Report* r = novo(QStringLiteral("relGrupoSanguineo"), QPageSize::Letter);
         const double y = 0;
         Band* t = tituloHemograma(*r);
         t->addLabel({0, y, W, 7}, QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"), titulo(), kEsq,
@@ -673,10 +673,10 @@ struct RelResultados::Montagem {
     void bioquimica()
     {
         DataSet* ds = rel.QBioquimica;
-        Report* r = novo(QStringLiteral("QuickRep3"), QPageSize::Letter);
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        Report* r = novo(QStringLiteral("relBioquimica"), QPageSize::Letter);
+        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
         ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
+        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
         const double y0 = paciente(ch, ds, 0);
         ch->addLabel({0, y0, W, 7}, QStringLiteral("BIOQUÍMICA"), titulo(), kEsq, QStringLiteral("Titulo"));
         ch->height = y0 + 9;
@@ -767,7 +767,7 @@ struct RelResultados::Montagem {
             {simples("LÍPIDES TOTAIS", soro, QStringLiteral("Cálculo baseado no triglicerídeos e coleterol total"),
                      "LIPIDESTOTAIS", mgdl, {QStringLiteral("400 a 800 mg/dl")}, {{nota1, n1}})},
         };
-        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         const QVector<int> imprime = secoesBioquimica(preenchidoEm(*ds));
         for (int i = 0; i < int(secoes.size()); ++i) {
             const bool sim = imprime.contains(i + 1);
@@ -794,18 +794,18 @@ struct RelResultados::Montagem {
         Report* r = novo(nome, QPageSize::Letter);
         // The top band, a rule and the patient block head each page the
         // member starts; its heading stays on the page of its values.
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("PageHeaderBand1"));
+        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
         double y = topo(ph, logo);
-        ph->addLine({0, y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("QRShape1"));
+        ph->addLine({0, y, W, 0}, report::Shape::HorizontalLine, 0.3, QStringLiteral("linhaCabecalho"));
         ph->height = paciente(ph, ds, y + 1.5);
-        Band* t = r->addBand(BandType::Title, 0, QStringLiteral("TitleBand1"));
+        Band* t = r->addBand(BandType::Title, 0, QStringLiteral("titulo"));
         t->linkWithNext = true;
         t->addLabel({70, 0, 40, L}, QStringLiteral("Resultado"), negrito());
         y = L + 1;
         t->addLabel({0, y, W, 7}, QStringLiteral("HCG, BETA"), titulo(), kEsq, QStringLiteral("Titulo"));
         t->height = y + 9;
 
-        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("DetailBand1"));
+        Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         y = legenda(d, 0, QStringLiteral("Material:"), urina ? QStringLiteral("Urina") : QStringLiteral("Sangue / Soro"));
         y = legenda(d, y, QStringLiteral("Método:"),
                     urina ? QStringLiteral("Imunocromatografia para determinação qualitativa de HCG na urina - fração BETA")
@@ -1009,13 +1009,13 @@ report::Printable* RelResultados::prepara(int tipo, int exame, QStringList* avis
     };
     report::Printable* p = nullptr;
     switch (tipo) {
-    case 1: m.urina(); p = relatorio(QStringLiteral("QuickRep1")); break;
-    case 4: m.microbiologia(ecto); p = relatorio(QStringLiteral("QuickRep20")); break;
-    case 5: m.parasitologico(parasitas); p = relatorio(QStringLiteral("QuickRep31")); break;
+    case 1: m.urina(); p = relatorio(QStringLiteral("relUrina")); break;
+    case 4: m.microbiologia(ecto); p = relatorio(QStringLiteral("relMicrobiologia")); break;
+    case 5: m.parasitologico(parasitas); p = relatorio(QStringLiteral("relParasitologico")); break;
     case 2: {
-        m.hemogramaCompleto(QStringLiteral("QuickRep5"), true, true);
-        m.hemogramaCompleto(QStringLiteral("QuickRep2"), true, false);
-        m.hemogramaCompleto(QStringLiteral("QuickRep4"), false, true);
+        m.hemogramaCompleto(QStringLiteral("relHemogramaCompleto"), true, true);
+        m.hemogramaCompleto(QStringLiteral("relSerieVermelha"), true, false);
+        m.hemogramaCompleto(QStringLiteral("relSerieBranca"), false, true);
         m.vhs();
         m.coagulograma();
         m.grupoSanguineo();
@@ -1023,19 +1023,19 @@ report::Printable* RelResultados::prepara(int tipo, int exame, QStringList* avis
         c->addReports = [this](report::CompositeReport& comp) {
             for (const Membro& mb : membrosHemograma(preenchidoEm(*QHemograma))) comp.add(membro(mb.relatorio));
         };
-        m_relatorios.insert(QStringLiteral("QRCompositeReport3"), c);
+        m_relatorios.insert(QStringLiteral("relHemograma"), c);
         p = c.get();
         break;
     }
     case 3: {
         m.bioquimica();
-        m.hcg(QStringLiteral("QuickRep18"), false);
-        m.hcg(QStringLiteral("QuickRep19"), true);
+        m.hcg(QStringLiteral("relHcgSangue"), false);
+        m.hcg(QStringLiteral("relHcgUrina"), true);
         auto c = std::make_shared<report::CompositeReport>();
         c->addReports = [this](report::CompositeReport& comp) {
             for (const Membro& mb : membrosBioquimica(preenchidoEm(*QBioquimica))) comp.add(membro(mb.relatorio));
         };
-        m_relatorios.insert(QStringLiteral("QRCompositeReport1"), c);
+        m_relatorios.insert(QStringLiteral("relBioquimicaHcg"), c);
         p = c.get();
         break;
     }

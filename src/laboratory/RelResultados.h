@@ -1,9 +1,9 @@
 #pragma once
-// The printed results of the exams: the urine report ("QuickRep1"), the
-// microbiology ("QuickRep20") and parasitology ("QuickRep31") reports on A4,
-// and the blood count ("QRCompositeReport3": "QuickRep5" or "QuickRep2" /
-// "QuickRep4", "QuickRep29", "QuickRep30", "QuickRep28") and biochemistry
-// ("QRCompositeReport1": "QuickRep3", "QuickRep18", "QuickRep19") printed as
+// The printed results of the exams: the urine report ("relUrina"), the
+// microbiology ("relMicrobiologia") and parasitology ("relParasitologico") reports on A4,
+// and the blood count ("relHemograma": "relHemogramaCompleto" or "relSerieVermelha" /
+// "relSerieBranca", "relVhs", "relCoagulograma", "relGrupoSanguineo") and biochemistry
+// ("relBioquimicaHcg": "relBioquimica", "relHcgSangue", "relHcgUrina") printed as
 // one job of several reports on Letter paper. Every page carries the site's
 // logo and the page number at the top, the patient block, and at the foot
 // the clinician the request sends the result to.
@@ -71,8 +71,8 @@ public:
     // out is told in a message box.
     void visualiza(int tipo, int exame);
 
-    // The reports of the last preparation, by name ("QuickRep1",
-    // "QRCompositeReport3", ...); nullptr when it was not built.
+    // The reports of the last preparation, by name ("relUrina",
+    // "relHemograma", ...); nullptr when it was not built.
     report::Printable* relatorio(const QString& nome) const;
     report::Report* membro(const QString& nome) const;
 

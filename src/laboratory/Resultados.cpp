@@ -88,15 +88,15 @@ QVector<Membro> membrosHemograma(const Preenchido& p)
     const bool vermelha = p(QStringLiteral("ERITROCITOS"));
     const bool branca = p(QStringLiteral("CONTAGEMGLOBAL"));
     if (vermelha && branca) {
-        r.append({QStringLiteral("QuickRep5")});
+        r.append({QStringLiteral("relHemogramaCompleto")});
     } else {
-        if (vermelha) r.append({QStringLiteral("QuickRep2")});
-        if (branca) r.append({QStringLiteral("QuickRep4")});
+        if (vermelha) r.append({QStringLiteral("relSerieVermelha")});
+        if (branca) r.append({QStringLiteral("relSerieBranca")});
     }
-    if (algum(p, {"VHS1HORA", "VHS2HORAS"})) r.append({QStringLiteral("QuickRep29"), true});
+    if (algum(p, {"VHS1HORA", "VHS2HORAS"})) r.append({QStringLiteral("relVhs"), true});
     if (algum(p, {"COAGULOGRAMAPL", "COAGULOGRAMAPLAQUETAS", "COAGULOGRAMARC", "COAGULOGRAMATC", "COAGULOGRAMATS"}))
-        r.append({QStringLiteral("QuickRep30")});
-    if (p(QStringLiteral("GRUPOSANGRHDU"))) r.append({QStringLiteral("QuickRep28")});
+        r.append({QStringLiteral("relCoagulograma")});
+    if (p(QStringLiteral("GRUPOSANGRHDU"))) r.append({QStringLiteral("relGrupoSanguineo")});
     return r;
 }
 
@@ -144,9 +144,9 @@ QVector<int> secoesBioquimica(const Preenchido& p)
 QVector<Membro> membrosBioquimica(const Preenchido& p)
 {
     QVector<Membro> r;
-    if (!secoesBioquimica(p).isEmpty()) r.append({QStringLiteral("QuickRep3")});
-    if (p(QStringLiteral("HCGBETASANGUESORO"))) r.append({QStringLiteral("QuickRep18")});
-    if (p(QStringLiteral("HCGBETAURINA"))) r.append({QStringLiteral("QuickRep19")});
+    if (!secoesBioquimica(p).isEmpty()) r.append({QStringLiteral("relBioquimica")});
+    if (p(QStringLiteral("HCGBETASANGUESORO"))) r.append({QStringLiteral("relHcgSangue")});
+    if (p(QStringLiteral("HCGBETAURINA"))) r.append({QStringLiteral("relHcgUrina")});
     return r;
 }
 

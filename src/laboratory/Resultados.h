@@ -60,9 +60,9 @@ struct Membro {
     bool operator==(const Membro&) const = default;
 };
 
-// The blood count: "QuickRep5" (red and white cells), else "QuickRep2" (red)
-// and/or "QuickRep4" (white); "QuickRep29" sedimentation rate (new page);
-// "QuickRep30" coagulogram; "QuickRep28" blood group. The observations never
+// The blood count: "relHemogramaCompleto" (red and white cells), else "relSerieVermelha" (red)
+// and/or "relSerieBranca" (white); "relVhs" sedimentation rate (new page);
+// "relCoagulograma" coagulogram; "relGrupoSanguineo" blood group. The observations never
 // choose a member.
 QVector<Membro> membrosHemograma(const Preenchido& p);
 // Groups of the coagulogram shown besides TS and TC (always shown).
@@ -71,10 +71,10 @@ struct GruposCoagulograma {
 };
 GruposCoagulograma gruposCoagulograma(const Preenchido& p);
 
-// The biochemistry: "QuickRep3" (any of its fourteen sections), "QuickRep18"
-// HCG in serum, "QuickRep19" HCG in urine. GESTANTE prints nowhere.
+// The biochemistry: "relBioquimica" (any of its fourteen sections), "relHcgSangue"
+// HCG in serum, "relHcgUrina" HCG in urine. GESTANTE prints nowhere.
 QVector<Membro> membrosBioquimica(const Preenchido& p);
-// The fields of the fourteen sections of "QuickRep3" (section n at n-1):
+// The fields of the fourteen sections of "relBioquimica" (section n at n-1):
 // a section prints when any of its fields is filled.
 const QVector<QStringList>& camposSecoesBioquimica();
 // The sections (1 to 14) that print.

@@ -27,7 +27,7 @@
 #include "platform/dataset/TextSearch.h"
 #include "data/Datacliente.h"
 #include "platform/ui/UserEntry.h"
-#include "core/UPassword.h"
+#include "core/FrmPassword.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -8,7 +8,7 @@
 #include "core/Direitos.h"
 #include "patients/FConsulta.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/report/Preview.h"
@@ -16,7 +16,7 @@
 #include "patients/RelConsulta.h"
 #include "platform/system/Text.h"
 #include "data/Datacliente.h"
-#include "core/UPassword.h"
+#include "core/FrmPassword.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
-#include "core/FCapFotos.h"
+#include "core/FCapFoto.h"
 #include "core/Fotos.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"

@@ -8,7 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/IniFile.h"
 #include "platform/ui/Keys.h"
 #include "platform/dataset/Masks.h"

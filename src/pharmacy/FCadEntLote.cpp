@@ -6,7 +6,7 @@
 #include "platform/dataset/Convert.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
 #include "platform/dataset/Masks.h"

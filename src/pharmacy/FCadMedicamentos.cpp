@@ -8,7 +8,7 @@
 #include "core/Direitos.h"
 #include "pharmacy/FCadEntLote.h"
 #include "core/FMotivoExclusao.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"

@@ -7,7 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "pharmacy/FMatConsumo.h"
 #include "pharmacy/FRequisicao.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"

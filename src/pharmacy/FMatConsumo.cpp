@@ -5,6 +5,9 @@
 #include "platform/dataset/DataSet.h"
 #include "pharmacy/FEntMatConsumo.h"
 #include "platform/dataset/Format.h"
+#include "core/F_Menu.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "data/Datacliente.h"
 

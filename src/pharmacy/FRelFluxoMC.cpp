@@ -5,7 +5,7 @@
 #include "platform/system/Clock.h"
 #include "platform/report/Columns.h"
 #include "platform/dataset/DataSet.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "data/Datacliente.h"

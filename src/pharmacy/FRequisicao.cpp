@@ -6,7 +6,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "pharmacy/FMatConsumo.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NumberEdit.h"

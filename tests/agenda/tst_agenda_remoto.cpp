@@ -12,7 +12,7 @@
 #include "agenda/FCompromissos.h"
 #include "agenda/FContatos.h"
 #include "agenda/FRelAniversario.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/core/Impressos.h"
 #include "platform/ui/Messages.h"
 #include "platform/report/Preview.h"
@@ -111,7 +111,7 @@ private slots:
     // month, and an empty month printed with its total 0.
     void contactsAndBirthdays()
     {
-        auto* w = abre<TContatos>("Contatos1", "TContatos");
+        auto* w = abre<TContatos>("cadastrarContatos", "TContatos");
         QVERIFY(w);
         dataset::DataSet* ds = data::Datacliente->TBContatos;
         QVERIFY(ds->remoteServer());
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CIDADE FROM CONTATOS WHERE CODIGO = 11")).toString(),
                  QStringLiteral("Itu"));
 
-        auto* a = abre<TRelAniversario>("Aniversariantes1", "TRelAniversario");
+        auto* a = abre<TRelAniversario>("aniversariantes", "TRelAniversario");
         QVERIFY(a);
         QCOMPARE(a->mes->currentText(), QStringLiteral("03 - Março"));  // the fixture's clock
         QCOMPARE(coluna(a->Q, "NOME"), QStringList{"MARÇO"});
@@ -158,7 +158,7 @@ private slots:
     // the printed day counts its rows, an empty day 0.
     void commitmentsOfADay()
     {
-        auto* w = abre<TCompromissos>("Compromissos1", "TCompromissos");
+        auto* w = abre<TCompromissos>("compromissos", "TCompromissos");
         QVERIFY(w);
         QVERIFY(w->Query1->remoteServer());
         QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));

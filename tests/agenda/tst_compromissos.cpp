@@ -13,7 +13,7 @@
 #include "platform/ui/DataControls.h"
 #include "agenda/FCadCompromissos.h"
 #include "agenda/FCompromissos.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/core/Impressos.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/MonthCalendar.h"
@@ -90,7 +90,7 @@ class TstCompromissos : public QObject {
             core::F_Menu = new core::TF_Menu;
             core::F_Menu->show();
         }
-        test::trigger(core::F_Menu, QStringLiteral("Compromissos1"));
+        test::trigger(core::F_Menu, QStringLiteral("compromissos"));
         const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TCompromissos"));
         return ws.isEmpty() ? nullptr : qobject_cast<TCompromissos*>(ws.first());
     }

@@ -13,7 +13,7 @@
 #include "platform/ui/DataControls.h"
 #include "agenda/FContatos.h"
 #include "agenda/FRelAniversario.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/core/Impressos.h"
 #include "platform/ui/Messages.h"
 #include "platform/report/Preview.h"
@@ -95,8 +95,8 @@ class TstContatos : public QObject {
         const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
         return ws.isEmpty() ? nullptr : qobject_cast<T*>(ws.first());
     }
-    TContatos* abreContatos() { return abre<TContatos>("Contatos1", "TContatos"); }
-    TRelAniversario* abreAniversarios() { return abre<TRelAniversario>("Aniversariantes1", "TRelAniversario"); }
+    TContatos* abreContatos() { return abre<TContatos>("cadastrarContatos", "TContatos"); }
+    TRelAniversario* abreAniversarios() { return abre<TRelAniversario>("aniversariantes", "TRelAniversario"); }
 
     // "Imprimir": the pages the preview showed.
     static Document imprime(TRelAniversario* w)
@@ -160,20 +160,20 @@ private slots:
             QVERIFY(!ui::isShownModally(w));
         }
         QCOMPARE(primeira->windowTitle(), QStringLiteral("Cadastro de Contatos"));
-        QVERIFY(test::find<QRadioButton>(primeira, "RadioButton1")->isChecked());
-        QCOMPARE(test::find<QRadioButton>(primeira, "RadioButton1")->text(), QStringLiteral("Código"));
-        QCOMPARE(test::find<QRadioButton>(primeira, "RadioButton2")->text(), QStringLiteral("Nome"));
-        QCOMPARE(primeira->focusWidget(), test::findControl(primeira, "Edit1"));
+        QVERIFY(test::find<QRadioButton>(primeira, "pesquisaCodigo")->isChecked());
+        QCOMPARE(test::find<QRadioButton>(primeira, "pesquisaCodigo")->text(), QStringLiteral("Código"));
+        QCOMPARE(test::find<QRadioButton>(primeira, "pesquisaNome")->text(), QStringLiteral("Nome"));
+        QCOMPARE(primeira->focusWidget(), test::findControl(primeira, "textoPesquisa"));
         QVERIFY(!test::find<QPushButton>(primeira, "DepGrava")->isEnabled());
         QVERIFY(!test::find<QPushButton>(primeira, "DepCancela")->isEnabled());
         QCOMPARE(coluna(data::Datacliente->TBContatos, "CODIGO"), (QStringList{"10", "30", "50"}));
 
         // The search box: a number finds the code, a text the name's start.
-        digita(primeira, "Edit1", "30");
+        digita(primeira, "textoPesquisa", "30");
         QCOMPARE(data::Datacliente->TBContatos->fieldByName("NOME")->asString(), QStringLiteral("TRINTA"));
-        digita(primeira, "Edit1", "cin");
+        digita(primeira, "textoPesquisa", "cin");
         QCOMPARE(data::Datacliente->TBContatos->fieldByName("CODIGO")->asInteger(), 50);
-        QVERIFY(test::find<QRadioButton>(primeira, "RadioButton2")->isChecked());
+        QVERIFY(test::find<QRadioButton>(primeira, "pesquisaNome")->isChecked());
 
         // Closing one closes the shared list: the other shows it empty.
         QVERIFY(primeira->close());
@@ -245,7 +245,7 @@ private slots:
         ui::BeepCounter beeps;
         msgs.answer(answer);
         TContatos* w = abreContatos();
-        digita(w, "Edit1", "2");
+        digita(w, "textoPesquisa", "2");
         test::click(w, "DepExclui");
         QCOMPARE(beeps.count(), 1);
         QCOMPARE(msgs.texts(), QStringList{kExclusao});

@@ -9,7 +9,7 @@
 // that stayed open.
 
 #include "patients/FCadAss.h"
-#include "core/Configuracoes.h"
+#include "core/Config.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
@@ -22,7 +22,7 @@
 #include "surveillance/FVisaReclamacoes.h"
 #include "pharmacy/Farmacia.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
 #include "platform/report/Preview.h"
@@ -379,11 +379,11 @@ private slots:
         {
             test::ScriptedModals modals;
             modals.on(QStringLiteral("TConfig"), [](QDialog& d) {
-                test::typeText(&d, QStringLiteral("DBEdit8"), QStringLiteral("UBS VILA NOVA"));
+                test::typeText(&d, QStringLiteral("unidade"), QStringLiteral("UBS VILA NOVA"));
                 test::click(&d, QStringLiteral("EndGrava"));
-                test::click(&d, QStringLiteral("BitBtn2"));
+                test::click(&d, QStringLiteral("fechar"));
             });
-            test::trigger(core::F_Menu, QStringLiteral("ConfiguraodeUnidades1"));
+            test::trigger(core::F_Menu, QStringLiteral("configuracaoUnidades"));
         }
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT UNIDADE FROM PADRAO WHERE CODIGO = 1")).toString(),

@@ -15,7 +15,7 @@
 #include "patients/FCadCid10.h"
 #include "pharmacy/Farmacia.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
@@ -234,21 +234,21 @@ private slots:
             {"dispensing", "TCadAss/Saida", "pesquisaMedicamento", "Enter", "medicamentosEncontrados", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
             {"CID-10", "TCadCid10", "pesquisaTexto", "pesquisar", "itensPesquisa", "DESCRICAO", "cefaleia",
              {"G44.2 Cefaléia tensional", "R51 Cefaléia"}},
-            {"medicines", "TCadMedicamentos", "Edit1", "Enter", "DBGrid1", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
+            {"medicines", "TCadMedicamentos", "textoPesquisa", "Enter", "lista", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
             {"establishments", "TVisaCadastramento", "textoPesquisa", "Enter", "gradeEstabelecimentos", "ESTABELECIMENTO",
              "SAO JOAO", {"Padaria São João"}},
             {"agreement report patients", "TRelConvenio", "Edit1", "Enter", "DBGrid1", "NOME", "conceicao",
              {"Maria da Conceição", "JOSÉ CONCEIÇÃO"}},
-            {"materials", "TMatConsumo", "Edit1", "", "DBGrid1", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
-            {"contacts", "TContatos", "Edit1", "", "DBGrid1", "NOME", "jose a", {"José Antônio"}},
-            {"staff", "TFuncionarios", "Edit1", "", "DBGrid1", "NOME", "joao", {"João Lúcio"}},
-            {"suppliers", "TFornecedor", "Edit1", "", "DBGrid1", "NOME", "OTICA", {"Ótica Paraná"}},
-            {"clinicians", "TCorpoClinico", "Edit1", "", "DBGrid1", "NOME", "angela", {"Ângela Mônica"}},
-            {"referral places", "TLocalEncaminhamento", "Edit1", "", "DBGrid1", "NOME", "hospital sao",
+            {"materials", "TMatConsumo", "textoPesquisa", "", "lista", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
+            {"contacts", "TContatos", "textoPesquisa", "", "lista", "NOME", "jose a", {"José Antônio"}},
+            {"staff", "TFuncionarios", "textoPesquisa", "", "lista", "NOME", "joao", {"João Lúcio"}},
+            {"suppliers", "TFornecedor", "textoPesquisa", "", "lista", "NOME", "OTICA", {"Ótica Paraná"}},
+            {"clinicians", "TCorpoClinico", "textoPesquisa", "", "lista", "NOME", "angela", {"Ângela Mônica"}},
+            {"referral places", "TLocalEncaminhamento", "textoPesquisa", "", "lista", "NOME", "hospital sao",
              {"Hospital São Lucas"}},
-            {"classes", "TSecao", "Edit1", "", "DBGrid1", "SECAO", "oleos", {"Óleos e pomadas"}},
-            {"consultation types", "TTipoConsultas", "Edit1", "", "DBGrid1", "NOME", "clinico", {"Clínico Ortopédico"}},
-            {"vehicles", "TVeiculos", "Edit1", "", "DBGrid1", "MARCA", "CITROEN J", {"Citroën Jumper"}},
+            {"classes", "TSecao", "textoPesquisa", "", "lista", "SECAO", "oleos", {"Óleos e pomadas"}},
+            {"consultation types", "TTipoConsultas", "textoPesquisa", "", "lista", "NOME", "clinico", {"Clínico Ortopédico"}},
+            {"vehicles", "TVeiculos", "textoPesquisa", "", "lista", "MARCA", "CITROEN J", {"Citroën Jumper"}},
             {"agreements", "TConvenios", "textoPesquisa", "", "gradeConvenios", "NOME", "uniao", {"União Saúde"}},
         };
         for (const bool remoto : {false, true}) {
@@ -313,7 +313,7 @@ private slots:
         QTest::newRow("CID-10, greek") << "TCadCid10" << "pesquisaTexto" << "pesquisar" << "itensPesquisa" << "cefaleia" << grego << "α";
         QTest::newRow("CID-10 by Enter, emoji") << "TCadCid10" << "pesquisaTexto" << "Enter" << "itensPesquisa" << "febre"
                                                 << QStringLiteral("😀 febre") << "😀";
-        QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "Edit1" << "Enter" << "DBGrid1" << "" << emoji << "😀";
+        QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "textoPesquisa" << "Enter" << "lista" << "" << emoji << "😀";
         QTest::newRow("establishments, greek") << "TVisaCadastramento" << "textoPesquisa" << "Enter"
                                                << "gradeEstabelecimentos" << "" << grego << "α";
         QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "Edit1" << "Enter" << "DBGrid1" << "maria"

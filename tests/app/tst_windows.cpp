@@ -10,13 +10,13 @@
 #include "agenda/Agenda.h"
 #include "patients/FCadAss.h"
 #include "agenda/FCadCompromissos.h"
-#include "core/Configuracoes.h"
+#include "core/Config.h"
 #include "patients/FCadCid10.h"
 #include "patients/FConsulta.h"
 #include "patients/FVisualizacao.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "core/FCadSenha.h"
-#include "core/FCapFotos.h"
+#include "core/FCapFoto.h"
 #include "core/FMotivoExclusao.h"
 #include "patients/FRelPacientes.h"
 #include "patients/Patients.h"
@@ -25,15 +25,16 @@
 #include "platform/ui/FormManager.h"
 #include "pharmacy/FCadEntLote.h"
 #include "pharmacy/FEntMatConsumo.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
+#include "pharmacy/FMatConsumo.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
-#include "core/Password.h"
+#include "core/PasswordDlg.h"
 #include "registries/Registries.h"
 #include "trips/Viagens.h"
 #include "surveillance/Surveillance.h"
 #include "platform/ui/TestSupport.h"
-#include "core/UPassword.h"
+#include "core/FrmPassword.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QAbstractButton>
@@ -326,8 +327,8 @@ private slots:
         for (QAction* a : core::F_Menu->findChildren<QAction*>()) {
             const QString cls = a->property("vitaroClassName").toString();
             const QString nome = a->objectName();
-            if (cls.isEmpty() && nome != QLatin1String("Clientes1") && nome != QLatin1String("Funcionrios1") &&
-                nome != QLatin1String("ConfiguraodeUnidades1"))
+            if (cls.isEmpty() && nome != QLatin1String("pacientes") && nome != QLatin1String("funcionarios") &&
+                nome != QLatin1String("configuracaoUnidades"))
                 continue;
             itens << nome;
             const QWidgetList abertas = QApplication::topLevelWidgets();

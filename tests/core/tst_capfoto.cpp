@@ -5,7 +5,7 @@
 // failures that must leave every file of the user in place.
 
 #include "tests/fixtures/CoreFixture.h"
-#include "core/FCapFotos.h"
+#include "core/FCapFoto.h"
 #include "core/Fotos.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestSupport.h"
@@ -141,11 +141,11 @@ void mudadaEm(const QString& pasta, int segundos)
 // Clicks an entry of the file list with the mouse.
 void clicaArquivo(TCapFoto* w, const QString& nome)
 {
-    const auto itens = w->FileListBox1->findItems(nome, Qt::MatchExactly);
+    const auto itens = w->listaArquivos->findItems(nome, Qt::MatchExactly);
     if (itens.isEmpty()) throw test::MissingControl(QStringLiteral("no file '%1' in the list").arg(nome));
-    w->FileListBox1->scrollToItem(itens.first());
-    const QRect r = w->FileListBox1->visualItemRect(itens.first());
-    QTest::mouseClick(w->FileListBox1->viewport(), Qt::LeftButton, {}, r.center());
+    w->listaArquivos->scrollToItem(itens.first());
+    const QRect r = w->listaArquivos->visualItemRect(itens.first());
+    QTest::mouseClick(w->listaArquivos->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 }  // namespace
@@ -448,8 +448,8 @@ private slots:
             auto* w = static_cast<TCapFoto*>(&d);
             w->setPasta(m_origem->path());
             clicaArquivo(w, fonte);
-            for (int i = 0; i < voltas; ++i) test::click(w, QStringLiteral("BitBtn1"));
-            test::click(w, QStringLiteral("BitBtn2"));
+            for (int i = 0; i < voltas; ++i) test::click(w, QStringLiteral("rotacionar"));
+            test::click(w, QStringLiteral("selecionarFoto"));
         });
         QStringList avisados;
         const int r = TCapFoto::executa(nullptr, tipo, [&](const QString& f) { avisados << f; });
@@ -497,7 +497,7 @@ private slots:
         w->show();
         w->setPasta(m_fotos->path());
         clicaArquivo(w, QStringLiteral("p12345.bmp"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(msgs.texts(), QStringList{kManter});
         QCOMPARE(arquivos(m_fotos->path()), QStringList{"p12345.bmp"});
         QCOMPARE(bytes(foto("p12345.bmp")), original);
@@ -512,18 +512,18 @@ private slots:
         QPointer<TCapFoto> w = new TCapFoto;
         w->show();
         w->setPasta(m_origem->path());
-        QVERIFY(!w->BitBtn1->isEnabled() && !w->BitBtn2->isEnabled() && !w->CheckBox1->isEnabled());
+        QVERIFY(!w->rotacionar->isEnabled() && !w->selecionarFoto->isEnabled() && !w->tamanhoNatural->isEnabled());
 
         clicaArquivo(w, QStringLiteral("f.jpg"));
-        QVERIFY(w->BitBtn4->isEnabled() && !w->BitBtn5->isEnabled());
-        test::click(w, QStringLiteral("BitBtn1"));
+        QVERIFY(w->converteJpgEmBmp->isEnabled() && !w->converteBmpEmJpg->isEnabled());
+        test::click(w, QStringLiteral("rotacionar"));
         QCOMPARE(w->nomeLembrado(), origem("f.bmp"));
         QVERIFY(w->girada() && w->jpegGirada());
         QCOMPARE(w->imagem().format(), QImage::Format_RGB888);
         QCOMPARE(w->imagem().size(), QSize(16, 32));
 
         // Three more turns: the first orientation again, as a 24-bit bitmap.
-        for (int i = 0; i < 3; ++i) test::click(w, QStringLiteral("BitBtn1"));
+        for (int i = 0; i < 3; ++i) test::click(w, QStringLiteral("rotacionar"));
         QCOMPARE(w->imagem().size(), QSize(32, 16));
         QCOMPARE(w->imagem().format(), QImage::Format_RGB888);
         QVERIFY(vermelho(w->imagem().pixel(4, 8)) && azul(w->imagem().pixel(28, 8)));
@@ -534,7 +534,7 @@ private slots:
         // Clicking a file clears the marks.
         clicaArquivo(w, QStringLiteral("g.bmp"));
         QVERIFY(!w->girada() && !w->jpegGirada());
-        QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled());
+        QVERIFY(w->converteBmpEmJpg->isEnabled() && !w->converteJpgEmBmp->isEnabled());
         QCOMPARE(msgs.texts(), QStringList());
     }
 
@@ -546,13 +546,13 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("a.jpg"));
-        QVERIFY(w->Image1->hasScaledContents());
-        test::click(w, QStringLiteral("CheckBox1"));
-        QVERIFY(!w->Image1->hasScaledContents());
+        QVERIFY(w->visualizacao->hasScaledContents());
+        test::click(w, QStringLiteral("tamanhoNatural"));
+        QVERIFY(!w->visualizacao->hasScaledContents());
         clicaArquivo(w, QStringLiteral("b.bmp"));
-        QVERIFY(w->CheckBox1->isChecked());
-        QVERIFY(!w->Image1->hasScaledContents());
-        QCOMPARE(w->Image1->size(), QSize(145, 193));
+        QVERIFY(w->tamanhoNatural->isChecked());
+        QVERIFY(!w->visualizacao->hasScaledContents());
+        QCOMPARE(w->visualizacao->size(), QSize(145, 193));
     }
 
     void convertTurnedBitmapToJpeg_data()
@@ -574,8 +574,8 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("a.bmp"));
-        test::click(w, QStringLiteral("BitBtn1"));
-        test::click(w, QStringLiteral("BitBtn5"));
+        test::click(w, QStringLiteral("rotacionar"));
+        test::click(w, QStringLiteral("converteBmpEmJpg"));
 
         QCOMPARE(msgs.texts(), QStringList{kManter});
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Confirmation);
@@ -604,7 +604,7 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("p.jpg"));
-        test::click(w, QStringLiteral("BitBtn4"));
+        test::click(w, QStringLiteral("converteJpgEmBmp"));
         QCOMPARE(arquivos(m_origem->path()), QStringList{"p.bmp"});
         QCOMPARE(bitsPorPixelBmp(origem("p.bmp")), 24);
         QCOMPARE(w->imagem().size(), QSize(32, 16));  // the first entry, shown
@@ -628,7 +628,7 @@ private slots:
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
         QVERIFY(msgs.last().contains(QStringLiteral("falsa.jpg")));
         // Nothing can be done with it.
-        for (QPushButton* b : {w->BitBtn1, w->BitBtn2, w->BitBtn4, w->BitBtn5}) QVERIFY(!b->isEnabled());
+        for (QPushButton* b : {w->rotacionar, w->selecionarFoto, w->converteJpgEmBmp, w->converteBmpEmJpg}) QVERIFY(!b->isEnabled());
         QVERIFY(w->imagem().isNull());
         QCOMPARE(bytes(origem("falsa.jpg")), QByteArray("texto"));
         QCOMPARE(arquivos(m_fotos->path()), QStringList());
@@ -669,8 +669,8 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("foto.jpg"));
-        for (int i = 0; i < voltas; ++i) test::click(w, QStringLiteral("BitBtn1"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        for (int i = 0; i < voltas; ++i) test::click(w, QStringLiteral("rotacionar"));
+        test::click(w, QStringLiteral("selecionarFoto"));
 
         QCOMPARE(msgs.texts().size(), 2);
         QCOMPARE(msgs.texts().first(), kManter);
@@ -697,8 +697,8 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("nova.jpg"));
-        test::click(w, QStringLiteral("BitBtn1"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("rotacionar"));
+        test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(arquivos(m_fotos->path()), QStringList{"P12345.jpg"});
         QCOMPARE(core::fotos::fotoDe(1, QStringLiteral("12345")), foto("P12345.jpg"));
     }
@@ -714,7 +714,7 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("foto.jpg"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("A pasta de fotos desta unidade não está configurada. Configure-a em "
                                                     "Configurações > Parâmetros Gerais > Diretório de Fotos.")});
         QCOMPARE(arquivos(m_origem->path()), QStringList{"foto.jpg"});
@@ -731,7 +731,7 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("foto.jpg"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("selecionarFoto"));
         // Refused before the question: nothing written, nothing deleted.
         QCOMPARE(msgs.shown().size(), 1);
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
@@ -750,7 +750,7 @@ private slots:
         w->show();
         w->setPasta(m_origem->path());
         clicaArquivo(w, QStringLiteral("foto.jpg"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(msgs.texts(), QStringList());
         QVERIFY(QFile::exists(origem("foto.jpg")));
         QCOMPARE(arquivos(m_fotos->path()), QStringList());

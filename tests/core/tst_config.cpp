@@ -2,12 +2,12 @@
 // row that must exist before the site window closes, the record buttons,
 // and the workstation's own settings in Vitaro.ini.
 
-#include "core/Configuracoes.h"
+#include "core/Config.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FParametros.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestSupport.h"
 
@@ -74,8 +74,8 @@ private slots:
         mainWindow();
         ui::ScriptedMessages msgs;
         QPointer<TConfig> w = openConfig();
-        QCOMPARE(w->Label18->text(), QStringLiteral("Código desta Unidade: 2"));
-        test::click(w, QStringLiteral("BitBtn2"));
+        QCOMPARE(w->codigoDestaUnidade->text(), QStringLiteral("Código desta Unidade: 2"));
+        test::click(w, QStringLiteral("fechar"));
         QVERIFY(w->isVisible());
         w->close();  // the title bar's close box
         QVERIFY(w->isVisible());
@@ -83,20 +83,20 @@ private slots:
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
 
         test::click(w, QStringLiteral("EndNovo"));
-        QVERIFY(!w->EndNovo->isEnabled() && !w->EndExclui->isEnabled() && !w->DBGrid1->isEnabled());
+        QVERIFY(!w->EndNovo->isEnabled() && !w->EndExclui->isEnabled() && !w->lista->isEnabled());
         QVERIFY(w->EndGrava->isEnabled() && w->EndCancela->isEnabled());
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("2"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("Posto Central"));
-        test::pick(w, QStringLiteral("DBComboBox1"), QStringLiteral("FN"));
-        test::typeText(w, QStringLiteral("DBEdit7"), QStringLiteral("12345678"));
+        test::typeText(w, QStringLiteral("codigo"), QStringLiteral("2"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("Posto Central"));
+        test::pick(w, QStringLiteral("estado"), QStringLiteral("FN"));
+        test::typeText(w, QStringLiteral("cep"), QStringLiteral("12345678"));
         test::click(w, QStringLiteral("EndGrava"));
-        QVERIFY(w->EndNovo->isEnabled() && w->DBGrid1->isEnabled() && !w->EndGrava->isEnabled());
+        QVERIFY(w->EndNovo->isEnabled() && w->lista->isEnabled() && !w->EndGrava->isEnabled());
         QCOMPARE(m_fx->scalar("SELECT NOME FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("Posto Central"));
         QCOMPARE(m_fx->scalar("SELECT ESTADO FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("FN"));
         QCOMPARE(m_fx->scalar("SELECT CEP FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("12345-678"));
 
         data::Datacliente->TBPadrao->first();  // another row selected in the list
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("fechar"));
         test::CoreFixture::flushDeletes();
         QVERIFY(!w);  // closed and freed
         QCOMPARE(msgs.texts().size(), 2);
@@ -119,7 +119,7 @@ private slots:
         ui::ScriptedMessages msgs;
         QPointer<TConfig> w = openConfig();
         test::click(w, QStringLiteral("EndNovo"));
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("2"));
+        test::typeText(w, QStringLiteral("codigo"), QStringLiteral("2"));
         msgs.answer(answer);
         w->close();
         test::CoreFixture::flushDeletes();
@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM PADRAO WHERE CODIGO = 2").toInt(), 0);
         // ...and then the window no longer closes.
         msgs.clear();
-        test::click(w, QStringLiteral("BitBtn2"));
+        test::click(w, QStringLiteral("fechar"));
         QVERIFY(w->isVisible());
         QCOMPARE(msgs.texts(), QStringList{kSemUnidade});
     }
@@ -167,11 +167,11 @@ private slots:
         ui::ScriptedMessages msgs;
         QPointer<TConfig> w = openConfig();
         QVERIFY(!w->EndGrava->isEnabled() && !w->EndCancela->isEnabled());
-        test::typeText(w, QStringLiteral("DBEdit6"), QStringLiteral("Itajuba"));
+        test::typeText(w, QStringLiteral("cidade"), QStringLiteral("Itajuba"));
         QVERIFY(w->EndGrava->isEnabled() && w->EndCancela->isEnabled());
-        QVERIFY(!w->EndNovo->isEnabled() && !w->EndExclui->isEnabled() && !w->DBGrid1->isEnabled());
+        QVERIFY(!w->EndNovo->isEnabled() && !w->EndExclui->isEnabled() && !w->lista->isEnabled());
         test::click(w, QStringLiteral("EndCancela"));
-        QVERIFY(w->EndNovo->isEnabled() && w->DBGrid1->isEnabled());
+        QVERIFY(w->EndNovo->isEnabled() && w->lista->isEnabled());
         QCOMPARE(m_fx->scalar("SELECT CIDADE FROM PADRAO WHERE CODIGO = 2"), QVariant());
         QCOMPARE(msgs.texts(), QStringList());
     }
@@ -204,10 +204,10 @@ private slots:
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
         if (!typed.isEmpty()) {
-            test::typeText(w, QStringLiteral("SpinEdit1"), typed.trimmed());
-            test::leave(w->SpinEdit1);
+            test::typeText(w, QStringLiteral("tamanhoFonte"), typed.trimmed());
+            test::leave(w->tamanhoFonte);
         }
-        QCOMPARE(w->SpinEdit1->value(), expected);
+        QCOMPARE(w->tamanhoFonte->value(), expected);
         // Opening alone leaves nothing to save.
         if (typed.isEmpty()) QVERIFY(!w->GravaConsulta->isEnabled());
         else {
@@ -221,15 +221,15 @@ private slots:
         m_fx->writeIni(QStringLiteral("[vitaro]\nunidade=1\nBasedeDados=/x/y.fdb\n"));
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
-        QVERIFY(!w->CheckBox1->isChecked());
-        QCOMPARE(w->SpinEdit1->value(), 8);
-        QVERIFY(!w->GravaConsulta->isEnabled() && w->DBGrid1->isEnabled());
+        QVERIFY(!w->imprimeMedicamento->isChecked());
+        QCOMPARE(w->tamanhoFonte->value(), 8);
+        QVERIFY(!w->GravaConsulta->isEnabled() && w->lista->isEnabled());
 
-        test::typeText(w, QStringLiteral("SpinEdit1"), QStringLiteral("12"));
-        QVERIFY(w->GravaConsulta->isEnabled() && w->CancelaConsulta->isEnabled() && !w->DBGrid1->isEnabled());
-        test::click(w, QStringLiteral("CheckBox1"));
+        test::typeText(w, QStringLiteral("tamanhoFonte"), QStringLiteral("12"));
+        QVERIFY(w->GravaConsulta->isEnabled() && w->CancelaConsulta->isEnabled() && !w->lista->isEnabled());
+        test::click(w, QStringLiteral("imprimeMedicamento"));
         test::click(w, QStringLiteral("GravaConsulta"));
-        QVERIFY(!w->GravaConsulta->isEnabled() && w->DBGrid1->isEnabled());
+        QVERIFY(!w->GravaConsulta->isEnabled() && w->lista->isEnabled());
 
         const system::IniFile ini(m_fx->iniPath());
         QCOMPARE(ini.readString("Vitaro", "ImprimeMedicamento"), QStringLiteral("1"));
@@ -239,11 +239,11 @@ private slots:
         QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM PADRAO WHERE DIRETORIOFOTOS IS NOT NULL").toInt(), 0);
 
         // Cancel reads the file again.
-        test::click(w, QStringLiteral("CheckBox1"));
-        test::typeText(w, QStringLiteral("SpinEdit1"), QStringLiteral("20"));
+        test::click(w, QStringLiteral("imprimeMedicamento"));
+        test::typeText(w, QStringLiteral("tamanhoFonte"), QStringLiteral("20"));
         test::click(w, QStringLiteral("CancelaConsulta"));
-        QVERIFY(w->CheckBox1->isChecked());
-        QCOMPARE(w->SpinEdit1->value(), 12);
+        QVERIFY(w->imprimeMedicamento->isChecked());
+        QCOMPARE(w->tamanhoFonte->value(), 12);
         QVERIFY(!w->GravaConsulta->isEnabled());
         QCOMPARE(msgs.texts(), QStringList());
     }
@@ -252,10 +252,10 @@ private slots:
     {
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("/srv/fotos"));
-        QVERIFY(w->GravaConsulta->isEnabled() && !w->DBGrid1->isEnabled());
-        test::click(w, QStringLiteral("DBCheckBox1"));
-        test::typeText(w, QStringLiteral("DBEdit2"), QStringLiteral("30"));
+        test::typeText(w, QStringLiteral("diretorioFotos"), QStringLiteral("/srv/fotos"));
+        QVERIFY(w->GravaConsulta->isEnabled() && !w->lista->isEnabled());
+        test::click(w, QStringLiteral("autoIncremento"));
+        test::typeText(w, QStringLiteral("diasAdvertencia"), QStringLiteral("30"));
         test::click(w, QStringLiteral("GravaConsulta"));
         QCOMPARE(m_fx->scalar("SELECT DIRETORIOFOTOS FROM PADRAO WHERE CODIGO = 1").toString(), QStringLiteral("/srv/fotos"));
         QCOMPARE(m_fx->scalar("SELECT AUTOINCREMENTO FROM PADRAO WHERE CODIGO = 1").toString(), QStringLiteral("Y"));
@@ -279,12 +279,12 @@ private slots:
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
         // Another site selected in the list is the current row meanwhile.
-        w->DBGrid1->selectRow(2);
+        w->lista->selectRow(2);
         QCOMPARE(currentSite(), 3);
-        test::typeText(w, QStringLiteral("DBEdit1"), QStringLiteral("/fotos/sul"));
-        test::typeText(w, QStringLiteral("SpinEdit1"), QStringLiteral("14"));
+        test::typeText(w, QStringLiteral("diretorioFotos"), QStringLiteral("/fotos/sul"));
+        test::typeText(w, QStringLiteral("tamanhoFonte"), QStringLiteral("14"));
         msgs.answer(answer);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("fechar"));
         test::CoreFixture::flushDeletes();
         QVERIFY(!w);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
@@ -308,7 +308,7 @@ private slots:
         system::setConfigFilePath(notAFolder + QStringLiteral("/Vitaro.ini"));
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
-        test::typeText(w, QStringLiteral("SpinEdit1"), QStringLiteral("12"));
+        test::typeText(w, QStringLiteral("tamanhoFonte"), QStringLiteral("12"));
         test::click(w, QStringLiteral("GravaConsulta"));
         QCOMPARE(msgs.shown().size(), 1);
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);

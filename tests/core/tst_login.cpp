@@ -3,9 +3,9 @@
 // closing the dialog does to the main window.
 
 #include "tests/fixtures/CoreFixture.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
-#include "core/Password.h"
+#include "core/PasswordDlg.h"
 #include "core/Senha.h"
 #include "platform/ui/TestSupport.h"
 
@@ -49,7 +49,7 @@ class TstLogin : public QObject {
 
     void typeAndOk(const QString& password)
     {
-        test::typeText(core::PasswordDlg, QStringLiteral("edit1"), password);
+        test::typeText(core::PasswordDlg, QStringLiteral("senha"), password);
         test::click(core::PasswordDlg, QStringLiteral("OKBtn"));
     }
 
@@ -127,7 +127,7 @@ private slots:
             QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Warning);
             QVERIFY(!core::LoginEfetuado);
             QVERIFY(dlg && dlg->isVisible());
-            QCOMPARE(dlg->edit1->text(), QString());
+            QCOMPARE(dlg->senha->text(), QString());
             QVERIFY(!core::F_Menu->isVisible());
             // A refused login writes nothing.
             QCOMPARE(m_fx->scalar("SELECT SENHA FROM FUNCIONARIOS WHERE CODIGO = 1"), senha);
@@ -169,7 +169,7 @@ private slots:
         for (int i = 0; i < 8; ++i) typeAndOk(QStringLiteral("errada%1").arg(i));
         QCOMPARE(msgs.texts(), QStringList(8, kIncorreta));
         QVERIFY(core::PasswordDlg->isVisible());
-        QCOMPARE(core::PasswordDlg->ComboBox1->currentText(), QStringLiteral("ANA"));
+        QCOMPARE(core::PasswordDlg->usuario->currentText(), QStringLiteral("ANA"));
         QCOMPARE(m_fx->scalar("SELECT SENHA FROM FUNCIONARIOS WHERE CODIGO = 1").toString(), QStringLiteral("certa"));
         // No lock-out and no delay: the right password still logs in.
         typeAndOk(QStringLiteral("certa"));
@@ -186,7 +186,7 @@ private slots:
         m_fx->addUser(5, QStringLiteral("bruno"), QStringLiteral("cinco"));
         ui::ScriptedMessages msgs;
         startUp();
-        QComboBox* combo = core::PasswordDlg->ComboBox1;
+        QComboBox* combo = core::PasswordDlg->usuario;
         QStringList items;
         for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
         QCOMPARE(items, (QStringList{"Álvaro", "bruno", "Carlos", "maria", "MARIA"}));
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("Álvaro"));
         QCOMPARE(data::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 4);
 
-        test::pick(core::PasswordDlg, QStringLiteral("ComboBox1"), QStringLiteral("MARIA"));
+        test::pick(core::PasswordDlg, QStringLiteral("usuario"), QStringLiteral("MARIA"));
         QCOMPARE(data::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 1);
         typeAndOk(QStringLiteral("tres"));
         QCOMPARE(msgs.texts(), QStringList{kIncorreta});
@@ -207,7 +207,7 @@ private slots:
     {
         ui::ScriptedMessages msgs;
         startUp();
-        QCOMPARE(core::PasswordDlg->ComboBox1->count(), 0);
+        QCOMPARE(core::PasswordDlg->usuario->count(), 0);
         typeAndOk(QString());
         QVERIFY(core::LoginEfetuado);
         QVERIFY(core::F_Menu->isVisible());
@@ -235,7 +235,7 @@ private slots:
         QPointer<TF_Menu> menu = core::F_Menu;
         QPointer<TPasswordDlg> dlg = core::PasswordDlg;
         if (how == QLatin1String("cancel")) test::click(dlg, QStringLiteral("CancelBtn"));
-        else if (how == QLatin1String("esc")) test::pressKey(dlg->edit1, Qt::Key_Escape);
+        else if (how == QLatin1String("esc")) test::pressKey(dlg->senha, Qt::Key_Escape);
         else dlg->close();
         test::CoreFixture::flushDeletes();
         QVERIFY(!dlg);
@@ -249,8 +249,8 @@ private slots:
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         ui::ScriptedMessages msgs;
         startUp();
-        test::typeText(core::PasswordDlg, QStringLiteral("edit1"), QStringLiteral("x"));
-        test::pressKey(core::PasswordDlg->edit1, Qt::Key_Return);
+        test::typeText(core::PasswordDlg, QStringLiteral("senha"), QStringLiteral("x"));
+        test::pressKey(core::PasswordDlg->senha, Qt::Key_Return);
         QVERIFY(core::LoginEfetuado);
     }
 };

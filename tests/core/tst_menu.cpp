@@ -3,10 +3,10 @@
 // items open their windows through the form registry.
 
 #include "tests/fixtures/CoreFixture.h"
-#include "core/Configuracoes.h"
+#include "core/Config.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Form.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
@@ -123,14 +123,14 @@ private slots:
         QCOMPARE(menus, (QStringList{"&Cadastro", "Requisições", "Agendamentos", "Vigilância Sanitária", "&Relatórios",
                                      "Con&figurações", "&Utilitários", "&Usuários", "&Ajuda"}));
         QStringList cadastro;
-        for (QAction* a : m->findChild<QMenu*>("Cadastro1")->actions()) cadastro << (a->isSeparator() ? "-" : a->text());
+        for (QAction* a : m->findChild<QMenu*>("menuCadastro")->actions()) cadastro << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(cadastro, (QStringList{"&Pacientes", "&Fornecedores", "F&uncionários", "-", "Convênios", "Corpo Clínico",
                                         "Locais para encaminhamentos", "Tipos de Consultas e Exames", "-",
                                         "&Medicamentos", "Materiais de Consumo", "Classes", "-", "Sai&r"}));
-        QCOMPARE(m->findChild<QAction*>("Sair1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
-        QCOMPARE(m->findChild<QAction*>("Calculadora1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(m->findChild<QAction*>("sair")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+        QCOMPARE(m->findChild<QAction*>("calculadora")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
         QStringList toolbar;
-        QList<QToolButton*> buttons = m->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>();
+        QList<QToolButton*> buttons = m->findChild<QWidget*>("barraBotoes")->findChildren<QToolButton*>();
         std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
         for (QToolButton* b : buttons) toolbar << b->text();
         QCOMPARE(toolbar, (QStringList{"Cadastros", "Veículos", "Funcionários", "Convênios", "Medicamentos",
@@ -146,7 +146,7 @@ private slots:
         if (!ui::installIconTheme()) QSKIP("the icon theme (adwaita-icon-theme) is not installed");
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         TF_Menu* m = showMenuFor(1);
-        const QList<QToolButton*> buttons = m->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>();
+        const QList<QToolButton*> buttons = m->findChild<QWidget*>("barraBotoes")->findChildren<QToolButton*>();
         QCOMPARE(buttons.size(), 11);
         QSet<qint64> keys;
         for (QToolButton* b : buttons) {
@@ -166,7 +166,7 @@ private slots:
         auto volta = qScopeGuard([tema] { QIcon::setThemeName(tema); });
         QIcon::setThemeName(QStringLiteral("tema-que-nao-existe"));
         auto* semTema = new TF_Menu;
-        for (QToolButton* b : semTema->findChild<QWidget*>("Panel1")->findChildren<QToolButton*>()) {
+        for (QToolButton* b : semTema->findChild<QWidget*>("barraBotoes")->findChildren<QToolButton*>()) {
             QVERIFY2(b->icon().isNull(), qPrintable(b->objectName()));
             QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextOnly);
             QVERIFY(!b->text().isEmpty());
@@ -194,15 +194,15 @@ private slots:
         test::ScriptedModals modals;
         bool refused = false;
         modals.on(QStringLiteral("TConfig"), [&](QDialog& d) {
-            QCOMPARE(d.findChild<QLabel*>("Label18")->text(), QStringLiteral("Código desta Unidade: 7"));
+            QCOMPARE(d.findChild<QLabel*>("codigoDestaUnidade")->text(), QStringLiteral("Código desta Unidade: 7"));
             // Closing before the row exists is refused.
-            test::click(&d, QStringLiteral("BitBtn2"));
+            test::click(&d, QStringLiteral("fechar"));
             refused = d.isVisible();
             test::click(&d, QStringLiteral("EndNovo"));
-            test::typeText(&d, QStringLiteral("DBEdit1"), QStringLiteral("7"));
-            test::typeText(&d, QStringLiteral("DBEdit2"), QStringLiteral("Posto Novo"));
+            test::typeText(&d, QStringLiteral("codigo"), QStringLiteral("7"));
+            test::typeText(&d, QStringLiteral("nome"), QStringLiteral("Posto Novo"));
             test::click(&d, QStringLiteral("EndGrava"));
-            test::click(&d, QStringLiteral("BitBtn2"));
+            test::click(&d, QStringLiteral("fechar"));
         });
         TF_Menu* m = showMenuFor(1);
         QVERIFY(refused);
@@ -214,7 +214,7 @@ private slots:
         // The name stays empty for the rest of the run; the rights were applied.
         QCOMPARE(m->UnidadeAtual, 7);
         QCOMPARE(m->NomeUnidadeAtual, QString());
-        QCOMPARE(hiddenItems(m), QStringList{"Relatrios1"});
+        QCOMPARE(hiddenItems(m), QStringList{"menuRelatorios"});
         test::CoreFixture::flushDeletes();
         QVERIFY(!core::Config);
     }
@@ -228,18 +228,18 @@ private slots:
         QTest::newRow("empty flags") << QStringList{} << QStringList{} << QStringList{};
         QTest::newRow("all Y") << QStringList{"Y", "Y", "Y", "Y", "Y"} << QStringList{} << QStringList{};
         QTest::newRow("all lower-case n") << QStringList{"n", "n", "n", "n", "n"} << QStringList{} << QStringList{};
-        QTest::newRow("CADASTRO N") << QStringList{"", "N"} << QStringList{"Clientes1", "Fornecedores1"}
+        QTest::newRow("CADASTRO N") << QStringList{"", "N"} << QStringList{"fornecedores", "pacientes"}
                                     << QStringList{"BtnFuncionarios"};
-        QTest::newRow("VIAGENS N") << QStringList{"", "", "", "N"} << QStringList{"Veculos1"}
+        QTest::newRow("VIAGENS N") << QStringList{"", "", "", "N"} << QStringList{"menuAgendamentos"}
                                    << QStringList{"BtnVeiculos"};
-        QTest::newRow("RELATORIOS N") << QStringList{"", "", "N"} << QStringList{"Relatrios1"} << QStringList{};
-        QTest::newRow("ADMINISTRADOR N") << QStringList{"N"} << QStringList{"Configura", "Funcionrios1"}
+        QTest::newRow("RELATORIOS N") << QStringList{"", "", "N"} << QStringList{"menuRelatorios"} << QStringList{};
+        QTest::newRow("ADMINISTRADOR N") << QStringList{"N"} << QStringList{"Configura", "funcionarios"}
                                          << QStringList{"BtnFuncionarios", "BtnParametros"};
         QTest::newRow("MEDICAMENTOS N") << QStringList{"", "", "", "", "N"}
-                                        << QStringList{"N1", "Produtos1", "SeesdeProdutos1"} << QStringList{};
+                                        << QStringList{"N1", "classes", "medicamentos"} << QStringList{};
         QTest::newRow("all N") << QStringList{"N", "N", "N", "N", "N"}
-                               << QStringList{"Clientes1", "Configura", "Fornecedores1", "Funcionrios1", "N1",
-                                              "Produtos1", "Relatrios1", "SeesdeProdutos1", "Veculos1"}
+                               << QStringList{"Configura", "N1", "classes", "fornecedores", "funcionarios",
+                                              "medicamentos", "menuAgendamentos", "menuRelatorios", "pacientes"}
                                << QStringList{"BtnFuncionarios", "BtnParametros", "BtnVeiculos"};
     }
 
@@ -266,7 +266,7 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadAss"), [](QDialog&) {});
         TF_Menu* m = showMenuFor(1);
-        QVERIFY(!m->findChild<QAction*>("Clientes1")->isVisible());
+        QVERIFY(!m->findChild<QAction*>("pacientes")->isVisible());
         test::click(m, QStringLiteral("BtnCadastros"));
         QCOMPARE(modals.shown(), QStringList{"TCadAss"});
         QVERIFY(cadAss->agendar->isHidden());
@@ -284,22 +284,22 @@ private slots:
         fm.registerForm(QStringLiteral("TCompromissos"), [] { return new TCompromissos; }, ui::Opening::NewModeless);
         TF_Menu* m = showMenuFor(1);
 
-        test::trigger(m, QStringLiteral("Convnios1"));
-        test::trigger(m, QStringLiteral("Convnios1"));
+        test::trigger(m, QStringLiteral("convenios"));
+        test::trigger(m, QStringLiteral("convenios"));
         test::click(m, QStringLiteral("BtnConvenios"));
         QCOMPARE(test::windowsOf(QStringLiteral("TConvenios")).size(), 1);
         QVERIFY(test::windowsOf(QStringLiteral("TConvenios")).first()->isVisible());
 
-        test::trigger(m, QStringLiteral("Compromissos1"));
-        test::trigger(m, QStringLiteral("Compromissos1"));
+        test::trigger(m, QStringLiteral("compromissos"));
+        test::trigger(m, QStringLiteral("compromissos"));
         const QList<QWidget*> compromissos = test::windowsOf(QStringLiteral("TCompromissos"));
         QCOMPARE(compromissos.size(), 2);
         QVERIFY(compromissos[0]->isVisible() && compromissos[1]->isVisible());
 
         // A window no subsystem registered yet opens nothing.
         const int before = ui::topLevelWindowsNewestFirst().size();
-        test::trigger(m, QStringLiteral("Fornecedores1"));
-        test::trigger(m, QStringLiteral("ContabilizaodeExames1"));
+        test::trigger(m, QStringLiteral("fornecedores"));
+        test::trigger(m, QStringLiteral("contabilizacaoExames"));
         test::click(m, QStringLiteral("BtnVeiculos"));
         QCOMPARE(ui::topLevelWindowsNewestFirst().size(), before);
     }
@@ -309,13 +309,13 @@ private slots:
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         ui::ScriptedMessages msgs;
         test::ScriptedModals modals;
-        modals.on(QStringLiteral("TConfig"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
+        modals.on(QStringLiteral("TConfig"), [](QDialog& d) { test::click(&d, QStringLiteral("fechar")); });
         TF_Menu* m = showMenuFor(1);
-        test::trigger(m, QStringLiteral("Multa1"));
+        test::trigger(m, QStringLiteral("parametrosGerais"));
         test::click(m, QStringLiteral("BtnParametros"));
         QCOMPARE(test::windowsOf(QStringLiteral("TParametros")).size(), 1);
-        test::trigger(m, QStringLiteral("ConfiguraodeUnidades1"));
-        test::trigger(m, QStringLiteral("ConfiguraodeUnidades1"));
+        test::trigger(m, QStringLiteral("configuracaoUnidades"));
+        test::trigger(m, QStringLiteral("configuracaoUnidades"));
         QCOMPARE(modals.shown(), (QStringList{"TConfig", "TConfig"}));
         test::CoreFixture::flushDeletes();
         QCOMPARE(test::windowsOf(QStringLiteral("TConfig")).size(), 0);
@@ -330,13 +330,13 @@ private slots:
         fm.registerForm(QStringLiteral("TFrmAbout"), [] { return new TFrmAbout; });
         auto* cadAss = new TCadAss;  // hidden, kept
         TF_Menu* m = showMenuFor(1);
-        test::trigger(m, QStringLiteral("Convnios1"));
-        test::trigger(m, QStringLiteral("SobreoSistema1"));
+        test::trigger(m, QStringLiteral("convenios"));
+        test::trigger(m, QStringLiteral("sobreSistema"));
         QPointer<QWidget> convenios = test::windowsOf(QStringLiteral("TConvenios")).value(0);
         QPointer<QWidget> about = test::windowsOf(QStringLiteral("TFrmAbout")).value(0);
         QVERIFY(convenios && about);
 
-        test::trigger(m, QStringLiteral("Fechatodasasjanelasabertas1"));
+        test::trigger(m, QStringLiteral("fechaTodasJanelas"));
         test::CoreFixture::flushDeletes();
         QVERIFY(!convenios);
         QCOMPARE(cadAss->closes, 1);  // its close handler ran; it stays, hidden
@@ -351,12 +351,12 @@ private slots:
         system::RecordingLauncher launcher;
         ui::ScriptedMessages msgs;
         TF_Menu* m = showMenuFor(1);
-        test::trigger(m, QStringLiteral("Calculadora1"));
+        test::trigger(m, QStringLiteral("calculadora"));
         QCOMPARE(launcher.commands, QStringList{"galculator --modo"});
         QCOMPARE(msgs.texts(), QStringList());
         // A calculator that cannot be started is reported.
         launcher.result = false;
-        test::trigger(m, QStringLiteral("Calculadora1"));
+        test::trigger(m, QStringLiteral("calculadora"));
         QCOMPARE(msgs.shown().size(), 1);
         QVERIFY(msgs.last().contains(QLatin1String("\"galculator --modo\"")));
         QVERIFY(msgs.last().contains(QLatin1String("Calculadora")));
@@ -369,7 +369,7 @@ private slots:
         test::click(m, QStringLiteral("BtnMinimizar"));
         QVERIFY(m->isMinimized());
         m->showMaximized();
-        test::trigger(m, QStringLiteral("Sair1"));
+        test::trigger(m, QStringLiteral("sair"));
         test::CoreFixture::flushDeletes();
         QVERIFY(!m);
         QVERIFY(!core::F_Menu);

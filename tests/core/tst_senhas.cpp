@@ -6,12 +6,12 @@
 #include "tests/fixtures/CoreFixture.h"
 #include "core/FAlteraSenha.h"
 #include "core/FCadSenha.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
-#include "core/Password.h"
+#include "core/PasswordDlg.h"
 #include "core/Senha.h"
 #include "platform/ui/TestSupport.h"
-#include "core/UPassword.h"
+#include "core/FrmPassword.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -100,13 +100,13 @@ private slots:
         ui::ScriptedMessages msgs;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadSenha"), [&](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), senha);
-            test::typeText(&d, QStringLiteral("Edit2"), confirmacao);
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("senha"), senha);
+            test::typeText(&d, QStringLiteral("confirmacao"), confirmacao);
+            test::click(&d, QStringLiteral("ok"));
         });
         QPointer<TCadSenha> dlg = new TCadSenha;
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Cadastro de Senha"));
-        QCOMPARE(dlg->Edit1->echoMode(), QLineEdit::Password);
+        QCOMPARE(dlg->senha->echoMode(), QLineEdit::Password);
         QCOMPARE(ui::showModal(dlg), int(ui::MrOk));  // closes in both cases
         delete dlg.data();
 
@@ -153,10 +153,10 @@ private slots:
         QPointer<TAlteraSenha> w = new TAlteraSenha;
         w->show();
         QCOMPARE(w->windowTitle(), QStringLiteral("Alteração de Senha"));
-        test::typeText(w, QStringLiteral("Edit1"), atual);
-        test::typeText(w, QStringLiteral("Edit2"), nova);
-        test::typeText(w, QStringLiteral("Edit3"), confirmacao);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w, QStringLiteral("senhaAtual"), atual);
+        test::typeText(w, QStringLiteral("novaSenha"), nova);
+        test::typeText(w, QStringLiteral("confirmacao"), confirmacao);
+        test::click(w, QStringLiteral("ok"));
         test::CoreFixture::flushDeletes();
 
         QCOMPARE(stored(2), bia);
@@ -164,10 +164,10 @@ private slots:
             QCOMPARE(msgs.texts(), QStringList{kErro});
             QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Warning);
             QVERIFY(w && w->isVisible());
-            QCOMPARE(w->Edit1->text(), QString());
-            QCOMPARE(w->Edit2->text(), QString());
-            QCOMPARE(w->Edit3->text(), QString());
-            QCOMPARE(w->focusWidget(), w->Edit1);
+            QCOMPARE(w->senhaAtual->text(), QString());
+            QCOMPARE(w->novaSenha->text(), QString());
+            QCOMPARE(w->confirmacao->text(), QString());
+            QCOMPARE(w->focusWidget(), w->senhaAtual);
             QCOMPARE(stored(1), ana);
         } else {
             QCOMPARE(msgs.texts(), QStringList{kSucesso});
@@ -187,10 +187,10 @@ private slots:
         w->show();
         // Another workstation removes the account meanwhile.
         m_fx->exec(QStringLiteral("DELETE FROM FUNCIONARIOS WHERE CODIGO = 1"));
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("Segredo"));
-        test::typeText(w, QStringLiteral("Edit2"), QStringLiteral("nova"));
-        test::typeText(w, QStringLiteral("Edit3"), QStringLiteral("nova"));
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::typeText(w, QStringLiteral("senhaAtual"), QStringLiteral("Segredo"));
+        test::typeText(w, QStringLiteral("novaSenha"), QStringLiteral("nova"));
+        test::typeText(w, QStringLiteral("confirmacao"), QStringLiteral("nova"));
+        test::click(w, QStringLiteral("ok"));
         QCOMPARE(msgs.shown().size(), 1);
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);  // the data module's report
         QVERIFY(!msgs.texts().contains(kSucesso));
@@ -201,8 +201,8 @@ private slots:
     {
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("AlteraSenha1"));
-        test::trigger(core::F_Menu, QStringLiteral("AlteraSenha1"));
+        test::trigger(core::F_Menu, QStringLiteral("alteraSenha"));
+        test::trigger(core::F_Menu, QStringLiteral("alteraSenha"));
         const QList<QWidget*> janelas = test::windowsOf(QStringLiteral("TAlteraSenha"));
         QCOMPARE(janelas.size(), 1);
         QVERIFY(janelas.first()->isVisible());
@@ -235,22 +235,22 @@ private slots:
         modals.on(QStringLiteral("TFrmPassword"), [&](QDialog& d) {
             auto* dlg = static_cast<TFrmPassword*>(&d);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Digite a sua senha"));
-            QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+            QCOMPARE(dlg->focusWidget(), dlg->senha);
             for (const QString& t : tentativas) {
                 if (t == QLatin1String("<cancel>")) {
-                    test::click(&d, QStringLiteral("BitBtn2"));
+                    test::click(&d, QStringLiteral("cancelar"));
                 } else if (t == QLatin1String("<esc>")) {
-                    test::pressKey(dlg->Edit1, Qt::Key_Escape);
+                    test::pressKey(dlg->senha, Qt::Key_Escape);
                 } else if (t == QLatin1String("<close>")) {
                     d.close();
                 } else {
-                    test::typeText(&d, QStringLiteral("Edit1"), t);
-                    test::pressKey(dlg->Edit1, Qt::Key_Return);  // the default button
+                    test::typeText(&d, QStringLiteral("senha"), t);
+                    test::pressKey(dlg->senha, Qt::Key_Return);  // the default button
                     if (t != QLatin1String("Segredo")) {
                         // Refused: the dialog stays, the box is cleared.
                         QVERIFY(d.isVisible());
-                        QCOMPARE(dlg->Edit1->text(), QString());
-                        QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+                        QCOMPARE(dlg->senha->text(), QString());
+                        QCOMPARE(dlg->focusWidget(), dlg->senha);
                     }
                 }
             }
@@ -275,10 +275,10 @@ private slots:
         test::ScriptedModals modals;
         // The box keeps the first ten of the twelve typed: they match.
         modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("abcdefghijKL"));
-            QCOMPARE(static_cast<QLineEdit*>(test::findControl(&d, QStringLiteral("Edit1")))->text(),
+            test::typeText(&d, QStringLiteral("senha"), QStringLiteral("abcdefghijKL"));
+            QCOMPARE(static_cast<QLineEdit*>(test::findControl(&d, QStringLiteral("senha")))->text(),
                      QStringLiteral("abcdefghij"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::click(&d, QStringLiteral("ok"));
         });
         QVERIFY(TFrmPassword::confirmaSenha(nullptr));
         QCOMPARE(msgs.texts(), QStringList());
@@ -290,13 +290,13 @@ private slots:
     {
         QTest::addColumn<QString>("janela");
         QTest::addColumn<QString>("caixa");
-        QTest::newRow("login") << "TPasswordDlg" << "edit1";
-        QTest::newRow("Cadastro de Senha, password") << "TCadSenha" << "Edit1";
-        QTest::newRow("Cadastro de Senha, confirmation") << "TCadSenha" << "Edit2";
-        QTest::newRow("Alteração de Senha, current") << "TAlteraSenha" << "Edit1";
-        QTest::newRow("Alteração de Senha, new") << "TAlteraSenha" << "Edit2";
-        QTest::newRow("Alteração de Senha, confirmation") << "TAlteraSenha" << "Edit3";
-        QTest::newRow("re-entry") << "TFrmPassword" << "Edit1";
+        QTest::newRow("login") << "TPasswordDlg" << "senha";
+        QTest::newRow("Cadastro de Senha, password") << "TCadSenha" << "senha";
+        QTest::newRow("Cadastro de Senha, confirmation") << "TCadSenha" << "confirmacao";
+        QTest::newRow("Alteração de Senha, current") << "TAlteraSenha" << "senhaAtual";
+        QTest::newRow("Alteração de Senha, new") << "TAlteraSenha" << "novaSenha";
+        QTest::newRow("Alteração de Senha, confirmation") << "TAlteraSenha" << "confirmacao";
+        QTest::newRow("re-entry") << "TFrmPassword" << "senha";
     }
 
     // A password box takes ten characters: an eleventh typed (at the end or

@@ -4,10 +4,10 @@
 #include "tests/fixtures/CoreFixture.h"
 #include "core/FMotivoExclusao.h"
 #include "core/FProgresso.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestSupport.h"
-#include "core/UAbout.h"
+#include "core/FrmAbout.h"
 #include "platform/system/Version.h"
 
 #include <QFile>
@@ -70,7 +70,7 @@ private slots:
         QTest::newRow("click on the version") << "Version";
         QTest::newRow("click on the product label") << "ProductName";
         QTest::newRow("click on the emblem") << "ProgramIcon";
-        QTest::newRow("click on the panel") << "Panel1";
+        QTest::newRow("click on the panel") << "painel";
     }
 
     void aboutBoxCloses()
@@ -105,8 +105,8 @@ private slots:
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("SobreoSistema1"));
-        test::trigger(core::F_Menu, QStringLiteral("SobreoSistema1"));
+        test::trigger(core::F_Menu, QStringLiteral("sobreSistema"));
+        test::trigger(core::F_Menu, QStringLiteral("sobreSistema"));
         const QList<QWidget*> janelas = test::windowsOf(QStringLiteral("TFrmAbout"));
         QCOMPARE(janelas.size(), 1);
         auto* about = qobject_cast<TFrmAbout*>(janelas.first());
@@ -123,19 +123,19 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Aguarde o Processamento..."));
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(w->windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Processando dados..."));
-        QCOMPARE(w->Gauge1->text(), QStringLiteral("0%"));
+        QCOMPARE(w->mensagem->text(), QStringLiteral("Processando dados..."));
+        QCOMPARE(w->andamento->text(), QStringLiteral("0%"));
 
         w->setMaxValue(4);
         for (int i = 0; i < 3; ++i) w->passo();
         QCOMPARE(w->progress(), 3);
-        QCOMPARE(w->Gauge1->text(), QStringLiteral("75%"));
+        QCOMPARE(w->andamento->text(), QStringLiteral("75%"));
         w->passo();
         w->passo();  // never past the end
-        QCOMPARE(w->Gauge1->text(), QStringLiteral("100%"));
+        QCOMPARE(w->andamento->text(), QStringLiteral("100%"));
 
         w->setMaxValue(0);  // nothing to do
-        QCOMPARE(w->Gauge1->text(), QStringLiteral("0%"));
+        QCOMPARE(w->andamento->text(), QStringLiteral("0%"));
 
         w->close();
         test::CoreFixture::flushDeletes();
@@ -174,17 +174,17 @@ private slots:
         modals.on(QStringLiteral("TMotivoExclusao"), [&](QDialog& d) {
             auto* dlg = static_cast<TMotivoExclusao*>(&d);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Motivo da Exclusão do Lote"));
-            QCOMPARE(dlg->focusWidget(), dlg->Edit1);
-            test::typeText(&d, QStringLiteral("Edit1"), digitado);
+            QCOMPARE(dlg->focusWidget(), dlg->motivo);
+            test::typeText(&d, QStringLiteral("motivo"), digitado);
             if (fecharPelaBarra) {
                 d.close();
                 return;
             }
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::click(&d, QStringLiteral("cadastrarMotivo"));
             if (recusas) {
                 // Refused: the dialog stays with the focus in the box.
                 QVERIFY(d.isVisible());
-                QCOMPARE(dlg->focusWidget(), dlg->Edit1);
+                QCOMPARE(dlg->focusWidget(), dlg->motivo);
                 d.close();
             }
         });

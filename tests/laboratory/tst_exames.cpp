@@ -17,7 +17,7 @@
 #include "laboratory/FParasitologico.h"
 #include "laboratory/FTabelaRSV.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -102,9 +102,9 @@ class TstExames : public QObject {
     void senha(test::ScriptedModals& modals, bool certa = true)
     {
         modals.on(QStringLiteral("TFrmPassword"), [certa](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), certa ? QStringLiteral("x") : QStringLiteral("errada"));
-            test::click(&d, QStringLiteral("BitBtn1"));
-            if (!certa) test::click(&d, QStringLiteral("BitBtn2"));
+            test::typeText(&d, QStringLiteral("senha"), certa ? QStringLiteral("x") : QStringLiteral("errada"));
+            test::click(&d, QStringLiteral("ok"));
+            if (!certa) test::click(&d, QStringLiteral("cancelar"));
         });
     }
 
@@ -154,20 +154,20 @@ private slots:
         mostraExames();
         PaginaExames* p = pagina();
         QVERIFY(p);
-        const QStringList lista = test::gridRows(p->DBGrid4);
+        const QStringList lista = test::gridRows(p->listaExames);
         QCOMPARE(lista.size(), 1);
         test::click(p->NovoExame);
-        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled() && p->GravaExame->isEnabled());
+        QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled() && p->GravaExame->isEnabled());
         // The list keeps its request while the new one is typed.
-        QCOMPARE(test::gridRows(p->DBGrid4), lista + QStringList{QStringLiteral("||||")});
-        test::typeText(p->DBEdit9, QStringLiteral("02032024"));
-        test::typeText(p->DBEdit13, QStringLiteral("0930"));
-        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Hematologia"));
-        p->DBLookupComboBox2->pick(0);  // DR. ALVES
-        p->DBLookupComboBox5->pick(1);  // DRA. BIA
+        QCOMPARE(test::gridRows(p->listaExames), lista + QStringList{QStringLiteral("||||")});
+        test::typeText(p->dataEntrega, QStringLiteral("02032024"));
+        test::typeText(p->horaEntrega, QStringLiteral("0930"));
+        test::pick(p, QStringLiteral("descricao"), QStringLiteral("Hematologia"));
+        p->medico->pick(0);  // DR. ALVES
+        p->requeridoPor->pick(1);  // DRA. BIA
         test::click(p->GravaExame);
         QVERIFY(m_msgs->texts().isEmpty());
-        QVERIFY(p->BitBtn6->isEnabled() && p->BitBtn10->isEnabled());
+        QVERIFY(p->cadastrarPesquisarExame->isEnabled() && p->alterarExame->isEnabled());
 
         const QVariant seq = coluna(QStringLiteral("SELECT SEQUENCIAL FROM EXAMESECONSULTAS WHERE DESCRICAO = 'Hematologia'"));
         QVERIFY(!seq.isNull());
@@ -187,8 +187,8 @@ private slots:
         // The request saved elsewhere, edited here: stamped with this user and site.
         const QVariant antigo = pedidos->fieldByName(QStringLiteral("SEQUENCIAL"))->value();
         QVERIFY(coluna(QStringLiteral("SELECT RESPONSAVEL FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {antigo}).isNull());
-        test::typeText(p->DBEdit13, QStringLiteral("1015"));
-        QVERIFY(p->GravaExame->isEnabled() && !p->BitBtn6->isEnabled());
+        test::typeText(p->horaEntrega, QStringLiteral("1015"));
+        QVERIFY(p->GravaExame->isEnabled() && !p->cadastrarPesquisarExame->isEnabled());
         test::click(p->GravaExame);
         QCOMPARE(coluna(QStringLiteral("SELECT RESPONSAVEL || '|' || UNIDADE || '|' || HORA FROM EXAMESECONSULTAS "
                                        "WHERE SEQUENCIAL = ?"),
@@ -222,26 +222,26 @@ private slots:
             auto* h = static_cast<THemograma*>(&d);
             QCOMPARE(h->EditMedico->text(), QStringLiteral("DRA. BIA"));
             QCOMPARE(h->DBTextPaciente->text(), QStringLiteral("MARIA DAS DORES"));
-            digita(h, "DBEdit9", "45 anos");
-            digita(h, "DBEdit1", "4,50");
-            digita(h, "DBEdit3", "13,50");
-            digita(h, "DBEdit4", "40");
-            QCOMPARE(h->DBEdit5->text(), QStringLiteral("88,89"));
+            digita(h, "EditIdade", "45 anos");
+            digita(h, "eritrocitos", "4,50");
+            digita(h, "hemoglobina", "13,50");
+            digita(h, "hematocrito", "40");
+            QCOMPARE(h->vcm->text(), QStringLiteral("88,89"));
             // The global count comes first.
             h->percentuais[5]->setFocus(Qt::TabFocusReason);
             QCOMPARE(m_msgs->texts(), QStringList{kSemGlobal});
-            QVERIFY(h->DBEdit8->hasFocus());
+            QVERIFY(h->contagemGlobal->hasFocus());
             m_msgs->clear();
-            digita(h, "DBEdit8", "8000");
-            digita(h, "DBEdit16", "60");
+            digita(h, "contagemGlobal", "8000");
+            digita(h, "segmentadosPercentual", "60");
             h->percentuais[0]->setFocus(Qt::TabFocusReason);
             test::leave(h->percentuais[0]);  // left empty: 0
-            digita(h, "DBEdit18", "33,33");
+            digita(h, "monocitosPercentual", "33,33");
             test::click(h->Grava);
         });
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"),
@@ -268,13 +268,13 @@ private slots:
         senha(de_novo);
         de_novo.on(QStringLiteral("THemograma"), [&](QDialog& d) {
             auto* h = static_cast<THemograma*>(&d);
-            QCOMPARE(h->DBEdit5->text(), QStringLiteral("88,89"));
-            digita(h, "DBEdit23", "O+");
+            QCOMPARE(h->vcm->text(), QStringLiteral("88,89"));
+            digita(h, "grupoSanguineo", "O+");
             test::click(h->Grava);
         });
         de_novo.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn10);
+            test::click(pagina()->alterarExame);
             w->close();
         });
         w->mostraCadastro();
@@ -295,8 +295,8 @@ private slots:
         modals.on(QStringLiteral("THemograma"), [](QDialog& d) { test::click(&d, QStringLiteral("Cancela")); });
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            QCOMPARE(pagina()->DBGrid4->dataModel()->cellText(1, 2), QStringLiteral("Hematologia"));
-            test::doubleClickRow(pagina()->DBGrid4, 1);
+            QCOMPARE(pagina()->listaExames->dataModel()->cellText(1, 2), QStringLiteral("Hematologia"));
+            test::doubleClickRow(pagina()->listaExames, 1);
         });
         w->mostraCadastro();
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"),
@@ -315,7 +315,7 @@ private slots:
         QTest::addColumn<QString>("janela");
         QTest::addColumn<QString>("caixa");
         QTest::addColumn<QString>("campo");  // table.column
-        QTest::newRow("blood count") << "Hematologia" << "THemograma" << "DBEdit8" << "HEMOGRAMA.CONTAGEMGLOBAL";
+        QTest::newRow("blood count") << "Hematologia" << "THemograma" << "contagemGlobal" << "HEMOGRAMA.CONTAGEMGLOBAL";
         QTest::newRow("biochemistry") << "Bioquímica" << "TBioquimica" << "DBEditGLICEMIA" << "BIOQUIMICA.GLICEMIA";
     }
     void saveKeysOverLettersTellOnce()
@@ -351,7 +351,7 @@ private slots:
         });
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QVERIFY(fechou);
@@ -375,34 +375,34 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
             auto* h = static_cast<THemograma*>(&d);
-            digita(h, "DBEdit3", "99");
-            digita(h, "DBEdit4", "30");
-            digita(h, "DBEdit1", "5");  // (45; 5; 15) replaces what was typed
-            QCOMPARE(h->DBEdit3->text(), QStringLiteral("15"));
-            QCOMPARE(h->DBEdit4->text(), QStringLiteral("45"));
-            QCOMPARE(h->DBEdit7->text(), QStringLiteral("33,33"));
-            digita(h, "DBEdit3", "14");  // two rows: haematocrit 42 first
-            QCOMPARE(h->DBEdit4->text(), QStringLiteral("42"));
-            QCOMPARE(h->DBEdit1->text(), QStringLiteral("4,8"));
-            digita(h, "DBEdit5", "1");  // overtyped, then computed again
-            digita(h, "DBEdit1", "4,8");
-            QCOMPARE(h->DBEdit5->text(), QStringLiteral("87,5"));
-            digita(h, "DBEdit4", "0");  // no lookup, no indices: they stay
-            QCOMPARE(h->DBEdit5->text(), QStringLiteral("87,5"));
-            QCOMPARE(h->DBEdit1->text(), QStringLiteral("4,8"));
-            digita(h, "DBEdit4", "42");
+            digita(h, "hemoglobina", "99");
+            digita(h, "hematocrito", "30");
+            digita(h, "eritrocitos", "5");  // (45; 5; 15) replaces what was typed
+            QCOMPARE(h->hemoglobina->text(), QStringLiteral("15"));
+            QCOMPARE(h->hematocrito->text(), QStringLiteral("45"));
+            QCOMPARE(h->chcm->text(), QStringLiteral("33,33"));
+            digita(h, "hemoglobina", "14");  // two rows: haematocrit 42 first
+            QCOMPARE(h->hematocrito->text(), QStringLiteral("42"));
+            QCOMPARE(h->eritrocitos->text(), QStringLiteral("4,8"));
+            digita(h, "vcm", "1");  // overtyped, then computed again
+            digita(h, "eritrocitos", "4,8");
+            QCOMPARE(h->vcm->text(), QStringLiteral("87,5"));
+            digita(h, "hematocrito", "0");  // no lookup, no indices: they stay
+            QCOMPARE(h->vcm->text(), QStringLiteral("87,5"));
+            QCOMPARE(h->eritrocitos->text(), QStringLiteral("4,8"));
+            digita(h, "hematocrito", "42");
             // Letters are refused: the box keeps the focus and nothing is looked up.
-            test::typeText(h->DBEdit1, QStringLiteral("4,8x"));
-            test::leave(h->DBEdit1);
+            test::typeText(h->eritrocitos, QStringLiteral("4,8x"));
+            test::leave(h->eritrocitos);
             QCOMPARE(m_msgs->shown().size(), 1);
-            QVERIFY(h->DBEdit1->hasFocus());
-            digita(h, "DBEdit1", "4,8");
+            QVERIFY(h->eritrocitos->hasFocus());
+            digita(h, "eritrocitos", "4,8");
             QCoreApplication::processEvents();  // the click that took the focus is over
             test::click(h->Grava);
         });
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QVERIFY2(m_msgs->shown().size() == 1, qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
@@ -424,8 +424,8 @@ private slots:
             senha(modals, certa);
             modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
                 mostraExames();
-                pagina()->DBGrid4->selectRow(linha);
-                test::click(pagina()->BitBtn10);
+                pagina()->listaExames->selectRow(linha);
+                test::click(pagina()->alterarExame);
                 w->close();
             });
             w->mostraCadastro();
@@ -451,8 +451,8 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            pagina()->DBGrid4->selectRow(2);
-            test::click(pagina()->BitBtn6);
+            pagina()->listaExames->selectRow(2);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword")}));
@@ -473,19 +473,19 @@ private slots:
             modals.on(QStringLiteral("THemograma"), [&](QDialog& d) { script(static_cast<THemograma&>(d)); });
             modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
                 mostraExames();
-                test::click(pagina()->BitBtn6);
+                test::click(pagina()->cadastrarPesquisarExame);
             });
             w->mostraCadastro();
         };
         abre([&](THemograma& h) {
-            digita(&h, "DBEdit1", "4");
+            digita(&h, "eritrocitos", "4");
             test::click(h.Cancela);
         });
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 0);
         QVERIFY(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).isNull());
         abre([&](THemograma& h) {
-            QVERIFY(h.DBEdit1->text().isEmpty());
-            digita(&h, "DBEdit1", "4");
+            QVERIFY(h.eritrocitos->text().isEmpty());
+            digita(&h, "eritrocitos", "4");
             m_msgs->answer(ui::MbNo);
             h.close();
         });
@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM HEMOGRAMA")).toInt(), 0);
         m_msgs->clear();
         abre([&](THemograma& h) {
-            digita(&h, "DBEdit1", "4");
+            digita(&h, "eritrocitos", "4");
             m_msgs->answer(ui::MbYes);
             h.close();
         });
@@ -512,14 +512,14 @@ private slots:
         senha(modals);
         modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
             auto* h = static_cast<THemograma*>(&d);
-            digita(h, "DBEdit1", "4");
+            digita(h, "eritrocitos", "4");
             // Another workstation stores its row for the request meanwhile.
             m_fx->exec(QStringLiteral("INSERT INTO HEMOGRAMA (EXAMENUM, ERITROCITOS) VALUES (?, 6)"), {exame});
             test::click(h->Grava);
         });
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QCOMPARE(m_msgs->shown().size(), 1);
@@ -534,13 +534,13 @@ private slots:
         senha(again);
         again.on(QStringLiteral("THemograma"), [&](QDialog& d) {
             auto* h = static_cast<THemograma*>(&d);
-            QCOMPARE(h->DBEdit1->text(), QStringLiteral("6"));
-            digita(h, "DBEdit1", "5");
+            QCOMPARE(h->eritrocitos->text(), QStringLiteral("6"));
+            digita(h, "eritrocitos", "5");
             test::click(h->Grava);
         });
         again.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QVERIFY(m_msgs->texts().isEmpty());
@@ -554,13 +554,13 @@ private slots:
         senha(gone);
         gone.on(QStringLiteral("THemograma"), [&](QDialog& d) {
             auto* h = static_cast<THemograma*>(&d);
-            digita(h, "DBEdit1", "4");
+            digita(h, "eritrocitos", "4");
             m_fx->exec(QStringLiteral("DELETE FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {outro});
             test::click(h->Grava);
         });
         gone.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         QCOMPARE(m_msgs->shown().size(), 1);
@@ -579,7 +579,7 @@ private slots:
         modals.on(janela, script);
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             mostraExames();
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         [&] { QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"), janela})); }();
@@ -614,7 +614,7 @@ private slots:
             test::typeText(pcr, QStringLiteral("12"));
             test::leave(pcr);
             QCoreApplication::processEvents();
-            test::click(b->DBCheckBox1);
+            test::click(b->gestante);
             test::click(b->Grava);
         });
         QCOMPARE(coluna(sql, {bio}).toInt(), 3);
@@ -642,7 +642,7 @@ private slots:
             test::ScriptedModals laudos;
             laudos.on(QStringLiteral("TLaudoMicrobiologia"), lista);
             auto* m = static_cast<laboratory::TMicrobiologia*>(&d);
-            test::click(m->Label20);
+            test::click(m->verTabelaLaudos);
             digita(m, "DBEditEctoparasitas", "03-11-12");
             test::click(m->Grava);
         });
@@ -653,7 +653,7 @@ private slots:
             test::ScriptedModals laudos;
             laudos.on(QStringLiteral("TLaudoParasitologico"), lista);
             auto* p = static_cast<laboratory::TParasitologico*>(&d);
-            for (QPushButton* link : {p->Label20, p->Label21, p->Label22}) test::click(link);
+            for (QPushButton* link : {p->laudosFezes, p->laudosFezesMif, p->laudosFezesSwab}) test::click(link);
             digita(p, "DBEditPARASITOLOGICOMIF", "5");
             test::click(p->Grava);
         });
@@ -713,12 +713,12 @@ private slots:
         mostraExames();
         PaginaExames* p = pagina();
         test::click(p->NovoExame);
-        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Hematologia"));
-        p->DBLookupComboBox5->pick(0);
+        test::pick(p, QStringLiteral("descricao"), QStringLiteral("Hematologia"));
+        p->requeridoPor->pick(0);
         test::click(p->GravaExame);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('\n'))));
         const int exame = coluna(QStringLiteral("SELECT SEQUENCIAL FROM EXAMESECONSULTAS")).toInt();
-        QCOMPARE(p->DBText2->text(), QString::number(exame));
+        QCOMPARE(p->numeroExame->text(), QString::number(exame));
         QCOMPARE(coluna(QStringLiteral("SELECT UNIDADE FROM EXAMESECONSULTAS")).toString(), QStringLiteral("Posto Central"));
         w->close();
 
@@ -727,15 +727,15 @@ private slots:
             senha(modals);
             modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
                 auto* h = static_cast<THemograma*>(&d);
-                digita(h, "DBEdit1", "4,5");
-                digita(h, "DBEdit3", "13,5");
-                digita(h, "DBEdit4", "40");
+                digita(h, "eritrocitos", "4,5");
+                digita(h, "hemoglobina", "13,5");
+                digita(h, "hematocrito", "40");
                 antes();
                 test::click(h->Grava);
             });
             modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
                 mostraExames();
-                test::click(pagina()->BitBtn6);
+                test::click(pagina()->cadastrarPesquisarExame);
             });
             w->mostraCadastro();
             QCOMPARE(modals.shown().size(), 3);
@@ -768,21 +768,21 @@ private slots:
         addPedido(QStringLiteral("Hematologia"));
         mostraExames();
         PaginaExames* p = pagina();
-        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
+        QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled());
         test::click(p->NovoExame);
         test::click(p->CancelaExame);
-        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
+        QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled());
         test::click(p->NovoExame);
-        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Microbiologia"));
+        test::pick(p, QStringLiteral("descricao"), QStringLiteral("Microbiologia"));
         test::click(p->GravaExame);
-        QVERIFY(!p->BitBtn6->isEnabled() && !p->BitBtn10->isEnabled());
+        QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled());
         test::ScriptedModals modals;
-        test::doubleClickRow(p->DBGrid4, 0);
+        test::doubleClickRow(p->listaExames, 0);
         QVERIFY(modals.shown().isEmpty());
 
         // Leaving the page with a request pending asks; Yes saves it.
         test::click(p->NovoExame);
-        test::pick(p, QStringLiteral("DBComboBox2"), QStringLiteral("Parasitológico"));
+        test::pick(p, QStringLiteral("descricao"), QStringLiteral("Parasitológico"));
         m_msgs->answer(ui::MbYes);
         QTabBar* bar = w->abas->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Consultas).center());
@@ -797,23 +797,23 @@ private slots:
     // The red-series table: rows typed and saved, a key typed twice refused.
     void redSeriesTable()
     {
-        test::trigger(core::F_Menu, QStringLiteral("TabelaRelaoSrieVermelha1"));  // Configurações
+        test::trigger(core::F_Menu, QStringLiteral("tabelaSerieVermelha"));  // Configurações
         QCOMPARE(test::windowsOf(QStringLiteral("TTabelaRSV")).size(), 1);
         auto* t = qobject_cast<laboratory::TTabelaRSV*>(test::windowsOf(QStringLiteral("TTabelaRSV")).first());
         QVERIFY(t && t->isVisible());
         QCOMPARE(t->windowTitle(), QStringLiteral("Tabela Relação Série Vermelha"));
         for (const char* h : {"45", "45"}) {
             test::click(t->Novo);
-            test::typeText(t->DBEdit1, QString::fromLatin1(h));
-            test::typeText(t->DBEdit2, QStringLiteral("5"));
-            test::typeText(t->DBEdit3, QStringLiteral("15"));
+            test::typeText(t->hematocrito, QString::fromLatin1(h));
+            test::typeText(t->eritrocitos, QStringLiteral("5"));
+            test::typeText(t->hemoglobina, QStringLiteral("15"));
             test::click(t->Grava);
         }
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM TABELASRV")).toInt(), 1);
         test::click(t->Novo);
-        test::typeText(t->DBEdit1, QStringLiteral("40"));
+        test::typeText(t->hematocrito, QStringLiteral("40"));
         m_msgs->answer(ui::MbYes);
         t->close();
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM TABELASRV")).toInt(), 2);

@@ -82,12 +82,12 @@ class TstLaudos : public QObject {
         bool mostrada = false;
         modals.on(classe, [&](QDialog& d) {
             mostrada = true;
-            auto* rich = test::find<QTextEdit>(&d, QStringLiteral("RichEdit1"));
+            auto* rich = test::find<QTextEdit>(&d, QStringLiteral("laudos"));
             lista = paragraphs(rich->document());
             if (rich->document()->isEmpty()) lista.clear();
             if (caption) *caption = d.windowTitle();
             if (barra) *barra = rich->verticalScrollBarPolicy();
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::click(&d, QStringLiteral("fechar"));
             QVERIFY(!d.isVisible());
         });
         ui::FormManager::instance().open(classe);
@@ -125,7 +125,7 @@ private slots:
         modals.on(QStringLiteral("TLaudoParasitologico"), [&](QDialog& d) {
             mostrada = true;
             QCOMPARE(d.windowTitle(), QStringLiteral("Laudos Parasitológicos"));
-            auto* rich = test::find<QTextEdit>(&d, QStringLiteral("RichEdit1"));
+            auto* rich = test::find<QTextEdit>(&d, QStringLiteral("laudos"));
             QCOMPARE(rich->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             const QTextDocument* doc = rich->document();
             QCOMPARE(doc->blockCount(), 7);
@@ -141,7 +141,7 @@ private slots:
             QCOMPARE(c.charFormat().fontWeight(), int(QFont::Normal));
             // A change typed into the box is not saved.
             test::typeText(rich, QStringLiteral("alterado"), false);
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::click(&d, QStringLiteral("fechar"));
         });
         ui::FormManager::instance().open(QStringLiteral("TLaudoParasitologico"));
         test::CoreFixture::flushDeletes();
@@ -198,8 +198,8 @@ private slots:
             const char* lista;
             const char* linha;
         } casos[] = {
-            {"TMicrobiologia", {QStringLiteral("Label20")}, "TLaudoMicrobiologia", "Pediculus"},
-            {"TParasitologico", {QStringLiteral("Label20"), QStringLiteral("Label21"), QStringLiteral("Label22")},
+            {"TMicrobiologia", {QStringLiteral("verTabelaLaudos")}, "TLaudoMicrobiologia", "Pediculus"},
+            {"TParasitologico", {QStringLiteral("laudosFezes"), QStringLiteral("laudosFezesMif"), QStringLiteral("laudosFezesSwab")},
              "TLaudoParasitologico", "Ascaris"},
         };
         for (const auto& caso : casos) {
@@ -211,8 +211,8 @@ private slots:
                 test::ScriptedModals modals;
                 QStringList lista;
                 modals.on(QString::fromLatin1(caso.lista), [&](QDialog& d) {
-                    lista = paragraphs(test::find<QTextEdit>(&d, QStringLiteral("RichEdit1"))->document());
-                    test::click(&d, QStringLiteral("BitBtn1"));
+                    lista = paragraphs(test::find<QTextEdit>(&d, QStringLiteral("laudos"))->document());
+                    test::click(&d, QStringLiteral("fechar"));
                 });
                 test::click(entrada, link);
                 test::CoreFixture::flushDeletes();

@@ -11,7 +11,7 @@
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "laboratory/Laudos.h"
 #include "platform/ui/Messages.h"
@@ -170,8 +170,8 @@ class TstRelResultados : public QObject {
         report::Document doc;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("x"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("senha"), QStringLiteral("x"));
+            test::click(&d, QStringLiteral("ok"));
         });
         modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
             auto* p = qobject_cast<report::PreviewWindow*>(&d);
@@ -190,7 +190,7 @@ class TstRelResultados : public QObject {
             QTabBar* bar = w->abas->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(TCadAss::Exames).center());
             QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), exame));
-            test::click(pagina()->BitBtn6);
+            test::click(pagina()->cadastrarPesquisarExame);
         });
         w->mostraCadastro();
         return doc;
@@ -276,7 +276,7 @@ private slots:
                               "3-5", "p/c 400x", " p/c 400x", "Amostra colhida em casa.", "DR. ALVES",
                               "Patologia Clínica", "CRM 12345", "Página:", "1"})
             QVERIFY2(t.contains(QString::fromUtf8(s)), s);
-        const auto logos = p.itemsOf(QStringLiteral("QRImage1"));
+        const auto logos = p.itemsOf(QStringLiteral("logotipo"));
         QCOMPARE(logos.size(), size_t(1));
         QCOMPARE(logos.front()->rect.size().toSize(), QSize(48, 16));  // 180 x 60 pixels
         QCOMPARE(logos.front()->image.pixelColor(5, 5), QColor(0, 90, 160));
@@ -496,7 +496,7 @@ private slots:
         QCOMPARE(doc.pageCount(), 1);
         QVERIFY(doc.pages.front().texts().contains(QStringLiteral("Amarelo")));
         QSize tamanho;
-        for (const report::PageItem* i : doc.pages.front().itemsOf(QStringLiteral("QRImage1")))
+        for (const report::PageItem* i : doc.pages.front().itemsOf(QStringLiteral("logotipo")))
             if (!i->image.isNull() && !i->rect.isEmpty()) tamanho = i->rect.size().toSize();
         QCOMPARE(tamanho, impresso);
         if (aviso.isEmpty()) {
@@ -634,7 +634,7 @@ private slots:
             QCOMPARE(p.itemsOf(QStringLiteral("Pagina")).front()->text, QString::number(p.number));
             QCOMPARE(contaNaPagina(p, QStringLiteral("MARIA DAS DORES")), 1);
             QCOMPARE(contaNaPagina(p, QStringLiteral("DR. ALVES")), 1);
-            QVERIFY(!p.itemsOf(QStringLiteral("QRImage1")).empty());
+            QVERIFY(!p.itemsOf(QStringLiteral("logotipo")).empty());
             // Each pregnancy test with its reference lines.
             const int hcg = contaNaPagina(p, QStringLiteral("HCG, BETA"));
             QCOMPARE(contaNaPagina(p, QStringLiteral("Diagnóstico de gravidez:")), hcg);
@@ -744,7 +744,7 @@ private slots:
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
         QVERIFY(textos(doc).contains(QStringLiteral("GLICEMIA")));
         QVERIFY(textos(doc).contains(QStringLiteral("DR. ALVES")));
-        QVERIFY(!doc.pages.front().itemsOf(QStringLiteral("QRImage1")).front()->image.isNull());
+        QVERIFY(!doc.pages.front().itemsOf(QStringLiteral("logotipo")).front()->image.isNull());
         QCOMPARE(impressoes(exame), 1);
         test::CoreFixture::closeAllWindows();
         core::F_Menu = nullptr;

@@ -135,22 +135,22 @@ private slots:
         QTest::addColumn<QStringList>("preenchidos");
         QTest::addColumn<QStringList>("membros");
         QTest::addColumn<QString>("grupos");  // RC, PL, platelets shown in the coagulogram
-        QTest::newRow("só vermelha") << QStringList{"ERITROCITOS", "HEMOGLOBINA"} << QStringList{"QuickRep2"} << "---";
-        QTest::newRow("só branca") << QStringList{"CONTAGEMGLOBAL", "N1"} << QStringList{"QuickRep4"} << "---";
-        QTest::newRow("completo") << QStringList{"ERITROCITOS", "CONTAGEMGLOBAL"} << QStringList{"QuickRep5"} << "---";
+        QTest::newRow("só vermelha") << QStringList{"ERITROCITOS", "HEMOGLOBINA"} << QStringList{"relSerieVermelha"} << "---";
+        QTest::newRow("só branca") << QStringList{"CONTAGEMGLOBAL", "N1"} << QStringList{"relSerieBranca"} << "---";
+        QTest::newRow("completo") << QStringList{"ERITROCITOS", "CONTAGEMGLOBAL"} << QStringList{"relHemogramaCompleto"} << "---";
         QTest::newRow("índices sem eritrócitos") << QStringList{"HEMOGLOBINA", "VCM"} << QStringList{} << "---";
         QTest::newRow("completo e VHS")
-            << QStringList{"ERITROCITOS", "CONTAGEMGLOBAL", "VHS2HORAS"} << QStringList{"QuickRep5", "+QuickRep29"} << "---";
-        QTest::newRow("só plaquetas") << QStringList{"COAGULOGRAMAPLAQUETAS"} << QStringList{"QuickRep30"} << "--P";
-        QTest::newRow("TS") << QStringList{"COAGULOGRAMATS"} << QStringList{"QuickRep30"} << "---";
-        QTest::newRow("RC e PL") << QStringList{"COAGULOGRAMARC", "COAGULOGRAMAPL"} << QStringList{"QuickRep30"} << "RL-";
-        QTest::newRow("só grupo") << QStringList{"GRUPOSANGRHDU"} << QStringList{"QuickRep28"} << "---";
+            << QStringList{"ERITROCITOS", "CONTAGEMGLOBAL", "VHS2HORAS"} << QStringList{"relHemogramaCompleto", "+relVhs"} << "---";
+        QTest::newRow("só plaquetas") << QStringList{"COAGULOGRAMAPLAQUETAS"} << QStringList{"relCoagulograma"} << "--P";
+        QTest::newRow("TS") << QStringList{"COAGULOGRAMATS"} << QStringList{"relCoagulograma"} << "---";
+        QTest::newRow("RC e PL") << QStringList{"COAGULOGRAMARC", "COAGULOGRAMAPL"} << QStringList{"relCoagulograma"} << "RL-";
+        QTest::newRow("só grupo") << QStringList{"GRUPOSANGRHDU"} << QStringList{"relGrupoSanguineo"} << "---";
         QTest::newRow("observações sozinhas")
             << QStringList{"OBSERVACAO", "OBSVHS", "OBSCOAGULOGRAMA"} << QStringList{} << "---";
         QTest::newRow("tudo")
             << QStringList{"ERITROCITOS", "VHS1HORA", "COAGULOGRAMATC", "GRUPOSANGRHDU", "COAGULOGRAMARC",
                            "COAGULOGRAMAPL", "COAGULOGRAMAPLAQUETAS"}
-            << QStringList{"QuickRep2", "+QuickRep29", "QuickRep30", "QuickRep28"} << "RLP";
+            << QStringList{"relSerieVermelha", "+relVhs", "relCoagulograma", "relGrupoSanguineo"} << "RLP";
     }
     void membrosDoHemograma()
     {
@@ -168,15 +168,15 @@ private slots:
         QTest::addColumn<QStringList>("preenchidos");
         QTest::addColumn<QStringList>("membros");
         QTest::addColumn<QVector<int>>("secoes");
-        QTest::newRow("só HCG na urina") << QStringList{"HCGBETAURINA"} << QStringList{"QuickRep19"} << QVector<int>{};
-        QTest::newRow("só observação") << QStringList{"OBSERVACAO"} << QStringList{"QuickRep3"} << QVector<int>{14};
-        QTest::newRow("frações") << QStringList{"COLESTEROLFRACOESLDL"} << QStringList{"QuickRep3"} << QVector<int>{3};
+        QTest::newRow("só HCG na urina") << QStringList{"HCGBETAURINA"} << QStringList{"relHcgUrina"} << QVector<int>{};
+        QTest::newRow("só observação") << QStringList{"OBSERVACAO"} << QStringList{"relBioquimica"} << QVector<int>{14};
+        QTest::newRow("frações") << QStringList{"COLESTEROLFRACOESLDL"} << QStringList{"relBioquimica"} << QVector<int>{3};
         QTest::newRow("glicemia e HCG")
             << QStringList{"GLICEMIA", "HCGBETASANGUESORO", "HCGBETAURINA"}
-            << QStringList{"QuickRep3", "QuickRep18", "QuickRep19"} << QVector<int>{1};
+            << QStringList{"relBioquimica", "relHcgSangue", "relHcgUrina"} << QVector<int>{1};
         QTest::newRow("gestante sozinha") << QStringList{"GESTANTE", "OBSERVACAOHCGU"} << QStringList{} << QVector<int>{};
         QTest::newRow("várias seções")
-            << QStringList{"UREIA", "ACIDOURICO", "LIPIDESTOTAIS", "VDRL", "HEMOGLOBINA"} << QStringList{"QuickRep3"}
+            << QStringList{"UREIA", "ACIDOURICO", "LIPIDESTOTAIS", "VDRL", "HEMOGLOBINA"} << QStringList{"relBioquimica"}
             << QVector<int>{5, 7, 8, 12, 13};
     }
     void membrosDaBioquimica()

@@ -13,8 +13,8 @@
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "core/FCapFotos.h"
-#include "core/Gerencial.h"
+#include "core/FCapFoto.h"
+#include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
@@ -228,7 +228,7 @@ private slots:
             QCOMPARE(lista(), (QStringList{"1", "3"}));
             w->close();
         });
-        test::trigger(core::F_Menu, QStringLiteral("Clientes1"));
+        test::trigger(core::F_Menu, QStringLiteral("pacientes"));
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadAss")});
         QCOMPARE(vistos, (QStringList{"1", "2", "3"}));
         QVERIFY(!pacientes()->isActive());  // register mode closes the list
@@ -462,7 +462,7 @@ private slots:
         // The exam page's "&Cadastrar / Pesquisar" ends with OK: no choice.
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             clicaPagina(TCadAss::Exames);
-            test::click(w, QStringLiteral("BitBtn6"));
+            test::click(w, QStringLiteral("cadastrarPesquisar"));
         });
         QVERIFY(!w->selecionaPaciente());
         QCOMPARE(modals.results().last(), int(ui::MrOk));
@@ -881,14 +881,14 @@ private slots:
         mostra();
         const bool e = exames.toString() == QLatin1String("Y");
         const bool c = consultas.toString() == QLatin1String("Y");
-        QCOMPARE(botao("BitBtn6")->isEnabled(), e);
-        QCOMPARE(botao("BitBtn10")->isEnabled(), e);
+        QCOMPARE(botao("cadastrarPesquisarExame")->isEnabled(), e);
+        QCOMPARE(botao("alterarExame")->isEnabled(), e);
         QCOMPARE(botao("cadastrarPesquisar")->isEnabled(), c);
         QCOMPARE(botao("alterar")->isEnabled(), c);
         w->close();
         login(QStringLiteral("Y"), QStringLiteral("Y"));
         mostra();
-        QVERIFY(botao("BitBtn6")->isEnabled() && botao("cadastrarPesquisar")->isEnabled());
+        QVERIFY(botao("cadastrarPesquisarExame")->isEnabled() && botao("cadastrarPesquisar")->isEnabled());
     }
 
     // The photo box: a patient's photo, the placeholder, opening the photo

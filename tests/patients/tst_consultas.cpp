@@ -94,8 +94,8 @@ class TstConsultas : public QObject, test::WindowSuite {
     void senha(test::ScriptedModals& modals)
     {
         modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("x"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("senha"), QStringLiteral("x"));
+            test::click(&d, QStringLiteral("ok"));
         });
     }
 
@@ -329,7 +329,7 @@ private slots:
         // A wrong password: nothing runs.
         m_msgs->clear();
         test::ScriptedModals errada;
-        errada.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
+        errada.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("cancelar")); });
         test::click(p->alterar);
         QCOMPARE(errada.shown(), QStringList{QStringLiteral("TFrmPassword")});
         QVERIFY(m_msgs->texts().isEmpty());
@@ -654,7 +654,7 @@ private slots:
         QVERIFY(pode ? estado() : nenhum());
 
         test::ScriptedModals modals;
-        modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("BitBtn2")); });
+        modals.on(QStringLiteral("TFrmPassword"), [](QDialog& d) { test::click(&d, QStringLiteral("cancelar")); });
         test::doubleClickRow(p->listaConsultas, 0);
         QCOMPARE(modals.shown().size(), pode ? 1 : 0);
     }

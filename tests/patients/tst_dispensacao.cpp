@@ -550,8 +550,8 @@ private slots:
         m_msgs->clear();
 
         modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("ENTREGUE POR ENGANO"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("motivo"), QStringLiteral("ENTREGUE POR ENGANO"));
+            test::click(&d, QStringLiteral("cadastrarMotivo"));
         });
         m_msgs->answer(ui::MbYes);
         QCOMPARE(estoque(11, 2), qint64(5000));
@@ -637,8 +637,8 @@ private slots:
         QCOMPARE(historicoListado().size(), 2);
         test::ScriptedModals modals;
         modals.on(QStringLiteral("MotivoExclusao"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("DEVOLVIDO"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("motivo"), QStringLiteral("DEVOLVIDO"));
+            test::click(&d, QStringLiteral("cadastrarMotivo"));
         });
         m_msgs->answer(ui::MbYes);
         test::click(historico()->extornarItem);

@@ -13,7 +13,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "patients/FRelConvenio.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "patients/Patients.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
@@ -49,7 +49,7 @@ class TstRelConvenio : public QObject {
             core::F_Menu = new core::TF_Menu;
             core::F_Menu->show();
         }
-        test::trigger(core::F_Menu, QStringLiteral("ConsultaseExamesdeConvnios1"));
+        test::trigger(core::F_Menu, QStringLiteral("consultasExamesConvenios"));
         const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TRelConvenio"));
         return ws.isEmpty() ? nullptr : qobject_cast<TRelConvenio*>(ws.first());
     }

@@ -14,7 +14,7 @@
 #include "platform/ui/DataControls.h"
 #include "patients/FContabilizaExames.h"
 #include "patients/FRelExameConsulta.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "patients/Patients.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
@@ -113,13 +113,13 @@ private slots:
         pedido(QDate(2024, 3, 6), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("DEPOIS"));
         pedido(QDate(2024, 3, 2), QTime(9, 0), "E", QStringLiteral("999"), 2, QStringLiteral("SEM PACIENTE"));
 
-        auto* w = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
+        auto* w = abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Exames e Consultas"));
         QCOMPARE(w->periodo.from->text(), QStringLiteral("05/03/2024"));
         QCOMPARE(w->periodo.to->text(), QStringLiteral("05/03/2024"));
         QVERIFY(!w->DBLookupComboBox1->isEnabled());
-        QCOMPARE(abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta"), w);
+        QCOMPARE(abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta"), w);
         QCOMPARE(test::windowsOf(QStringLiteral("TRelExameConsulta")).size(), 1);
 
         test::typeText(w->periodo.from, QStringLiteral("01032024"));
@@ -163,11 +163,11 @@ private slots:
         pedido(QDate(2024, 3, 15), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("SEM RESULTADO"));
         pedido(QDate(2024, 3, 15), QTime(8, 0), "C", QStringLiteral("1"), 1, QStringLiteral("CONSULTA"), 99);
 
-        auto* w = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        auto* w = abreDoMenu<TContabilizaExames>("contabilizacaoExames", "TContabilizaExames");
         QVERIFY(w);
         QCOMPARE(w->periodo.from->text(), QStringLiteral("01/03/2024"));
         QCOMPARE(w->periodo.to->text(), QStringLiteral("05/03/2024"));
-        auto* outra = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        auto* outra = abreDoMenu<TContabilizaExames>("contabilizacaoExames", "TContabilizaExames");
         QVERIFY(outra && outra != w);
         QCOMPARE(test::windowsOf(QStringLiteral("TContabilizaExames")).size(), 2);
 
@@ -190,7 +190,7 @@ private slots:
         m_fx->exec(QStringLiteral("ALTER PROCEDURE PROC_CONTABILIZAEXAMES (DATAINICIAL DATE, DATAFINAL DATE) RETURNS "
                                   "(CODIGO INTEGER, EXAME VARCHAR(30), QUANTIDADE INTEGER) AS BEGIN "
                                   "EXCEPTION ERRO_OPERACAO 'contagem recusada'; SUSPEND; END"));
-        auto* w = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        auto* w = abreDoMenu<TContabilizaExames>("contabilizacaoExames", "TContabilizaExames");
         QVERIFY(w);
         QVERIFY(!imprime(w));
         QCOMPARE(m_msgs->shown().size(), 1);
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(m_fx->viaServidor());
         QVERIFY(m_fx->escolheUnidade(1));
 
-        auto* r = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
+        auto* r = abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta");
         QVERIFY(r);
         test::typeText(r->periodo.from, QStringLiteral("01032024"));
         test::click(r->CheckBox1);
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"URINA", "CLINICO"}));
         QCOMPARE(textsOf(*doc, QStringLiteral("Unidade")), QStringList{"POSTO CENTRAL"});
 
-        auto* c = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+        auto* c = abreDoMenu<TContabilizaExames>("contabilizacaoExames", "TContabilizaExames");
         QVERIFY(c);
         for (int vez = 0; vez < 2; ++vez) {
             doc = imprime(c);
@@ -277,11 +277,11 @@ private slots:
         ui::PeriodBoxes periodo;
         QWidget* w = nullptr;
         if (classe == QLatin1String("TRelExameConsulta")) {
-            auto* r = abreDoMenu<TRelExameConsulta>("ConsultasExamesMarcados1", "TRelExameConsulta");
+            auto* r = abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta");
             periodo = r->periodo;
             w = r;
         } else {
-            auto* c = abreDoMenu<TContabilizaExames>("ContabilizaodeExames1", "TContabilizaExames");
+            auto* c = abreDoMenu<TContabilizaExames>("contabilizacaoExames", "TContabilizaExames");
             periodo = c->periodo;
             w = c;
         }

@@ -5,7 +5,7 @@
 
 #include "tests/fixtures/CoreFixture.h"
 #include "patients/FRelPacientes.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Print.h"
 #include "platform/report/Report.h"
@@ -88,7 +88,7 @@ class TestRelPacientes : public QObject {
             core::F_Menu = new core::TF_Menu;
             core::F_Menu->show();
         }
-        test::trigger(core::F_Menu, QStringLiteral("ListadePacientes1"));
+        test::trigger(core::F_Menu, QStringLiteral("listaPacientes"));
         const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TRelPacientes"));
         return ws.isEmpty() ? nullptr : qobject_cast<TRelPacientes*>(ws.first());
     }

@@ -12,7 +12,7 @@
 #include "pharmacy/FRequisicao.h"
 #include "pharmacy/FRelFluxoMC.h"
 #include "pharmacy/Farmacia.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/db/LedgerSupport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
@@ -130,7 +130,7 @@ private slots:
     {
         QFETCH(bool, remoto);
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        auto* w = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Materiais de Consumo"));
         QVERIFY(!w->entradaEstoque->isEnabled());
@@ -195,11 +195,11 @@ private slots:
         entrada(2, 3, QDate(2024, 3, 1), 1);
         entrada(1, 100, QDate(2024, 3, 1), 2);
         if (remoto) workstation(true);
-        auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        auto* cat = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
         QVERIFY(cat->dataSet()->locate(QStringLiteral("CODIGO"), 1));
         QCOMPARE(cat->quantidadeEstoque->text(), QStringLiteral("5,000"));
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("Requisição de Material de Consumo"));
         // By name: ALGODÃO first, current until another is chosen; the box
@@ -236,7 +236,7 @@ private slots:
     // without materials shows neither.
     void requisitionShowsTheMaterialItTakes()
     {
-        auto* vazia = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* vazia = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(vazia);
         QCOMPARE(vazia->material->currentText(), QString());
         QCOMPARE(vazia->estoque->text(), QString());
@@ -247,7 +247,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
         entrada(2, 3, QDate(2024, 3, 1), 1);
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->material->currentText(), QStringLiteral("ALGODÃO"));
         QCOMPARE(r->estoque->text(), QStringLiteral("3,000"));
@@ -288,12 +288,12 @@ private slots:
         QFETCH(QString, mensagem);
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
-        auto* cat = abre<pharmacy::TMatConsumo>("MateriaisdeConsumo2", "TMatConsumo");
+        auto* cat = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
         lancaEntrada(cat, QString(), QString(), qtd);
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         m_msgs->clear();
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         requisita(r, qtd);
         QCOMPARE(r->quantidade->text(), mostrado);
@@ -309,7 +309,7 @@ private slots:
     {
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
-        auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
+        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QCOMPARE(r->estoque->text(), QStringLiteral("5,000"));
         {
             firebird::Attachment& att = m_db->attachment();
@@ -350,7 +350,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO FLUXOMATCONSUMO (MATERIAL, DATA, HORA, ENTRADA, SAIDA, OPERADOR, UNIDADE, "
                             "CODIGOUNIDADE) VALUES (1, '2024-03-15', '08:00', 0, 2.5, 'ANA', 'Posto Central', 1)"));
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TRelFluxoMC>("FluxodeMateriaisdeConsumo1", "TRelFluxoMC");
+        auto* w = abre<pharmacy::TRelFluxoMC>("fluxoMateriaisConsumo", "TRelFluxoMC");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));
         test::typeText(w, QStringLiteral("dataInicial"), QStringLiteral("01/03/2024"));

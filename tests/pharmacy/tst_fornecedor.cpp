@@ -8,7 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "pharmacy/FFornecedor.h"
 #include "pharmacy/Farmacia.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SearchFrame.h"
@@ -54,8 +54,8 @@ private slots:
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("Fornecedores1"));
-        test::trigger(core::F_Menu, QStringLiteral("Fornecedores1"));
+        test::trigger(core::F_Menu, QStringLiteral("fornecedores"));
+        test::trigger(core::F_Menu, QStringLiteral("fornecedores"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TFornecedor"));
         QCOMPARE(abertas.size(), 1);
         w = qobject_cast<pharmacy::TFornecedor*>(abertas.first());

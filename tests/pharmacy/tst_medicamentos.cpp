@@ -14,7 +14,7 @@
 #include "pharmacy/FCadEntLote.h"
 #include "pharmacy/FCadMedicamentos.h"
 #include "pharmacy/Farmacia.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/db/LedgerSupport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SearchFrame.h"
@@ -132,8 +132,8 @@ class TstMedicamentos : public QObject, test::WindowSuite {
         QVERIFY(w->QLotes->locate(QStringLiteral("LOTE"), lote));
         test::ScriptedModals modals;
         modals.on(QStringLiteral("MotivoExclusao"), [motivo](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), motivo);
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("motivo"), motivo);
+            test::click(&d, QStringLiteral("cadastrarMotivo"));
         });
         m_msgs->answer(ui::MbYes);
         test::click(w->excluirLote);
@@ -186,7 +186,7 @@ private slots:
         test::CoreFixture::closeAllWindows();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("Produtos1"));
+        test::trigger(core::F_Menu, QStringLiteral("medicamentos"));
         test::click(core::F_Menu, QStringLiteral("BtnMedicamentos"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TCadMedicamentos"));
         QCOMPARE(abertas.size(), 1);

@@ -18,7 +18,7 @@
 #include "pharmacy/FRelEstoque.h"
 #include "pharmacy/FVencLotes.h"
 #include "pharmacy/Farmacia.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/db/LedgerSupport.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, unidade);
         QFETCH(QStringList, esperado);
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        auto* w = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Estoque de Medicamentos"));
         // The period opens on the month so far, every site.
@@ -263,7 +263,7 @@ private slots:
         QFETCH(QString, de);
         QFETCH(QString, ate);
         QFETCH(QString, mensagem);
-        for (const char* item : {"EstoquedeMedicamentos1", "SadadeMedicamentos1", "VencimentodeLotesdeMedicamentos1"}) {
+        for (const char* item : {"estoqueMedicamentos", "fluxoMedicamentos", "vencimentoLotes"}) {
             test::CoreFixture::closeAllWindows();
             core::F_Menu = nullptr;
             QWidget* w = abre<QWidget>(item, item[0] == 'E' ? "TRelEstoque" : item[0] == 'S' ? "TFluxo" : "TVencLotes");
@@ -278,7 +278,7 @@ private slots:
             m_msgs->clear();
         }
         // A period without movement lists nothing: header and a count of 0.
-        auto* w = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        auto* w = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         exec(QStringLiteral("DELETE FROM LOTES"));
         periodo(w, "01/01/2020", "31/01/2020");
         const Document doc = imprime(w);
@@ -291,7 +291,7 @@ private slots:
     // amounts printed, exact to the cent, and the same on every print.
     void flowReportsWithValues()
     {
-        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Medicamentos"));
         QVERIFY(w->entradaMedicamentos->isChecked());
@@ -350,7 +350,7 @@ private slots:
         QFETCH(QString, ordem);
         QFETCH(QStringList, grupos);
         QFETCH(QStringList, totais);
-        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, ordem);
         test::click(w, QStringLiteral("saidaMedicamentos"));
@@ -383,7 +383,7 @@ private slots:
     // its last day ("Estoque Final"), not the current one.
     void mergedFlowReport()
     {
-        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, QStringLiteral("entradaSaidaEstoque"));
         const QStringList campos{"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"};
@@ -452,13 +452,13 @@ private slots:
             return out;
         };
 
-        auto* fluxo = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        auto* fluxo = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(fluxo, "20/03/2024", ate.constData());
         test::click(fluxo, QStringLiteral("entradaSaidaEstoque"));
         QCOMPARE(doMedicamento(linhas(imprime(fluxo),
                                       {"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"})),
                  QStringList{esperado});
-        auto* estoque = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        auto* estoque = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         periodo(estoque, "20/03/2024", ate.constData());
         QCOMPARE(doMedicamento(linhas(imprime(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
                                                          "EXCLUSAO", "ESTOQUEFINAL"})),
@@ -475,7 +475,7 @@ private slots:
         exec(QStringLiteral("DELETE FROM SAIDADEMEDICAMENTOS"));
         exec(QStringLiteral("DELETE FROM ENTRADADEMEDICAMENTOS"));
         exec(QStringLiteral("DELETE FROM MEDICAMENTOS"));
-        auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         test::click(w, QStringLiteral("somenteMedicamento"));
         for (const char* tipo : {"entradaMedicamentos", "entradaSaidaEstoque"}) {
             test::click(w, QString::fromLatin1(tipo));
@@ -491,7 +491,7 @@ private slots:
     // quantities summed at the end.
     void expiringLots()
     {
-        auto* w = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
+        auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Vencimento de Lotes"));
         QCOMPARE(w->GroupBox1->textoDe(), QStringLiteral("20/03/2024"));
@@ -518,7 +518,7 @@ private slots:
     // the site (or of every site) of the medicines that have lots.
     void medicineLists()
     {
-        auto* w = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+        auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Listagem de Medicamentos"));
         soUnidade(w, "DBLookupComboBox1", "Posto Norte");
@@ -543,7 +543,7 @@ private slots:
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO = 11"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 5, ESTOQUEIDEAL = 10 WHERE CODIGO = 13"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 2, ESTOQUEIDEAL = NULL WHERE CODIGO = 12"));
-        auto* w = abre<pharmacy::TListadeCompras>("ListadeCompras2", "TListadeCompras");
+        auto* w = abre<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Lista de Pedidos"));
         const QStringList campos{"CODIGO", "NOME", "UNIDADE", "SALDO"};
@@ -591,7 +591,7 @@ private slots:
         QFETCH(QString, adiante);
         QFETCH(QString, margem);
         QFETCH(QStringList, esperado);
-        auto* w = abre<pharmacy::TAjustaEstoque>("AjustedeEstoqueMnimoeIdeal1", "TAjustaEstoque");
+        auto* w = abre<pharmacy::TAjustaEstoque>("ajusteEstoque", "TAjustaEstoque");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Ajuste do Estoque Mínimo e Ideal dos Medicamentos"));
         QCOMPARE(w->diasConsumo->value(), 30);
@@ -630,7 +630,7 @@ private slots:
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO IN (11, 13)"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 159, ESTOQUEIDEAL = 200 WHERE CODIGO = 10"));
         auto fluxo = [&](const std::function<void(pharmacy::TFluxo*)>& escolhe) {
-            auto* w = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+            auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
             periodo(w, "01/03/2024", "31/03/2024");
             escolhe(w);
             return imprime(w);
@@ -664,21 +664,21 @@ private slots:
             {"fluxo mesclado", [&] { return fluxo([](pharmacy::TFluxo* w) { test::click(w, QStringLiteral("entradaSaidaEstoque")); }); }},
             {"vencimento de lotes",
              [&] {
-                 auto* w = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
+                 auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
                  periodo(w, "01/01/2024", "30/04/2024");
                  test::click(w, QStringLiteral("RadioButton2"));
                  return imprime(w);
              }},
             {"lista de medicamentos",
-             [&] { return imprime(abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos")); }},
+             [&] { return imprime(abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
             {"lista com o estoque de uma unidade",
              [&] {
-                 auto* w = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+                 auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
                  soUnidade(w, "DBLookupComboBox1", "Posto Norte");
                  test::click(w, QStringLiteral("RadioButton4"));
                  return imprime(w);
              }},
-            {"lista de pedidos", [&] { return imprime(abre<pharmacy::TListadeCompras>("ListadeCompras2", "TListadeCompras")); }},
+            {"lista de pedidos", [&] { return imprime(abre<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras")); }},
         };
         auto imprimeTodos = [&] {
             QList<QStringList> paginas;
@@ -707,7 +707,7 @@ private slots:
         }
 
         // The stock adjustment from 30 days back for 60 ahead with 20%.
-        auto* w = abre<pharmacy::TAjustaEstoque>("AjustedeEstoqueMnimoeIdeal1", "TAjustaEstoque");
+        auto* w = abre<pharmacy::TAjustaEstoque>("ajusteEstoque", "TAjustaEstoque");
         QVERIFY(w);
         test::typeText(w->diasConsumo, QStringLiteral("30"));
         test::typeText(w->diasProximos, QStringLiteral("60"));
@@ -732,10 +732,10 @@ private slots:
         qputenv("VITARO_PRINT_PDF_DIR", destino.isEmpty() ? QFile::encodeName(pdfs.path()) : destino);
         const QString pasta = QString::fromLocal8Bit(qgetenv("VITARO_PRINT_PDF_DIR"));
         const int antes = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
-        auto* e = abre<pharmacy::TRelEstoque>("EstoquedeMedicamentos1", "TRelEstoque");
+        auto* e = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         periodo(e, "01/03/2024", "31/03/2024");
         imprime(e, true);
-        auto* f = abre<pharmacy::TFluxo>("SadadeMedicamentos1", "TFluxo");
+        auto* f = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(f, "01/03/2024", "31/03/2024");
         imprime(f, true);
         test::click(f, QStringLiteral("saidaMedicamentos"));
@@ -744,14 +744,14 @@ private slots:
         imprime(f, true);
         test::click(f, QStringLiteral("entradaSaidaEstoque"));
         imprime(f, true);
-        auto* v = abre<pharmacy::TVencLotes>("VencimentodeLotesdeMedicamentos1", "TVencLotes");
+        auto* v = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
         imprime(v, true);
-        auto* l = abre<pharmacy::TListaMedicamentos>("ListadeMedicamentos1", "TListaMedicamentos");
+        auto* l = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
         imprime(l, true);
         test::click(l, QStringLiteral("RadioButton4"));
         imprime(l, true);
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30"));
-        imprime(abre<QWidget>("ListadeCompras2", "TListadeCompras"), true);
+        imprime(abre<QWidget>("pedidosMedicamentos", "TListadeCompras"), true);
         QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
         QCOMPARE(arquivos.size() - antes, 9);
         QString tudo;

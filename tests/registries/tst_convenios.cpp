@@ -8,7 +8,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "registries/FConvenios.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
 #include "registries/Registries.h"
@@ -130,8 +130,8 @@ private slots:
         data::Datacliente->TBFuncionarios->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("Convnios1"));
-        test::trigger(core::F_Menu, QStringLiteral("Convnios1"));
+        test::trigger(core::F_Menu, QStringLiteral("convenios"));
+        test::trigger(core::F_Menu, QStringLiteral("convenios"));
         test::click(core::F_Menu, QStringLiteral("BtnConvenios"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TConvenios"));
         QCOMPARE(abertas.size(), 1);

@@ -7,9 +7,9 @@
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "core/FCapFotos.h"
+#include "core/FCapFoto.h"
 #include "registries/FFuncionarios.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "registries/Registries.h"
@@ -148,11 +148,11 @@ private slots:
             // The window starts on the logged-in user's row.
             QCOMPARE(d.windowTitle(), QStringLiteral("Cadastro de Funcionários"));
             QCOMPARE(codigoAtual(), 1);
-            QVERIFY(test::find<QRadioButton>(&d, "RadioButton1")->isChecked());
-            QCOMPARE(d.focusWidget(), test::findControl(&d, "Edit1"));
+            QVERIFY(test::find<QRadioButton>(&d, "pesquisaCodigo")->isChecked());
+            QCOMPARE(d.focusWidget(), test::findControl(&d, "textoPesquisa"));
             test::click(&d, QStringLiteral("Sair"));
         });
-        test::trigger(core::F_Menu, QStringLiteral("Funcionrios1"));
+        test::trigger(core::F_Menu, QStringLiteral("funcionarios"));
         test::click(core::F_Menu, QStringLiteral("BtnFuncionarios"));
         QCOMPARE(modals.shown(), (QStringList{"TFuncionarios", "TFuncionarios"}));
         QCOMPARE(vistas.size(), 2);
@@ -187,9 +187,9 @@ private slots:
         QFETCH(int, codigo);
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
-        digita(w, QStringLiteral("Edit1"), text);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        digita(w, QStringLiteral("textoPesquisa"), text);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->isChecked(), !codeChecked);
         QCOMPARE(codigoAtual(), codigo);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS")).toInt(), 6);
     }
@@ -215,13 +215,13 @@ private slots:
         QPointer<TFuncionarios> w = abre();
         QCOMPARE(registries::CodigoUsuarioLogado, 1);
         if (excluido) {
-            test::typeText(w, QStringLiteral("Edit1"), QString::number(excluido));
+            test::typeText(w, QStringLiteral("textoPesquisa"), QString::number(excluido));
             QCOMPARE(codigoAtual(), excluido);
             msgs.answer(ui::MbYes);
             test::click(w, QStringLiteral("Exclui"));
             QVERIFY(coluna(excluido, QStringLiteral("NOME")).isNull());
         }
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("ped"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("ped"));
         QCOMPARE(codigoAtual(), 7);
         test::click(w, QStringLiteral("Sair"));
         test::CoreFixture::flushDeletes();
@@ -258,7 +258,7 @@ private slots:
         QFETCH(QString, stored);
         ui::ScriptedMessages msgs;
         QPointer<TFuncionarios> w = abre();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         test::typeText(w, QStringLiteral("nome"), QStringLiteral("PAULO SOUZA"));
         // Editing: the list is disabled and greyed, Grava and Cancela on.
         QVERIFY(w->gradeFuncionarios->editingLook());
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled());
         msgs.answer(answer);
         if (closing) test::click(w, QStringLiteral("Sair"));
-        else QTest::mouseClick(test::findControl(w, QStringLiteral("Edit1")), Qt::LeftButton);
+        else QTest::mouseClick(test::findControl(w, QStringLiteral("textoPesquisa")), Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), stored);
         if (!closing) {
@@ -294,9 +294,9 @@ private slots:
         ui::ScriptedMessages msgs;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadSenha"), [](QDialog& d) {
-            test::typeText(&d, QStringLiteral("Edit1"), QStringLiteral("segredo"));
-            test::typeText(&d, QStringLiteral("Edit2"), QStringLiteral("segredo"));
-            test::click(&d, QStringLiteral("BitBtn1"));
+            test::typeText(&d, QStringLiteral("senha"), QStringLiteral("segredo"));
+            test::typeText(&d, QStringLiteral("confirmacao"), QStringLiteral("segredo"));
+            test::click(&d, QStringLiteral("ok"));
         });
         TFuncionarios* w = abre();
         QVERIFY(!w->senha->isEnabled());
@@ -340,7 +340,7 @@ private slots:
     {
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("9"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("9"));
         test::click(w, QStringLiteral("marcarTodos"));
         QVERIFY(w->Grava->isEnabled());
         QVERIFY(coluna(9, QStringLiteral("ODONTO")).isNull());  // nothing saved before Grava
@@ -349,7 +349,7 @@ private slots:
         for (const QString& f : kDireitos) QCOMPARE(coluna(9, f).toString(), QStringLiteral("Y"));
         QCOMPARE(coluna(9, QStringLiteral("COR")).toInt(), 9);
         // The colour box follows the current row.
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("1"));
         QCOMPARE(w->caixaCor->currentIndex(), 4);
     }
 
@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(w->fotoMostrada(), nada);
         QVERIFY(w->buscaFoto->isEnabled() && !w->editaFoto->isEnabled() && !w->excluiFoto->isEnabled());
 
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("7"));
         QCOMPARE(w->fotoMostrada(), bmp);
         QVERIFY(!w->buscaFoto->isEnabled() && w->editaFoto->isEnabled() && w->excluiFoto->isEnabled());
         test::click(w, QStringLiteral("editaFoto"));
@@ -382,8 +382,8 @@ private slots:
         QVERIFY(!QFile::exists(bmp) && QFile::exists(jpg));
         QCOMPARE(w->fotoMostrada(), nada);
         QVERIFY(w->buscaFoto->isEnabled() && !w->editaFoto->isEnabled());
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("1"));
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("7"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("1"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("7"));
         QCOMPARE(w->fotoMostrada(), jpg);
 
         // A dismissed question deletes nothing.
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(QString::fromLatin1(launcher.urls[0].toEncoded()), link);
         // A member without an address: the button is off.
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         QVERIFY(!w->Endmail->isEnabled());
     }
 
@@ -465,7 +465,7 @@ private slots:
         QFETCH(QString, stored);
         ui::ScriptedMessages msgs;
         TFuncionarios* w = abre();
-        test::typeText(w, QStringLiteral("Edit1"), QStringLiteral("5"));
+        test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         test::typeText(w, control, typed);
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(msgs.texts(), QStringList{});

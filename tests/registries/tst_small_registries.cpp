@@ -12,7 +12,7 @@
 #include "registries/FLocalEncaminhamento.h"
 #include "registries/FSecao.h"
 #include "registries/FTipoConsultas.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "registries/Registries.h"
@@ -135,14 +135,14 @@ private slots:
         core::F_Menu->show();
         core::TF_Menu* m = core::F_Menu;
 
-        test::trigger(m, QStringLiteral("SeesdeProdutos1"));
-        test::trigger(m, QStringLiteral("SeesdeProdutos1"));
-        test::trigger(m, QStringLiteral("CorpoClnico1"));
-        test::trigger(m, QStringLiteral("CorpoClnico1"));
-        test::trigger(m, QStringLiteral("Locaisparaencaminhamento1"));
+        test::trigger(m, QStringLiteral("classes"));
+        test::trigger(m, QStringLiteral("classes"));
+        test::trigger(m, QStringLiteral("corpoClinico"));
+        test::trigger(m, QStringLiteral("corpoClinico"));
+        test::trigger(m, QStringLiteral("locaisEncaminhamento"));
         test::click(m, QStringLiteral("BtnLocaisEncaminhamentos"));
-        test::trigger(m, QStringLiteral("iposdeConsultas1"));
-        test::trigger(m, QStringLiteral("iposdeConsultas1"));
+        test::trigger(m, QStringLiteral("tiposConsultas"));
+        test::trigger(m, QStringLiteral("tiposConsultas"));
         QCOMPARE(test::windowsOf(QStringLiteral("TSecao")).size(), 1);
         QCOMPARE(test::windowsOf(QStringLiteral("TCorpoClinico")).size(), 1);
         QCOMPARE(test::windowsOf(QStringLiteral("TLocalEncaminhamento")).size(), 1);
@@ -173,9 +173,9 @@ private slots:
         QWidget* w = abre(classe);
         QVERIFY(w);
         if (!caption.isEmpty()) QCOMPARE(w->windowTitle(), caption);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
-        QCOMPARE(w->focusWidget(), test::findControl(w, "Edit1"));
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->isChecked(), !codeChecked);
+        QCOMPARE(w->focusWidget(), test::findControl(w, "textoPesquisa"));
         dataset::DataSet* ds = dataSetOf(classe);
         QVERIFY(ds->isActive());
         QCOMPARE(ds->recordCount(), 4);
@@ -231,13 +231,13 @@ private slots:
         ui::ScriptedMessages msgs;
         QWidget* w = abre(classe);
         dataset::DataSet* ds = dataSetOf(classe);
-        auto* grid = test::find<ui::DBGrid>(w, "DBGrid1");
+        auto* grid = test::find<ui::DBGrid>(w, "lista");
         for (int row = 0; row < ds->recordCount(); ++row)
             if (ds->valueAt(row, ds->fieldByName("CODIGO")->index()).toInt() == 15) grid->selectRow(row);
         QCOMPARE(codigo(ds), 15);
-        digita(w, "Edit1", text);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
+        digita(w, "textoPesquisa", text);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked(), codeChecked);
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->isChecked(), !codeChecked);
         QCOMPARE(codigo(ds), code);
         QCOMPARE(msgs.texts(), QStringList());
     }
@@ -277,7 +277,7 @@ private slots:
         const QString novo = QLatin1String(dep ? "DepNovo" : "EndNovo");
         const QString grava = QLatin1String(dep ? "DepGrava" : "EndGrava");
         const QString cancela = QLatin1String(dep ? "DepCancela" : "EndCancela");
-        auto* grid = test::find<ui::DBGrid>(w, "DBGrid1");
+        auto* grid = test::find<ui::DBGrid>(w, "lista");
 
         test::click(w, novo);
         QCOMPARE(w->focusWidget(), test::findControl(w, "nome"));
@@ -333,7 +333,7 @@ private slots:
         ui::BeepCounter beeped;
         msgs.answer(answer);
         QWidget* w = abre(classe);
-        digita(w, "Edit1", "12");
+        digita(w, "textoPesquisa", "12");
         const bool dep = classe == "TSecao" || classe == "TTipoConsultas";
         test::click(w, QLatin1String(dep ? "DepExclui" : "EndExclui"));
         QCOMPARE(msgs.texts(), QStringList{prompt});
@@ -399,18 +399,18 @@ private slots:
         msgs.answer(answer);
         QWidget* w = abre(classe);
         dataset::DataSet* ds = dataSetOf(classe);
-        digita(w, "Edit1", "7");
+        digita(w, "textoPesquisa", "7");
         digita(w, "nome", "PEDIATRIA GERAL");
         QVERIFY(ds->isEditing());
         // The window putting the focus there is no entering; the user's click is.
-        test::findControl(w, "Edit1")->setFocus(Qt::OtherFocusReason);
+        test::findControl(w, "textoPesquisa")->setFocus(Qt::OtherFocusReason);
         QCOMPARE(msgs.texts(), QStringList());
         test::findControl(w, "nome")->setFocus(Qt::OtherFocusReason);
-        QTest::mouseClick(test::findControl(w, "Edit1"), Qt::LeftButton);
+        QTest::mouseClick(test::findControl(w, "textoPesquisa"), Qt::LeftButton);
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
-        digita(w, "Edit1", "12");
+        digita(w, "textoPesquisa", "12");
         QVERIFY(!ds->isEditing());
-        QVERIFY(test::find<ui::DBGrid>(w, "DBGrid1")->isEnabled());
+        QVERIFY(test::find<ui::DBGrid>(w, "lista")->isEnabled());
         QCOMPARE(codigo(ds), 12);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NOME FROM %1 WHERE CODIGO = 7").arg(janela(classe).tabela))
                      .toString(),
@@ -474,9 +474,9 @@ private slots:
         QCOMPARE(launcher.urls.first().toEncoded(), link);
         // A clinician without e-mail disables the button again; clearing
         // the field does too.
-        digita(w, "Edit1", "7");
+        digita(w, "textoPesquisa", "7");
         QVERIFY(!mail->isEnabled());
-        digita(w, "Edit1", "3");
+        digita(w, "textoPesquisa", "3");
         QVERIFY(mail->isEnabled());
         digita(w, "email", "");
         QVERIFY(!mail->isEnabled());
@@ -579,7 +579,7 @@ private slots:
                                   "WHERE CODIGO = 7"));
         ui::ScriptedMessages msgs;
         QWidget* w = abre(QStringLiteral("TCorpoClinico"));
-        digita(w, "Edit1", "7");
+        digita(w, "textoPesquisa", "7");
         auto* telefone = qobject_cast<QLineEdit*>(test::findControl(w, "telefone"));
         auto* celular = qobject_cast<QLineEdit*>(test::findControl(w, "celular"));
         QCOMPARE(telefone->displayText(), QStringLiteral("(11)3333-4444"));

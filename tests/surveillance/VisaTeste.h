@@ -5,7 +5,7 @@
 
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/dataset/DataSet.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Pages.h"
 #include "platform/ui/TestSupport.h"
 

@@ -10,7 +10,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "surveillance/FVisaCadastramento.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Pages.h"
@@ -139,8 +139,8 @@ private slots:
     void opensFromTheMenuWithFiveByName()
     {
         menu(*m_fx);
-        test::trigger(core::F_Menu, QStringLiteral("Cadastramento1"));
-        test::trigger(core::F_Menu, QStringLiteral("Cadastramento1"));
+        test::trigger(core::F_Menu, QStringLiteral("cadastramento"));
+        test::trigger(core::F_Menu, QStringLiteral("cadastramento"));
         QCOMPARE(test::windowsOf(QStringLiteral("TVisaCadastramento")).size(), 1);
         auto* w = qobject_cast<TVisaCadastramento*>(test::windowsOf(QStringLiteral("TVisaCadastramento")).first());
         QVERIFY(w->isVisible());
@@ -151,7 +151,7 @@ private slots:
         w->move(200, 300);
         QCOMPARE(w->pos(), QPoint(0, 87));
         w->hide();
-        test::trigger(core::F_Menu, QStringLiteral("Cadastramento1"));
+        test::trigger(core::F_Menu, QStringLiteral("cadastramento"));
         QVERIFY(w->isVisible());
         QCOMPARE(w->pos(), QPoint(0, 87));
         QCOMPARE(coluna(cad(), "ESTABELECIMENTO"),

@@ -8,7 +8,7 @@
 #include "platform/ui/DataControls.h"
 #include "surveillance/FVisaAgendamento.h"
 #include "surveillance/FVisaReclamacoes.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
 #include "platform/report/Preview.h"
@@ -103,7 +103,7 @@ private slots:
     void openFromTheMenu()
     {
         menu(*m_fx);
-        for (const auto& [item, classe] : {std::pair{"Agendamentos1", "TVisaAgendamento"}, {"Denncias1", "TVisaReclamacoes"}}) {
+        for (const auto& [item, classe] : {std::pair{"agendamentosVisa", "TVisaAgendamento"}, {"denuncias", "TVisaReclamacoes"}}) {
             test::trigger(core::F_Menu, QString::fromLatin1(item));
             test::trigger(core::F_Menu, QString::fromLatin1(item));
             const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));

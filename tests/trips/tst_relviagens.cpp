@@ -9,7 +9,7 @@
 #include "trips/FPlanilhaAgendamento.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "tests/core/Impressos.h"
 #include "platform/ui/Modal.h"
 #include "platform/report/Preview.h"
@@ -180,7 +180,7 @@ private slots:
         system::setFixedNow(QDateTime(hoje, QTime(8, 0)));
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"));
+        test::trigger(core::F_Menu, QStringLiteral("contabilizacaoViagens"));
         auto* w = qobject_cast<trips::TBalanceteViagens*>(test::windowsOf(QStringLiteral("TBalanceteViagens")).value(0));
         QVERIFY(w && w->isVisible());
         QCOMPARE(w->dataInicial->fullText(), de);
@@ -267,7 +267,7 @@ private slots:
 
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
-        test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
+        test::trigger(core::F_Menu, QStringLiteral("planilhaAgendamentos"));
         auto* w = qobject_cast<trips::TPlanilhaAgendamento*>(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).value(0));
         QVERIFY(w);
         QCOMPARE(w->mes->currentText(), QStringLiteral("MARÇO"));
@@ -321,7 +321,7 @@ private slots:
 
         // Closing hides the window, which keeps the month for the next time.
         w->close();
-        test::trigger(core::F_Menu, QStringLiteral("PlanilhadeAgendamentos1"));
+        test::trigger(core::F_Menu, QStringLiteral("planilhaAgendamentos"));
         QCOMPARE(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).size(), 1);
         QCOMPARE(w->mes->currentText(), QStringLiteral("FEVEREIRO"));
 

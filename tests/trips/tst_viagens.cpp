@@ -12,7 +12,7 @@
 #include "trips/FHistoricoViagem.h"
 #include "trips/FVeiculos.h"
 #include "platform/ui/FormManager.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/MonthCalendar.h"
 #include "patients/PaginaDadosPessoais.h"
@@ -118,9 +118,9 @@ private slots:
             bool botao;
             const char* classe;
         };
-        const Caso casos[] = {{"Agendamento1", false, "TAgendamento"},   {"BntAgendamento", true, "TAgendamento"},
-                              {"ControledeVeculos1", false, "TVeiculos"}, {"BtnVeiculos", true, "TVeiculos"},
-                              {"AgendamentoSemanal1", false, "TAgendamentoSemanal"},
+        const Caso casos[] = {{"agendamento", false, "TAgendamento"},   {"BntAgendamento", true, "TAgendamento"},
+                              {"controleVeiculos", false, "TVeiculos"}, {"BtnVeiculos", true, "TVeiculos"},
+                              {"agendamentoSemanal", false, "TAgendamentoSemanal"},
                               {"BtnAgendamentoSemanal", true, "TAgendamentoSemanal"}};
         for (const Caso& c : casos) {
             if (c.botao) test::click(core::F_Menu, QString::fromLatin1(c.acao));
@@ -610,10 +610,10 @@ private slots:
         DataSet* ds = v->dataSet();
         test::typeText(v->searchBox(), QStringLiteral("3"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
-        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("RadioButton1"))->isChecked());
+        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("pesquisaCodigo"))->isChecked());
         test::typeText(v->searchBox(), QStringLiteral("am"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 5);
-        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("RadioButton2"))->isChecked());
+        QVERIFY(test::find<QRadioButton>(v, QStringLiteral("pesquisaNome"))->isChecked());
 
         // A new vehicle: the history only once it is saved; then the last
         // and current row, and a car of the next board.

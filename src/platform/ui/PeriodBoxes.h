@@ -29,7 +29,7 @@ struct PeriodBoxes {
 };
 
 // The group titled `title` with its boxes named fromName and toName.
-PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName = QStringLiteral("MaskEdit1"),
-                           const QString& toName = QStringLiteral("MaskEdit2"));
+PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName = QStringLiteral("dataInicial"),
+                           const QString& toName = QStringLiteral("dataFinal"));
 
 }  // namespace vitaro::ui

@@ -57,7 +57,7 @@ void RecordWindow::build()
     if (m_def.fieldsBeside) raiz->addLayout(lista);
 
     m_search = new SearchFrame(this);
-    m_search->setObjectName(QStringLiteral("GroupBox1"));
+    m_search->setObjectName(QStringLiteral("pesquisarPor"));
     m_search->setCaptions(QStringLiteral("Código"), m_def.nameCaption);
     m_search->setInitialRadio(m_def.nameChecked ? SearchFrame::Radio::Name : SearchFrame::Radio::Code);
     m_search->setNameField(m_def.nameField);
@@ -66,7 +66,7 @@ void RecordWindow::build()
     lista->addWidget(m_search);
 
     m_grid = new DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(QStringLiteral("lista"));
     m_grid->setDataSource(ds);
     m_grid->setColumns(m_def.columns);
     m_grid->setMinimumSize(m_def.listWidth, m_def.listHeight);

@@ -15,7 +15,7 @@
 //   d.objectName = "CorpoClinico";
 //   d.source = Datacliente->DSCorpoClinico;
 //   d.columns = {{"CODIGO", "CÓDIGO", 70}, {"NOME", "NOME", 330}};
-//   d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 2}, {"DBComboBox1", "ESTADO", "Estado", 4, 2, 1, RecordField::StateList}};
+//   d.fields = {{"nome", "NOME", "Nome", 0, 0, 2}, {"estado", "ESTADO", "Estado", 4, 2, 1, RecordField::StateList}};
 //   ...
 //   TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicao(), parent) { ... }
 
@@ -67,7 +67,7 @@ struct RecordField {
           span(span), kind(kind), group(std::move(group)), items(std::move(items))
     {
     }
-    QString name;     // the control's objectName (DBEdit1)
+    QString name;     // the control's objectName (nome)
     QString field;    // the column
     QString caption;
     int row;
@@ -101,7 +101,7 @@ QWidget* addRecordField(QGridLayout* grid, QWidget* parent, dataset::DataSource*
                         const std::function<void()>& changed);
 
 struct RecordGroup {
-    QString name;   // objectName (GroupBox2)
+    QString name;   // objectName (endereco)
     QString title;
 };
 
@@ -136,7 +136,7 @@ struct RecordWindowDef {
     QStringList buttonCaptions = {QStringLiteral("Novo"), QStringLiteral("Grava"), QStringLiteral("Cancela"),
                                   QStringLiteral("Exclui")};
     QList<std::pair<QString, QString>> extraButtons;  // objectName, caption; after the record buttons
-    QString closeName = QStringLiteral("BitBtn1");  // "": no close button
+    QString closeName = QStringLiteral("sair");  // "": no close button
     QString closeCaption = QStringLiteral("&Sair");
     int buttonColumns = 0;  // 0: one row, the close button at its right end; else a grid so wide
 

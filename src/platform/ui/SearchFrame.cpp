@@ -73,7 +73,7 @@ void SearchFrame::setHint(const QString& text)
 {
     if (!m_hint) {
         m_hint = new QLabel(this);
-        m_hint->setObjectName(QStringLiteral("Label1"));
+        m_hint->setObjectName(QStringLiteral("dicaPesquisa"));
         auto* layout = static_cast<QVBoxLayout*>(this->layout());
         layout->insertWidget(layout->indexOf(m_box), m_hint);
     }

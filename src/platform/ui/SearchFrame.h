@@ -54,9 +54,9 @@ private:
 
 // Object names of the frame's children.
 struct SearchFrameNames {
-    QString codeRadio = QStringLiteral("RadioButton1");
-    QString nameRadio = QStringLiteral("RadioButton2");
-    QString box = QStringLiteral("Edit1");
+    QString codeRadio = QStringLiteral("pesquisaCodigo");
+    QString nameRadio = QStringLiteral("pesquisaNome");
+    QString box = QStringLiteral("textoPesquisa");
 };
 
 // The frame with its own controls. Object names of the children are given

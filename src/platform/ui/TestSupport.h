@@ -6,8 +6,8 @@
 //
 //   test::ScriptedModals modals;
 //   modals.on("TCadSenha", [](QDialog& d) {
-//       test::typeText(&d, "Edit1", "abc");
-//       test::click(&d, "BitBtn1");
+//       test::typeText(&d, "senha", "abc");
+//       test::click(&d, "ok");
 //   });
 //
 // Use VITARO_UI_TEST_MAIN(Class) in place of QTEST_MAIN so the test runs
@@ -71,7 +71,7 @@ QStringList crampedCaptions(QWidget* root);
 // controls start editing. clear first selects all and deletes.
 void typeText(QObject* root, const QString& objectName, const QString& text, bool clearFirst = true);
 void typeText(QWidget* control, const QString& text, bool clearFirst = true);
-// Literals for both names: without this, typeText(w, "Edit1", "12") would pick
+// Literals for both names: without this, typeText(w, "quantidade", "12") would pick
 // the overload above and take "12" for clearFirst.
 inline void typeText(QObject* root, const char* objectName, const char* text, bool clearFirst = true)
 {

@@ -221,22 +221,22 @@ private slots:
         w->show();
         QCOMPARE(w->objectName(), QStringLiteral("Teste"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastro de Teste"));
-        QVERIFY(test::find<QRadioButton>(w, "RadioButton1")->isChecked());
-        QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->text(), QStringLiteral("Nome"));
-        QCOMPARE(w->focusWidget(), test::findControl(w, "Edit1"));
-        QCOMPARE(test::find<DBGrid>(w, "DBGrid1")->dataModel()->columns().size(), 2);
+        QVERIFY(test::find<QRadioButton>(w, "pesquisaCodigo")->isChecked());
+        QCOMPARE(test::find<QRadioButton>(w, "pesquisaNome")->text(), QStringLiteral("Nome"));
+        QCOMPARE(w->focusWidget(), test::findControl(w, "textoPesquisa"));
+        QCOMPARE(test::find<DBGrid>(w, "lista")->dataModel()->columns().size(), 2);
         QCOMPARE(test::find<DBComboBox>(w, "DBComboBox1")->parentWidget()->objectName(), QStringLiteral("GroupBox2"));
         QCOMPARE(w->captionOf(QStringLiteral("DBEdit1"))->text(), QStringLiteral("Nome"));
         QStringList enabled;
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->isEnabled()) enabled << b->objectName();
         enabled.sort();
-        QCOMPARE(enabled, (QStringList{"BitBtn1", "EndExclui", "EndNovo", "Endmail"}));
+        QCOMPARE(enabled, (QStringList{"EndExclui", "EndNovo", "Endmail", "sair"}));
 
         // The search box finds by code and by name.
-        digita(w, "Edit1", "7");
+        digita(w, "textoPesquisa", "7");
         QCOMPARE(m_ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("PEDRO"));
-        digita(w, "Edit1", "an");
+        digita(w, "textoPesquisa", "an");
         QCOMPARE(m_ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 3);
 
         // Novo: editing look, focus on the first field; Grava: browsing.
@@ -245,15 +245,15 @@ private slots:
         digita(w, "DBEdit1", "JOANA");
         test::pick(w, "DBComboBox1", "SP");
         QVERIFY(!test::find<QPushButton>(w, "EndNovo")->isEnabled());
-        QVERIFY(test::find<DBGrid>(w, "DBGrid1")->editingLook());
+        QVERIFY(test::find<DBGrid>(w, "lista")->editingLook());
         test::click(w, "EndGrava");
         QVERIFY(test::find<QPushButton>(w, "EndNovo")->isEnabled());
-        QVERIFY(!test::find<DBGrid>(w, "DBGrid1")->editingLook());
+        QVERIFY(!test::find<DBGrid>(w, "lista")->editingLook());
         QCOMPARE(m_ds->recordCount(), 3);
         QCOMPARE(m_ds->fieldByName(QStringLiteral("ESTADO"))->asString(), QStringLiteral("SP"));
 
         // "&Sair" closes, closing the dataset.
-        test::click(w, "BitBtn1");
+        test::click(w, "sair");
         QVERIFY(!m_ds->isActive());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
@@ -289,10 +289,10 @@ private slots:
             QCOMPARE(msgs.texts(), QStringList{kSalvar});
             QVERIFY(!m_ds->isActive());
         } else {
-            QTest::mouseClick(test::findControl(w, como == "box" ? "Edit1" : "RadioButton2"), Qt::LeftButton);
+            QTest::mouseClick(test::findControl(w, como == "box" ? "textoPesquisa" : "pesquisaNome"), Qt::LeftButton);
             QCOMPARE(msgs.texts(), QStringList{kSalvar});
             QVERIFY(!m_ds->isEditing());
-            QVERIFY(test::find<DBGrid>(w, "DBGrid1")->isEnabled());
+            QVERIFY(test::find<DBGrid>(w, "lista")->isEnabled());
             delete w.data();
         }
         QCOMPARE(postado, gravado);
@@ -329,8 +329,8 @@ private slots:
         w->show();
         ativa(w);
         digita(w, "DBEdit1", "ANA MARIA");
-        QVERIFY(!test::find<DBGrid>(w, "DBGrid1")->editingLook());  // the list stays enabled
-        QTest::mouseClick(test::findControl(w, "Edit1"), Qt::LeftButton);
+        QVERIFY(!test::find<DBGrid>(w, "lista")->editingLook());  // the list stays enabled
+        QTest::mouseClick(test::findControl(w, "textoPesquisa"), Qt::LeftButton);
         QVERIFY(m_ds->isEditing());
         QVERIFY(w->close());
         QVERIFY(!m_ds->isActive());

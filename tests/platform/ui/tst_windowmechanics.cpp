@@ -70,7 +70,7 @@ public:
     {
         setKeepHiddenOnClose(keepHidden);
         botao = new QPushButton(QStringLiteral("Agendar"), this);
-        botao->setObjectName(QStringLiteral("BitBtn14"));
+        botao->setObjectName(QStringLiteral("agendar"));
     }
     QPushButton* botao;
 };
@@ -207,7 +207,7 @@ private slots:
         frame->setCaptions(QStringLiteral("Código"), QStringLiteral("Nome"));
         frame->setInitialRadio(codeRadio ? SearchFrame::Radio::Name : SearchFrame::Radio::Code);
         w.show();
-        test::typeText(&w, QStringLiteral("Edit1"), text);
+        test::typeText(&w, QStringLiteral("textoPesquisa"), text);
         QCOMPARE(frame->codeRadio()->isChecked(), codeRadio);
         QCOMPARE(frame->nameRadio()->isChecked(), !codeRadio);
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), code);
@@ -222,9 +222,9 @@ private slots:
         frame->setDataSet(ds.get());
         frame->setNameField(QStringLiteral("NOME"));
         w.show();
-        test::typeText(&w, QStringLiteral("Edit1"), QStringLiteral("eva"));
+        test::typeText(&w, QStringLiteral("textoPesquisa"), QStringLiteral("eva"));
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 6);
-        test::click(&w, QStringLiteral("RadioButton1"));
+        test::click(&w, QStringLiteral("pesquisaCodigo"));
         QVERIFY(frame->codeRadio()->isChecked());
         QCOMPARE(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), 6);
         QCOMPARE(frame->searchBox()->text(), QStringLiteral("eva"));
@@ -433,13 +433,13 @@ private slots:
         test::ScriptedModals modals;
         bool hiddenWhileShown = true;
         modals.on(QStringLiteral("TJanelaAbre"), [&](QDialog& d) {
-            hiddenWhileShown = hiddenWhileShown && d.findChild<QWidget*>(QStringLiteral("BitBtn14"))->isHidden();
+            hiddenWhileShown = hiddenWhileShown && d.findChild<QWidget*>(QStringLiteral("agendar"))->isHidden();
             d.close();
         });
         int touched = 0;
         auto hideButton = [&](QWidget* w) {
             ++touched;
-            w->findChild<QWidget*>(QStringLiteral("BitBtn14"))->hide();
+            w->findChild<QWidget*>(QStringLiteral("agendar"))->hide();
         };
         FormManager::instance().open(QStringLiteral("TJanelaAbre"), hideButton);
         FormManager::instance().open(QStringLiteral("TJanelaAbre"), hideButton);

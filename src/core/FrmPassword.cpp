@@ -1,4 +1,4 @@
-#include "core/UPassword.h"
+#include "core/FrmPassword.h"
 
 #include "platform/ui/Beep.h"
 #include "platform/ui/Form.h"
@@ -33,42 +33,42 @@ TFrmPassword::TFrmPassword(QWidget* parent) : ui::Form(parent)
     setFixedFrame();
 
     auto* raiz = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Digite sua senha"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont titulo = Label1->font();
+    instrucao = new QLabel(QStringLiteral("Digite sua senha"), this);
+    instrucao->setObjectName(QStringLiteral("instrucao"));
+    QFont titulo = instrucao->font();
     titulo.setPointSize(18);
     titulo.setBold(true);
-    Label1->setFont(titulo);
-    QPalette pal = Label1->palette();
+    instrucao->setFont(titulo);
+    QPalette pal = instrucao->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 128));  // navy
-    Label1->setPalette(pal);
-    Label1->setAlignment(Qt::AlignCenter);
-    raiz->addWidget(Label1);
+    instrucao->setPalette(pal);
+    instrucao->setAlignment(Qt::AlignCenter);
+    raiz->addWidget(instrucao);
 
     auto* grupo = new QGroupBox(this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(QStringLiteral("grupoSenha"));
     auto* g = new QVBoxLayout(grupo);
     auto* l2 = new QLabel(QStringLiteral("Senha"), grupo);
-    l2->setObjectName(QStringLiteral("Label2"));
-    Edit1 = ui::makePasswordEdit(grupo, QStringLiteral("Edit1"), senha::kTamanhoMaximo);
-    Edit1->setMinimumWidth(220);
-    l2->setBuddy(Edit1);
+    l2->setObjectName(QStringLiteral("rotuloSenha"));
+    senha = ui::makePasswordEdit(grupo, QStringLiteral("senha"), senha::kTamanhoMaximo);
+    senha->setMinimumWidth(220);
+    l2->setBuddy(senha);
     g->addWidget(l2);
-    g->addWidget(Edit1);
+    g->addWidget(senha);
     raiz->addWidget(grupo);
 
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&OK"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Cancelar"));
+    ok = ui::makeButton(this, QStringLiteral("ok"), QStringLiteral("&OK"));
+    ok->setDefault(true);
+    cancelar = ui::makeButton(this, QStringLiteral("cancelar"), QStringLiteral("&Cancelar"));
     botoes->addStretch();
-    botoes->addWidget(BitBtn1);
-    botoes->addWidget(BitBtn2);
+    botoes->addWidget(ok);
+    botoes->addWidget(cancelar);
     botoes->addStretch();
     raiz->addLayout(botoes);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmPassword::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrmPassword::BitBtn2Click);
+    connect(ok, &QPushButton::clicked, this, &TFrmPassword::okClick);
+    connect(cancelar, &QPushButton::clicked, this, &TFrmPassword::cancelarClick);
 
     adjustSize();
     setFixedSize(size());
@@ -84,16 +84,16 @@ bool TFrmPassword::confirmaSenha(QWidget* owner)
     return SenhaConfirmada;
 }
 
-void TFrmPassword::BitBtn1Click()
+void TFrmPassword::okClick()
 {
     dataset::DataSet* func = data::Datacliente->TBFuncionarios;
     const bool haUsuario = func->isActive() && !func->isEmpty();
     const QString armazenada = haUsuario ? func->fieldByName(QStringLiteral("SENHA"))->asString() : QString();
-    if (!haUsuario || !senha::confere(armazenada, Edit1->text())) {
+    if (!haUsuario || !senha::confere(armazenada, senha->text())) {
         ui::beep();
         ui::messageDlg(QString::fromUtf8(kInvalida), ui::MsgKind::Error);
-        Edit1->clear();
-        Edit1->setFocus();
+        senha->clear();
+        senha->setFocus();
         return;
     }
     Confirmada = true;
@@ -101,14 +101,14 @@ void TFrmPassword::BitBtn1Click()
     close();
 }
 
-void TFrmPassword::BitBtn2Click() { close(); }
+void TFrmPassword::cancelarClick() { close(); }
 
 void TFrmPassword::keyPressEvent(QKeyEvent* e)
 {
     // Esc presses "&Cancelar".
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         e->accept();
-        BitBtn2->click();
+        cancelar->click();
         return;
     }
     ui::Form::keyPressEvent(e);
@@ -116,7 +116,7 @@ void TFrmPassword::keyPressEvent(QKeyEvent* e)
 
 void TFrmPassword::formShow()
 {
-    Edit1->setFocus();
+    senha->setFocus();
     ui::Form::formShow();
 }
 

@@ -24,12 +24,12 @@ public:
     explicit TPasswordDlg(QWidget* parent = nullptr);
     ~TPasswordDlg() override;
 
-    QComboBox* ComboBox1 = nullptr;  // account names, sorted, no typing
-    QLineEdit* edit1 = nullptr;      // the password, shown as "*"
+    QComboBox* usuario = nullptr;  // account names, sorted, no typing
+    QLineEdit* senha = nullptr;      // the password, shown as "*"
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
-    void ComboBox1Change();
+    void usuarioChange();
     void OKBtnClick();
     void CancelBtnClick();
 

@@ -23,10 +23,10 @@ public:
     ~TFrmAbout() override;
 
     QLabel* ProductName = nullptr;  // "Vitaro® "
-    QLabel* Label1 = nullptr;       // database label
+    QLabel* bancoDeDados = nullptr;       // database label
     QLabel* Version = nullptr;      // "Versão: " + version text
 
-    void Image1Click();
+    void fecharClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -45,13 +45,13 @@ public:
     QWidget* ChamaFormulario(const QString& className, int mode = 0);
 
     // Handlers with a behaviour of their own.
-    void Clientes1Click();                      // patients window, modal
-    void Funcionrios1Click();                   // staff register, new and modal
-    void ConfiguraodeUnidades1Click();          // site settings, new and modal
-    void Calculadora1Click();                   // the desktop calculator
-    void Fechatodasasjanelasabertas1Click();    // closes every other window
-    void BtnMinimizarClick();                   // minimises the application
-    void Sair1Click();                          // closes the main window
+    void pacientesClick();              // patients window, modal
+    void funcionariosClick();           // staff register, new and modal
+    void configuracaoUnidadesClick();   // site settings, new and modal
+    void calculadoraClick();            // the desktop calculator
+    void fechaTodasJanelasClick();      // closes every other window
+    void BtnMinimizarClick();           // minimises the application
+    void sairClick();                   // closes the main window
 
     // Program started by "Calculadora": the key Calculadora of Vitaro.ini,
     // else the first calculator found on this computer.
@@ -63,7 +63,7 @@ protected:
 
 private:
     // An item opening className through the form registry; without a class
-    // the item runs its handler of the same name (Clientes1 -> Clientes1Click).
+    // the item runs its handler of the same name (pacientes -> pacientesClick).
     QAction* item(QMenu* menu, const QString& name, const QString& caption, const QString& className = {});
     QMenu* submenu(QWidget* owner, const QString& name, const QString& caption);
     QAction* separador(QMenu* menu, const QString& name);

@@ -1,4 +1,4 @@
-#include "core/FCapFotos.h"
+#include "core/FCapFoto.h"
 #include "platform/system/Text.h"
 
 #include "platform/ui/Form.h"
@@ -229,64 +229,65 @@ TCapFoto::TCapFoto(QWidget* parent) : ui::Form(parent)
     auto* raiz = new QHBoxLayout(this);
 
     auto* navegacao = new QVBoxLayout;
-    DriveComboBox1 = new QComboBox(this);
-    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-    DriveComboBox1->addItems(raizes());
-    DirectoryListBox1 = new QListWidget(this);
-    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-    DirectoryListBox1->setMinimumSize(220, 150);
-    FileListBox1 = new FileListBox(this);
-    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    FileListBox1->setMinimumSize(220, 150);
-    navegacao->addWidget(DriveComboBox1);
-    navegacao->addWidget(DirectoryListBox1);
-    navegacao->addWidget(FileListBox1);
+    unidadeDisco = new QComboBox(this);
+    unidadeDisco->setObjectName(QStringLiteral("unidadeDisco"));
+    unidadeDisco->addItems(raizes());
+    listaPastas = new QListWidget(this);
+    listaPastas->setObjectName(QStringLiteral("listaPastas"));
+    listaPastas->setMinimumSize(220, 150);
+    listaArquivos = new FileListBox(this);
+    listaArquivos->setObjectName(QStringLiteral("listaArquivos"));
+    listaArquivos->setMinimumSize(220, 150);
+    navegacao->addWidget(unidadeDisco);
+    navegacao->addWidget(listaPastas);
+    navegacao->addWidget(listaArquivos);
     raiz->addLayout(navegacao);
 
     auto* direita = new QVBoxLayout;
     auto* moldura = new QFrame(this);
-    moldura->setObjectName(QStringLiteral("Panel1"));
+    moldura->setObjectName(QStringLiteral("moldura"));
     moldura->setFrameShape(QFrame::Panel);
     moldura->setFrameShadow(QFrame::Sunken);
     auto* molduraLayout = new QVBoxLayout(moldura);
     molduraLayout->setContentsMargins(3, 3, 3, 3);
-    Image1 = new QLabel(moldura);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setFixedSize(145, 193);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setScaledContents(true);
-    molduraLayout->addWidget(Image1);
+    visualizacao = new QLabel(moldura);
+    visualizacao->setObjectName(QStringLiteral("visualizacao"));
+    visualizacao->setFixedSize(145, 193);
+    visualizacao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    visualizacao->setScaledContents(true);
+    molduraLayout->addWidget(visualizacao);
     direita->addWidget(moldura, 0, Qt::AlignHCenter);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("Exibir tamanho natural"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    direita->addWidget(CheckBox1);
+    tamanhoNatural = new QCheckBox(QStringLiteral("Exibir tamanho natural"), this);
+    tamanhoNatural->setObjectName(QStringLiteral("tamanhoNatural"));
+    direita->addWidget(tamanhoNatural);
 
     auto botao = [&](const char* name, const QString& caption, int resultado = ui::MrNone) {
         QPushButton* b = ui::makeButton(this, QString::fromLatin1(name), caption, resultado);
         direita->addWidget(b);
         return b;
     };
-    BitBtn1 = botao("BitBtn1", QStringLiteral("Rotacionar 90 graus"));
-    BitBtn4 = botao("BitBtn4", QStringLiteral("Converte JPG em BMP"));
-    BitBtn5 = botao("BitBtn5", QStringLiteral("Converte BMP em JPG"));
-    BitBtn2 = botao("BitBtn2", QStringLiteral("&Selecionar Foto"), ui::MrOk);
-    BitBtn3 = botao("BitBtn3", QStringLiteral("&Fechar"));
+    rotacionar = botao("rotacionar", QStringLiteral("Rotacionar 90 graus"));
+    converteJpgEmBmp = botao("converteJpgEmBmp", QStringLiteral("Converte JPG em BMP"));
+    converteBmpEmJpg = botao("converteBmpEmJpg", QStringLiteral("Converte BMP em JPG"));
+    selecionarFoto = botao("selecionarFoto", QStringLiteral("&Selecionar Foto"), ui::MrOk);
+    fechar = botao("fechar", QStringLiteral("&Fechar"));
     direita->addStretch();
     raiz->addLayout(direita);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn1, BitBtn2, BitBtn4, BitBtn5, CheckBox1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{rotacionar, selecionarFoto, converteJpgEmBmp, converteBmpEmJpg, tamanhoNatural})
         w->setEnabled(false);
 
-    connect(FileListBox1, &FileListBox::escolhido, this, &TCapFoto::FileListBox1Click);
-    connect(DirectoryListBox1, &QListWidget::itemActivated, this, &TCapFoto::DirectoryListBox1Change);
-    connect(DriveComboBox1, &QComboBox::activated, this, &TCapFoto::DriveComboBox1Change);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TCapFoto::CheckBox1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TCapFoto::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TCapFoto::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TCapFoto::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TCapFoto::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TCapFoto::BitBtn5Click);
+    connect(listaArquivos, &FileListBox::escolhido, this, &TCapFoto::listaArquivosClick);
+    connect(listaPastas, &QListWidget::itemActivated, this, &TCapFoto::listaPastasChange);
+    connect(unidadeDisco, &QComboBox::activated, this, &TCapFoto::unidadeDiscoChange);
+    connect(tamanhoNatural, &QCheckBox::clicked, this, &TCapFoto::tamanhoNaturalClick);
+    connect(rotacionar, &QPushButton::clicked, this, &TCapFoto::rotacionarClick);
+    connect(selecionarFoto, &QPushButton::clicked, this, &TCapFoto::selecionarFotoClick);
+    connect(fechar, &QPushButton::clicked, this, &TCapFoto::fecharClick);
+    connect(converteJpgEmBmp, &QPushButton::clicked, this, &TCapFoto::converteJpgEmBmpClick);
+    connect(converteBmpEmJpg, &QPushButton::clicked, this, &TCapFoto::converteBmpEmJpgClick);
 
     setPasta(QDir::currentPath());
     adjustSize();
@@ -315,25 +316,25 @@ void TCapFoto::setPasta(const QString& pasta)
 
     // The drive holding the folder: the longest root it lies under.
     {
-        const QSignalBlocker bloqueio(DriveComboBox1);
+        const QSignalBlocker bloqueio(unidadeDisco);
         int melhor = -1;
         qsizetype tamanho = -1;
-        for (int i = 0; i < DriveComboBox1->count(); ++i) {
-            const QString r = DriveComboBox1->itemText(i);
+        for (int i = 0; i < unidadeDisco->count(); ++i) {
+            const QString r = unidadeDisco->itemText(i);
             const QString prefixo = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
             if ((m_pasta == r || m_pasta.startsWith(prefixo) || r == QDir::rootPath()) && r.size() > tamanho) {
                 melhor = i;
                 tamanho = r.size();
             }
         }
-        DriveComboBox1->setCurrentIndex(melhor);
+        unidadeDisco->setCurrentIndex(melhor);
     }
 
     // The folders: the path from the root down to this folder, then its
     // subfolders.
     {
-        const QSignalBlocker bloqueio(DirectoryListBox1);
-        DirectoryListBox1->clear();
+        const QSignalBlocker bloqueio(listaPastas);
+        listaPastas->clear();
         QStringList caminho;
         for (QDir d(m_pasta);;) {
             caminho.prepend(d.absolutePath());
@@ -343,7 +344,7 @@ void TCapFoto::setPasta(const QString& pasta)
         QListWidgetItem* atual = nullptr;
         for (const QString& p : caminho) {
             const QString nome = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
-            auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nome, DirectoryListBox1);
+            auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nome, listaPastas);
             item->setData(Qt::UserRole, p);
             atual = item;
             ++nivel;
@@ -351,10 +352,10 @@ void TCapFoto::setPasta(const QString& pasta)
         const QStringList subpastas =
             QDir(m_pasta).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QString& s : subpastas) {
-            auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + s, DirectoryListBox1);
+            auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + s, listaPastas);
             item->setData(Qt::UserRole, QDir(m_pasta).absoluteFilePath(s));
         }
-        if (atual) DirectoryListBox1->setCurrentItem(atual);
+        if (atual) listaPastas->setCurrentItem(atual);
     }
 
     releLista();
@@ -362,32 +363,32 @@ void TCapFoto::setPasta(const QString& pasta)
 
 void TCapFoto::releLista()
 {
-    const QSignalBlocker bloqueio(FileListBox1);
-    FileListBox1->clear();
+    const QSignalBlocker bloqueio(listaArquivos);
+    listaArquivos->clear();
     // Name filters are matched without regard to letter case.
     const QStringList arquivos = QDir(m_pasta).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.jpg")},
                                                          QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& a : arquivos) {
-        auto* item = new QListWidgetItem(a, FileListBox1);
+        auto* item = new QListWidgetItem(a, listaArquivos);
         item->setData(Qt::UserRole, QDir(m_pasta).absoluteFilePath(a));
     }
-    FileListBox1->setCurrentRow(-1);
+    listaArquivos->setCurrentRow(-1);
 }
 
 QString TCapFoto::arquivoSelecionado() const
 {
-    const QListWidgetItem* item = FileListBox1->currentItem();
+    const QListWidgetItem* item = listaArquivos->currentItem();
     return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
-void TCapFoto::DirectoryListBox1Change(QListWidgetItem* item)
+void TCapFoto::listaPastasChange(QListWidgetItem* item)
 {
     if (item) setPasta(item->data(Qt::UserRole).toString());
 }
 
-void TCapFoto::DriveComboBox1Change(int index)
+void TCapFoto::unidadeDiscoChange(int index)
 {
-    if (index >= 0) setPasta(DriveComboBox1->itemText(index));
+    if (index >= 0) setPasta(unidadeDisco->itemText(index));
 }
 
 // ----- preview
@@ -396,7 +397,7 @@ void TCapFoto::limpaPreview()
 {
     m_imagem = QImage();
     m_origemPreview.clear();
-    Image1->clear();
+    visualizacao->clear();
 }
 
 void TCapFoto::carregaPreview(const QString& arquivo)
@@ -414,34 +415,34 @@ void TCapFoto::carregaPreview(const QString& arquivo)
 void TCapFoto::mostraPreview()
 {
     if (m_imagem.isNull()) {
-        Image1->clear();
+        visualizacao->clear();
         return;
     }
     // Stretched to the box, or at its natural size cut to the box.
-    Image1->setScaledContents(!CheckBox1->isChecked());
-    Image1->setPixmap(QPixmap::fromImage(m_imagem));
+    visualizacao->setScaledContents(!tamanhoNatural->isChecked());
+    visualizacao->setPixmap(QPixmap::fromImage(m_imagem));
 }
 
 void TCapFoto::habilitaBotoesImagem(bool sim)
 {
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn4, BitBtn5}) b->setEnabled(sim);
+    for (QPushButton* b : {rotacionar, selecionarFoto, converteJpgEmBmp, converteBmpEmJpg}) b->setEnabled(sim);
 }
 
 // ----- handlers
 
-void TCapFoto::FileListBox1Click()
+void TCapFoto::listaArquivosClick()
 {
     const QString selecionado = arquivoSelecionado();
     if (selecionado.isEmpty()) return;
     m_lembrado = selecionado;
     m_girada = false;
     m_jpegGirada = false;
-    BitBtn1->setEnabled(true);
-    BitBtn2->setEnabled(true);
+    rotacionar->setEnabled(true);
+    selecionarFoto->setEnabled(true);
     const bool bmp = extensaoDe(selecionado).toLower() == QLatin1String(".bmp");
-    BitBtn5->setEnabled(bmp);
-    BitBtn4->setEnabled(!bmp);
-    CheckBox1->setEnabled(true);
+    converteBmpEmJpg->setEnabled(bmp);
+    converteJpgEmBmp->setEnabled(!bmp);
+    tamanhoNatural->setEnabled(true);
     try {
         carregaPreview(selecionado);
     } catch (...) {
@@ -451,9 +452,9 @@ void TCapFoto::FileListBox1Click()
     }
 }
 
-void TCapFoto::CheckBox1Click() { mostraPreview(); }
+void TCapFoto::tamanhoNaturalClick() { mostraPreview(); }
 
-void TCapFoto::BitBtn1Click()
+void TCapFoto::rotacionarClick()
 {
     const QString selecionado = arquivoSelecionado();
     if (extensaoDe(m_lembrado).toLower() == QLatin1String(".jpg")) {
@@ -480,18 +481,18 @@ void TCapFoto::aposConversao(const QString& selecionado, const QString& gerado)
     // The file just written is never the one deleted.
     if (resposta == ui::MbNo && !fotos::mesmoArquivo(selecionado, gerado)) QFile::remove(selecionado);
     releLista();
-    if (FileListBox1->count() == 0) {
+    if (listaArquivos->count() == 0) {
         limpaPreview();
         return;
     }
     {
-        const QSignalBlocker bloqueio(FileListBox1);
-        FileListBox1->setCurrentRow(0);
+        const QSignalBlocker bloqueio(listaArquivos);
+        listaArquivos->setCurrentRow(0);
     }
     carregaPreview(arquivoSelecionado());
 }
 
-void TCapFoto::BitBtn4Click()
+void TCapFoto::converteJpgEmBmpClick()
 {
     const QString selecionado = arquivoSelecionado();
     if (selecionado.isEmpty()) return;
@@ -501,7 +502,7 @@ void TCapFoto::BitBtn4Click()
     aposConversao(selecionado, gerado);
 }
 
-void TCapFoto::BitBtn5Click()
+void TCapFoto::converteBmpEmJpgClick()
 {
     const QString selecionado = arquivoSelecionado();
     if (selecionado.isEmpty()) return;
@@ -511,7 +512,7 @@ void TCapFoto::BitBtn5Click()
     aposConversao(selecionado, gerado);
 }
 
-void TCapFoto::BitBtn2Click()
+void TCapFoto::selecionarFotoClick()
 {
     // 1. The photo's name. A kind other than patient or staff member stores
     // nothing.
@@ -570,6 +571,6 @@ void TCapFoto::BitBtn2Click()
     if (FotoArmazenada) FotoArmazenada(foto);
 }
 
-void TCapFoto::BitBtn3Click() { close(); }
+void TCapFoto::fecharClick() { close(); }
 
 }  // namespace vitaro::core

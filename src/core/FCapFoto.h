@@ -107,16 +107,16 @@ public:
     // shows it in its photo box and sets its photo buttons.
     std::function<void(const QString&)> FotoArmazenada;
 
-    QComboBox* DriveComboBox1 = nullptr;
-    QListWidget* DirectoryListBox1 = nullptr;
-    FileListBox* FileListBox1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;  // "Rotacionar 90 graus"
-    QPushButton* BitBtn2 = nullptr;  // "&Selecionar Foto" (modal result OK)
-    QPushButton* BitBtn3 = nullptr;  // "&Fechar"
-    QPushButton* BitBtn4 = nullptr;  // "Converte JPG em BMP"
-    QPushButton* BitBtn5 = nullptr;  // "Converte BMP em JPG"
-    QCheckBox* CheckBox1 = nullptr;  // "Exibir tamanho natural"
+    QComboBox* unidadeDisco = nullptr;
+    QListWidget* listaPastas = nullptr;
+    FileListBox* listaArquivos = nullptr;
+    QLabel* visualizacao = nullptr;
+    QPushButton* rotacionar = nullptr;  // "Rotacionar 90 graus"
+    QPushButton* selecionarFoto = nullptr;  // "&Selecionar Foto" (modal result OK)
+    QPushButton* fechar = nullptr;  // "&Fechar"
+    QPushButton* converteJpgEmBmp = nullptr;  // "Converte JPG em BMP"
+    QPushButton* converteBmpEmJpg = nullptr;  // "Converte BMP em JPG"
+    QCheckBox* tamanhoNatural = nullptr;  // "Exibir tamanho natural"
 
     // The folder whose files are listed (the folders list and the drive
     // follow it).
@@ -131,15 +131,15 @@ public:
     bool girada() const { return m_girada; }
     bool jpegGirada() const { return m_jpegGirada; }
 
-    void FileListBox1Click();
-    void CheckBox1Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void DirectoryListBox1Change(QListWidgetItem* item);
-    void DriveComboBox1Change(int index);
+    void listaArquivosClick();
+    void tamanhoNaturalClick();
+    void rotacionarClick();
+    void selecionarFotoClick();
+    void fecharClick();
+    void converteJpgEmBmpClick();
+    void converteBmpEmJpgClick();
+    void listaPastasChange(QListWidgetItem* item);
+    void unidadeDiscoChange(int index);
 
 private:
     void carregaPreview(const QString& arquivo);

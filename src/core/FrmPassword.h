@@ -36,13 +36,13 @@ public:
     // for a caller holding it).
     bool Confirmada = false;
 
-    QLabel* Label1 = nullptr;        // "Digite sua senha"
-    QLineEdit* Edit1 = nullptr;      // the password, shown as "*"
-    QPushButton* BitBtn1 = nullptr;  // "&OK", default
-    QPushButton* BitBtn2 = nullptr;  // "&Cancelar", Esc
+    QLabel* instrucao = nullptr;        // "Digite sua senha"
+    QLineEdit* senha = nullptr;      // the password, shown as "*"
+    QPushButton* ok = nullptr;  // "&OK", default
+    QPushButton* cancelar = nullptr;  // "&Cancelar", Esc
 
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void okClick();
+    void cancelarClick();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

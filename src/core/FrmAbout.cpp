@@ -1,4 +1,4 @@
-#include "core/UAbout.h"
+#include "core/FrmAbout.h"
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
@@ -61,7 +61,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, const QString& programa) : ui::Form(parent
     // A lowered panel filling the window; the background is painted by the
     // window itself, under the panel's frame.
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("painel"));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setGeometry(0, 0, 396, 237);
@@ -90,7 +90,7 @@ TFrmAbout::TFrmAbout(QWidget* parent, const QString& programa) : ui::Form(parent
     };
     ProductName = rotulo("ProductName", QStringLiteral("Vitaro® "), QRect(10, 16, 376, 40), true, true,
                          Qt::AlignHCenter | Qt::AlignVCenter, 20, roxo);
-    Label1 = rotulo("Label1", QStringLiteral("Banco de Dados: Firebird 3.0"), QRect(24, 150, 260, 22), false, false,
+    bancoDeDados = rotulo("bancoDeDados", QStringLiteral("Banco de Dados: Firebird 3.0"), QRect(24, 150, 260, 22), false, false,
                     Qt::AlignLeft | Qt::AlignVCenter, 0, Qt::black);
     Version = rotulo("Version", QStringLiteral("Versão: X.X.X"), QRect(24, 180, 260, 22), true, false,
                      Qt::AlignLeft | Qt::AlignVCenter, 0, roxo);
@@ -125,14 +125,14 @@ void TFrmAbout::FormCreate(const QString& programa)
     Version->setText(QStringLiteral("Versão: ") + GetBuildInfo(arquivo));
 }
 
-void TFrmAbout::Image1Click() { close(); }
+void TFrmAbout::fecharClick() { close(); }
 
 bool TFrmAbout::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched->isWidgetType()) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::LeftButton) {
-            Image1Click();
+            fecharClick();
             return true;
         }
     }

@@ -25,21 +25,21 @@ public:
     explicit TConfig(QWidget* parent = nullptr);
     ~TConfig() override;
 
-    ui::DBGrid* DBGrid1 = nullptr;
+    ui::DBGrid* lista = nullptr;
     QPushButton* EndNovo = nullptr;
     QPushButton* EndGrava = nullptr;
     QPushButton* EndCancela = nullptr;
     QPushButton* EndExclui = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    ui::DBEdit* DBEdit1 = nullptr;  // CODIGO
-    QLabel* Label18 = nullptr;
+    QPushButton* fechar = nullptr;
+    ui::DBEdit* codigo = nullptr;  // CODIGO
+    QLabel* codigoDestaUnidade = nullptr;
 
     void EndNovoClick();
     void EndGravaClick();
     void EndCancelaClick();
     void EndExcluiClick();
-    void DBEdit6Change();
-    void BitBtn2Click();
+    void campoChange();
+    void fecharClick();
 
 protected:
     bool canClose() override;  // FormCloseQuery

@@ -1,8 +1,8 @@
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/system/Text.h"
 
 #include "platform/ui/Application.h"
-#include "core/Configuracoes.h"
+#include "core/Config.h"
 #include "core/Direitos.h"
 #include "core/FAlteraSenha.h"
 #include "core/FParametros.h"
@@ -11,7 +11,7 @@
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
-#include "core/UAbout.h"
+#include "core/FrmAbout.h"
 #include "data/Datacliente.h"
 
 #include <QAction>
@@ -111,102 +111,102 @@ TF_Menu::TF_Menu(QWidget* parent)
 
     // ----- main menu
     QMenuBar* mb = menuBar();
-    mb->setObjectName(QStringLiteral("MainMenu1"));
+    mb->setObjectName(QStringLiteral("menuPrincipal"));
 
-    QMenu* m = submenu(mb, QStringLiteral("Cadastro1"), QStringLiteral("&Cadastro"));
-    item(m, QStringLiteral("Clientes1"), QStringLiteral("&Pacientes"));
-    item(m, QStringLiteral("Fornecedores1"), QStringLiteral("&Fornecedores"), QStringLiteral("TFornecedor"));
-    item(m, QStringLiteral("Funcionrios1"), QStringLiteral("F&uncionários"));
+    QMenu* m = submenu(mb, QStringLiteral("menuCadastro"), QStringLiteral("&Cadastro"));
+    item(m, QStringLiteral("pacientes"), QStringLiteral("&Pacientes"));
+    item(m, QStringLiteral("fornecedores"), QStringLiteral("&Fornecedores"), QStringLiteral("TFornecedor"));
+    item(m, QStringLiteral("funcionarios"), QStringLiteral("F&uncionários"));
     separador(m, QStringLiteral("N1"));
-    item(m, QStringLiteral("Convnios1"), QStringLiteral("Convênios"), QStringLiteral("TConvenios"));
-    item(m, QStringLiteral("CorpoClnico1"), QStringLiteral("Corpo Clínico"), QStringLiteral("TCorpoClinico"));
-    item(m, QStringLiteral("Locaisparaencaminhamento1"), QStringLiteral("Locais para encaminhamentos"),
+    item(m, QStringLiteral("convenios"), QStringLiteral("Convênios"), QStringLiteral("TConvenios"));
+    item(m, QStringLiteral("corpoClinico"), QStringLiteral("Corpo Clínico"), QStringLiteral("TCorpoClinico"));
+    item(m, QStringLiteral("locaisEncaminhamento"), QStringLiteral("Locais para encaminhamentos"),
          QStringLiteral("TLocalEncaminhamento"));
-    item(m, QStringLiteral("iposdeConsultas1"), QStringLiteral("Tipos de Consultas e Exames"),
+    item(m, QStringLiteral("tiposConsultas"), QStringLiteral("Tipos de Consultas e Exames"),
          QStringLiteral("TTipoConsultas"));
     separador(m, QStringLiteral("N2"));
-    item(m, QStringLiteral("Produtos1"), QStringLiteral("&Medicamentos"), QStringLiteral("TCadMedicamentos"));
-    item(m, QStringLiteral("MateriaisdeConsumo2"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TMatConsumo"));
-    item(m, QStringLiteral("SeesdeProdutos1"), QStringLiteral("Classes"), QStringLiteral("TSecao"));
+    item(m, QStringLiteral("medicamentos"), QStringLiteral("&Medicamentos"), QStringLiteral("TCadMedicamentos"));
+    item(m, QStringLiteral("materiaisConsumo"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TMatConsumo"));
+    item(m, QStringLiteral("classes"), QStringLiteral("Classes"), QStringLiteral("TSecao"));
     separador(m, QStringLiteral("N4"));
-    QAction* sair = item(m, QStringLiteral("Sair1"), QStringLiteral("Sai&r"));
+    QAction* sair = item(m, QStringLiteral("sair"), QStringLiteral("Sai&r"));
     sair->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
-    m = submenu(mb, QStringLiteral("Requisies1"), QStringLiteral("Requisições"));
-    item(m, QStringLiteral("MateriaisdeConsumo1"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TRequisicao"));
+    m = submenu(mb, QStringLiteral("menuRequisicoes"), QStringLiteral("Requisições"));
+    item(m, QStringLiteral("requisicaoMateriaisConsumo"), QStringLiteral("Materiais de Consumo"), QStringLiteral("TRequisicao"));
 
-    m = submenu(mb, QStringLiteral("Veculos1"), QStringLiteral("Agendamentos"));
-    QMenu* sub = submenu(m, QStringLiteral("Veculos2"), QStringLiteral("Viagens"));
-    item(sub, QStringLiteral("Agendamento1"), QStringLiteral("Agendamento"), QStringLiteral("TAgendamento"));
-    item(sub, QStringLiteral("AgendamentoSemanal1"), QStringLiteral("Agendamento Semanal"),
+    m = submenu(mb, QStringLiteral("menuAgendamentos"), QStringLiteral("Agendamentos"));
+    QMenu* sub = submenu(m, QStringLiteral("menuViagens"), QStringLiteral("Viagens"));
+    item(sub, QStringLiteral("agendamento"), QStringLiteral("Agendamento"), QStringLiteral("TAgendamento"));
+    item(sub, QStringLiteral("agendamentoSemanal"), QStringLiteral("Agendamento Semanal"),
          QStringLiteral("TAgendamentoSemanal"));
-    item(sub, QStringLiteral("ControledeVeculos1"), QStringLiteral("Controle de Veículos"), QStringLiteral("TVeiculos"));
-    sub = submenu(m, QStringLiteral("Pessoais1"), QStringLiteral("Contatos"));
-    item(sub, QStringLiteral("Contatos1"), QStringLiteral("Cadastrar Contatos"), QStringLiteral("TContatos"));
-    item(sub, QStringLiteral("Aniversariantes1"), QStringLiteral("Aniversariantes"), QStringLiteral("TRelAniversario"));
-    item(m, QStringLiteral("Compromissos1"), QStringLiteral("Compromissos"), QStringLiteral("TCompromissos"));
-    item(m, QStringLiteral("PlanilhadeAgendamentos1"), QStringLiteral("Planilha de Agendamentos"),
+    item(sub, QStringLiteral("controleVeiculos"), QStringLiteral("Controle de Veículos"), QStringLiteral("TVeiculos"));
+    sub = submenu(m, QStringLiteral("menuContatos"), QStringLiteral("Contatos"));
+    item(sub, QStringLiteral("cadastrarContatos"), QStringLiteral("Cadastrar Contatos"), QStringLiteral("TContatos"));
+    item(sub, QStringLiteral("aniversariantes"), QStringLiteral("Aniversariantes"), QStringLiteral("TRelAniversario"));
+    item(m, QStringLiteral("compromissos"), QStringLiteral("Compromissos"), QStringLiteral("TCompromissos"));
+    item(m, QStringLiteral("planilhaAgendamentos"), QStringLiteral("Planilha de Agendamentos"),
          QStringLiteral("TPlanilhaAgendamento"));
 
-    m = submenu(mb, QStringLiteral("VigilnciaSanitria1"), QStringLiteral("Vigilância Sanitária"));
-    item(m, QStringLiteral("Cadastramento1"), QStringLiteral("Cadastramento"), QStringLiteral("TVisaCadastramento"));
-    item(m, QStringLiteral("Denncias1"), QStringLiteral("Denúncias"), QStringLiteral("TVisaReclamacoes"));
-    item(m, QStringLiteral("Agendamentos1"), QStringLiteral("Agendamentos"), QStringLiteral("TVisaAgendamento"));
+    m = submenu(mb, QStringLiteral("menuVigilanciaSanitaria"), QStringLiteral("Vigilância Sanitária"));
+    item(m, QStringLiteral("cadastramento"), QStringLiteral("Cadastramento"), QStringLiteral("TVisaCadastramento"));
+    item(m, QStringLiteral("denuncias"), QStringLiteral("Denúncias"), QStringLiteral("TVisaReclamacoes"));
+    item(m, QStringLiteral("agendamentosVisa"), QStringLiteral("Agendamentos"), QStringLiteral("TVisaAgendamento"));
 
-    m = submenu(mb, QStringLiteral("Relatrios1"), QStringLiteral("&Relatórios"));
-    item(m, QStringLiteral("ListadePacientes1"), QStringLiteral("Lista de Pacientes"), QStringLiteral("TRelPacientes"));
-    item(m, QStringLiteral("ListadeMedicamentos1"), QStringLiteral("Lista de Medicamentos"),
+    m = submenu(mb, QStringLiteral("menuRelatorios"), QStringLiteral("&Relatórios"));
+    item(m, QStringLiteral("listaPacientes"), QStringLiteral("Lista de Pacientes"), QStringLiteral("TRelPacientes"));
+    item(m, QStringLiteral("listaMedicamentos"), QStringLiteral("Lista de Medicamentos"),
          QStringLiteral("TListaMedicamentos"));
-    item(m, QStringLiteral("SadadeMedicamentos1"), QStringLiteral("Fluxo de Medicamentos"), QStringLiteral("TFluxo"));
-    item(m, QStringLiteral("EstoquedeMedicamentos1"), QStringLiteral("Estoque de Medicamentos"),
+    item(m, QStringLiteral("fluxoMedicamentos"), QStringLiteral("Fluxo de Medicamentos"), QStringLiteral("TFluxo"));
+    item(m, QStringLiteral("estoqueMedicamentos"), QStringLiteral("Estoque de Medicamentos"),
          QStringLiteral("TRelEstoque"));
-    item(m, QStringLiteral("ListadeCompras2"), QStringLiteral("Pedidos de Medicamentos"),
+    item(m, QStringLiteral("pedidosMedicamentos"), QStringLiteral("Pedidos de Medicamentos"),
          QStringLiteral("TListadeCompras"));
-    item(m, QStringLiteral("VencimentodeLotesdeMedicamentos1"), QStringLiteral("Vencimento de Lotes de Medicamentos"),
+    item(m, QStringLiteral("vencimentoLotes"), QStringLiteral("Vencimento de Lotes de Medicamentos"),
          QStringLiteral("TVencLotes"));
     separador(m, QStringLiteral("N3"));
-    item(m, QStringLiteral("FluxodeMateriaisdeConsumo1"), QStringLiteral("Fluxo de Materiais de Consumo"),
+    item(m, QStringLiteral("fluxoMateriaisConsumo"), QStringLiteral("Fluxo de Materiais de Consumo"),
          QStringLiteral("TRelFluxoMC"));
     separador(m, QStringLiteral("N5"));
-    item(m, QStringLiteral("ConsultaseExamesdeConvnios1"), QStringLiteral("Consultas e Exames de Convênios"),
+    item(m, QStringLiteral("consultasExamesConvenios"), QStringLiteral("Consultas e Exames de Convênios"),
          QStringLiteral("TRelConvenio"));
-    item(m, QStringLiteral("ConsultasExamesMarcados1"), QStringLiteral("Consultas / Exames Marcados"),
+    item(m, QStringLiteral("consultasExamesMarcados"), QStringLiteral("Consultas / Exames Marcados"),
          QStringLiteral("TRelExameConsulta"));
-    item(m, QStringLiteral("ContabilizaodeExames1"), QStringLiteral("Contabilização de Exames"),
+    item(m, QStringLiteral("contabilizacaoExames"), QStringLiteral("Contabilização de Exames"),
          QStringLiteral("TContabilizaExames"));
-    item(m, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"),
+    item(m, QStringLiteral("contabilizacaoViagens"),
          QStringLiteral("Contabilização de Encaminhamento de Viagens"), QStringLiteral("TBalanceteViagens"));
 
     m = submenu(mb, QStringLiteral("Configura"), QStringLiteral("Con&figurações"));
-    item(m, QStringLiteral("ConfiguraodeUnidades1"), QStringLiteral("Configuração de Unidades"));
-    item(m, QStringLiteral("Multa1"), QStringLiteral("&Parâmetros Gerais"), QStringLiteral("TParametros"));
-    item(m, QStringLiteral("AjustedeEstoqueMnimoeIdeal1"), QStringLiteral("Ajuste de Estoque Mínimo e Ideal"),
+    item(m, QStringLiteral("configuracaoUnidades"), QStringLiteral("Configuração de Unidades"));
+    item(m, QStringLiteral("parametrosGerais"), QStringLiteral("&Parâmetros Gerais"), QStringLiteral("TParametros"));
+    item(m, QStringLiteral("ajusteEstoque"), QStringLiteral("Ajuste de Estoque Mínimo e Ideal"),
          QStringLiteral("TAjustaEstoque"));
-    item(m, QStringLiteral("TabelaRelaoSrieVermelha1"), QStringLiteral("Tabela Relação Série Vermelha"),
+    item(m, QStringLiteral("tabelaSerieVermelha"), QStringLiteral("Tabela Relação Série Vermelha"),
          QStringLiteral("TTabelaRSV"));
 
-    m = submenu(mb, QStringLiteral("Utilitrios1"), QStringLiteral("&Utilitários"));
-    QAction* calc = item(m, QStringLiteral("Calculadora1"), QStringLiteral("Calculadora"));
+    m = submenu(mb, QStringLiteral("menuUtilitarios"), QStringLiteral("&Utilitários"));
+    QAction* calc = item(m, QStringLiteral("calculadora"), QStringLiteral("Calculadora"));
     calc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     separador(m, QStringLiteral("N7"));
-    item(m, QStringLiteral("Fechatodasasjanelasabertas1"), QStringLiteral("Fecha todas as janelas abertas"));
+    item(m, QStringLiteral("fechaTodasJanelas"), QStringLiteral("Fecha todas as janelas abertas"));
 
     m = submenu(mb, QStringLiteral("Usuario"), QStringLiteral("&Usuários"));
-    item(m, QStringLiteral("AlteraSenha1"), QStringLiteral("&Altera Senha do Usuário Logado"),
+    item(m, QStringLiteral("alteraSenha"), QStringLiteral("&Altera Senha do Usuário Logado"),
          QStringLiteral("TAlteraSenha"));
 
-    m = submenu(mb, QStringLiteral("Ajuda1"), QStringLiteral("&Ajuda"));
-    item(m, QStringLiteral("SobreoSistema1"), QStringLiteral("&Sobre o Sistema"), QStringLiteral("TFrmAbout"));
+    m = submenu(mb, QStringLiteral("menuAjuda"), QStringLiteral("&Ajuda"));
+    item(m, QStringLiteral("sobreSistema"), QStringLiteral("&Sobre o Sistema"), QStringLiteral("TFrmAbout"));
 
     // ----- client area: toolbar panel and picture
     auto* fundo = new Fundo(this);
     fundo->setObjectName(QStringLiteral("Fundo"));
     auto* panel = new QWidget(fundo);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("barraBotoes"));
     panel->setAutoFillBackground(true);
     fundo->panel = panel;
     auto* imagem = new Imagem(fundo);
-    imagem->setObjectName(QStringLiteral("Image1"));
+    imagem->setObjectName(QStringLiteral("imagemFundo"));
     fundo->imagem = imagem;
     setCentralWidget(fundo);
 
@@ -219,28 +219,28 @@ TF_Menu::TF_Menu(QWidget* parent)
         return out;
     };
     botao(0, QStringLiteral("BtnCadastros"), QStringLiteral("Cadastros"),
-          nomes({"x-office-address-book", "contact-new", "address-book-new"}), acao("Clientes1"));
+          nomes({"x-office-address-book", "contact-new", "address-book-new"}), acao("pacientes"));
     botao(1, QStringLiteral("BtnVeiculos"), QStringLiteral("Veículos"), nomes({"go-jump", "go-next"}),
-          acao("ControledeVeculos1"));
+          acao("controleVeiculos"));
     botao(2, QStringLiteral("BtnFuncionarios"), QStringLiteral("Funcionários"), nomes({"system-users", "contact-new"}),
-          acao("Funcionrios1"));
+          acao("funcionarios"));
     botao(3, QStringLiteral("BtnConvenios"), QStringLiteral("Convênios"),
-          nomes({"x-office-document", "document-properties"}), acao("Convnios1"));
+          nomes({"x-office-document", "document-properties"}), acao("convenios"));
     botao(4, QStringLiteral("BtnMedicamentos"), QStringLiteral("Medicamentos"),
-          nomes({"applications-science", "emblem-package"}), acao("Produtos1"));
+          nomes({"applications-science", "emblem-package"}), acao("medicamentos"));
     botao(5, QStringLiteral("BtnLocaisEncaminhamentos"), QStringLiteral("Locais Encam."),
-          nomes({"mark-location", "go-home"}), acao("Locaisparaencaminhamento1"));
+          nomes({"mark-location", "go-home"}), acao("locaisEncaminhamento"));
     botao(6, QStringLiteral("BntAgendamento"), QStringLiteral("Agendamento"), nomes({"appointment-new", "x-office-calendar"}),
-          acao("Agendamento1"));
+          acao("agendamento"));
     botao(7, QStringLiteral("BtnAgendamentoSemanal"), QStringLiteral("Agen.Semanal"),
-          nomes({"x-office-calendar", "appointment-soon"}), acao("AgendamentoSemanal1"));
+          nomes({"x-office-calendar", "appointment-soon"}), acao("agendamentoSemanal"));
     botao(8, QStringLiteral("BtnParametros"), QStringLiteral("Parâmetros"),
-          nomes({"preferences-system", "preferences-desktop"}), acao("Multa1"));
+          nomes({"preferences-system", "preferences-desktop"}), acao("parametrosGerais"));
     QToolButton* minimizar = botao(9, QStringLiteral("BtnMinimizar"), QStringLiteral("Minimizar"),
                                    nomes({"go-bottom", "go-down"}), nullptr);
     connect(minimizar, &QToolButton::clicked, this, &TF_Menu::BtnMinimizarClick);
     botao(10, QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), nomes({"application-exit", "system-log-out"}),
-          acao("Sair1"));
+          acao("sair"));
     fonteDosBotoes();
 
     FormCreate();
@@ -278,12 +278,12 @@ QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption,
     std::function<void()> h;
     if (className.isEmpty()) {
         static const std::map<QString, void (TF_Menu::*)()> especiais = {
-            {QStringLiteral("Clientes1"), &TF_Menu::Clientes1Click},
-            {QStringLiteral("Funcionrios1"), &TF_Menu::Funcionrios1Click},
-            {QStringLiteral("ConfiguraodeUnidades1"), &TF_Menu::ConfiguraodeUnidades1Click},
-            {QStringLiteral("Calculadora1"), &TF_Menu::Calculadora1Click},
-            {QStringLiteral("Fechatodasasjanelasabertas1"), &TF_Menu::Fechatodasasjanelasabertas1Click},
-            {QStringLiteral("Sair1"), &TF_Menu::Sair1Click},
+            {QStringLiteral("pacientes"), &TF_Menu::pacientesClick},
+            {QStringLiteral("funcionarios"), &TF_Menu::funcionariosClick},
+            {QStringLiteral("configuracaoUnidades"), &TF_Menu::configuracaoUnidadesClick},
+            {QStringLiteral("calculadora"), &TF_Menu::calculadoraClick},
+            {QStringLiteral("fechaTodasJanelas"), &TF_Menu::fechaTodasJanelasClick},
+            {QStringLiteral("sair"), &TF_Menu::sairClick},
         };
         auto method = especiais.at(name);
         h = [this, method] { (this->*method)(); };
@@ -301,7 +301,7 @@ QAction* TF_Menu::item(QMenu* menu, const QString& name, const QString& caption,
 QToolButton* TF_Menu::botao(int index, const QString& name, const QString& caption, const QStringList& icones,
                             QAction* mesmoHandler)
 {
-    auto* panel = findChild<QWidget*>(QStringLiteral("Panel1"));
+    auto* panel = findChild<QWidget*>(QStringLiteral("barraBotoes"));
     auto* b = new QToolButton(panel);
     b->setObjectName(name);
     b->setText(caption);
@@ -325,7 +325,7 @@ QToolButton* TF_Menu::botao(int index, const QString& name, const QString& capti
 
 void TF_Menu::fonteDosBotoes()
 {
-    auto* panel = findChild<QWidget*>(QStringLiteral("Panel1"));
+    auto* panel = findChild<QWidget*>(QStringLiteral("barraBotoes"));
     const QList<QToolButton*> botoes = panel->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
     // Tahoma 15 px; where the face is missing the substitute may be wider,
     // so the size steps down until every caption fits its button.
@@ -402,25 +402,25 @@ void TF_Menu::aplicaDireitos()
     // A flag takes items away only when it is exactly "N"; nothing is shown again.
     auto nega = [](const char* flag) { return direitos::menuNegado(QString::fromLatin1(flag)); };
     if (nega("CADASTRO")) {
-        hideItem("Clientes1");
-        hideItem("Fornecedores1");
+        hideItem("pacientes");
+        hideItem("fornecedores");
         disableButton("BtnFuncionarios");
     }
     if (nega("VIAGENS")) {
-        hideItem("Veculos1");
+        hideItem("menuAgendamentos");
         disableButton("BtnVeiculos");
     }
-    if (nega("RELATORIOS")) hideItem("Relatrios1");
+    if (nega("RELATORIOS")) hideItem("menuRelatorios");
     if (nega("ADMINISTRADOR")) {
         hideItem("Configura");
-        hideItem("Funcionrios1");
+        hideItem("funcionarios");
         disableButton("BtnFuncionarios");
         disableButton("BtnParametros");
     }
     if (nega("MEDICAMENTOS")) {
         hideItem("N1");
-        hideItem("Produtos1");
-        hideItem("SeesdeProdutos1");
+        hideItem("medicamentos");
+        hideItem("classes");
     }
 }
 
@@ -431,7 +431,7 @@ QWidget* TF_Menu::ChamaFormulario(const QString& className, int mode)
     return ui::FormManager::instance().chamaFormulario(className, mode);
 }
 
-void TF_Menu::Clientes1Click()
+void TF_Menu::pacientesClick()
 {
     // The patients window is kept hidden between showings (created by the
     // start-up); "Agendar" serves only when it picks a patient for a
@@ -441,9 +441,9 @@ void TF_Menu::Clientes1Click()
     });
 }
 
-void TF_Menu::Funcionrios1Click() { ui::FormManager::instance().open(QStringLiteral("TFuncionarios")); }
+void TF_Menu::funcionariosClick() { ui::FormManager::instance().open(QStringLiteral("TFuncionarios")); }
 
-void TF_Menu::ConfiguraodeUnidades1Click() { ui::FormManager::instance().open(QStringLiteral("TConfig")); }
+void TF_Menu::configuracaoUnidadesClick() { ui::FormManager::instance().open(QStringLiteral("TConfig")); }
 
 QString TF_Menu::calculatorCommand()
 {
@@ -457,7 +457,7 @@ QString TF_Menu::calculatorCommand()
     return {};
 }
 
-void TF_Menu::Calculadora1Click()
+void TF_Menu::calculadoraClick()
 {
     const QString command = calculatorCommand();
     if (command.isEmpty()) {
@@ -467,7 +467,7 @@ void TF_Menu::Calculadora1Click()
     if (!system::startCommand(command)) ui::messageDlg(system::u8(kCalculadoraNaoAbriu).arg(command), ui::MsgKind::Warning);
 }
 
-void TF_Menu::Fechatodasasjanelasabertas1Click() { ui::closeAllWindows(this); }
+void TF_Menu::fechaTodasJanelasClick() { ui::closeAllWindows(this); }
 
 void TF_Menu::BtnMinimizarClick()
 {
@@ -478,7 +478,7 @@ void TF_Menu::BtnMinimizarClick()
     showMinimized();
 }
 
-void TF_Menu::Sair1Click() { close(); }
+void TF_Menu::sairClick() { close(); }
 
 int unidadeAtual()
 {

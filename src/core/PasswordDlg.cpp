@@ -1,11 +1,11 @@
 #include "platform/ui/Form.h"
 #include "platform/system/Text.h"
-#include "core/Password.h"
+#include "core/PasswordDlg.h"
 
 #include "platform/ui/Application.h"
 #include "platform/system/Clock.h"
 #include "platform/dataset/Collation.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PasswordEdit.h"
 #include "core/Senha.h"
@@ -48,7 +48,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
     if (!PasswordDlg) PasswordDlg = this;
 
     auto* titulo = new QLabel(QStringLiteral("Entre com a Senha de Acesso ao Sistema"), this);
-    titulo->setObjectName(QStringLiteral("Label1"));
+    titulo->setObjectName(QStringLiteral("rotuloTitulo"));
     QFont negrito = titulo->font();
     negrito.setBold(true);
     negrito.setPointSize(negrito.pointSize() + 2);
@@ -57,20 +57,20 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
     titulo->setGeometry(30, 70, 482, 30);
 
     auto* lNome = new QLabel(QStringLiteral("Nome de Usuário"), this);
-    lNome->setObjectName(QStringLiteral("Label2"));
+    lNome->setObjectName(QStringLiteral("rotuloUsuario"));
     lNome->setGeometry(121, 125, 300, 20);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(false);
-    ComboBox1->setGeometry(121, 147, 300, 26);
-    lNome->setBuddy(ComboBox1);
+    usuario = new QComboBox(this);
+    usuario->setObjectName(QStringLiteral("usuario"));
+    usuario->setEditable(false);
+    usuario->setGeometry(121, 147, 300, 26);
+    lNome->setBuddy(usuario);
 
     auto* lSenha = new QLabel(QStringLiteral("Senha"), this);
-    lSenha->setObjectName(QStringLiteral("Label3"));
+    lSenha->setObjectName(QStringLiteral("rotuloSenha"));
     lSenha->setGeometry(121, 185, 300, 20);
-    edit1 = ui::makePasswordEdit(this, QStringLiteral("edit1"), senha::kTamanhoMaximo);
-    edit1->setGeometry(121, 207, 300, 26);
-    lSenha->setBuddy(edit1);
+    senha = ui::makePasswordEdit(this, QStringLiteral("senha"), senha::kTamanhoMaximo);
+    senha->setGeometry(121, 207, 300, 26);
+    lSenha->setBuddy(senha);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -81,13 +81,13 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
     CancelBtn->setAutoDefault(false);
     CancelBtn->setGeometry(276, 265, 95, 30);
 
-    setTabOrder(edit1, OKBtn);
+    setTabOrder(senha, OKBtn);
     setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, ComboBox1);
+    setTabOrder(CancelBtn, usuario);
 
     connect(OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TPasswordDlg::ComboBox1Change);
+    connect(usuario, &QComboBox::currentIndexChanged, this, &TPasswordDlg::usuarioChange);
 
     ui::centerOnScreen(this);
 
@@ -128,12 +128,12 @@ void TPasswordDlg::FormCreate()
                      [](const QString& a, const QString& b) { return dataset::compareText(a, b) < 0; });
 
     {
-        const QSignalBlocker block(ComboBox1);
-        ComboBox1->clear();
-        ComboBox1->addItems(nomes);
-        if (!nomes.isEmpty()) ComboBox1->setCurrentIndex(0);
+        const QSignalBlocker block(usuario);
+        usuario->clear();
+        usuario->addItems(nomes);
+        if (!nomes.isEmpty()) usuario->setCurrentIndex(0);
     }
-    if (!nomes.isEmpty()) localizaUsuario(ComboBox1->currentText());
+    if (!nomes.isEmpty()) localizaUsuario(usuario->currentText());
 }
 
 void TPasswordDlg::localizaUsuario(const QString& nome)
@@ -143,9 +143,9 @@ void TPasswordDlg::localizaUsuario(const QString& nome)
     data::Datacliente->TBFuncionarios->locate(QStringLiteral("NOME"), nome, dataset::LocateCaseInsensitive);
 }
 
-void TPasswordDlg::ComboBox1Change()
+void TPasswordDlg::usuarioChange()
 {
-    if (ComboBox1->currentIndex() >= 0) localizaUsuario(ComboBox1->currentText());
+    if (usuario->currentIndex() >= 0) localizaUsuario(usuario->currentText());
 }
 
 void TPasswordDlg::OKBtnClick()
@@ -154,12 +154,12 @@ void TPasswordDlg::OKBtnClick()
     const QDateTime agora = system::now();
     const dataset::Field* fExpiracao = func->fieldByName(QStringLiteral("EXPIRACAO"));
     const QString armazenada = func->fieldByName(QStringLiteral("SENHA"))->asString();
-    const QString digitada = edit1->text();
+    const QString digitada = senha->text();
 
     if (!senha::confere(armazenada, digitada)) {
         ui::messageDlg(system::u8(kSenhaIncorreta), ui::MsgKind::Warning);
-        edit1->clear();
-        edit1->setFocus();
+        senha->clear();
+        senha->setFocus();
         return;
     }
 
@@ -175,8 +175,8 @@ void TPasswordDlg::OKBtnClick()
     }
 
     ui::messageDlg(system::u8(kExpirado), ui::MsgKind::Warning);
-    edit1->clear();
-    edit1->setFocus();
+    senha->clear();
+    senha->setFocus();
 }
 
 void TPasswordDlg::substituiSenhaPorHash(const QString& digitada)
@@ -214,7 +214,7 @@ void TPasswordDlg::fechaMenu()
 
 void TPasswordDlg::formShow()
 {
-    ComboBox1->setFocus();
+    usuario->setFocus();
     ui::Form::formShow();
 }
 

@@ -1,11 +1,11 @@
 #include "platform/ui/Form.h"
 #include "platform/system/Text.h"
-#include "core/Configuracoes.h"
+#include "core/Config.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "core/Gerencial.h"
+#include "core/F_Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
@@ -49,69 +49,69 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
 
     auto* raiz = new QVBoxLayout(this);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(ds);
-    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
+    lista = new ui::DBGrid(this);
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->setDataSource(ds);
+    lista->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
                          {QStringLiteral("NOME"), QString(), 300}});
-    DBGrid1->setMinimumHeight(140);
-    raiz->addWidget(DBGrid1);
+    lista->setMinimumHeight(140);
+    raiz->addWidget(lista);
 
     auto* linha = new QHBoxLayout;
     EndNovo = botao(this, "EndNovo", QStringLiteral("&Novo"));
     EndGrava = botao(this, "EndGrava", QStringLiteral("&Grava"));
     EndCancela = botao(this, "EndCancela", QStringLiteral("&Cancela"));
     EndExclui = botao(this, "EndExclui", QStringLiteral("E&xclui"));
-    BitBtn2 = botao(this, "BitBtn2", QStringLiteral("&Fechar"));
-    for (QPushButton* b : {EndNovo, EndGrava, EndCancela, EndExclui, BitBtn2}) linha->addWidget(b);
+    fechar = botao(this, "fechar", QStringLiteral("&Fechar"));
+    for (QPushButton* b : {EndNovo, EndGrava, EndCancela, EndExclui, fechar}) linha->addWidget(b);
     raiz->addLayout(linha);
 
     auto* grupo = new QGroupBox(QStringLiteral("Dados do Órgão/Instituição"), this);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
+    grupo->setObjectName(QStringLiteral("dadosOrgao"));
     auto* grade = new QGridLayout(grupo);
     QList<QWidget*> controles;
     auto campo = [&](int row, int col, int span, const char* name, const char* field, const QString& caption) {
         auto* e = ui::addCaptionedEdit(grade, grupo, row, col, span, QString::fromLatin1(name), ds,
                                         QString::fromLatin1(field), caption);
-        connect(e, &QLineEdit::textChanged, this, &TConfig::DBEdit6Change);
+        connect(e, &QLineEdit::textChanged, this, &TConfig::campoChange);
         return e;
     };
-    DBEdit1 = campo(0, 0, 1, "DBEdit1", "CODIGO", QStringLiteral("Código"));
-    campo(0, 1, 2, "DBEdit2", "NOME", QStringLiteral("Nome"));
-    campo(0, 3, 1, "DBEdit3", "TELEFONE", QStringLiteral("Telefone"));
-    campo(2, 0, 2, "DBEdit4", "ENDERECO", QStringLiteral("Logradouro"));
-    campo(2, 2, 1, "DBEdit5", "BAIRRO", QStringLiteral("Bairro"));
-    campo(2, 3, 1, "DBEdit6", "CIDADE", QStringLiteral("Cidade"));
-    campo(4, 0, 1, "DBEdit7", "CEP", QStringLiteral("CEP"));
+    codigo = campo(0, 0, 1, "codigo", "CODIGO", QStringLiteral("Código"));
+    campo(0, 1, 2, "nome", "NOME", QStringLiteral("Nome"));
+    campo(0, 3, 1, "telefone", "TELEFONE", QStringLiteral("Telefone"));
+    campo(2, 0, 2, "endereco", "ENDERECO", QStringLiteral("Logradouro"));
+    campo(2, 2, 1, "bairro", "BAIRRO", QStringLiteral("Bairro"));
+    campo(2, 3, 1, "cidade", "CIDADE", QStringLiteral("Cidade"));
+    campo(4, 0, 1, "cep", "CEP", QStringLiteral("CEP"));
     {
         auto* l = new QLabel(QStringLiteral("Estado"), grupo);
         auto* estado = new ui::DBComboBox(grupo);
-        estado->setObjectName(QStringLiteral("DBComboBox1"));
+        estado->setObjectName(QStringLiteral("estado"));
         ui::fillStateCombo(estado);
         estado->setDataSource(ds);
         estado->setDataField(QStringLiteral("ESTADO"));
         l->setBuddy(estado);
         grade->addWidget(l, 4, 1);
         grade->addWidget(estado, 5, 1);
-        connect(estado, &QComboBox::currentIndexChanged, this, &TConfig::DBEdit6Change);
+        connect(estado, &QComboBox::currentIndexChanged, this, &TConfig::campoChange);
     }
-    campo(4, 2, 1, "DBEdit8", "UNIDADE", QStringLiteral("Unidade"));
-    campo(4, 3, 1, "DBEdit9", "CODIGOSUS", QStringLiteral("Código do SUS"));
+    campo(4, 2, 1, "unidade", "UNIDADE", QStringLiteral("Unidade"));
+    campo(4, 3, 1, "codigoSus", "CODIGOSUS", QStringLiteral("Código do SUS"));
     raiz->addWidget(grupo);
 
-    Label18 = new QLabel(this);
-    Label18->setObjectName(QStringLiteral("Label18"));
-    QFont f = Label18->font();
+    codigoDestaUnidade = new QLabel(this);
+    codigoDestaUnidade->setObjectName(QStringLiteral("codigoDestaUnidade"));
+    QFont f = codigoDestaUnidade->font();
     f.setBold(true);
-    Label18->setFont(f);
-    Label18->setStyleSheet(QStringLiteral("color: red;"));
-    raiz->addWidget(Label18);
+    codigoDestaUnidade->setFont(f);
+    codigoDestaUnidade->setStyleSheet(QStringLiteral("color: red;"));
+    raiz->addWidget(codigoDestaUnidade);
 
     // The record buttons follow the site dataset's state; the window's own
     // handlers run their actions.
     m_botoes = new ui::RecordButtons(ds, EndNovo, EndGrava, EndCancela, EndExclui, this, false);
-    m_botoes->setGrid(DBGrid1, false);
-    m_botoes->setFirstControl(DBEdit1);
+    m_botoes->setGrid(lista, false);
+    m_botoes->setFirstControl(codigo);
     m_botoes->savePrompt = QStringLiteral("Salvar alterações ?");
     m_botoes->deletePrompt = system::u8(kConfirmaExclusao);
     m_botoes->deleteOnlyOnYes = false;
@@ -120,7 +120,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
     connect(EndGrava, &QPushButton::clicked, this, &TConfig::EndGravaClick);
     connect(EndCancela, &QPushButton::clicked, this, &TConfig::EndCancelaClick);
     connect(EndExclui, &QPushButton::clicked, this, &TConfig::EndExcluiClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TConfig::BitBtn2Click);
+    connect(fechar, &QPushButton::clicked, this, &TConfig::fecharClick);
 
     FormCreate();
 
@@ -137,7 +137,7 @@ TConfig::~TConfig()
 void TConfig::FormCreate()
 {
     if (!data::Datacliente->TBPadrao->isActive()) data::Datacliente->TBPadrao->open();
-    Label18->setText(QStringLiteral("Código desta Unidade: ") + QString::number(unidadeAtual()));
+    codigoDestaUnidade->setText(QStringLiteral("Código desta Unidade: ") + QString::number(unidadeAtual()));
     m_botoes->update();
 }
 
@@ -160,12 +160,12 @@ void TConfig::EndExcluiClick()
     m_botoes->exclui();
 }
 
-void TConfig::DBEdit6Change()
+void TConfig::campoChange()
 {
     if (data::Datacliente->TBPadrao->isEditing()) m_botoes->setEditingLook(true);
 }
 
-void TConfig::BitBtn2Click() { close(); }
+void TConfig::fecharClick() { close(); }
 
 bool TConfig::canClose()
 {
