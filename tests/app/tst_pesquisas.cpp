@@ -59,7 +59,7 @@ QWidget* abre(const QString& janela)
         QTabBar* abas = static_cast<patients::TCadAss*>(w)->TabbedNotebook1->tabBar();
         QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(patients::TCadAss::SaidaMedicamentos).center());
     } else if (janela == QLatin1String("TRelConvenio")) {
-        test::click(w, QStringLiteral("RadioButton2"));  // "Relatório por Paciente"
+        test::click(w, QStringLiteral("porPaciente"));  // "Relatório por Paciente"
     }
     return w;
 }
@@ -237,7 +237,7 @@ private slots:
             {"medicines", "TCadMedicamentos", "Edit1", "Enter", "DBGrid1", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
             {"establishments", "TVisaCadastramento", "Edit1", "Enter", "DBGrid1", "ESTABELECIMENTO", "SAO JOAO",
              {"Padaria São João"}},
-            {"agreement report patients", "TRelConvenio", "Edit1", "Enter", "DBGrid1", "NOME", "conceicao",
+            {"agreement report patients", "TRelConvenio", "pesquisaNome", "Enter", "pacientes", "NOME", "conceicao",
              {"Maria da Conceição", "JOSÉ CONCEIÇÃO"}},
             {"materials", "TMatConsumo", "Edit1", "", "DBGrid1", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
             {"contacts", "TContatos", "Edit1", "", "DBGrid1", "NOME", "jose a", {"José Antônio"}},
@@ -316,7 +316,7 @@ private slots:
         QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "Edit1" << "Enter" << "DBGrid1" << "" << emoji << "😀";
         QTest::newRow("establishments, greek") << "TVisaCadastramento" << "Edit1" << "Enter" << "DBGrid1" << ""
                                                << grego << "α";
-        QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "Edit1" << "Enter" << "DBGrid1" << "maria"
+        QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "pesquisaNome" << "Enter" << "pacientes" << "maria"
                                                           << emoji << "😀";
     }
 
