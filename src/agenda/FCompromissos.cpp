@@ -109,8 +109,7 @@ TCompromissos::TCompromissos(QWidget* parent) : ui::Form(parent), m_dados(this)
     onClose = [this] { QCompromissos->close(); };
 
     // Today, with its weekday and its commitments.
-    dia->setText(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
-    dia->setFocus(Qt::OtherFocusReason);
+    m_dia.showToday();
 }
 
 TCompromissos::~TCompromissos() = default;

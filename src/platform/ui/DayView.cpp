@@ -1,5 +1,6 @@
 #include "DayView.h"
 
+#include "Clock.h"
 #include "Convert.h"
 #include "DataControls.h"
 #include "Masks.h"
@@ -23,6 +24,12 @@ std::optional<QDate> DayView::read() const
     diaSemana->setText(data::diadasemana(*data));
     calendario->setDate(*data);
     return data;
+}
+
+void DayView::showToday() const
+{
+    dia->setText(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    dia->setFocus(Qt::OtherFocusReason);
 }
 
 DayView addDayView(QWidget* parent, QBoxLayout* column)

@@ -25,6 +25,9 @@ struct DayView {
     // "Data Inválida !!!" is told and the box keeps the focus (nothing);
     // else the weekday and the calendar follow it.
     std::optional<QDate> read() const;
+    // Today into the box (the window's change handling follows), the focus
+    // in the box.
+    void showToday() const;
 };
 
 // Adds the three to the column, named diaSemana, dia and calendario; the
