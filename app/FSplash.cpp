@@ -1,6 +1,6 @@
-#include "FSplash.h"
+#include "app/FSplash.h"
 
-#include "VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

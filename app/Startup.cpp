@@ -1,11 +1,11 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "FSplash.h"
-#include "IniFile.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "SingleInstance.h"
-#include "UDatacliente.h"
+#include "app/FSplash.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/system/SingleInstance.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -62,7 +62,7 @@ private:
 }  // namespace
 
 
-DatabasePasswords databasePasswords(const sys::IniFile& ini)
+DatabasePasswords databasePasswords(const system::IniFile& ini)
 {
     DatabasePasswords p;
     p.first = qEnvironmentVariableIsSet("VITARO_DB_PASSWORD") ? qEnvironmentVariable("VITARO_DB_PASSWORD")
@@ -77,16 +77,16 @@ Startup::Startup(StartupSeams seams) : m_seams(std::move(seams))
 {
     m_exePath = m_seams.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_seams.executablePath;
     if (!m_seams.connect) {
-        m_seams.connect = [](core::TDatacliente& dm, const fb::ConnectParams& params) {
+        m_seams.connect = [](data::TDatacliente& dm, const firebird::ConnectParams& params) {
             dm.ConnVitaro.setParams(params);
             dm.conectar();
         };
     }
     if (!m_seams.disconnect) {
-        m_seams.disconnect = [](core::TDatacliente& dm) { dm.ConnVitaro.close(); };
+        m_seams.disconnect = [](data::TDatacliente& dm) { dm.ConnVitaro.close(); };
     }
     if (!m_seams.connectRemote) {
-        m_seams.connectRemote = [](core::TDatacliente& dm, const QString& url, const QString& key,
+        m_seams.connectRemote = [](data::TDatacliente& dm, const QString& url, const QString& key,
                                    const QString& certificates) { dm.conectaRemoto(url, key, certificates); };
     }
     if (!m_seams.createSplash) {
@@ -140,19 +140,19 @@ int Startup::run()
 {
     // Configuration file beside the executable; every later reader of the
     // file (data module, main window, parameters) is pointed at the same one.
-    sys::setConfigFilePath(configPath());
-    const sys::IniFile ini(configPath());
+    system::setConfigFilePath(configPath());
+    const system::IniFile ini(configPath());
 
     // The server copy and the version comparison. A server copy that cannot
     // be read or carries no version record causes no hand-off.
     const QString serverCopy = ini.readString(kSection, QStringLiteral("DiretorioServidor"), m_exePath);
-    const auto serverVersion = sys::readFileVersion(serverCopy);
-    const auto ownVersion = sys::readFileVersion(m_exePath);
+    const auto serverVersion = system::readFileVersion(serverCopy);
+    const auto ownVersion = system::readFileVersion(m_exePath);
     if (!serverVersion && !serverCopy.isEmpty() && serverCopy != m_exePath)
         qWarning().noquote() << "Vitaro: a cópia do servidor" << serverCopy << "não tem registro de versão; sem atualização.";
-    if (serverVersion && ownVersion && sys::needsUpdate(*serverVersion, *ownVersion)) {
+    if (serverVersion && ownVersion && system::needsUpdate(*serverVersion, *ownVersion)) {
         const QString commandLine = updaterCommandLine(serverCopy);
-        if (!sys::startCommand(commandLine)) {
+        if (!system::startCommand(commandLine)) {
             ui::messageDlg(tr8(kUpdaterFailed).arg(commandLine), ui::MsgKind::Error);
             return finish(Outcome::UpdaterFailed, 1);
         }
@@ -160,7 +160,7 @@ int Startup::run()
     }
 
     // One copy per user.
-    m_instance = std::make_unique<sys::SingleInstance>(m_seams.instanceName);
+    m_instance = std::make_unique<system::SingleInstance>(m_seams.instanceName);
     if (m_instance->otherIsRunning()) {
         ui::messageDlg(tr8(kAlreadyOpen), ui::MsgKind::Information);
         return finish(Outcome::AlreadyRunning, 0);
@@ -175,14 +175,14 @@ int Startup::run()
     }
 
     // Data module; it keeps Acesso as TipoAcesso.
-    if (!core::Datacliente) {
-        core::Datacliente = new core::TDatacliente(ini.readString(kSection, QStringLiteral("Acesso"), QStringLiteral("local")));
+    if (!data::Datacliente) {
+        data::Datacliente = new data::TDatacliente(ini.readString(kSection, QStringLiteral("Acesso"), QStringLiteral("local")));
         m_ownsDatacliente = true;
     }
     const QString database = ini.readString(kSection, QStringLiteral("BasedeDados"));
     const QString url = ini.readString(kSection, QStringLiteral("URL"));
 
-    if (core::Datacliente->TipoAcesso != QLatin1String("local")) {
+    if (data::Datacliente->TipoAcesso != QLatin1String("local")) {
         // Remote mode: the SOAP connection only; no database password is set
         // and the local connection stays closed.
         if (!connectRemote(url)) return finish(Outcome::RemoteConnectFailed, 1);
@@ -217,7 +217,7 @@ int Startup::run()
         // Title, then the main window, hidden until a login succeeds.
         QCoreApplication::setApplicationName(applicationTitle());
         m_mainWindow = m_seams.createMainWindow();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         ui::showError(e.message());
         return finish(Outcome::NotRun, 1);
     } catch (const std::exception& e) {
@@ -236,16 +236,16 @@ int Startup::run()
 
 bool Startup::connectLocal(const QString& database)
 {
-    core::TDatacliente& dm = *core::Datacliente;
-    const DatabasePasswords passwords = databasePasswords(sys::IniFile(configPath()));
-    fb::ConnectParams params;
+    data::TDatacliente& dm = *data::Datacliente;
+    const DatabasePasswords passwords = databasePasswords(system::IniFile(configPath()));
+    firebird::ConnectParams params;
     params.database = database;
     params.user = QStringLiteral("SYSDBA");
     params.password = passwords.first;
     try {
         m_seams.connect(dm, params);
         return true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         if (!e.isDatabaseError()) {
             ui::messageDlg(tr8(kConnectFailed) + QLatin1Char('\n') + e.message(), ui::MsgKind::Error);
             return false;
@@ -261,7 +261,7 @@ bool Startup::connectLocal(const QString& database)
     try {
         m_seams.connect(dm, params);
         return true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         qWarning().noquote() << "Vitaro: segunda tentativa de conexão falhou:" << e.message();
     } catch (const std::exception& e) {
         qWarning().noquote() << "Vitaro: segunda tentativa de conexão falhou:" << e.what();
@@ -275,15 +275,15 @@ bool Startup::connectLocal(const QString& database)
 // names the certificates trusted for an https address of its own.
 bool Startup::connectRemote(const QString& url)
 {
-    const sys::IniFile ini(configPath());
+    const system::IniFile ini(configPath());
     const QString key = qEnvironmentVariableIsSet("VITARO_APPSERVER_KEY")
                             ? qEnvironmentVariable("VITARO_APPSERVER_KEY")
                             : ini.readString(kSection, QStringLiteral("ChaveServidor"));
     const QString certificates = ini.readString(kSection, QStringLiteral("CertificadoServidor"));
     try {
-        m_seams.connectRemote(*core::Datacliente, url, key, certificates);
+        m_seams.connectRemote(*data::Datacliente, url, key, certificates);
         return true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         ui::messageDlg(tr8(kRemoteFailed).arg(url, e.message()), ui::MsgKind::Error);
     } catch (const std::exception& e) {
         ui::messageDlg(tr8(kRemoteFailed).arg(url, QString::fromUtf8(e.what())), ui::MsgKind::Error);
@@ -306,8 +306,8 @@ void Startup::tearDown()
     delete m_patients.data();
     delete m_splash.data();
     if (m_ownsDatacliente) {
-        delete core::Datacliente;
-        core::Datacliente = nullptr;
+        delete data::Datacliente;
+        data::Datacliente = nullptr;
         m_ownsDatacliente = false;
     }
     m_instance.reset();

@@ -8,10 +8,10 @@
 // Everything that reaches outside (the database connect, the windows, the
 // message loop, the paths) goes through StartupSeams so that tests run the
 // real sequence offscreen; message boxes go through ui::MessageSeam and
-// started programs through sys::LauncherSeam.
+// started programs through system::LauncherSeam.
 
-#include "Firebird.h"
-#include "Version.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/system/Version.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,10 +21,10 @@
 #include <memory>
 #include <optional>
 
-namespace vitaro::core {
+namespace vitaro::data {
 class TDatacliente;
 }
-namespace vitaro::sys {
+namespace vitaro::system {
 class IniFile;
 class SingleInstance;
 }
@@ -40,14 +40,14 @@ struct StartupSeams {
     QString instanceName;
 
     // Opens the data module's connection with these parameters and prepares
-    // its chains. Throws fb::Error. Default: ConnVitaro.setParams + conectar().
-    std::function<void(core::TDatacliente&, const fb::ConnectParams&)> connect;
+    // its chains. Throws firebird::Error. Default: ConnVitaro.setParams + conectar().
+    std::function<void(data::TDatacliente&, const firebird::ConnectParams&)> connect;
     // Closes the connection after a failed attempt. Default: ConnVitaro.close().
-    std::function<void(core::TDatacliente&)> disconnect;
+    std::function<void(data::TDatacliente&)> disconnect;
     // The remote mode: connects Servconn to the application server at url
     // with the installation key (and the certificates trusted for https).
     // Throws remote::RemoteError. Default: TDatacliente::conectaRemoto.
-    std::function<void(core::TDatacliente&, const QString& url, const QString& key, const QString& certificates)>
+    std::function<void(data::TDatacliente&, const QString& url, const QString& key, const QString& certificates)>
         connectRemote;
 
     // The windows. The splash defaults to TSplash; the patients window is
@@ -97,7 +97,7 @@ public:
     QWidget* loginDialog() const { return m_login; }
     QWidget* mainWindow() const { return m_mainWindow; }
     QWidget* patientsWindow() const { return m_patients; }
-    sys::SingleInstance* singleInstance() const { return m_instance.get(); }
+    system::SingleInstance* singleInstance() const { return m_instance.get(); }
 
     static QString applicationTitle();  // "Vitaro - Sistema para Gestão de Saúde"
 
@@ -111,7 +111,7 @@ private:
     StartupSeams m_seams;
     Outcome m_outcome = Outcome::NotRun;
     QString m_exePath;
-    std::unique_ptr<sys::SingleInstance> m_instance;
+    std::unique_ptr<system::SingleInstance> m_instance;
     QPointer<QWidget> m_splash;
     QPointer<QWidget> m_patients;
     QPointer<QWidget> m_login;
@@ -130,6 +130,6 @@ struct DatabasePasswords {
     QString first;
     QString second;
 };
-DatabasePasswords databasePasswords(const sys::IniFile& ini);
+DatabasePasswords databasePasswords(const system::IniFile& ini);
 
 }  // namespace vitaro::app

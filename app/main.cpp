@@ -1,29 +1,29 @@
 // Vitaro: the program's entry. The start-up (Startup.cpp) does the work;
 // here the real windows are handed to it.
 
-#include "Agenda.h"
-#include "Application.h"
-#include "Signals.h"
-#include "Cadastro.h"
-#include "FRelPacientes.h"
-#include "Patients.h"
-#include "Farmacia.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Password.h"
-#include "Registries.h"
-#include "Startup.h"
-#include "Viagens.h"
-#include "Surveillance.h"
+#include "agenda/Agenda.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Signals.h"
+#include "patients/Cadastro.h"
+#include "patients/FRelPacientes.h"
+#include "patients/Patients.h"
+#include "pharmacy/Farmacia.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "core/Password.h"
+#include "registries/Registries.h"
+#include "app/Startup.h"
+#include "trips/Viagens.h"
+#include "surveillance/Surveillance.h"
 
 int main(int argc, char* argv[])
 {
-    vitaro::sys::blockTerminationSignals();
+    vitaro::system::blockTerminationSignals();
     vitaro::ui::Application application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vitaro"));
     vitaro::ui::installPortugueseTranslation();
-    vitaro::sys::quitLoopOnTerminationSignals();
+    vitaro::system::quitLoopOnTerminationSignals();
 
     // Windows of the subsystems that the main window's menu opens.
     vitaro::patients::registraJanelas();

@@ -1,11 +1,11 @@
-#include "AppServer.h"
+#include "appserver/AppServer.h"
 
-#include "Dispatcher.h"
-#include "Firebird.h"
-#include "IniFile.h"
-#include "UDatacliente.h"
-#include "VersionInfo.h"
-#include "Wire.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/system/IniFile.h"
+#include "data/UDatacliente.h"
+#include "platform/system/VersionInfo.h"
+#include "platform/remote/Wire.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -68,7 +68,7 @@ const QString kStopping = QStringLiteral("O servidor de aplicação está sendo 
 
 Settings Settings::read(const QString& path)
 {
-    const sys::IniFile ini(path);
+    const system::IniFile ini(path);
     Settings s;
     auto integer = [&](const char* key, int def) { return ini.readInteger(kSection, QLatin1String(key), def); };
     s.database = ini.readString(kSection, QStringLiteral("BasedeDados"));
@@ -830,12 +830,12 @@ void AppServer::writeLogFile(const QByteArray& line)
 // Returns the complaint, or "".
 QString AppServer::checkDatabaseUser()
 {
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = m_settings.database;
     params.user = m_settings.user;
     params.password = m_settings.password;
     try {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         auto tra = att->startTransaction(true);
         QString user, role, owner;
         {
@@ -861,7 +861,7 @@ QString AppServer::checkDatabaseUser()
                                   "informe-o em Usuario, ou, sabendo disso, configure PermiteAdministrador=1.")
                 .arg(user);
         }
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         return QStringLiteral("Não foi possível conectar ao banco de dados %1: %2").arg(m_settings.database, e.message());
     }
     return {};
@@ -913,7 +913,7 @@ bool AppServer::start()
     if (const QString problem = checkDatabaseUser(); !problem.isEmpty()) return fail(problem);
 
     // The providers, by the data module's names.
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = m_settings.database;
     params.user = m_settings.user;
     params.password = m_settings.password;
@@ -927,9 +927,9 @@ bool AppServer::start()
     limits.transactionsPerSession = std::max(1, m_settings.maxTransactionsPerSession);
     m_dispatcher->setLimits(limits);
     {
-        const core::TDatacliente dm(QStringLiteral("local"));
-        for (data::DataSet* ds : dm.chains()) {
-            const data::LocalProvider* p = dm.providerOf(ds);
+        const data::TDatacliente dm(QStringLiteral("local"));
+        for (dataset::DataSet* ds : dm.chains()) {
+            const dataset::LocalProvider* p = dm.providerOf(ds);
             m_dispatcher->publish(p->name(), p->table());
         }
     }

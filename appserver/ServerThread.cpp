@@ -1,4 +1,4 @@
-#include "ServerThread.h"
+#include "appserver/ServerThread.h"
 
 #include <QMutexLocker>
 #include <QThread>

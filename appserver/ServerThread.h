@@ -3,7 +3,7 @@
 // tests and the benchmark run against (a client in the calling thread blocks
 // while the server answers in its own).
 
-#include "AppServer.h"
+#include "appserver/AppServer.h"
 
 #include <QMutex>
 #include <QStringList>

@@ -7,14 +7,14 @@
 // The settings file defaults to vitaro-appserver.ini beside the program; its
 // keys are described in AppServer.h.
 
-#include "AppServer.h"
-#include "IniFile.h"
+#include "appserver/AppServer.h"
+#include "platform/system/IniFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "Signals.h"
+#include "platform/system/Signals.h"
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -31,7 +31,7 @@
 
 int main(int argc, char** argv)
 {
-    vitaro::sys::blockTerminationSignals();
+    vitaro::system::blockTerminationSignals();
     // One descriptor per connection (LimiteConexoes) besides the database's:
     // the soft limit (often 1024) is raised to the hard one.
     if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption config(QStringList{QStringLiteral("c"), QStringLiteral("config")},
                                     QStringLiteral("Arquivo de configuração."), QStringLiteral("arquivo"),
-                                    vitaro::sys::executableDir() + QStringLiteral("vitaro-appserver.ini"));
+                                    vitaro::system::executableDir() + QStringLiteral("vitaro-appserver.ini"));
     const QCommandLineOption newKey(QStringLiteral("gera-chave"), QStringLiteral("Mostra uma nova chave de instalação."));
     parser.addOption(config);
     parser.addOption(newKey);
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     // The file holds the database password and the installation key: said
     // once at the start when other users of this computer can read it.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if ((QFileInfo(path).permissions() & others) && vitaro::sys::IniFile(path).holdsSecret()) {
+    if ((QFileInfo(path).permissions() & others) && vitaro::system::IniFile(path).holdsSecret()) {
         std::fprintf(stderr,
                      "vitaro-appserver: aviso: %s guarda senha ou chave e pode ser lido por outros usuários "
                      "deste computador; deixe-o legível só pelo dono (chmod 600).\n",
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
             QCoreApplication::quit();
         }
     });
-    vitaro::sys::onTerminationSignals([&] {
+    vitaro::system::onTerminationSignals([&] {
         if (++signalsSeen == 1) {
             server.beginStop();
             stopping.start();

@@ -1,27 +1,27 @@
-#include "BenchEstacao.h"
+#include "bench/BenchEstacao.h"
 
-#include "IniFile.h"
+#include "platform/system/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace vitaro::bench {
 
-Estacao::Estacao(const fb::ConnectParams& params, const QString& pasta, const QByteArray& maisLinhas)
+Estacao::Estacao(const firebird::ConnectParams& params, const QString& pasta, const QByteArray& maisLinhas)
 {
     dm.ConnVitaro.setParams(params);
     dm.conectar();
-    core::Datacliente = &dm;
+    data::Datacliente = &dm;
     const QString ini = QDir(pasta).filePath(QStringLiteral("Vitaro.ini"));
     QFile f(ini);
     if (f.open(QIODevice::WriteOnly)) f.write("[Vitaro]\nUnidade=1\n" + maisLinhas);
     f.close();
-    sys::setConfigFilePath(ini);
+    system::setConfigFilePath(ini);
 }
 
 Estacao::~Estacao()
 {
-    if (core::Datacliente == &dm) core::Datacliente = nullptr;
+    if (data::Datacliente == &dm) data::Datacliente = nullptr;
 }
 
 }  // namespace vitaro::bench

@@ -1,4 +1,4 @@
-#include "BenchSupport.h"
+#include "bench/BenchSupport.h"
 
 #include <random>
 
@@ -9,7 +9,7 @@ double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-void exec(fb::Attachment& att, const QString& sql)
+void exec(firebird::Attachment& att, const QString& sql)
 {
     auto tra = att.startTransaction();
     att.executeImmediate(*tra, sql, {});
@@ -21,7 +21,7 @@ const char* kNames[] = {"MARIA", "JOSÉ", "ANTÔNIO", "FRANCISCA", "JOÃO", "ANA
 const char* kSurnames[] = {"DA SILVA", "DOS SANTOS", "PEREIRA", "ALVES", "FERREIRA", "GONÇALVES", "RODRIGUES", "LIMA"};
 }  // namespace
 
-void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int)>& code, bool withApostrophes)
+void fillPatients(firebird::Attachment& att, int rows, const std::function<QString(int)>& code, bool withApostrophes)
 {
     std::mt19937 rng(42);
     auto tra = att.startTransaction();
@@ -58,7 +58,7 @@ void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int
     tra->commit();
 }
 
-RawFetch fetchOnce(fb::Attachment& att, const QString& sql)
+RawFetch fetchOnce(firebird::Attachment& att, const QString& sql)
 {
     RawFetch r{0, 0, 0};
     const auto t0 = Clock::now();
@@ -70,7 +70,7 @@ RawFetch fetchOnce(fb::Attachment& att, const QString& sql)
         ++r.rows;
         for (int c = 0; c < cols.size(); ++c) {
             if (rs->isNull(c)) continue;
-            if (cols[c].type == fb::SqlType::VarChar || cols[c].type == fb::SqlType::Char) {
+            if (cols[c].type == firebird::SqlType::VarChar || cols[c].type == firebird::SqlType::Char) {
                 unsigned len = 0;
                 rs->rawAt(c, &len);
                 r.bytes += len;
@@ -85,7 +85,7 @@ RawFetch fetchOnce(fb::Attachment& att, const QString& sql)
     return r;
 }
 
-RawFetch rawFetch(fb::Attachment& att, const QString& sql)
+RawFetch rawFetch(firebird::Attachment& att, const QString& sql)
 {
     RawFetch best = fetchOnce(att, sql);
     best.ms = 1e18;

@@ -2,7 +2,7 @@
 // What the benchmarks share: a timer and a register of patients made from a
 // fixed seed, so that runs compare like with like.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,12 +29,12 @@ std::pair<double, double> firstAndBestOfFive(F&& f)
 }
 
 // Runs one statement in a transaction of its own and commits it.
-void exec(fb::Attachment& att, const QString& sql);
+void exec(firebird::Attachment& att, const QString& sql);
 
 // Inserts `rows` patients with every column filled; code(i) gives the code of
 // the i-th (1-based). With withApostrophes every thousandth is named
 // "PEDRO O'BRIEN <i>".
-void fillPatients(fb::Attachment& att, int rows, const std::function<QString(int)>& code, bool withApostrophes = false);
+void fillPatients(firebird::Attachment& att, int rows, const std::function<QString(int)>& code, bool withApostrophes = false);
 
 // The same rows fetched straight through the Firebird API, every value
 // touched: what a window's figure is compared with.
@@ -43,8 +43,8 @@ struct RawFetch {
     int rows;
     qint64 bytes;  // text bytes as stored, the declared length of the others
 };
-RawFetch rawFetch(fb::Attachment& att, const QString& sql);
+RawFetch rawFetch(firebird::Attachment& att, const QString& sql);
 // One such fetch (its ms is that run's).
-RawFetch fetchOnce(fb::Attachment& att, const QString& sql);
+RawFetch fetchOnce(firebird::Attachment& att, const QString& sql);
 
 }  // namespace vitaro::bench

@@ -8,16 +8,16 @@
 //
 //   bench_agenda [CONTACTS]   (default 50000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "FRelAniversario.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Report.h"
-#include "Schema.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "agenda/FRelAniversario.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "platform/report/Report.h"
+#include "db/Schema.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    sys::setFixedNow(QDateTime(QDate(2024, 7, 5), QTime(10, 0)));
+    system::setFixedNow(QDateTime(QDate(2024, 7, 5), QTime(10, 0)));
 
     auto* janela = new agenda::TRelAniversario;
     janela->show();
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         m.first = primeiro;
         m.best = melhor;
         m.rows = janela->Q->recordCount();
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         QString sql = janela->Q->commandText();
         sql.replace(QStringLiteral(":MES"), QString::number(m.indice + 1));
         const bench::RawFetch raw = bench::rawFetch(*att, sql);

@@ -18,13 +18,13 @@
 // VITARO_BENCH_SERVER_SETTINGS adds lines to the server's settings file,
 // separated by ';' (e.g. "Trabalhadores=8").
 
-#include "AppServerUser.h"
-#include "BenchSupport.h"
-#include "DataSet.h"
-#include "Provider.h"
-#include "Schema.h"
-#include "AppServer.h"
-#include "SoapConnection.h"
+#include "tools/vitaro-admin/AppServerUser.h"
+#include "bench/BenchSupport.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Provider.h"
+#include "db/Schema.h"
+#include "appserver/AppServer.h"
+#include "platform/remote/SoapConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,7 +57,7 @@ constexpr qint64 kFirstCode = 700000000000000LL;
 QString sqlOf() { return QStringLiteral("SELECT * FROM PACIENTES WHERE CODIGO BETWEEN :A AND :B ORDER BY CODIGO"); }
 
 // The workstation's own 1,000 patients.
-void bindRange(data::DataSet& ds, int workstation)
+void bindRange(dataset::DataSet& ds, int workstation)
 {
     ds.paramByName(QStringLiteral("A")).setValue(QString::number(kFirstCode + qint64(workstation) * kRows + 1));
     ds.paramByName(QStringLiteral("B")).setValue(QString::number(kFirstCode + qint64(workstation + 1) * kRows));
@@ -107,8 +107,8 @@ std::vector<double> workstations(const QString& url, const QString& key, int n, 
                 conn.setUrl(url);
                 conn.setKey(key);
                 conn.connectToServer();
-                data::LocalProvider name(QStringLiteral("DPPacientes"), nullptr);  // names the server's provider
-                data::DataSet ds(nullptr, QStringLiteral("TBPacientes"));
+                dataset::LocalProvider name(QStringLiteral("DPPacientes"), nullptr);  // names the server's provider
+                dataset::DataSet ds(nullptr, QStringLiteral("TBPacientes"));
                 ds.setProvider(&name);
                 ds.setRemoteServer(&conn);
                 ds.setCommandText(sqlOf());
@@ -170,10 +170,10 @@ struct Cpu {
 // N fetches at once, `rounds` times: N threads, each on its own attachment
 // fetching the rows of its own workstation, all starting each round
 // together. Returns the processor time of this process per fetch, in ms.
-double rawFetchesAtOnce(const fb::ConnectParams& params, int n, int rounds)
+double rawFetchesAtOnce(const firebird::ConnectParams& params, int n, int rounds)
 {
-    std::vector<std::unique_ptr<fb::Attachment>> atts;
-    for (int w = 0; w < n; ++w) atts.push_back(fb::Attachment::attach(params));
+    std::vector<std::unique_ptr<firebird::Attachment>> atts;
+    for (int w = 0; w < n; ++w) atts.push_back(firebird::Attachment::attach(params));
     std::vector<double> at;
     std::barrier sync(n, [&]() noexcept { at.push_back(ownCpuMs()); });
     std::vector<QThread*> threads;
@@ -207,7 +207,7 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 50;
     const int rounds = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 10;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
     bench::RawFetch raw{};
     std::vector<double> local;
@@ -221,10 +221,10 @@ int main(int argc, char** argv)
         att->detach();
 
         // The local mode: one workstation opening its own database connection.
-        data::Connection conn;
+        dataset::Connection conn;
         conn.setParams(params);
-        data::LocalProvider provider(QStringLiteral("DPPacientes"), &conn, QStringLiteral("PACIENTES"));
-        data::DataSet ds(nullptr, QStringLiteral("TBPacientes"));
+        dataset::LocalProvider provider(QStringLiteral("DPPacientes"), &conn, QStringLiteral("PACIENTES"));
+        dataset::DataSet ds(nullptr, QStringLiteral("TBPacientes"));
         ds.setProvider(&provider);
         ds.setCommandText(sqlOf());
         bindRange(ds, 0);

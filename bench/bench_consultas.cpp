@@ -17,18 +17,18 @@
 //
 //   bench_consultas [REQUESTS]   (default 500000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Cid10Import.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FConsulta.h"
-#include "FPesqConsultas.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "PaginaConsultas.h"
-#include "Schema.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "tools/vitaro-admin/Cid10Import.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "patients/FConsulta.h"
+#include "patients/FPesqConsultas.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "patients/PaginaConsultas.h"
+#include "db/Schema.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int pedidos = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -97,9 +97,9 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
+    data::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
-    auto att = fb::Attachment::attach(params);
+    auto att = firebird::Attachment::attach(params);
 
     // The CID-10 search.
     {
@@ -166,7 +166,7 @@ int main(int argc, char** argv)
         const int pedido = pedidos / 2;
         int achados = 0;
         const auto tempos = bench::firstAndBestOfFive([&] {
-            data::DataSet* ds = dm.TBConsultaCID10;
+            dataset::DataSet* ds = dm.TBConsultaCID10;
             ds->close();
             ds->setCommandText(patients::PaginaConsultas::textoDiagnosticos());
             ds->paramByName(QStringLiteral("NUMEROCONSULTA")).setValue(pedido);

@@ -12,24 +12,24 @@
 //
 //   bench_convenios [BOOKINGS [REQUESTS]]   (default 100000 500000; a temporary database is made)
 
-#include "BenchSupport.h"
-#include "BenchEstacao.h"
-#include "Cadastro.h"
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "FContabilizaExames.h"
-#include "FRelConvenio.h"
-#include "Firebird.h"
-#include "IniFile.h"
-#include "Messages.h"
-#include "PaginaConvenio.h"
-#include "PaginaDadosPessoais.h"
-#include "Pages.h"
-#include "PeriodBoxes.h"
-#include "Report.h"
-#include "Schema.h"
-#include "UDatacliente.h"
+#include "bench/BenchSupport.h"
+#include "bench/BenchEstacao.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "patients/FContabilizaExames.h"
+#include "patients/FRelConvenio.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "patients/PaginaConvenio.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/ui/Pages.h"
+#include "platform/ui/PeriodBoxes.h"
+#include "platform/report/Report.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,7 +48,7 @@ using bench::msSince;
 namespace {
 
 // The statement of a window's dataset with its parameters written in.
-QString comValores(const data::DataSet* ds, std::initializer_list<std::pair<const char*, const char*>> valores)
+QString comValores(const dataset::DataSet* ds, std::initializer_list<std::pair<const char*, const char*>> valores)
 {
     QString sql = ds->commandText();
     for (const auto& [nome, valor] : valores)
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     const int reservas = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     const int pedidos = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 500000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -130,11 +130,11 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
+    data::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
-    sys::setFixedNow(QDateTime(QDate(2025, 1, 10), QTime(10, 0)));
+    system::setFixedNow(QDateTime(QDate(2025, 1, 10), QTime(10, 0)));
     dm.TBFuncionarios->open();
-    auto bare = fb::Attachment::attach(params);
+    auto bare = firebird::Attachment::attach(params);
 
     // ----- the agreement reports over 2024
     auto* conv = new patients::TRelConvenio;
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     });
     mostra("page \"Convênio\", the ten newest of a patient", linhas, 0, lista, "",
            bench::rawFetch(*bare, comValores(dm.TBPacConv, {{"PACIENTE", "'X27'"}})));
-    data::DataSet* aux = pagina->AuxConta;
+    dataset::DataSet* aux = pagina->AuxConta;
     const auto contagem = bench::firstAndBestOfFive([&] {
         aux->close();
         aux->paramByName(QStringLiteral("INICIOMES")).setValue(QDate(2024, 6, 1));
@@ -223,7 +223,7 @@ int main(int argc, char** argv)
             report::Report* r = contagens->consulta();
             paginas = r->prepare().pageCount();
             total = 0;
-            data::DataSet* q = contagens->Q;
+            dataset::DataSet* q = contagens->Q;
             const int c = q->fieldByName(QStringLiteral("QUANTIDADE"))->index();
             for (int i = 0; i < q->recordCount(); ++i) total += q->valueAt(i, c).toInt();
         });

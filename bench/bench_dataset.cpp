@@ -5,10 +5,10 @@
 //
 //   bench_dataset [ROWS]      (default 100000; a temporary database is made)
 
-#include "BenchSupport.h"
-#include "Firebird.h"
-#include "Schema.h"
-#include "UDatacliente.h"
+#include "bench/BenchSupport.h"
+#include "platform/firebird/Firebird.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -38,10 +38,10 @@ int main(int argc, char** argv)
     }
     std::printf("filled %d patients in %.0f ms\n", rows, msSince(t0));
 
-    auto att = fb::Attachment::attach(params);
+    auto att = firebird::Attachment::attach(params);
     const bench::RawFetch raw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
 
-    core::TDatacliente dm;
+    data::TDatacliente dm;
     dm.ConnVitaro.setParams(params);
     dm.conectar();
     // Memory is taken at the first open, before any memory of cached rows

@@ -11,21 +11,21 @@
 //
 //   bench_dispensacao [EXITS]   (default 500000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Clock.h"
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "Firebird.h"
-#include "IniFile.h"
-#include "Messages.h"
-#include "PaginaDadosPessoais.h"
-#include "PaginaHistorico.h"
-#include "PaginaSaida.h"
-#include "Pages.h"
-#include "Schema.h"
-#include "UDatacliente.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Clock.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "patients/PaginaHistorico.h"
+#include "patients/PaginaSaida.h"
+#include "platform/ui/Pages.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -44,7 +44,7 @@ namespace {
 
 // Calls a selectable procedure (or reads a list) in the caller's
 // transaction and reads its rows.
-int chama(fb::Attachment& att, fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+int chama(firebird::Attachment& att, firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
 {
     auto st = att.prepare(tra, sql);
     for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int saidas = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path(), "ImprimeMedicamento=0\n");
-    core::TDatacliente& dm = estacao.dm;
-    sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));  // the raw calls' date
+    data::TDatacliente& dm = estacao.dm;
+    system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));  // the raw calls' date
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     }
     bench::RawFetch histRaw;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         histRaw = bench::rawFetch(*att, patients::PaginaHistorico::textoHistorico().replace(QStringLiteral(":PACIENTE"),
                                                                                             QStringLiteral("'P1'")));
     }
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     }
     double lancaRaw = 1e18;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         for (int rodada = 0; rodada < 5; ++rodada) {
             const auto t = Clock::now();
             for (int m = 1; m <= 10; ++m) {

@@ -6,19 +6,19 @@
 //
 //   bench_exames [REQUESTS]   (default 500000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Cadastro.h"
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Laboratorio.h"
-#include "PaginaDadosPessoais.h"
-#include "PaginaExames.h"
-#include "Pages.h"
-#include "Schema.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "laboratory/Laboratorio.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "laboratory/PaginaExames.h"
+#include "platform/ui/Pages.h"
+#include "db/Schema.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int pedidos = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 500000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
+    data::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     }
     bench::RawFetch raw;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         raw = bench::rawFetch(*att, laboratory::PaginaExames::textoExames().replace(QStringLiteral(":PACIENTE"),
                                                                                      QStringLiteral("'P1'")));
     }

@@ -11,22 +11,22 @@
 //
 //   bench_farmacia [EXITS [ENTRIES]]   (default 1000000 100000; a temporary database is made)
 
-#include "Apuracao.h"
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Clock.h"
-#include "DataSet.h"
-#include "FFluxo.h"
-#include "FProgresso.h"
-#include "FRelEstoque.h"
-#include "Firebird.h"
-#include "IniFile.h"
-#include "Messages.h"
-#include "Pages.h"
-#include "Report.h"
-#include "Schema.h"
-#include "UDatacliente.h"
-#include "DataControls.h"
+#include "pharmacy/Apuracao.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "pharmacy/FFluxo.h"
+#include "core/FProgresso.h"
+#include "pharmacy/FRelEstoque.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Report.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/DataControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     const int saidas = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 1000000;
     const int entradas = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 100000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
     auto t0 = Clock::now();
     {
@@ -124,8 +124,8 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
-    sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    data::TDatacliente& dm = estacao.dm;
+    system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     });
     bench::RawFetch estoqueRaw;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         estoqueRaw = bench::rawFetch(
             *att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, EXCLUSAO, ESTOQUEFINAL FROM "
                                  "PROC_CALCULAESTOQUE(DATE '2024-03-01', DATE '2024-03-31', 0) WHERE (ESTOQUEINICIAL <> 0) "
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     });
     bench::RawFetch pacienteRaw;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         pacienteRaw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM SAIDAMEDICAMENTOSPORPACIENTE WHERE "
                                                            "(DATA BETWEEN DATE '2024-01-01' AND DATE '2024-03-13') "
                                                            "ORDER BY NOME COLLATE PT_BR, DATA, HORA"));

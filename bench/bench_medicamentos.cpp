@@ -9,16 +9,16 @@
 //
 //   bench_medicamentos [MEDICINES]   (default 5000; twenty lots each; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "FCadMedicamentos.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Schema.h"
-#include "UDatacliente.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "pharmacy/FCadMedicamentos.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int medicamentos = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -72,14 +72,14 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
+    data::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
     auto* w = new pharmacy::TCadMedicamentos;
     w->show();
     QApplication::processEvents();
-    data::DataSet* lista = dm.TBMedicamentos;
+    dataset::DataSet* lista = dm.TBMedicamentos;
 
     // ----- a name search
     int achados = 0;
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
 
     bench::RawFetch buscaRaw, siteRaw, todasRaw;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         buscaRaw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM MEDICAMENTOS WHERE NOME CONTAINING 'MEDICAMENTO 01' "
                                                         "ORDER BY NOME COLLATE PT_BR"));
         siteRaw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM LOTES WHERE MEDICAMENTO = %1 AND CODIGOUNIDADE = 1 "

@@ -8,15 +8,15 @@
 // other letters, and none for the last thousand) and moving from patient to
 // patient is timed, which looks up each one's photo.
 
-#include "Cadastro.h"
-#include "PaginaDadosPessoais.h"
-#include "DBGrid.h"
-#include "BenchSupport.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Schema.h"
-#include "TextSearch.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/ui/DBGrid.h"
+#include "bench/BenchSupport.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "db/Schema.h"
+#include "platform/dataset/TextSearch.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QFile>
@@ -61,14 +61,14 @@ double pesquisa(patients::TCadAss& w, QRadioButton* modo, const QString& texto, 
     w.Edit1KeyPress();
     w.DBGrid1->repaint();
     const double ms = msSince(t0);
-    *linhas = core::Datacliente->TBPacientes->recordCount();
+    *linhas = data::Datacliente->TBPacientes->recordCount();
     return ms;
 }
 
 // Moves to n rows spread over the list; milliseconds per move.
 double trocaPaciente(patients::TCadAss& w, int n)
 {
-    const int total = core::Datacliente->TBPacientes->recordCount();
+    const int total = data::Datacliente->TBPacientes->recordCount();
     const auto t0 = Clock::now();
     for (int i = 1; i <= n; ++i) w.DBGrid1->selectRow(int((qint64(i) * 7919) % total));
     return msSince(t0) / n;
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -100,23 +100,23 @@ int main(int argc, char** argv)
     // The same rows straight through the Firebird API.
     bench::RawFetch cruTodos{}, cruSilva{}, cruSilvaSemAcento{};
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         cruTodos = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
         cruSilva = bench::rawFetch(
             *att, QStringLiteral("SELECT * FROM PACIENTES WHERE NOME CONTAINING 'silva' ORDER BY NOME COLLATE PT_BR"));
         // The condition the window sends: accents and case make no difference.
         cruSilvaSemAcento = bench::rawFetch(
             *att, QStringLiteral("SELECT * FROM PACIENTES WHERE ") +
-                      data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), 255)
+                      dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), 255)
                           .replace(QStringLiteral(":NOME"), QStringLiteral("'silva'")) +
                       QStringLiteral(" ORDER BY NOME COLLATE PT_BR"));
     }
 
     ui::ScriptedMessages boxes;  // a search without rows answers itself
-    core::TDatacliente dm;
+    data::TDatacliente dm;
     dm.ConnVitaro.setParams(params);
     dm.conectar();
-    core::Datacliente = &dm;
+    data::Datacliente = &dm;
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
 
@@ -180,6 +180,6 @@ int main(int argc, char** argv)
     }
 
     delete w;
-    core::Datacliente = nullptr;
+    data::Datacliente = nullptr;
     return 0;
 }

@@ -7,8 +7,8 @@
 //
 // Target: every look under a few milliseconds once the folder was read.
 
-#include "BenchSupport.h"
-#include "Fotos.h"
+#include "bench/BenchSupport.h"
+#include "core/Fotos.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,18 +8,18 @@
 //
 //   bench_relresultados [RESULTS]   (default 200000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Cadastro.h"
-#include "DataSet.h"
-#include "Firebird.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "Pages.h"
-#include "RelResultados.h"
-#include "Report.h"
-#include "Schema.h"
-#include "UDatacliente.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "patients/Cadastro.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/firebird/Firebird.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Pages.h"
+#include "laboratory/RelResultados.h"
+#include "platform/report/Report.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     QImage logo(300, 100, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     logo.save(fotos.filePath(QStringLiteral("LogoExame.bmp")), "BMP");
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     const int alvo = resultados / 2 + 1;  // the request printed
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
+    data::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
     dm.TBPadrao->locate(QStringLiteral("CODIGO"), 1);
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     for (const auto& [tipo, exame, nome, tabela] :
          {std::tuple{2, alvo % 2 == 1 ? alvo : alvo + 1, "blood count", "HEMOGRAMA"},
           std::tuple{3, alvo % 2 == 0 ? alvo : alvo + 1, "biochemistry", "BIOQUIMICA"}}) {
-        data::DataSet* pedido = dm.TBExameConsulta;
+        dataset::DataSet* pedido = dm.TBExameConsulta;
         pedido->close();
         pedido->setCommandText(QStringLiteral("SELECT * FROM EXAMESECONSULTAS WHERE SEQUENCIAL = %1").arg(exame));
         pedido->open();
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
         });
         bench::RawFetch raw;
         {
-            auto att = fb::Attachment::attach(params);
+            auto att = firebird::Attachment::attach(params);
             raw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM %1 WHERE EXAMENUM = %2").arg(QString::fromLatin1(tabela)).arg(exame));
         }
         std::printf("%s, %zu members, %d pages, first          %8.1f ms\n", nome, membros, paginas, primeira);

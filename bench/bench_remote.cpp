@@ -7,12 +7,12 @@
 //
 //   bench_remote [ROWS]      (default 10000; a temporary database is made)
 
-#include "AppServerUser.h"
-#include "BenchSupport.h"
-#include "Firebird.h"
-#include "Schema.h"
-#include "AppServer.h"
-#include "UDatacliente.h"
+#include "tools/vitaro-admin/AppServerUser.h"
+#include "bench/BenchSupport.h"
+#include "platform/firebird/Firebird.h"
+#include "db/Schema.h"
+#include "appserver/AppServer.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,7 +33,7 @@ double msSince(Clock::time_point t0)
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-void fill(fb::Attachment& att, int rows)
+void fill(firebird::Attachment& att, int rows)
 {
     auto tra = att.startTransaction();
     att.executeImmediate(*tra, QStringLiteral(R"SQL(
@@ -56,7 +56,7 @@ END
     tra->commit();
 }
 
-double bestOpen(data::DataSet& ds, int times)
+double bestOpen(dataset::DataSet& ds, int times)
 {
     double best = 1e18;
     for (int i = 0; i < times; ++i) {
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
     {
         auto att = schema::createDatabase(params);
@@ -88,12 +88,12 @@ int main(int argc, char** argv)
 
     bench::RawFetch raw{};
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         raw = bench::rawFetch(*att, QStringLiteral("SELECT * FROM PACIENTES"));
     }
     double localMs = 0;
     {
-        core::TDatacliente local;
+        data::TDatacliente local;
         local.ConnVitaro.setParams(params);
         local.conectar();
         localMs = bestOpen(*local.TBPacientes, 10);
@@ -119,15 +119,15 @@ int main(int argc, char** argv)
         }
         err += server.readAllStandardError();
     }
-    core::TDatacliente remote(QStringLiteral("remoto"));
+    data::TDatacliente remote(QStringLiteral("remoto"));
     remote.conectaRemoto(m.captured(1), key);
     const double remoteMs = bestOpen(*remote.TBPacientes, 10);
 
     // A small call: one row through the generic channel.
     auto p = remote.criaProvider(QStringLiteral("DPSelect"));
-    data::DataSet one(nullptr, QStringLiteral("Q"));
+    dataset::DataSet one(nullptr, QStringLiteral("Q"));
     one.setProvider(p.get());
-    one.beforeOpen = [&](data::DataSet& d) { remote.abrebanco(d); };
+    one.beforeOpen = [&](dataset::DataSet& d) { remote.abrebanco(d); };
     one.setCommandText(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = :C"));
     one.paramByName(QStringLiteral("C")).setValue(QStringLiteral("700000000000001"));
     const auto t0 = Clock::now();

@@ -5,13 +5,13 @@
 //
 //   bench_report [ROWS] [--pdf FILE]   (default 10000; target: layout < 2 s)
 
-#include "DataSet.h"
-#include "BenchSupport.h"
-#include "Firebird.h"
-#include "Paint.h"
-#include "Report.h"
-#include "Schema.h"
-#include "UDatacliente.h"
+#include "platform/dataset/DataSet.h"
+#include "bench/BenchSupport.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Report.h"
+#include "db/Schema.h"
+#include "data/UDatacliente.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ namespace {
 
 const QString kSql = QStringLiteral("SELECT CODIGO, NOME, ENDERECORESIDENCIAL, BAIRRORESIDENCIAL, NASCIMENTO FROM PACIENTES ORDER BY CODIGO");
 
-void buildList(report::Report& r, data::DataSet* ds)
+void buildList(report::Report& r, dataset::DataSet* ds)
 {
     using namespace report;
     QFont bold(QStringLiteral("Arial"), 10, QFont::Bold), plain(QStringLiteral("Arial"), 10);
@@ -70,23 +70,23 @@ int main(int argc, char** argv)
         else rows = args[i].toInt();
     }
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
     {
         auto att = schema::createDatabase(params);
         bench::fillPatients(*att, rows, [](int i) { return QString::number(i); });
     }
 
-    auto att = fb::Attachment::attach(params);
+    auto att = firebird::Attachment::attach(params);
     const bench::RawFetch cru = bench::rawFetch(*att, kSql);
     const int fetched = cru.rows;
     const double raw = cru.ms;
 
-    core::TDatacliente dm;
+    data::TDatacliente dm;
     dm.ConnVitaro.setParams(params);
     dm.conectar();
     auto provider = dm.criaProvider(QStringLiteral("DPSelect"));
-    data::DataSet q;
+    dataset::DataSet q;
     q.setProvider(provider.get());
     q.setCommandText(kSql);
     double open = 1e18;

@@ -9,8 +9,8 @@
 //
 // Target: a 1 MB list read under 200 ms.
 
-#include "BenchSupport.h"
-#include "Rtf.h"
+#include "bench/BenchSupport.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QFile>
 #include <QAbstractTextDocumentLayout>

@@ -9,18 +9,18 @@
 //
 //   bench_viagens [TRIPS] [MONTH]   (defaults 500 and 10000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FAgendamento.h"
-#include "FPlanilhaAgendamento.h"
-#include "FileDialogs.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Schema.h"
-#include "Viagens.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "trips/FAgendamento.h"
+#include "trips/FPlanilhaAgendamento.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "db/Schema.h"
+#include "trips/Viagens.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     const int mes = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 10000;
     const int semanais = viagens * 2 / 5, avulsas = viagens - semanais;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -103,8 +103,8 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
-    sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    data::TDatacliente& dm = estacao.dm;
+    system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     dm.TBPadrao->open();
     dm.TBFuncionarios->open();
     dm.TBFuncionarios->locate(QStringLiteral("CODIGO"), 1);
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     double boardRaw = 1e18;
     bench::RawFetch boardFetch;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         const QString select = QStringLiteral(
             "SELECT * FROM AUXAGENDAMENTO WHERE (DATA = DATE '2024-03-05') AND (USUARIO = 1) "
             "ORDER BY HORA, DESTINO COLLATE PT_BR, PACIENTE COLLATE PT_BR");
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     }
     bench::RawFetch sheetRaw;
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         QString sql = planilha->Q->commandText();
         sql.replace(QStringLiteral(":DATAINICIAL"), QStringLiteral("DATE '2024-04-01'"));
         sql.replace(QStringLiteral(":DATAFINAL"), QStringLiteral("DATE '2024-04-30'"));

@@ -8,14 +8,14 @@
 //
 //   bench_visa [ESTABLISHMENTS]   (default 20000; a temporary database is made)
 
-#include "BenchEstacao.h"
-#include "BenchSupport.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "FVisaCadastramento.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Schema.h"
+#include "bench/BenchEstacao.h"
+#include "bench/BenchSupport.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "surveillance/FVisaCadastramento.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "db/Schema.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int total = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 20000;
     QTemporaryDir dir;
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = dir.filePath(QStringLiteral("bench.fdb"));
 
     auto t0 = Clock::now();
@@ -73,13 +73,13 @@ int main(int argc, char** argv)
 
     ui::ScriptedMessages boxes;
     bench::Estacao estacao(params, dir.path());
-    core::TDatacliente& dm = estacao.dm;
+    data::TDatacliente& dm = estacao.dm;
     dm.TBPadrao->open();
 
     auto* w = new surveillance::TVisaCadastramento;
     w->show();
     QApplication::processEvents();
-    data::DataSet* lista = dm.TBVisaCad;
+    dataset::DataSet* lista = dm.TBVisaCad;
 
     struct Busca {
         const char* nome;
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
          sel + QStringLiteral("ESTABELECIMENTO CONTAINING '' ORDER BY ESTABELECIMENTO COLLATE PT_BR")},
     };
 
-    auto att = fb::Attachment::attach(params);
+    auto att = firebird::Attachment::attach(params);
     for (const Busca& b : buscas) {
         b.radio->setChecked(true);
         int achados = 0;

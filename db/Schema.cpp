@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "db/Schema.h"
 
-#include "Script.h"
+#include "platform/firebird/Script.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,15 +20,15 @@ QString scriptText(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-std::unique_ptr<fb::Attachment> createDatabase(const fb::ConnectParams& params)
+std::unique_ptr<firebird::Attachment> createDatabase(const firebird::ConnectParams& params)
 {
-    auto att = fb::Attachment::create(params);
+    auto att = firebird::Attachment::create(params);
     try {
         for (const QString& name : scriptNames()) {
             try {
-                fb::runScript(*att, scriptText(name));
-            } catch (const fb::Error& e) {
-                throw fb::Error(name + QStringLiteral(": ") + e.message(), e.isDatabaseError(), e.gdsCode(),
+                firebird::runScript(*att, scriptText(name));
+            } catch (const firebird::Error& e) {
+                throw firebird::Error(name + QStringLiteral(": ") + e.message(), e.isDatabaseError(), e.gdsCode(),
                                 e.sqlCode());
             }
         }

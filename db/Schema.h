@@ -1,7 +1,7 @@
 #pragma once
 // Creation of a Vitaro database from the schema scripts of this directory.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 namespace vitaro::schema {
 
@@ -11,6 +11,6 @@ QString scriptText(const QString& name);
 
 // Creates the database (refusing an existing one) and runs every script.
 // A failure removes the half-created database again.
-std::unique_ptr<fb::Attachment> createDatabase(const fb::ConnectParams& params);
+std::unique_ptr<firebird::Attachment> createDatabase(const firebird::ConnectParams& params);
 
 }  // namespace vitaro::schema

@@ -1,7 +1,7 @@
-#include "Upgrade.h"
+#include "db/Upgrade.h"
 
-#include "Schema.h"
-#include "Script.h"
+#include "db/Schema.h"
+#include "platform/firebird/Script.h"
 
 #include <QRegularExpression>
 
@@ -60,7 +60,7 @@ constexpr Indice kIndices[] = {
     {"IX_CONSULTACID10_NUM", "CONSULTACID10 (NUMEROCONSULTA)"},
 };
 
-bool indexExists(fb::Attachment& att, fb::Transaction& tra, const QString& name)
+bool indexExists(firebird::Attachment& att, firebird::Transaction& tra, const QString& name)
 {
     auto st = att.prepare(tra, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
     st->setParam(0, name);
@@ -94,7 +94,7 @@ constexpr const char* kGatilhos[] = {
     "VEICULOS_BD",
 };
 
-qint64 count(fb::Attachment& att, fb::Transaction& tra, const QString& sql, const QString& param)
+qint64 count(firebird::Attachment& att, firebird::Transaction& tra, const QString& sql, const QString& param)
 {
     auto st = att.prepare(tra, sql);
     if (!param.isNull()) st->setParam(0, param);
@@ -106,11 +106,11 @@ qint64 count(fb::Attachment& att, fb::Transaction& tra, const QString& sql, cons
 QString triggerStatement(const QString& name)
 {
     const QRegularExpression inicio(QStringLiteral(R"(\bCREATE\s+TRIGGER\s+%1\s+FOR\b)").arg(name));
-    for (const QString& statement : fb::splitScript(scriptText(QStringLiteral("04-procedures.sql")))) {
+    for (const QString& statement : firebird::splitScript(scriptText(QStringLiteral("04-procedures.sql")))) {
         const auto m = inicio.match(statement);
         if (m.hasMatch()) return statement.mid(m.capturedStart());
     }
-    throw fb::Error(QStringLiteral("O gatilho %1 não está nos scripts deste programa.").arg(name));
+    throw firebird::Error(QStringLiteral("O gatilho %1 não está nos scripts deste programa.").arg(name));
 }
 
 // Procedures rewritten since the first databases were made: a database
@@ -136,22 +136,22 @@ constexpr const char* kVistas[] = {
 QString procedureStatement(const QString& name)
 {
     const QRegularExpression inicio(QStringLiteral(R"(\bCREATE\s+PROCEDURE\s+%1\s*\()").arg(name));
-    for (const QString& statement : fb::splitScript(scriptText(QStringLiteral("04-procedures.sql")))) {
+    for (const QString& statement : firebird::splitScript(scriptText(QStringLiteral("04-procedures.sql")))) {
         const auto m = inicio.match(statement);
         if (m.hasMatch()) return statement.mid(m.capturedStart());
     }
-    throw fb::Error(QStringLiteral("O procedimento %1 não está nos scripts deste programa.").arg(name));
+    throw firebird::Error(QStringLiteral("O procedimento %1 não está nos scripts deste programa.").arg(name));
 }
 
 // The views script's "CREATE VIEW name (...) AS SELECT ..." statement.
 QString viewStatement(const QString& name)
 {
     const QRegularExpression inicio(QStringLiteral(R"(\bCREATE\s+VIEW\s+%1\s*\()").arg(name));
-    for (const QString& statement : fb::splitScript(scriptText(QStringLiteral("03-views.sql")))) {
+    for (const QString& statement : firebird::splitScript(scriptText(QStringLiteral("03-views.sql")))) {
         const auto m = inicio.match(statement);
         if (m.hasMatch()) return statement.mid(m.capturedStart());
     }
-    throw fb::Error(QStringLiteral("A visão %1 não está nos scripts deste programa.").arg(name));
+    throw firebird::Error(QStringLiteral("A visão %1 não está nos scripts deste programa.").arg(name));
 }
 
 // What the engine keeps as a view's source: the query after the column
@@ -163,7 +163,7 @@ QString viewBody(const QString& statement)
     return m.hasMatch() ? statement.mid(m.capturedEnd()).trimmed() : QString();
 }
 
-std::optional<QString> storedViewBody(fb::Attachment& att, fb::Transaction& tra, const QString& name)
+std::optional<QString> storedViewBody(firebird::Attachment& att, firebird::Transaction& tra, const QString& name)
 {
     auto st = att.prepare(tra, QStringLiteral("SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? "
                                               "AND RDB$VIEW_BLR IS NOT NULL"));
@@ -183,7 +183,7 @@ QString procedureBody(const QString& statement)
 
 // The stored source of a procedure (empty when it was not kept); nothing
 // when the database has no procedure of that name.
-std::optional<QString> storedProcedureBody(fb::Attachment& att, fb::Transaction& tra, const QString& name)
+std::optional<QString> storedProcedureBody(firebird::Attachment& att, firebird::Transaction& tra, const QString& name)
 {
     auto st = att.prepare(tra, QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"));
     st->setParam(0, name);
@@ -194,7 +194,7 @@ std::optional<QString> storedProcedureBody(fb::Attachment& att, fb::Transaction&
 
 }  // namespace
 
-int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& table, const QString& column)
+int textColumnLength(firebird::Attachment& att, firebird::Transaction& tra, const QString& table, const QString& column)
 {
     auto st = att.prepare(tra, QStringLiteral("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH "
                                               "FROM RDB$RELATION_FIELDS RF "
@@ -204,7 +204,7 @@ int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& t
     st->setParam(1, column);
     auto rs = st->open(tra);
     if (!rs->next()) {
-        throw fb::Error(QStringLiteral("A coluna %1.%2 não existe neste banco de dados.").arg(table, column));
+        throw firebird::Error(QStringLiteral("A coluna %1.%2 não existe neste banco de dados.").arg(table, column));
     }
     if (rs->int64At(0) != kVarchar) return 0;
     return int(rs->int64At(1));
@@ -214,7 +214,7 @@ namespace {
 
 // Every step the database still needs, in order; `apply` runs them, else
 // nothing is changed.
-UpgradeResult runUpgrade(fb::Attachment& att, bool apply)
+UpgradeResult runUpgrade(firebird::Attachment& att, bool apply)
 {
     UpgradeResult result;
     QStringList& applied = result.steps;
@@ -314,8 +314,8 @@ UpgradeResult runUpgrade(fb::Attachment& att, bool apply)
 
 }  // namespace
 
-UpgradeResult pendingUpgrade(fb::Attachment& att) { return runUpgrade(att, false); }
+UpgradeResult pendingUpgrade(firebird::Attachment& att) { return runUpgrade(att, false); }
 
-UpgradeResult upgradeDatabase(fb::Attachment& att) { return runUpgrade(att, true); }
+UpgradeResult upgradeDatabase(firebird::Attachment& att) { return runUpgrade(att, true); }
 
 }  // namespace vitaro::schema

@@ -2,7 +2,7 @@
 // Bringing a database made by an earlier build to the shape of the schema
 // scripts of this build, keeping every row.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QStringList>
 
@@ -16,13 +16,13 @@ struct UpgradeResult {
 // Runs the upgrade steps that the database still needs, all in one
 // transaction (a failure changes nothing), and says what it did. Each step
 // checks the database's catalogue first, so running it again does nothing.
-UpgradeResult upgradeDatabase(fb::Attachment& att);
+UpgradeResult upgradeDatabase(firebird::Attachment& att);
 
 // The same steps and notes, without changing anything.
-UpgradeResult pendingUpgrade(fb::Attachment& att);
+UpgradeResult pendingUpgrade(firebird::Attachment& att);
 
 // The declared length of a text column, 0 when the column is not a VARCHAR;
-// throws fb::Error when the table has no such column.
-int textColumnLength(fb::Attachment& att, fb::Transaction& tra, const QString& table, const QString& column);
+// throws firebird::Error when the table has no such column.
+int textColumnLength(firebird::Attachment& att, firebird::Transaction& tra, const QString& table, const QString& column);
 
 }  // namespace vitaro::schema

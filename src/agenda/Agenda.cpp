@@ -1,10 +1,10 @@
-#include "Agenda.h"
+#include "agenda/Agenda.h"
 
-#include "FCompromissos.h"
-#include "FContatos.h"
-#include "FRelAniversario.h"
+#include "agenda/FCompromissos.h"
+#include "agenda/FContatos.h"
+#include "agenda/FRelAniversario.h"
 
-#include "FormManager.h"
+#include "platform/ui/FormManager.h"
 
 namespace vitaro::agenda {
 

@@ -1,17 +1,17 @@
-#include "FCadCompromissos.h"
+#include "agenda/FCadCompromissos.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCompromissos.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "agenda/FCompromissos.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,19 +21,19 @@
 
 namespace vitaro::agenda {
 
-using core::Datacliente;
+using data::Datacliente;
 
 TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m_diario(diario)
 {
     setObjectName(QStringLiteral("CadCompromissos"));
     setWindowTitle(QStringLiteral("Cadastro de Compromissos"));
     setFixedFrame();
-    data::DataSource* ds = Datacliente->DSCompromissos;
+    dataset::DataSource* ds = Datacliente->DSCompromissos;
 
     auto* raiz = new QVBoxLayout(this);
     auto* linhaData = new QHBoxLayout;
     auto* rotulo = new QLabel(QStringLiteral("Data:"), this);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setMaxLength(10);
     rotulo->setBuddy(MaskEdit1);
@@ -100,11 +100,11 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
 
     // The day view's date, or today when it holds no date.
     const QString texto = m_diario ? m_diario->dia->fullText() : QString();
-    std::optional<QDate> data = data::typedDate(texto);
+    std::optional<QDate> data = dataset::typedDate(texto);
     if (data) {
         MaskEdit1->setText(texto);
     } else {
-        data = sys::today();
+        data = system::today();
         MaskEdit1->setText(data->toString(QStringLiteral("dd/MM/yyyy")));
     }
     abreDia(*data);
@@ -121,8 +121,8 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
 
 void TCadCompromissos::abreDia(const QDate& data)
 {
-    Label5->setText(data::diadasemana(data));
-    data::DataSet* tb = Datacliente->TBCompromissos;
+    Label5->setText(dataset::diadasemana(data));
+    dataset::DataSet* tb = Datacliente->TBCompromissos;
     tb->close();
     tb->paramByName(QStringLiteral("DATA")).setValue(data);
     tb->open();
@@ -131,9 +131,9 @@ void TCadCompromissos::abreDia(const QDate& data)
 void TCadCompromissos::MaskEdit1Change()
 {
     if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> data = data::typedDate(MaskEdit1->fullText());
+    const std::optional<QDate> data = dataset::typedDate(MaskEdit1->fullText());
     if (!data) {
-        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
         MaskEdit1->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -146,8 +146,8 @@ bool TCadCompromissos::antesDeGravar()
 {
     // The box's date before anything else: a box holding no date keeps the
     // row being edited and says why.
-    const QDate data = data::requiredDate(MaskEdit1->fullText());
-    data::DataSet* tb = Datacliente->TBCompromissos;
+    const QDate data = dataset::requiredDate(MaskEdit1->fullText());
+    dataset::DataSet* tb = Datacliente->TBCompromissos;
     tb->fieldByName(QStringLiteral("DATA"))->setValue(data);
     return true;
 }

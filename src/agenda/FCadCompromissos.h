@@ -10,7 +10,7 @@
 // "Salvar as alterações ?"; a change that could not be saved keeps the
 // window open.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QPointer>
 

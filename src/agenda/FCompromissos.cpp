@@ -1,20 +1,20 @@
-#include "FCompromissos.h"
+#include "agenda/FCompromissos.h"
 
-#include "Clock.h"
-#include "Columns.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DayView.h"
-#include "FCadCompromissos.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
-#include "ReportWindow.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DayView.h"
+#include "agenda/FCadCompromissos.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +24,7 @@
 
 namespace vitaro::agenda {
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 
@@ -54,7 +54,7 @@ TCompromissos::TCompromissos(QWidget* parent) : ui::Form(parent), m_dados(this)
     QCompromissos->declareField({QStringLiteral("HORA"), FieldType::Time});
     QCompromissos->declareField({QStringLiteral("LOCAL"), FieldType::String, 30});
     QCompromissos->declareField({QStringLiteral("COMPROMISSO"), FieldType::String, 40});
-    DSCompromissos = new data::DataSource(QCompromissos, this);
+    DSCompromissos = new dataset::DataSource(QCompromissos, this);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;

@@ -7,20 +7,20 @@
 // own date and list, standing at the left of the screen under the main
 // window; it cannot be moved. It only reads: the register writes.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "DadosJanela.h"
-#include "DayView.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/DayView.h"
 
 #include <memory>
 
 class QLabel;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
@@ -48,8 +48,8 @@ public:
     ui::MonthCalendar* calendario = nullptr;
 
     // The commitments of the date, by hour.
-    data::DataSet* QCompromissos = nullptr;
-    data::DataSource* DSCompromissos = nullptr;
+    dataset::DataSet* QCompromissos = nullptr;
+    dataset::DataSource* DSCompromissos = nullptr;
     report::Report* relatorio = nullptr;
 
     // A change of the date box: once it holds a whole date, "Data Inválida

@@ -1,6 +1,6 @@
-#include "FContatos.h"
+#include "agenda/FContatos.h"
 
-#include "UDatacliente.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::agenda {
 
@@ -11,7 +11,7 @@ ui::RecordWindowDef definicao()
     ui::RecordWindowDef d;
     d.objectName = QStringLiteral("Contatos");
     d.caption = QStringLiteral("Cadastro de Contatos");
-    d.source = core::Datacliente->DSContatos;
+    d.source = data::Datacliente->DSContatos;
     d.columns = {{"CODIGO", "CODIGO", 70}, {"NOME", "NOME", 330}};
     d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 3},         {"DBEdit2", "NASCIMENTO", "Nascimento", 0, 3},
                 {"DBEdit3", "ENDERECO", "Endereço", 2, 0, 2}, {"DBEdit4", "BAIRRO", "Bairro", 2, 2, 2},

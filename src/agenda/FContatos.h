@@ -6,7 +6,7 @@
 // (a pending change is dropped, nothing is asked, and other contacts
 // windows show an empty list until opened again).
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::agenda {
 

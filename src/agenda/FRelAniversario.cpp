@@ -1,12 +1,12 @@
-#include "FRelAniversario.h"
+#include "agenda/FRelAniversario.h"
 
-#include "Clock.h"
-#include "Columns.h"
-#include "DBGrid.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 
 namespace vitaro::agenda {
 
-using data::FieldType;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -61,7 +61,7 @@ TRelAniversario::TRelAniversario(QWidget* parent) : ui::Form(parent), m_dados(th
     Q->declareField({QStringLiteral("CELULAR"), FieldType::String, 14});
     Q->declareField({QStringLiteral("EMAIL"), FieldType::String, 40});
     Q->declareField({QStringLiteral("DD"), FieldType::SmallInt});
-    DSQ = new data::DataSource(Q, this);
+    DSQ = new dataset::DataSource(Q, this);
 
     auto* raiz = new QVBoxLayout(this);
     auto* linha = new QHBoxLayout;
@@ -94,7 +94,7 @@ TRelAniversario::TRelAniversario(QWidget* parent) : ui::Form(parent), m_dados(th
     criaRelatorio();
 
     // Opens on the current month.
-    ComboBox1->setCurrentIndex(sys::today().month() - 1);
+    ComboBox1->setCurrentIndex(system::today().month() - 1);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TRelAniversario::ComboBox1Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TRelAniversario::BitBtn1Click);
     onClose = [this] { Q->close(); };

@@ -5,9 +5,9 @@
 // current month; Esc closes it. A new window on every opening, with its own
 // list.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "DadosJanela.h"
+#include "core/DadosJanela.h"
 
 #include <QStringList>
 
@@ -17,10 +17,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
@@ -47,8 +47,8 @@ public:
     QPushButton* BitBtn1 = nullptr;    // "Imprimir"
 
     // The contacts born in the chosen month, by day.
-    data::DataSet* Q = nullptr;
-    data::DataSource* DSQ = nullptr;
+    dataset::DataSet* Q = nullptr;
+    dataset::DataSource* DSQ = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     // Reads the chosen month's contacts.

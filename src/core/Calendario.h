@@ -1,6 +1,6 @@
 #pragma once
 // Weekdays as the system numbers them (1 = Sunday to 7 = Saturday, the
-// numbering of the weekly appointments; their names: data::diadasemana)
+// numbering of the weekly appointments; their names: dataset::diadasemana)
 // and the months of the period boxes.
 
 #include <QDate>

@@ -1,16 +1,16 @@
-#include "Form.h"
-#include "Text.h"
-#include "Configuracoes.h"
+#include "platform/ui/Form.h"
+#include "platform/system/Text.h"
+#include "core/Configuracoes.h"
 
-#include "Application.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "States.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/States.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,7 +45,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Configurações"));
     setFixedFrame();
 
-    DataSource* ds = Datacliente->DSPadrao;
+    dataset::DataSource* ds = data::Datacliente->DSPadrao;
 
     auto* raiz = new QVBoxLayout(this);
 
@@ -113,7 +113,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
     m_botoes->setGrid(DBGrid1, false);
     m_botoes->setFirstControl(DBEdit1);
     m_botoes->savePrompt = QStringLiteral("Salvar alterações ?");
-    m_botoes->deletePrompt = u8(kConfirmaExclusao);
+    m_botoes->deletePrompt = system::u8(kConfirmaExclusao);
     m_botoes->deleteOnlyOnYes = false;
 
     connect(EndNovo, &QPushButton::clicked, this, &TConfig::EndNovoClick);
@@ -136,7 +136,7 @@ TConfig::~TConfig()
 
 void TConfig::FormCreate()
 {
-    if (!Datacliente->TBPadrao->isActive()) Datacliente->TBPadrao->open();
+    if (!data::Datacliente->TBPadrao->isActive()) data::Datacliente->TBPadrao->open();
     Label18->setText(QStringLiteral("Código desta Unidade: ") + QString::number(unidadeAtual()));
     m_botoes->update();
 }
@@ -156,20 +156,20 @@ void TConfig::EndCancelaClick() { m_botoes->cancela(); }
 void TConfig::EndExcluiClick()
 {
     // Nothing to delete in an empty list.
-    if (!Datacliente->TBPadrao->isActive() || Datacliente->TBPadrao->isEmpty()) return;
+    if (!data::Datacliente->TBPadrao->isActive() || data::Datacliente->TBPadrao->isEmpty()) return;
     m_botoes->exclui();
 }
 
 void TConfig::DBEdit6Change()
 {
-    if (Datacliente->TBPadrao->isEditing()) m_botoes->setEditingLook(true);
+    if (data::Datacliente->TBPadrao->isEditing()) m_botoes->setEditingLook(true);
 }
 
 void TConfig::BitBtn2Click() { close(); }
 
 bool TConfig::canClose()
 {
-    DataSet* padrao = Datacliente->TBPadrao;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     try {
         // Pending changes: "Salvar alterações ?" (Yes saves, No drops them).
         if (padrao->isEditing() && m_botoes->askSave() == ui::MbCancel) return false;
@@ -184,6 +184,6 @@ bool TConfig::canClose()
     return false;
 }
 
-void avisaUnidadeNaoCadastrada() { ui::messageDlg(u8(kUnidadeNaoCadastrada), ui::MsgKind::Error); }
+void avisaUnidadeNaoCadastrada() { ui::messageDlg(system::u8(kUnidadeNaoCadastrada), ui::MsgKind::Error); }
 
 }  // namespace vitaro::core

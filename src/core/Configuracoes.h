@@ -5,7 +5,7 @@
 // new workstation's site gets configured. Closing it makes the
 // workstation's row the current row of Datacliente->TBPadrao again.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,6 @@
-#include "DadosJanela.h"
+#include "core/DadosJanela.h"
 
-#include "UDatacliente.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::core {
 
@@ -23,26 +23,26 @@ QString listaSql(Lista lista)
 }
 
 DadosJanela::DadosJanela(QObject* owner, const QString& providerName)
-    : m_owner(owner), m_provider(Datacliente->criaProvider(providerName))
+    : m_owner(owner), m_provider(data::Datacliente->criaProvider(providerName))
 {
 }
 
 DadosJanela::~DadosJanela() = default;
 
-data::DataSet* DadosJanela::dataset(const QString& name, const QString& sql, bool abrebanco)
+dataset::DataSet* DadosJanela::dataset(const QString& name, const QString& sql, bool abrebanco)
 {
-    auto* ds = new data::DataSet(m_owner, name);
+    auto* ds = new dataset::DataSet(m_owner, name);
     ds->setObjectName(name);
     ds->setProvider(m_provider.get());
     ds->setCommandText(sql);
-    if (abrebanco) ds->beforeOpen = [](data::DataSet& d) { Datacliente->abrebanco(d); };
+    if (abrebanco) ds->beforeOpen = [](dataset::DataSet& d) { data::Datacliente->abrebanco(d); };
     return ds;
 }
 
-data::DataSet* DadosJanela::lista(const QString& name, Lista lista)
+dataset::DataSet* DadosJanela::lista(const QString& name, Lista lista)
 {
-    data::DataSet* ds = dataset(name, listaSql(lista));
-    if (lista == Lista::Servicos) ds->params().declare(QStringLiteral("ESTABELECIMENTO"), data::FieldType::Integer);
+    dataset::DataSet* ds = dataset(name, listaSql(lista));
+    if (lista == Lista::Servicos) ds->params().declare(QStringLiteral("ESTABELECIMENTO"), dataset::FieldType::Integer);
     return ds;
 }
 

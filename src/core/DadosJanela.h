@@ -5,8 +5,8 @@
 // remote mode); and the lookup lists several windows share, one SQL each,
 // names in Portuguese order (COLLATE PT_BR).
 
-#include "DataSet.h"
-#include "Provider.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Provider.h"
 
 #include <QString>
 
@@ -39,15 +39,15 @@ public:
     // A dataset named `name` (also its objectName) on the provider with the
     // SQL text; `abrebanco`: opened through the data module (every dataset
     // that reads; a command-only dataset may leave it).
-    data::DataSet* dataset(const QString& name, const QString& sql, bool abrebanco = true);
+    dataset::DataSet* dataset(const QString& name, const QString& sql, bool abrebanco = true);
     // A shared lookup list as a dataset of the window.
-    data::DataSet* lista(const QString& name, Lista lista);
+    dataset::DataSet* lista(const QString& name, Lista lista);
 
-    data::LocalProvider* provider() const { return m_provider.get(); }
+    dataset::LocalProvider* provider() const { return m_provider.get(); }
 
 private:
     QObject* m_owner;
-    std::unique_ptr<data::LocalProvider> m_provider;
+    std::unique_ptr<dataset::LocalProvider> m_provider;
 };
 
 }  // namespace vitaro::core

@@ -12,18 +12,18 @@
 #include <QString>
 #include <QVariant>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
 namespace vitaro::core::direitos {
 
 // `usuario`: the user's dataset; nullptr reads Datacliente->TBFuncionarios.
-bool menuNegado(const QString& flag, const data::DataSet* usuario = nullptr);
-bool concedido(const QString& flag, const data::DataSet* usuario = nullptr);
+bool menuNegado(const QString& flag, const dataset::DataSet* usuario = nullptr);
+bool concedido(const QString& flag, const dataset::DataSet* usuario = nullptr);
 
 // CODIGO of the logged-in user (the current record of `usuario`, nullptr:
 // Datacliente->TBFuncionarios); an invalid value without one.
-QVariant codigoUsuario(const data::DataSet* usuario = nullptr);
+QVariant codigoUsuario(const dataset::DataSet* usuario = nullptr);
 
 }  // namespace vitaro::core::direitos

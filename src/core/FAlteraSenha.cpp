@@ -1,12 +1,12 @@
-#include "FAlteraSenha.h"
-#include "Text.h"
+#include "core/FAlteraSenha.h"
+#include "platform/system/Text.h"
 
-#include "Form.h"
-#include "Messages.h"
-#include "PasswordEdit.h"
-#include "Modal.h"
-#include "Senha.h"
-#include "UDatacliente.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PasswordEdit.h"
+#include "platform/ui/Modal.h"
+#include "core/Senha.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -62,9 +62,9 @@ TAlteraSenha::~TAlteraSenha()
 
 void TAlteraSenha::BitBtn1Click()
 {
-    DataSet* func = Datacliente->TBFuncionarios;
+    dataset::DataSet* func = data::Datacliente->TBFuncionarios;
     const bool haUsuario = func->isActive() && !func->isEmpty();
-    data::Field* fSenha = haUsuario ? func->fieldByName(QStringLiteral("SENHA")) : nullptr;
+    dataset::Field* fSenha = haUsuario ? func->fieldByName(QStringLiteral("SENHA")) : nullptr;
     if (!fSenha || !senha::confere(fSenha->asString(), Edit1->text()) || Edit2->text() != Edit3->text()) {
         falhou();
         return;
@@ -81,13 +81,13 @@ void TAlteraSenha::BitBtn1Click()
     }
     // Success is reported only when the database took the new password.
     if (func->isEmpty() || fSenha->asString() != nova) return;
-    ui::messageDlg(u8(kSucesso), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kSucesso), ui::MsgKind::Warning);
     close();
 }
 
 void TAlteraSenha::falhou()
 {
-    ui::messageDlg(u8(kErro), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kErro), ui::MsgKind::Warning);
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();

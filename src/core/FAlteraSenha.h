@@ -4,7 +4,7 @@
 // confirmation. One instance at a time, opened from the main menu without
 // blocking it; it frees itself when closed.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLineEdit;
 class QPushButton;

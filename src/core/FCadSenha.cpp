@@ -1,11 +1,11 @@
-#include "FCadSenha.h"
+#include "core/FCadSenha.h"
 
-#include "Form.h"
-#include "Messages.h"
-#include "PasswordEdit.h"
-#include "Modal.h"
-#include "Senha.h"
-#include "UDatacliente.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PasswordEdit.h"
+#include "platform/ui/Modal.h"
+#include "core/Senha.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -56,7 +56,7 @@ void TCadSenha::BitBtn1Click()
         ui::messageDlg(QString::fromUtf8(kNaoConfere), ui::MsgKind::Warning);
         return;
     }
-    Datacliente->TBFuncionarios->fieldByName(QStringLiteral("SENHA"))->setValue(senha::gera(Edit1->text()));
+    data::Datacliente->TBFuncionarios->fieldByName(QStringLiteral("SENHA"))->setValue(senha::gera(Edit1->text()));
 }
 
 }  // namespace vitaro::core

@@ -5,7 +5,7 @@
 // inserting or editing) receives the password's hash; nothing is posted
 // here, the register saves the row. The dialog closes with OK either way.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLineEdit;
 class QPushButton;

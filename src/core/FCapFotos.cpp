@@ -1,12 +1,12 @@
-#include "FCapFotos.h"
-#include "Text.h"
+#include "core/FCapFotos.h"
+#include "platform/system/Text.h"
 
-#include "Form.h"
-#include "Fotos.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "UDatacliente.h"
+#include "platform/ui/Form.h"
+#include "core/Fotos.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,13 +63,13 @@ template <class F>
 void gravaSeguro(const QString& arquivo, F&& escreve)
 {
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) throw ErroImagem(u8(kNaoGravouFoto).arg(arquivo, f.errorString()));
+    if (!f.open(QIODevice::WriteOnly)) throw ErroImagem(system::u8(kNaoGravouFoto).arg(arquivo, f.errorString()));
     QString erro;
     if (!escreve(f, erro)) {
         f.cancelWriting();
-        throw ErroImagem(u8(kNaoGravouFoto).arg(arquivo, erro.isEmpty() ? f.errorString() : erro));
+        throw ErroImagem(system::u8(kNaoGravouFoto).arg(arquivo, erro.isEmpty() ? f.errorString() : erro));
     }
-    if (!f.commit()) throw ErroImagem(u8(kNaoGravouFoto).arg(arquivo, f.errorString()));
+    if (!f.commit()) throw ErroImagem(system::u8(kNaoGravouFoto).arg(arquivo, f.errorString()));
 }
 
 void gravaBytes(const QByteArray& bytes, const QString& arquivo)
@@ -146,7 +146,7 @@ QImage leImagem(const QString& arquivo)
     QImageReader r(arquivo);
     r.setDecideFormatFromContent(true);
     QImage img = r.read();
-    if (img.isNull()) throw ErroImagem(u8(kNaoEImagem).arg(arquivo));
+    if (img.isNull()) throw ErroImagem(system::u8(kNaoEImagem).arg(arquivo));
     return img;
 }
 
@@ -180,11 +180,11 @@ bool abreFoto(const QString& arquivo)
 {
     const QString nativo = QDir::toNativeSeparators(arquivo);
     if (!QFileInfo(arquivo).isFile()) {
-        ui::messageDlg(u8(kFotoSumiu).arg(nativo), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kFotoSumiu).arg(nativo), ui::MsgKind::Error);
         return false;
     }
-    if (sys::openFile(arquivo)) return true;
-    ui::messageDlg(u8(kSemVisualizador).arg(nativo), ui::MsgKind::Error);
+    if (system::openFile(arquivo)) return true;
+    ui::messageDlg(system::u8(kSemVisualizador).arg(nativo), ui::MsgKind::Error);
     return false;
 }
 
@@ -465,7 +465,7 @@ void TCapFoto::BitBtn1Click()
         m_jpegGirada = true;
         m_lembrado = trocaExtensao(selecionado, QStringLiteral(".bmp"));
     }
-    if (m_imagem.isNull()) throw ErroImagem(u8(kNaoEImagem).arg(selecionado));
+    if (m_imagem.isNull()) throw ErroImagem(system::u8(kNaoEImagem).arg(selecionado));
     m_imagem = Rotate90(90, m_imagem);
     m_girada = true;
     m_origemPreview.clear();
@@ -475,7 +475,7 @@ void TCapFoto::BitBtn1Click()
 void TCapFoto::aposConversao(const QString& selecionado, const QString& gerado)
 {
     // Dismissing the question keeps the original: only an explicit No deletes.
-    const int resposta = ui::messageDlg(u8(kManterOriginal), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo,
+    const int resposta = ui::messageDlg(system::u8(kManterOriginal), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo,
                                         ui::MbYes, ui::MbYes);
     // The file just written is never the one deleted.
     if (resposta == ui::MbNo && !fotos::mesmoArquivo(selecionado, gerado)) QFile::remove(selecionado);
@@ -517,21 +517,21 @@ void TCapFoto::BitBtn2Click()
     // nothing.
     QVariant codigo;
     if (TipoFoto == fotos::Paciente) {
-        DataSet* pac = Datacliente ? Datacliente->TBPacientes : nullptr;
+        dataset::DataSet* pac = data::Datacliente ? data::Datacliente->TBPacientes : nullptr;
         if (pac && pac->isActive() && !pac->isEmpty()) codigo = pac->fieldByName(QStringLiteral("CODIGO"))->value();
     } else if (TipoFoto == fotos::Funcionario) {
-        DataSet* func = Datacliente ? Datacliente->TBFuncionarios : nullptr;
+        dataset::DataSet* func = data::Datacliente ? data::Datacliente->TBFuncionarios : nullptr;
         if (func && func->isActive() && !func->isEmpty()) codigo = func->fieldByName(QStringLiteral("CODIGO"))->value();
     } else {
         return;
     }
     const QString pasta = fotos::pasta();
-    if (pasta.isEmpty()) throw ErroImagem(u8(kSemPasta));
+    if (pasta.isEmpty()) throw ErroImagem(system::u8(kSemPasta));
     const QString base = fotos::base(TipoFoto, codigo);
-    if (base.isEmpty()) throw ErroImagem(u8(kSemCodigo).arg(codigo.toString()));
+    if (base.isEmpty()) throw ErroImagem(system::u8(kSemCodigo).arg(codigo.toString()));
 
     const QString selecionado = arquivoSelecionado();
-    if (selecionado.isEmpty() || m_imagem.isNull()) throw ErroImagem(u8(kSemImagem));
+    if (selecionado.isEmpty() || m_imagem.isNull()) throw ErroImagem(system::u8(kSemImagem));
 
     // What is written: a turned JPEG as a JPEG, a turned bitmap as a
     // bitmap, a picture not turned as the file it was read from. Read it now:
@@ -540,14 +540,14 @@ void TCapFoto::BitBtn2Click()
     if (!m_girada) {
         const QString origem = m_origemPreview.isEmpty() ? selecionado : m_origemPreview;
         QFile f(origem);
-        if (!f.open(QIODevice::ReadOnly)) throw ErroImagem(u8(kNaoEImagem).arg(origem));
+        if (!f.open(QIODevice::ReadOnly)) throw ErroImagem(system::u8(kNaoEImagem).arg(origem));
         copia = f.readAll();
         QImage teste;
-        if (!teste.loadFromData(copia)) throw ErroImagem(u8(kNaoEImagem).arg(origem));
+        if (!teste.loadFromData(copia)) throw ErroImagem(system::u8(kNaoEImagem).arg(origem));
     }
 
     // 2. The question; the original goes only once the photo is stored.
-    const bool manter = ui::messageDlg(u8(kManterOriginal), ui::MsgKind::Information, ui::MbYes | ui::MbNo,
+    const bool manter = ui::messageDlg(system::u8(kManterOriginal), ui::MsgKind::Information, ui::MbYes | ui::MbNo,
                                        ui::MbYes, ui::MbYes) != ui::MbNo;
 
     // 3. The photo.

@@ -13,7 +13,7 @@
 // file as it was; the original of a stored photo is deleted, when the user
 // asks for it, only after the photo was written.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QImage>
 #include <QListWidget>

@@ -1,9 +1,9 @@
-#include "FMotivoExclusao.h"
+#include "core/FMotivoExclusao.h"
 
-#include "Form.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "UDatacliente.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +30,7 @@ bool TMotivoExclusao::pedeMotivo(QWidget* parent)
     }
     if (!informado) {
         ui::showMessage(textoObrigatorio());
-        Datacliente->MotivoInformado.clear();
+        data::Datacliente->MotivoInformado.clear();
     }
     return informado;
 }
@@ -65,7 +65,7 @@ void TMotivoExclusao::BitBtn1Click()
 {
     const QString motivo = Edit1->text();
     if (!motivo.trimmed().isEmpty()) {
-        Datacliente->MotivoInformado = motivo;
+        data::Datacliente->MotivoInformado = motivo;
         setModalResult(ui::MrOk);
         return;
     }

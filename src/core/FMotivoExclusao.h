@@ -5,7 +5,7 @@
 // reason on and empties MotivoInformado afterwards. Closed otherwise,
 // MotivoInformado is left as it was.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,15 +1,15 @@
-#include "Form.h"
-#include "Text.h"
-#include "FParametros.h"
+#include "platform/ui/Form.h"
+#include "platform/system/Text.h"
+#include "core/FParametros.h"
 
-#include "Application.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Gerencial.h"
-#include "IniFile.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/Gerencial.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,7 +40,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Parâmetros Gerais do Sistema"));
     setFixedFrame();
 
-    DataSource* ds = Datacliente->DSPadrao;
+    dataset::DataSource* ds = data::Datacliente->DSPadrao;
     auto* raiz = new QVBoxLayout(this);
 
     DBGrid1 = new ui::DBGrid(this);
@@ -106,7 +106,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
                  {"DBEdit5", "LOGOALTURA", "Altura"},
                  {"DBEdit6", "LOGOLARGURA", "Largura"}};
     for (int i = 0; i < 4; ++i) {
-        gl->addWidget(new QLabel(u8(logos[i].caption), logo), 0, i);
+        gl->addWidget(new QLabel(system::u8(logos[i].caption), logo), 0, i);
         gl->addWidget(edit(logo, logos[i].name, logos[i].field), 1, i);
     }
     raiz->addWidget(logo);
@@ -146,7 +146,7 @@ TParametros::~TParametros()
 
 void TParametros::FormCreate()
 {
-    if (!Datacliente->TBPadrao->isActive()) Datacliente->TBPadrao->open();
+    if (!data::Datacliente->TBPadrao->isActive()) data::Datacliente->TBPadrao->open();
     // Setting the two controls fires their change handler; the buttons are
     // reset afterwards.
     leConfiguracao();
@@ -155,9 +155,9 @@ void TParametros::FormCreate()
 
 void TParametros::leConfiguracao()
 {
-    const sys::IniFile ini(sys::configFilePath());
-    CheckBox1->setChecked(ini.readBool(sys::secaoVitaro(), kImprime, false));
-    SpinEdit1->setValue(ini.readInteger(sys::secaoVitaro(), kFonte, 8));  // kept within 5..50
+    const system::IniFile ini(system::configFilePath());
+    CheckBox1->setChecked(ini.readBool(system::secaoVitaro(), kImprime, false));
+    SpinEdit1->setValue(ini.readInteger(system::secaoVitaro(), kFonte, 8));  // kept within 5..50
 }
 
 void TParametros::modoEdicao(bool editando)
@@ -169,23 +169,23 @@ void TParametros::modoEdicao(bool editando)
 
 void TParametros::DBEdit1Change()
 {
-    if (Datacliente->TBPadrao->isEditing()) modoEdicao(true);
+    if (data::Datacliente->TBPadrao->isEditing()) modoEdicao(true);
 }
 
 void TParametros::CheckBox1Click() { modoEdicao(true); }
 
 void TParametros::GravaConsultaClick()
 {
-    DataSet* padrao = Datacliente->TBPadrao;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (padrao->isEditing()) padrao->post();  // applied at once
 
     SpinEdit1->clampNow();
-    sys::IniFile ini(sys::configFilePath());
-    const bool gravou = ini.writeBool(sys::secaoVitaro(), kImprime, CheckBox1->isChecked()) &&
-                        ini.writeInteger(sys::secaoVitaro(), kFonte, SpinEdit1->value());
+    system::IniFile ini(system::configFilePath());
+    const bool gravou = ini.writeBool(system::secaoVitaro(), kImprime, CheckBox1->isChecked()) &&
+                        ini.writeInteger(system::secaoVitaro(), kFonte, SpinEdit1->value());
     if (!gravou) {
         // Nothing is reported as saved that was not: the buttons stay.
-        ui::messageDlg(u8(kNaoGravouConfiguracao).arg(ini.path()), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kNaoGravouConfiguracao).arg(ini.path()), ui::MsgKind::Error);
         return;
     }
     modoEdicao(false);
@@ -195,7 +195,7 @@ void TParametros::CancelaConsultaClick()
 {
     leConfiguracao();
     modoEdicao(false);
-    DataSet* padrao = Datacliente->TBPadrao;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (padrao->isEditing()) padrao->cancel();
 }
 
@@ -212,7 +212,7 @@ void TParametros::formClose()
     // The workstation's site is the current row again (a missing row is not
     // reported here).
     ui::guarded([] {
-        DataSet* padrao = Datacliente->TBPadrao;
+        dataset::DataSet* padrao = data::Datacliente->TBPadrao;
         if (padrao->isEditing()) padrao->cancel();
         if (padrao->isActive()) padrao->locate(QStringLiteral("CODIGO"), unidadeAtual());
     });

@@ -6,7 +6,7 @@
 // closing it makes the workstation's row the current row of
 // Datacliente->TBPadrao again.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QCheckBox;
 class QPushButton;

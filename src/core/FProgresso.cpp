@@ -1,6 +1,6 @@
-#include "FProgresso.h"
+#include "core/FProgresso.h"
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -5,7 +5,7 @@
 // after each step and frees it when done. Closed by other means it frees
 // itself (hold it in a QPointer).
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,6 +1,6 @@
-#include "Fotos.h"
+#include "core/Fotos.h"
 
-#include "UDatacliente.h"
+#include "data/UDatacliente.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,10 +48,10 @@ QString base(int tipo, const QVariant& codigo)
 
 QString pasta()
 {
-    if (!Datacliente) return {};
-    DataSet* padrao = Datacliente->TBPadrao;
+    if (!data::Datacliente) return {};
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (!padrao || !padrao->isActive() || padrao->isEmpty()) return {};
-    const data::Field* f = padrao->findField(QStringLiteral("DIRETORIOFOTOS"));
+    const dataset::Field* f = padrao->findField(QStringLiteral("DIRETORIOFOTOS"));
     return f ? f->asString() : QString();
 }
 

@@ -1,18 +1,18 @@
-#include "Gerencial.h"
-#include "Text.h"
+#include "core/Gerencial.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Configuracoes.h"
-#include "Direitos.h"
-#include "FAlteraSenha.h"
-#include "FParametros.h"
-#include "FormManager.h"
-#include "IniFile.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "UAbout.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "core/Configuracoes.h"
+#include "core/Direitos.h"
+#include "core/FAlteraSenha.h"
+#include "core/FParametros.h"
+#include "platform/ui/FormManager.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "core/UAbout.h"
+#include "data/UDatacliente.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -344,7 +344,7 @@ void TF_Menu::fonteDosBotoes()
 
 void TF_Menu::FormCreate()
 {
-    DataSet* padrao = Datacliente->TBPadrao;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     padrao->close();
     padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
     padrao->open();
@@ -372,8 +372,8 @@ void TF_Menu::moveEvent(QMoveEvent* e)
 
 void TF_Menu::FormShow()
 {
-    UnidadeAtual = sys::IniFile(sys::configFilePath()).readInteger(sys::secaoVitaro(), QStringLiteral("Unidade"), 0);
-    DataSet* padrao = Datacliente->TBPadrao;
+    UnidadeAtual = system::IniFile(system::configFilePath()).readInteger(system::secaoVitaro(), QStringLiteral("Unidade"), 0);
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (padrao->isActive() && padrao->locate(QStringLiteral("CODIGO"), UnidadeAtual)) {
         NomeUnidadeAtual = padrao->fieldByName(QStringLiteral("NOME"))->asString();
     } else {
@@ -448,7 +448,7 @@ void TF_Menu::ConfiguraodeUnidades1Click() { ui::FormManager::instance().open(QS
 QString TF_Menu::calculatorCommand()
 {
     const QString configured =
-        sys::IniFile(sys::configFilePath()).readString(sys::secaoVitaro(), QStringLiteral("Calculadora")).trimmed();
+        system::IniFile(system::configFilePath()).readString(system::secaoVitaro(), QStringLiteral("Calculadora")).trimmed();
     if (!configured.isEmpty()) return configured;
     for (const char* candidate : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-gtk", "xcalc"}) {
         const QString name = QString::fromLatin1(candidate);
@@ -461,10 +461,10 @@ void TF_Menu::Calculadora1Click()
 {
     const QString command = calculatorCommand();
     if (command.isEmpty()) {
-        ui::messageDlg(u8(kSemCalculadora), ui::MsgKind::Warning);
+        ui::messageDlg(system::u8(kSemCalculadora), ui::MsgKind::Warning);
         return;
     }
-    if (!sys::startCommand(command)) ui::messageDlg(u8(kCalculadoraNaoAbriu).arg(command), ui::MsgKind::Warning);
+    if (!system::startCommand(command)) ui::messageDlg(system::u8(kCalculadoraNaoAbriu).arg(command), ui::MsgKind::Warning);
 }
 
 void TF_Menu::Fechatodasasjanelasabertas1Click() { ui::closeAllWindows(this); }
@@ -483,16 +483,16 @@ void TF_Menu::Sair1Click() { close(); }
 int unidadeAtual()
 {
     if (F_Menu) return F_Menu->UnidadeAtual;
-    return sys::IniFile(sys::configFilePath()).readInteger(sys::secaoVitaro(), QStringLiteral("Unidade"), 0);
+    return system::IniFile(system::configFilePath()).readInteger(system::secaoVitaro(), QStringLiteral("Unidade"), 0);
 }
 
 QString nomeUnidadeAtual() { return F_Menu ? F_Menu->NomeUnidadeAtual : QString(); }
 
 QString nomeUsuario()
 {
-    const data::DataSet* usuario = Datacliente ? Datacliente->TBFuncionarios : nullptr;
+    const dataset::DataSet* usuario = data::Datacliente ? data::Datacliente->TBFuncionarios : nullptr;
     if (!usuario || !usuario->isActive() || usuario->isEmpty()) return {};
-    const data::Field* nome = usuario->findField(QStringLiteral("NOME"));
+    const dataset::Field* nome = usuario->findField(QStringLiteral("NOME"));
     return nome ? nome->asString() : QString();
 }
 

@@ -1,15 +1,15 @@
-#include "Form.h"
-#include "Text.h"
-#include "Password.h"
+#include "platform/ui/Form.h"
+#include "platform/system/Text.h"
+#include "core/Password.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Collation.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "PasswordEdit.h"
-#include "Senha.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Collation.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PasswordEdit.h"
+#include "core/Senha.h"
+#include "data/UDatacliente.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -102,12 +102,12 @@ TPasswordDlg::~TPasswordDlg()
 void TPasswordDlg::FormCreate()
 {
     // Every account, in the database's order.
-    DataSet* func = Datacliente->TBFuncionarios;
+    dataset::DataSet* func = data::Datacliente->TBFuncionarios;
     func->close();
     func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
     func->open();
 
-    DataSet* padrao = Datacliente->TBPadrao;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     padrao->close();
     padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
     padrao->open();
@@ -125,7 +125,7 @@ void TPasswordDlg::FormCreate()
     // The list is alphabetical whatever the records' order; names equal but
     // for letter case or accents keep the database's order.
     std::stable_sort(nomes.begin(), nomes.end(),
-                     [](const QString& a, const QString& b) { return data::compareText(a, b) < 0; });
+                     [](const QString& a, const QString& b) { return dataset::compareText(a, b) < 0; });
 
     {
         const QSignalBlocker block(ComboBox1);
@@ -140,7 +140,7 @@ void TPasswordDlg::localizaUsuario(const QString& nome)
 {
     // The first record of that name in the database's order, whatever the
     // letter case.
-    Datacliente->TBFuncionarios->locate(QStringLiteral("NOME"), nome, data::LocateCaseInsensitive);
+    data::Datacliente->TBFuncionarios->locate(QStringLiteral("NOME"), nome, dataset::LocateCaseInsensitive);
 }
 
 void TPasswordDlg::ComboBox1Change()
@@ -150,14 +150,14 @@ void TPasswordDlg::ComboBox1Change()
 
 void TPasswordDlg::OKBtnClick()
 {
-    DataSet* func = Datacliente->TBFuncionarios;
-    const QDateTime agora = sys::now();
-    const data::Field* fExpiracao = func->fieldByName(QStringLiteral("EXPIRACAO"));
+    dataset::DataSet* func = data::Datacliente->TBFuncionarios;
+    const QDateTime agora = system::now();
+    const dataset::Field* fExpiracao = func->fieldByName(QStringLiteral("EXPIRACAO"));
     const QString armazenada = func->fieldByName(QStringLiteral("SENHA"))->asString();
     const QString digitada = edit1->text();
 
     if (!senha::confere(armazenada, digitada)) {
-        ui::messageDlg(u8(kSenhaIncorreta), ui::MsgKind::Warning);
+        ui::messageDlg(system::u8(kSenhaIncorreta), ui::MsgKind::Warning);
         edit1->clear();
         edit1->setFocus();
         return;
@@ -165,7 +165,7 @@ void TPasswordDlg::OKBtnClick()
 
     // An empty expiry date never expires; a date counts from its midnight,
     // so an account expiring today is already expired.
-    const bool semExpiracao = fExpiracao->isNull() || fExpiracao->asDate() == data::Field::nullDate();
+    const bool semExpiracao = fExpiracao->isNull() || fExpiracao->asDate() == dataset::Field::nullDate();
     if (semExpiracao || QDateTime(fExpiracao->asDate(), QTime(0, 0)) > agora) {
         LoginEfetuado = true;
         substituiSenhaPorHash(digitada);
@@ -174,7 +174,7 @@ void TPasswordDlg::OKBtnClick()
         return;
     }
 
-    ui::messageDlg(u8(kExpirado), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kExpirado), ui::MsgKind::Warning);
     edit1->clear();
     edit1->setFocus();
 }
@@ -183,9 +183,9 @@ void TPasswordDlg::substituiSenhaPorHash(const QString& digitada)
 {
     // A password carried over in plain text (or hashed with weaker settings)
     // is stored as a hash now that it was typed right.
-    DataSet* func = Datacliente->TBFuncionarios;
+    dataset::DataSet* func = data::Datacliente->TBFuncionarios;
     if (func->isEmpty()) return;
-    data::Field* fSenha = func->fieldByName(QStringLiteral("SENHA"));
+    dataset::Field* fSenha = func->fieldByName(QStringLiteral("SENHA"));
     if (!senha::precisaRegerar(fSenha->asString())) return;
     try {
         const QString hash = senha::gera(digitada);

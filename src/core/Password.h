@@ -6,7 +6,7 @@
 // Closing the dialog without a login closes the main window, which ends the
 // program. The dialog frees itself when it closes.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QComboBox;
 class QLineEdit;

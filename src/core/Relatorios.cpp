@@ -1,31 +1,31 @@
-#include "Relatorios.h"
+#include "core/Relatorios.h"
 
-#include "DataSet.h"
-#include "Fotos.h"
-#include "UDatacliente.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Fotos.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::core::relatorios {
 
 namespace {
 
 // The current site row, nullptr when there is none.
-data::DataSet* unidade()
+dataset::DataSet* unidade()
 {
-    if (!Datacliente) return nullptr;
-    data::DataSet* padrao = Datacliente->TBPadrao;
+    if (!data::Datacliente) return nullptr;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (!padrao || !padrao->isActive() || padrao->isEmpty()) return nullptr;
     return padrao;
 }
 
-QString texto(data::DataSet* site, const char* column)
+QString texto(dataset::DataSet* site, const char* column)
 {
-    const data::Field* f = site ? site->findField(QString::fromLatin1(column)) : nullptr;
+    const dataset::Field* f = site ? site->findField(QString::fromLatin1(column)) : nullptr;
     return f ? f->asString() : QString();
 }
 
-int inteiro(data::DataSet* site, const char* column)
+int inteiro(dataset::DataSet* site, const char* column)
 {
-    const data::Field* f = site ? site->findField(QString::fromLatin1(column)) : nullptr;
+    const dataset::Field* f = site ? site->findField(QString::fromLatin1(column)) : nullptr;
     return f && !f->isNull() ? f->asInteger() : 0;
 }
 
@@ -33,7 +33,7 @@ int inteiro(data::DataSet* site, const char* column)
 
 report::LogoFrame logoFrame()
 {
-    data::DataSet* site = unidade();
+    dataset::DataSet* site = unidade();
     return {inteiro(site, "LOGOLINHA"), inteiro(site, "LOGOCOLUNA"), inteiro(site, "LOGOALTURA"),
             inteiro(site, "LOGOLARGURA")};
 }
@@ -48,7 +48,7 @@ bool logo(const std::vector<report::Image*>& images)
                                         fotos::localiza(pasta, QStringLiteral("LogoExame.jpg"))});
 }
 
-Clinico clinico(data::DataSet* lista, const QVariant& codigo)
+Clinico clinico(dataset::DataSet* lista, const QVariant& codigo)
 {
     if (codigo.isNull() || !lista || !lista->isActive() || !lista->locate(QStringLiteral("CODIGO"), codigo)) return {};
     return {texto(lista, "NOME"), texto(lista, "ESPECIALIDADE"), texto(lista, "CONREG")};

@@ -6,7 +6,7 @@
 //   relatorios::cabecalho(report, {PageHeader::Unit, "Relatório de Estoque"});
 //   relatorios::logo({logoDoLaudo, logoDoHemograma});
 
-#include "PageHeader.h"
+#include "platform/report/PageHeader.h"
 
 #include <QVariant>
 
@@ -32,7 +32,7 @@ struct Clinico {
 // The clinician of that code in a list of clinicians (CODIGO, NOME,
 // ESPECIALIDADE, CONREG), the list left on that row; nobody (all blank) when
 // the code is empty or names no row, never the row that was current before.
-Clinico clinico(data::DataSet* lista, const QVariant& codigo);
+Clinico clinico(dataset::DataSet* lista, const QVariant& codigo);
 // The page footer: the clinician's name (bold), speciality and council
 // registry, centred one under another across `largura` mm, read from
 // *clinico whenever the footer prints (it must outlive the report).

@@ -1,4 +1,4 @@
-#include "Senha.h"
+#include "core/Senha.h"
 
 #include <sodium.h>
 

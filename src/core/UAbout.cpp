@@ -1,8 +1,8 @@
-#include "UAbout.h"
+#include "core/UAbout.h"
 
-#include "Form.h"
-#include "Keys.h"
-#include "Version.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+#include "platform/system/Version.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -45,7 +45,7 @@ protected:
 
 QString GetBuildInfo(const QString& arquivo)
 {
-    const auto v = sys::readFileVersion(arquivo);
+    const auto v = system::readFileVersion(arquivo);
     if (!v) return {};
     return QStringLiteral("%1.%2.%3").arg(v->major).arg(v->minor).arg(v->build);
 }

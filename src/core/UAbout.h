@@ -3,7 +3,7 @@
 // running program. Borderless, always on top, shown as soon as it is
 // created; Esc or a click anywhere on it closes it, and it frees itself.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLabel;
 

@@ -1,12 +1,12 @@
-#include "UPassword.h"
+#include "core/UPassword.h"
 
-#include "Beep.h"
-#include "Form.h"
-#include "Messages.h"
-#include "PasswordEdit.h"
-#include "Modal.h"
-#include "Senha.h"
-#include "UDatacliente.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PasswordEdit.h"
+#include "platform/ui/Modal.h"
+#include "core/Senha.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -86,7 +86,7 @@ bool TFrmPassword::confirmaSenha(QWidget* owner)
 
 void TFrmPassword::BitBtn1Click()
 {
-    DataSet* func = Datacliente->TBFuncionarios;
+    dataset::DataSet* func = data::Datacliente->TBFuncionarios;
     const bool haUsuario = func->isActive() && !func->isEmpty();
     const QString armazenada = haUsuario ? func->fieldByName(QStringLiteral("SENHA"))->asString() : QString();
     if (!haUsuario || !senha::confere(armazenada, Edit1->text())) {

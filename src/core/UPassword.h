@@ -10,7 +10,7 @@
 // which sets SenhaConfirmada to false, shows a new dialog modally, frees it
 // and returns the flag.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QLabel;
 class QLineEdit;

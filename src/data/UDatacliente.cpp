@@ -1,33 +1,33 @@
-#include "UDatacliente.h"
+#include "data/UDatacliente.h"
 
-#include "ErrorText.h"
-#include "Firebird.h"
-#include "Clock.h"
-#include "UserNotices.h"
-#include "Masks.h"
+#include "platform/firebird/ErrorText.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/system/Clock.h"
+#include "platform/system/UserNotices.h"
+#include "platform/dataset/Masks.h"
 
 #include <QDate>
 #include <QTime>
 
-namespace vitaro::core {
+namespace vitaro::data {
 
 TDatacliente* Datacliente = nullptr;
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 
 // The named masks (Masks.h), by the names the chain table below uses.
-const QString& kMaskDate = data::masks::Date;
-const QString& kMaskTime = data::masks::Time;
-const QString& kMaskCep = data::masks::Cep;
-const QString& kMaskCepDigits = data::masks::CepDigits;
-const QString& kMaskPhone = data::masks::Phone;
-const QString& kMaskPhoneDigits = data::masks::PhoneDigits;
-const QString& kMaskCgc = data::masks::Cnpj;
-const QString& kMaskCnpjDigits = data::masks::CnpjDigits;
-const QString& kMaskCpf = data::masks::Cpf;
-const QString& kMaskCpfDigits = data::masks::CpfDigits;
+const QString& kMaskDate = dataset::masks::Date;
+const QString& kMaskTime = dataset::masks::Time;
+const QString& kMaskCep = dataset::masks::Cep;
+const QString& kMaskCepDigits = dataset::masks::CepDigits;
+const QString& kMaskPhone = dataset::masks::Phone;
+const QString& kMaskPhoneDigits = dataset::masks::PhoneDigits;
+const QString& kMaskCgc = dataset::masks::Cnpj;
+const QString& kMaskCnpjDigits = dataset::masks::CnpjDigits;
+const QString& kMaskCpf = dataset::masks::Cpf;
+const QString& kMaskCpfDigits = dataset::masks::CpfDigits;
 
 struct ChainSpec {
     const char* table;
@@ -214,7 +214,7 @@ void TDatacliente::setupChains()
         ds->afterPost = [this](DataSet& d) { aplicaAlteracoes(d); };
         ds->afterDelete = [this](DataSet& d) { aplicaAlteracoes(d); };
         ds->afterCancel = [this](DataSet& d) { descartaAlteracoes(d); };
-        ds->onReconcileError = [this](DataSet& d, const data::UpdateError& e, data::UpdateKind k) {
+        ds->onReconcileError = [this](DataSet& d, const dataset::UpdateError& e, dataset::UpdateKind k) {
             return TBPacientesReconcileError(d, e, k);
         };
         auto* source = new DataSource(ds, this);
@@ -235,7 +235,7 @@ void TDatacliente::setupChains()
     TBMedicamentos->fieldSettings(QStringLiteral("CUSTO")).currency = true;
     TBExamConv->fieldSettings(QStringLiteral("VALOR")).currency = true;
 
-    DSConvenios->onDataChange = [this](data::Field*) {
+    DSConvenios->onDataChange = [this](dataset::Field*) {
         if (!m_conveniosHook) return;
         try {
             m_conveniosHook();
@@ -245,7 +245,7 @@ void TDatacliente::setupChains()
     };
     // The establishments window follows the current establishment: a move,
     // a reopening, a post; not a value typed into it.
-    DSVisaCad->onDataChange = [this](data::Field* f) {
+    DSVisaCad->onDataChange = [this](dataset::Field* f) {
         if (!m_visaCadHook || f) return;
         try {
             m_visaCadHook();
@@ -307,15 +307,15 @@ bool TDatacliente::FinalizaTransacao(DataSet& ds)
         if (remote) Servconn->commit(id);
         else ConnVitaro.commit(id);
         return true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         try {
             if (remote) Servconn->rollback(id);
             else ConnVitaro.rollback(id);
-        } catch (const fb::Error&) {
+        } catch (const firebird::Error&) {
             // the transaction is gone either way (on the server, idle ones are rolled back)
         }
-        const fb::ErrorText told = fb::describeError(e);
-        sys::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
+        const firebird::ErrorText told = firebird::describeError(e);
+        system::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
                                QLatin1Char('\n') + told.text,
                            told.details);
         return false;
@@ -330,8 +330,8 @@ void TDatacliente::DesfazTransacao(DataSet& ds)
     try {
         if (ds.remoteServer() == Servconn.get()) Servconn->rollback(id);
         else ConnVitaro.rollback(id);
-    } catch (const fb::Error&) {
-    } catch (const data::DataSetError&) {
+    } catch (const firebird::Error&) {
+    } catch (const dataset::DataSetError&) {
     }
 }
 
@@ -351,20 +351,20 @@ bool TDatacliente::emTransacao(DataSet& ds, const std::function<void()>& passos)
     return FinalizaTransacao(ds);
 }
 
-data::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const data::UpdateError& e,
-                                                              data::UpdateKind kind)
+dataset::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const dataset::UpdateError& e,
+                                                              dataset::UpdateKind kind)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString head;
     switch (kind) {
-    case data::UpdateKind::Insert: head = QStringLiteral("Erro ao inserir o registro!!! "); break;
-    case data::UpdateKind::Modify: head = QStringLiteral("Erro ao editar o registro!!! "); break;
-    case data::UpdateKind::Delete: head = QStringLiteral("Erro ao apagar o registro!!! "); break;
+    case dataset::UpdateKind::Insert: head = QStringLiteral("Erro ao inserir o registro!!! "); break;
+    case dataset::UpdateKind::Modify: head = QStringLiteral("Erro ao editar o registro!!! "); break;
+    case dataset::UpdateKind::Delete: head = QStringLiteral("Erro ao apagar o registro!!! "); break;
     }
-    const fb::ErrorText told = fb::describeError(e.message, e.databaseError, e.gdsCode);
-    sys::noticeError(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf + told.text,
+    const firebird::ErrorText told = firebird::describeError(e.message, e.databaseError, e.gdsCode);
+    system::noticeError(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf + told.text,
                      told.details);
-    return data::ReconcileAction::Cancel;
+    return dataset::ReconcileAction::Cancel;
 }
 
 void TDatacliente::TBPacientesBeforePost(DataSet& ds)
@@ -374,8 +374,8 @@ void TDatacliente::TBPacientesBeforePost(DataSet& ds)
         if (auto* nome = TBFuncionarios->findField(QStringLiteral("NOME"))) operador = nome->asString();
     }
     ds.fieldByName(QStringLiteral("RESPMUDANCA"))->setValue(operador);
-    ds.fieldByName(QStringLiteral("DATAMUDANCA"))->setValue(sys::today());
-    ds.fieldByName(QStringLiteral("HORAMUDANCA"))->setValue(sys::timeNow());
+    ds.fieldByName(QStringLiteral("DATAMUDANCA"))->setValue(system::today());
+    ds.fieldByName(QStringLiteral("HORAMUDANCA"))->setValue(system::timeNow());
 }
 
 void TDatacliente::aplicaAlteracoes(DataSet& ds)
@@ -426,10 +426,10 @@ bool TDatacliente::gravaJuntos(const QVector<DataSet*>& datasets)
         if (servidor) servidor->commit(id);
         else ConnVitaro.commit(id);
         return true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         desfaz();
-        const fb::ErrorText told = fb::describeError(e);
-        sys::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
+        const firebird::ErrorText told = firebird::describeError(e);
+        system::noticeMessage(QStringLiteral("Falha na operação!!! Anote a mensagem abaixo e envie para a Corvel: ") +
                                QLatin1Char('\n') + told.text,
                            told.details);
         return false;
@@ -441,4 +441,4 @@ void TDatacliente::descartaAlteracoes(DataSet& ds)
     ds.cancelUpdates();
 }
 
-}  // namespace vitaro::core
+}  // namespace vitaro::data

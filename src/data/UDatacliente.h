@@ -4,23 +4,23 @@
 // data source DS<T>; the server-side query X<T> is the provider's own
 // statement), the generic query channel, the numbered transactions and the
 // shared handlers of every chain. It needs no windows: what it tells the user
-// (a failed commit, a refused change) goes through sys::UserNotices, which the
+// (a failed commit, a refused change) goes through system::UserNotices, which the
 // desktop program fills with its boxes; the application server fills none.
 
-#include "DataSet.h"
-#include "Provider.h"
-#include "SoapConnection.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Provider.h"
+#include "platform/remote/SoapConnection.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
-namespace vitaro::core {
+namespace vitaro::data {
 
-using data::DataSet;
-using data::DataSource;
-using data::LocalProvider;
+using dataset::DataSet;
+using dataset::DataSource;
+using dataset::LocalProvider;
 
 class TDatacliente : public QObject {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     int ContadorTransacao = 0;
     QString MotivoInformado;
 
-    data::Connection ConnVitaro;
+    dataset::Connection ConnVitaro;
     // The SOAP connection of the remote mode; until conectaRemoto() made it,
     // a dataset attached to it fails to open with a clear message.
     std::unique_ptr<remote::SoapConnection> Servconn;
@@ -73,7 +73,7 @@ public:
     bool gravaJuntos(const QVector<DataSet*>& datasets);
 
     // Shared handlers of the chains.
-    data::ReconcileAction TBPacientesReconcileError(DataSet& ds, const data::UpdateError& e, data::UpdateKind kind);
+    dataset::ReconcileAction TBPacientesReconcileError(DataSet& ds, const dataset::UpdateError& e, dataset::UpdateKind kind);
     void TBPacientesBeforePost(DataSet& ds);
     void aplicaAlteracoes(DataSet& ds);  // after post and after delete; counts the refusals
     // Changes refused so far: a caller compares it around a post to learn
@@ -158,4 +158,4 @@ private:
 // The one instance, created by the start-up.
 extern TDatacliente* Datacliente;
 
-}  // namespace vitaro::core
+}  // namespace vitaro::data

@@ -1,20 +1,20 @@
-#include "CalculosHemograma.h"
+#include "laboratory/CalculosHemograma.h"
 
 #include <cmath>
 #include <limits>
 
 namespace vitaro::laboratory {
 
-Fixo fixoDe(const Decimal& d) { return d.rescaled(4).units; }
+Fixo fixoDe(const system::Decimal& d) { return d.rescaled(4).units; }
 
 Fixo fixoDe(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return 0;
-    if (v.userType() == qMetaTypeId<Decimal>()) return fixoDe(v.value<Decimal>());
-    return fixoDe(Decimal::fromDouble(v.toDouble(), 4));
+    if (v.userType() == qMetaTypeId<system::Decimal>()) return fixoDe(v.value<system::Decimal>());
+    return fixoDe(system::Decimal::fromDouble(v.toDouble(), 4));
 }
 
-Decimal decimalDe(Fixo f) { return Decimal{f, 4}; }
+system::Decimal decimalDe(Fixo f) { return system::Decimal{f, 4}; }
 
 namespace {
 

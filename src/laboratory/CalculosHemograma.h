@@ -6,7 +6,7 @@
 // to even. The columns keep two decimals: storing rounds half away from
 // zero (the field's own rounding).
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QVariant>
 
@@ -20,8 +20,8 @@ constexpr Fixo kUm = 10000;
 
 // A field's value (Decimal, number or NULL) in four-decimal fixed point.
 Fixo fixoDe(const QVariant& v);
-Fixo fixoDe(const Decimal& d);
-Decimal decimalDe(Fixo f);
+Fixo fixoDe(const system::Decimal& d);
+system::Decimal decimalDe(Fixo f);
 
 // (a / b) × fator, a and b scaled alike, as a four-decimal result.
 Fixo quociente(Fixo a, Fixo b, int fator);

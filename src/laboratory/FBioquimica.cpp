@@ -1,6 +1,6 @@
-#include "FBioquimica.h"
+#include "laboratory/FBioquimica.h"
 
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

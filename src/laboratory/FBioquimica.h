@@ -3,7 +3,7 @@
 // JanelaExame.h). Its numeric boxes, the free combo boxes of numbers
 // included, refuse text that is no number when left.
 
-#include "JanelaExame.h"
+#include "laboratory/JanelaExame.h"
 
 namespace vitaro::ui {
 class DBCheckBox;

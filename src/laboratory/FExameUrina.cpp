@@ -1,6 +1,6 @@
-#include "FExameUrina.h"
+#include "laboratory/FExameUrina.h"
 
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // window of kind 1, JanelaExame.h): physical and chemical examination,
 // sediment and observations.
 
-#include "JanelaExame.h"
+#include "laboratory/JanelaExame.h"
 
 namespace vitaro::laboratory {
 

@@ -1,10 +1,10 @@
-#include "FHemograma.h"
+#include "laboratory/FHemograma.h"
 
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,8 +13,8 @@
 
 namespace vitaro::laboratory {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 

@@ -13,9 +13,9 @@
 // The red-series table (Datacliente->TBTabelaSrv) is open while the window
 // is.
 
-#include "JanelaExame.h"
+#include "laboratory/JanelaExame.h"
 
-#include "CalculosHemograma.h"
+#include "laboratory/CalculosHemograma.h"
 
 namespace vitaro::laboratory {
 

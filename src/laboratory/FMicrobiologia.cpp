@@ -1,6 +1,6 @@
-#include "FMicrobiologia.h"
+#include "laboratory/FMicrobiologia.h"
 
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
 #include <QGridLayout>
 #include <QPushButton>

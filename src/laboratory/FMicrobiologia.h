@@ -4,7 +4,7 @@
 // list; "Clique para ver a tabela" opens the list (TLaudoMicrobiologia) to
 // read them off.
 
-#include "JanelaExame.h"
+#include "laboratory/JanelaExame.h"
 
 namespace vitaro::laboratory {
 

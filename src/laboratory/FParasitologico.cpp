@@ -1,6 +1,6 @@
-#include "FParasitologico.h"
+#include "laboratory/FParasitologico.h"
 
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // each "Clique para ver a tabela de laudos" opens the list
 // (TLaudoParasitologico) to read them off.
 
-#include "JanelaExame.h"
+#include "laboratory/JanelaExame.h"
 
 namespace vitaro::laboratory {
 

@@ -1,12 +1,12 @@
-#include "FTabelaRSV.h"
+#include "laboratory/FTabelaRSV.h"
 
-#include "Application.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,14 +15,14 @@
 
 namespace vitaro::laboratory {
 
-using core::Datacliente;
+using data::Datacliente;
 
 TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("TabelaRSV"));
     setWindowTitle(QStringLiteral("Tabela Relação Série Vermelha"));
     setFixedFrame();
-    data::DataSource* fonte = Datacliente->DSTabelaSRV;
+    dataset::DataSource* fonte = Datacliente->DSTabelaSRV;
 
     auto* v = new QVBoxLayout(this);
     DBGrid1 = new ui::DBGrid(this);

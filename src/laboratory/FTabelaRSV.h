@@ -6,7 +6,7 @@
 // pending asks "Deseja salvar as alterações ?". It works on the data
 // module's TBTabelaSrv, open while the window is.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 class QPushButton;
 

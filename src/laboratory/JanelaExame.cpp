@@ -1,13 +1,13 @@
-#include "JanelaExame.h"
+#include "laboratory/JanelaExame.h"
 
-#include "Application.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FormManager.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/FormManager.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,8 +18,8 @@
 
 namespace vitaro::laboratory {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 const char* const kGravar = "Gravar os dados do exame ???";
@@ -31,7 +31,7 @@ JanelaExame::JanelaExame(int tipo, const QString& caption, QWidget* parent) : ui
     setFixedFrame();
     const TipoExame* t = tipoPorNumero(tipo);
     DataSet* ds = t ? t->dataSet() : nullptr;
-    m_fonte = new data::DataSource(ds, this);
+    m_fonte = new dataset::DataSource(ds, this);
     m_coluna = new QVBoxLayout(this);
 }
 

@@ -16,7 +16,7 @@
 // The window frees itself when closed. Subclasses build their groups below
 // "Dados do Exame" (the patient's name, age, collection date, clinician).
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 
@@ -27,10 +27,10 @@ class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBEdit;
@@ -50,8 +50,8 @@ public:
     JanelaExame(int tipo, const QString& caption, QWidget* parent = nullptr);
 
     int tipo() const { return m_tipo; }
-    data::DataSet* resultado() const;
-    data::DataSource* fonte() const { return m_fonte; }
+    dataset::DataSet* resultado() const;
+    dataset::DataSource* fonte() const { return m_fonte; }
 
     ui::DBText* DBTextPaciente = nullptr;  // "Paciente:" PACIENTE
     ui::DBEdit* EditIdade = nullptr;       // "Idade"
@@ -95,7 +95,7 @@ private:
     bool pendente() const;
     void desfaz();
     int m_tipo;
-    data::DataSource* m_fonte = nullptr;
+    dataset::DataSource* m_fonte = nullptr;
     QVBoxLayout* m_coluna = nullptr;
 };
 

@@ -1,25 +1,25 @@
-#include "Laboratorio.h"
+#include "laboratory/Laboratorio.h"
 
-#include "Cadastro.h"
-#include "FBioquimica.h"
-#include "FExameUrina.h"
-#include "FHemograma.h"
-#include "FMicrobiologia.h"
-#include "FParasitologico.h"
-#include "FTabelaRSV.h"
-#include "Laudos.h"
-#include "FormManager.h"
-#include "PaginaExames.h"
-#include "RelResultados.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "laboratory/FBioquimica.h"
+#include "laboratory/FExameUrina.h"
+#include "laboratory/FHemograma.h"
+#include "laboratory/FMicrobiologia.h"
+#include "laboratory/FParasitologico.h"
+#include "laboratory/FTabelaRSV.h"
+#include "laboratory/Laudos.h"
+#include "platform/ui/FormManager.h"
+#include "laboratory/PaginaExames.h"
+#include "laboratory/RelResultados.h"
+#include "data/UDatacliente.h"
 
 #include <QVector>
 
 namespace vitaro::laboratory {
 
-using core::Datacliente;
+using data::Datacliente;
 
-data::DataSet* TipoExame::dataSet() const
+dataset::DataSet* TipoExame::dataSet() const
 {
     switch (tipo) {
     case 1: return Datacliente->TBExameUrina;

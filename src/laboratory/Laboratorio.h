@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -23,7 +23,7 @@ struct TipoExame {
     QString descricao;
     QString tabela;
     QString janela;
-    data::DataSet* dataSet() const;
+    dataset::DataSet* dataSet() const;
 };
 
 // The five kinds; tipoPorNumero/tipoPorDescricao: nullptr when none

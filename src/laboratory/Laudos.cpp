@@ -1,12 +1,12 @@
-#include "Laudos.h"
+#include "laboratory/Laudos.h"
 
-#include "Fotos.h"
-#include "FormManager.h"
-#include "IniFile.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Rtf.h"
-#include "UDatacliente.h"
+#include "core/Fotos.h"
+#include "platform/ui/FormManager.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/rtf/Rtf.h"
+#include "data/UDatacliente.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,10 +17,10 @@ namespace vitaro::laboratory {
 
 QString pastaRelatorios()
 {
-    if (!core::Datacliente) return {};
-    data::DataSet* padrao = core::Datacliente->TBPadrao;
+    if (!data::Datacliente) return {};
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (!padrao || !padrao->isActive() || padrao->isEmpty()) return {};
-    const data::Field* f = padrao->findField(QStringLiteral("DIRETORIORELATORIOS"));
+    const dataset::Field* f = padrao->findField(QStringLiteral("DIRETORIORELATORIOS"));
     return f ? f->asString().trimmed() : QString();
 }
 
@@ -41,7 +41,7 @@ QString naPasta(const QString& pasta, const QString& nome)
 
 QString arquivoLaudos(const QString& nome)
 {
-    for (const QString& pasta : {pastaRelatorios(), sys::executableDir()}) {
+    for (const QString& pasta : {pastaRelatorios(), system::executableDir()}) {
         const QString achado = naPasta(pasta, nome);
         if (!achado.isEmpty()) return achado;
     }
@@ -54,7 +54,7 @@ void leLaudos(const QString& nome, QTextDocument& documento)
     if (arquivo.isEmpty()) {
         documento.clear();
         const QString pasta = pastaRelatorios();
-        const QString programa = QDir::toNativeSeparators(sys::executableDir());
+        const QString programa = QDir::toNativeSeparators(system::executableDir());
         throw rtf::Error(
             pasta.isEmpty()
                 ? QStringLiteral("A lista de laudos \"%1\" não foi encontrada na pasta do programa (%2); a pasta de "

@@ -11,7 +11,7 @@
 // file is there, else the folder of the program's executable. The name is
 // matched without regard to letter case.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 

@@ -1,19 +1,19 @@
-#include "PaginaExames.h"
+#include "laboratory/PaginaExames.h"
 
-#include "Beep.h"
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Direitos.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
-#include "UPassword.h"
+#include "platform/ui/Beep.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Direitos.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
+#include "core/UPassword.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +23,9 @@
 
 namespace vitaro::laboratory {
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -54,7 +54,7 @@ QVariant doPedido(const char* coluna)
 {
     DataSet* ds = Datacliente->TBExameConsulta;
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
     return f ? f->value() : QVariant();
 }
 
@@ -69,8 +69,8 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     askOnLeave = askOnClose = ui::PageAsk::WhenShown;
     askOnSearch = ui::PageAsk::Always;
     closeOnMasterChange = closeOnClose = true;
-    data::DataSource* fonte = Datacliente->DSExameConsulta;
-    DSCorpoClinico = new data::DataSource(janela.ZCorpoClinico, this);
+    dataset::DataSource* fonte = Datacliente->DSExameConsulta;
+    DSCorpoClinico = new dataset::DataSource(janela.ZCorpoClinico, this);
     DSCorpoClinico->setObjectName(QStringLiteral("DSCorpoClinico"));
 
     auto* v = new QVBoxLayout(this);
@@ -159,7 +159,7 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     // result buttons follow it and the user's right.
     m_botoes = new ui::RecordButtons(fonte, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
     m_botoes->setFirstControl(DBEdit9);
-    connect(fonte, &data::DataSource::stateChanged, this, [this] { botoesResultado(); });
+    connect(fonte, &dataset::DataSource::stateChanged, this, [this] { botoesResultado(); });
     connect(NovoExame, &QPushButton::clicked, this, [this] { NovoExameClick(); });
     connect(GravaExame, &QPushButton::clicked, this, [this] { GravaExameClick(); });
     connect(CancelaExame, &QPushButton::clicked, this, [this] { CancelaExameClick(); });
@@ -207,13 +207,13 @@ void PaginaExames::GravaExameClick()
     DataSet* ds = dataSet();
     if (!ds->isActive() || !ds->isEditing()) return;
     DataSet* usuario = Datacliente->TBFuncionarios;
-    const data::Field* nome = usuario->isActive() && !usuario->isEmpty() ? usuario->findField(QStringLiteral("NOME")) : nullptr;
+    const dataset::Field* nome = usuario->isActive() && !usuario->isEmpty() ? usuario->findField(QStringLiteral("NOME")) : nullptr;
     ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(m_janela.codigoAtual());
     ds->fieldByName(QStringLiteral("RESPONSAVEL"))->setValue(nome ? nome->value() : QVariant());
     ds->fieldByName(QStringLiteral("CATEGORIA"))->setValue(QStringLiteral("E"));
     ds->fieldByName(QStringLiteral("CODIGOUNIDADE"))->setValue(core::unidadeAtual());
     ds->fieldByName(QStringLiteral("UNIDADE"))->setValue(core::F_Menu ? core::F_Menu->NomeUnidadeAtual : QString());
-    const bool novo = ds->state() == data::DataSetState::Insert;
+    const bool novo = ds->state() == dataset::DataSetState::Insert;
     ds->post();
     if (novo) {
         // The key comes from the database; the newest request comes first.
@@ -288,7 +288,7 @@ void PaginaExames::BitBtn6Click()
         ds->append();
         ds->fieldByName(QStringLiteral("MEDICO"))->setValue(doPedido("REQUERIDOPOR"));
         ds->fieldByName(QStringLiteral("TIPOEXAME"))->setValue(tipo->tipo);
-        const data::Field* nome = Datacliente->TBPacientes->findField(QStringLiteral("NOME"));
+        const dataset::Field* nome = Datacliente->TBPacientes->findField(QStringLiteral("NOME"));
         ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(nome ? nome->value() : QVariant());
         ds->fieldByName(QStringLiteral("EXAMENUM"))->setValue(exame);
     }

@@ -15,14 +15,14 @@
 //     way the patients window then closes with OK;
 //   - "&Alterar" opens the entry window on the stored result.
 
-#include "Pages.h"
+#include "platform/ui/Pages.h"
 
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBComboBox;
@@ -59,7 +59,7 @@ public:
     ui::DBComboBox* DBComboBox2 = nullptr;              // DESCRICAO
     ui::DBLookupComboBox* DBLookupComboBox2 = nullptr;  // MEDICO: a clinician's code
     ui::DBLookupComboBox* DBLookupComboBox5 = nullptr;  // REQUERIDOPOR: a clinician's name
-    data::DataSource* DSCorpoClinico = nullptr;
+    dataset::DataSource* DSCorpoClinico = nullptr;
 
     void load() override;
     void windowShown() override;

@@ -1,17 +1,17 @@
-#include "RelResultados.h"
+#include "laboratory/RelResultados.h"
 
-#include "Application.h"
-#include "Cadastro.h"
-#include "DataSet.h"
-#include "Fotos.h"
-#include "Laboratorio.h"
-#include "Laudos.h"
-#include "Messages.h"
-#include "Preview.h"
-#include "Report.h"
-#include "Resultados.h"
-#include "Rtf.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "patients/Cadastro.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Fotos.h"
+#include "laboratory/Laboratorio.h"
+#include "laboratory/Laudos.h"
+#include "platform/ui/Messages.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "laboratory/Resultados.h"
+#include "platform/rtf/Rtf.h"
+#include "data/UDatacliente.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,8 +27,8 @@
 
 namespace vitaro::laboratory {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 using report::Band;
 using report::BandType;
 using report::Report;
@@ -352,7 +352,7 @@ struct RelResultados::Montagem {
                 } else if (l.campo) {
                     campo(d, {70, y, W - 70, L}, ds, QString::fromLatin1(l.campo));
                 } else {
-                    const data::Field* c = ds->findField(QStringLiteral("CRISTAIS"));
+                    const dataset::Field* c = ds->findField(QStringLiteral("CRISTAIS"));
                     report::Label* cristais = d->addLabel({70, y, W - 70, L}, linhaCristais(c ? c->asString() : QString()),
                                                           normal(), kEsq, QStringLiteral("QRLabelCristais"));
                     cristais->wordWrap = true;
@@ -891,7 +891,7 @@ QVariant doPedidoImpresso(const char* coluna)
 {
     DataSet* ds = Datacliente->TBExameConsulta;
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
     return f ? f->value() : QVariant();
 }
 
@@ -900,7 +900,7 @@ QVariant doPedidoImpresso(const char* coluna)
 std::shared_ptr<const QTextDocument> laudoDe(DataSet* ds, const QString& campo, const QString& lista,
                                              QStringList* avisos)
 {
-    const data::Field* f = ds->findField(campo);
+    const dataset::Field* f = ds->findField(campo);
     const QString codigos = f ? f->asString() : QString();
     const QVector<int> numeros = codigosLaudo(codigos);  // a malformed field ends the preparation here
     QTextDocument documento;
@@ -933,7 +933,7 @@ RelResultados::RelResultados(patients::TCadAss& janela) : QObject(&janela), m_ja
     setObjectName(QStringLiteral("RelResultados"));
     auto dataset = [&](const char* nome, const char* sql) {
         DataSet* ds = janela.criaDataSet(QString::fromLatin1(nome), QString::fromUtf8(sql), true);
-        ds->params().declare(QStringLiteral("EXAMENUM"), data::FieldType::Integer);
+        ds->params().declare(QStringLiteral("EXAMENUM"), dataset::FieldType::Integer);
         return ds;
     };
     QUrina = dataset("QUrina", kUrina);
@@ -942,7 +942,7 @@ RelResultados::RelResultados(patients::TCadAss& janela) : QObject(&janela), m_ja
     QMicrobiologia = dataset("QMicrobiologia", kMicrobiologia);
     QParasitologico = dataset("QParasitologico", kParasitologico);
     QContaImpressao = janela.criaDataSet(QStringLiteral("QContaImpressao"), QString::fromUtf8(kContaImpressao), false);
-    QContaImpressao->params().declare(QStringLiteral("SEQUENCIAL"), data::FieldType::Integer);
+    QContaImpressao->params().declare(QStringLiteral("SEQUENCIAL"), dataset::FieldType::Integer);
 }
 
 RelResultados::~RelResultados() = default;

@@ -16,7 +16,7 @@
 // The result is read through the patients window's provider (the
 // application server in the remote mode).
 
-#include "Relatorios.h"
+#include "core/Relatorios.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,7 +25,7 @@
 
 #include <memory>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -52,11 +52,11 @@ public:
     static RelResultados& de(patients::TCadAss& janela);
 
     // The result datasets, read for the request being printed.
-    data::DataSet* QUrina = nullptr;
-    data::DataSet* QHemograma = nullptr;
-    data::DataSet* QBioquimica = nullptr;
-    data::DataSet* QMicrobiologia = nullptr;
-    data::DataSet* QParasitologico = nullptr;
+    dataset::DataSet* QUrina = nullptr;
+    dataset::DataSet* QHemograma = nullptr;
+    dataset::DataSet* QBioquimica = nullptr;
+    dataset::DataSet* QMicrobiologia = nullptr;
+    dataset::DataSet* QParasitologico = nullptr;
 
     // Prepares the kind's report for the request `exame` (the request current
     // in Datacliente->TBExameConsulta) and returns what is to be previewed:
@@ -85,7 +85,7 @@ public:
 private:
     struct Montagem;
     patients::TCadAss& m_janela;
-    data::DataSet* QContaImpressao = nullptr;
+    dataset::DataSet* QContaImpressao = nullptr;
     core::relatorios::Clinico m_clinico;
     QHash<QString, std::shared_ptr<report::Printable>> m_relatorios;
 };

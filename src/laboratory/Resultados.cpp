@@ -1,7 +1,7 @@
-#include "Resultados.h"
+#include "laboratory/Resultados.h"
 
-#include "Convert.h"
-#include "DataSet.h"
+#include "platform/dataset/Convert.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -20,9 +20,9 @@ QVector<int> codigosLaudo(const QString& codigos)
         if (peca.size() < 2) {
             // A last piece of one character is no code of two digits; it is
             // told rather than left out of the printed text.
-            throw data::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(peca));
+            throw dataset::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(peca));
         }
-        lista.append(data::requiredInteger(peca));
+        lista.append(dataset::requiredInteger(peca));
     }
     return lista;
 }
@@ -53,12 +53,12 @@ LaudoComposto comporLaudo(const QTextDocument& lista, const QVector<int>& codigo
     return r;
 }
 
-Preenchido preenchidoEm(const data::DataSet& ds)
+Preenchido preenchidoEm(const dataset::DataSet& ds)
 {
-    const data::DataSet* d = &ds;
+    const dataset::DataSet* d = &ds;
     return [d](const QString& campo) {
         if (!d->isActive() || d->isEmpty()) return false;
-        const data::Field* f = d->findField(campo);
+        const dataset::Field* f = d->findField(campo);
         return f && !f->isNull() && !f->asString().isEmpty();
     };
 }

@@ -16,7 +16,7 @@
 
 class QTextDocument;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -27,7 +27,7 @@ namespace vitaro::laboratory {
 // The line numbers of a findings field: pieces of two characters, each a
 // whole number, separated by one character of any kind ("02-05", "02 05",
 // "02;05"); a separator after the last piece is allowed. A piece that is no
-// number, and a last piece of a single character, throw data::DataSetError
+// number, and a last piece of a single character, throw dataset::DataSetError
 // with the conversion message ("'x5' não é um valor inteiro válido"). An
 // empty text has no codes.
 QVector<int> codigosLaudo(const QString& codigos);
@@ -50,7 +50,7 @@ LaudoComposto comporLaudo(const QTextDocument& lista, const QVector<int>& codigo
 // Whether a field of the result holds a value.
 using Preenchido = std::function<bool(const QString& campo)>;
 // The test on the current row of a dataset (a missing field is empty).
-Preenchido preenchidoEm(const data::DataSet& ds);
+Preenchido preenchidoEm(const dataset::DataSet& ds);
 
 // A member of a composite printout: the report's name and whether it starts
 // on a new page.

@@ -1,33 +1,33 @@
-#include "Cadastro.h"
-#include "Text.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DadosJanela.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Direitos.h"
-#include "Masks.h"
-#include "Keys.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "PageControl.h"
-#include "PaginaConvenio.h"
-#include "PaginaDadosPessoais.h"
-#include "PaginaEncaminhamentos.h"
-#include "PaginaHistorico.h"
-#include "PaginaProcEnfermagem.h"
-#include "PaginaSaida.h"
-#include "PaginaConsultas.h"
-#include "Pages.h"
-#include "Provider.h"
-#include "SearchFrame.h"
-#include "TextSearch.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
-#include "UPassword.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Direitos.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/PageControl.h"
+#include "patients/PaginaConvenio.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "patients/PaginaEncaminhamentos.h"
+#include "patients/PaginaHistorico.h"
+#include "patients/PaginaProcEnfermagem.h"
+#include "patients/PaginaSaida.h"
+#include "patients/PaginaConsultas.h"
+#include "platform/ui/Pages.h"
+#include "platform/dataset/Provider.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/dataset/TextSearch.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
+#include "core/UPassword.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -44,10 +44,10 @@ namespace vitaro::patients {
 
 TCadAss* CadAss = nullptr;
 
-using data::DataSet;
-using data::DataSetError;
-using data::FieldType;
-using core::Datacliente;
+using dataset::DataSet;
+using dataset::DataSetError;
+using dataset::FieldType;
+using data::Datacliente;
 
 namespace {
 
@@ -71,7 +71,7 @@ const char* const kPorCodigo = "SELECT * FROM PACIENTES WHERE CODIGO = CAST(:COD
 QString porNome()
 {
     return QStringLiteral("SELECT * FROM PACIENTES WHERE ") +
-           data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBusca) +
+           dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBusca) +
            QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
 }
 const char* const kPorNascimento =
@@ -95,11 +95,11 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
     auto dataset = [this](const char* name, const QString& sql, bool abrebanco) {
         return criaDataSet(QString::fromLatin1(name), sql, abrebanco);
     };
-    PesqCodigo = dataset("PesqCodigo", u8("SELECT MAX( CAST(Codigo AS INTEGER) ) MAXIMO FROM  Pacientes"), true);
-    PesqCodigo->declareField(data::FieldDef(QStringLiteral("MAXIMO"), FieldType::Integer));
-    TBAuxMedicamentos = dataset("TBAuxMedicamentos", u8("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), true);
+    PesqCodigo = dataset("PesqCodigo", system::u8("SELECT MAX( CAST(Codigo AS INTEGER) ) MAXIMO FROM  Pacientes"), true);
+    PesqCodigo->declareField(dataset::FieldDef(QStringLiteral("MAXIMO"), FieldType::Integer));
+    TBAuxMedicamentos = dataset("TBAuxMedicamentos", system::u8("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), true);
     TBAuxMedicamentos->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
-    QExec = dataset("QExec", u8(kApagaSeparados), false);
+    QExec = dataset("QExec", system::u8(kApagaSeparados), false);
     QExec->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
     QHistorico = dataset("QHistorico", QString(), true);
     // The shared lookup lists.
@@ -107,11 +107,11 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
     TBTipoConsulta = dataset("TBTipoConsulta", core::listaSql(core::Lista::TiposConsulta), true);
     ZLocalEncaminhamento = dataset("ZLocalEncaminhamento", core::listaSql(core::Lista::LocaisEncaminhamento), true);
     TBConvenios = dataset("TBConvenios", core::listaSql(core::Lista::Convenios), true);
-    DSQHistorico = new data::DataSource(QHistorico, this);
+    DSQHistorico = new dataset::DataSource(QHistorico, this);
     DSQHistorico->setObjectName(QStringLiteral("DSQHistorico"));
-    DSAuxMedicamentos = new data::DataSource(TBAuxMedicamentos, this);
+    DSAuxMedicamentos = new dataset::DataSource(TBAuxMedicamentos, this);
     DSAuxMedicamentos->setObjectName(QStringLiteral("DSAuxMedicamentos"));
-    DSConvenios = new data::DataSource(TBConvenios, this);
+    DSConvenios = new dataset::DataSource(TBConvenios, this);
     DSConvenios->setObjectName(QStringLiteral("DSConvenios"));
     // The birth date searched is a date, whatever text the list had before.
     Datacliente->TBPacientes->params().declare(QStringLiteral("NASCIMENTO"), FieldType::Date);
@@ -131,7 +131,7 @@ TCadAss::~TCadAss()
 
 void TCadAss::montaTela()
 {
-    data::DataSource* ds = Datacliente->DSPacientes;
+    dataset::DataSource* ds = Datacliente->DSPacientes;
 
     // ----- upper part: search and list (placed by position: the list's
     // width decides whether the birthday banner shows)
@@ -148,7 +148,7 @@ void TCadAss::montaTela()
     RadioNasc->setObjectName(QStringLiteral("RadioNasc"));
     RadioNasc->setGeometry(162, 26, 70, 20);
     RadioNome->setChecked(true);
-    auto* dica = new QLabel(u8(kDica), this);
+    auto* dica = new QLabel(system::u8(kDica), this);
     dica->setObjectName(QStringLiteral("Label2"));
     dica->setWordWrap(true);
     dica->setGeometry(240, 4, 337, 44);
@@ -157,7 +157,7 @@ void TCadAss::montaTela()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 50, kListaLarga, 24);
     Edit1->setMaxLength(kTamanhoBusca);
-    MaskEdit4 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit4 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit4->setObjectName(QStringLiteral("MaskEdit4"));
     MaskEdit4->setGeometry(8, 50, 110, 24);
     MaskEdit4->hide();
@@ -238,7 +238,7 @@ ui::Page* TCadAss::paginaFornecida(Pagina_ pagina, const QString& titulo)
 // One line per page, in the order of Pagina_.
 void TCadAss::montaPaginas()
 {
-    m_paginas = new ui::PageHost(TabbedNotebook1, u8(kSalvar), this);
+    m_paginas = new ui::PageHost(TabbedNotebook1, system::u8(kSalvar), this);
     m_paginas->setMaster(Datacliente->TBPacientes);  // nothing loads while the list is closed
     m_dadosPessoais = m_paginas->add(new PaginaDadosPessoais(*this, DBGrid1));
     m_paginas->add(new PaginaHistorico(*this));
@@ -315,7 +315,7 @@ bool TCadAss::apagaMedicamentosSeparados()
 {
     try {
         if (QExec->isActive()) QExec->close();
-        QExec->setCommandText(u8(kApagaSeparados));
+        QExec->setCommandText(system::u8(kApagaSeparados));
         // A commit that fails is told and rolled back there.
         return Datacliente->emTransacao(*QExec, [this] {
             QExec->paramByName(QStringLiteral("USUARIO")).setValue(usuarioCodigo());
@@ -367,15 +367,15 @@ void TCadAss::Edit1KeyPress()
 {
     const bool nasc = RadioNasc->isChecked();
     if (Edit1->text().isEmpty() && !nasc) {
-        ui::messageDlg(u8(kNadaDigitado), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kNadaDigitado), ui::MsgKind::Error);
         Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
     std::optional<QDate> nascimento;
     if (nasc) {
-        nascimento = data::typedDate(MaskEdit4->fullText());
+        nascimento = dataset::typedDate(MaskEdit4->fullText());
         if (!nascimento) {
-            ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+            ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
             return;
         }
     } else if (!ui::acceptSearchText(Edit1)) {
@@ -385,10 +385,10 @@ void TCadAss::Edit1KeyPress()
     DataSet* pacientes = Datacliente->TBPacientes;
     pacientes->close();
     if (nasc) {
-        pacientes->setCommandText(u8(kPorNascimento));
+        pacientes->setCommandText(system::u8(kPorNascimento));
         pacientes->paramByName(QStringLiteral("NASCIMENTO")).setValue(*nascimento);
     } else if (RadioCota->isChecked()) {
-        pacientes->setCommandText(u8(kPorCodigo));
+        pacientes->setCommandText(system::u8(kPorCodigo));
         pacientes->paramByName(QStringLiteral("CODIGO")).setValue(Edit1->text());
     } else {
         pacientes->setCommandText(porNome());
@@ -400,7 +400,7 @@ void TCadAss::Edit1KeyPress()
         DBGrid1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    ui::messageDlg(u8(kNenhumPaciente), ui::MsgKind::Information);
+    ui::messageDlg(system::u8(kNenhumPaciente), ui::MsgKind::Information);
     (Edit1->isHidden() ? static_cast<QWidget*>(MaskEdit4) : Edit1)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -410,7 +410,7 @@ QString TCadAss::codigoAtual() const
 {
     DataSet* pacientes = Datacliente->TBPacientes;
     if (!pacientes->isActive()) return {};
-    const data::Field* f = pacientes->findField(QStringLiteral("CODIGO"));
+    const dataset::Field* f = pacientes->findField(QStringLiteral("CODIGO"));
     return f ? f->asString() : QString();
 }
 
@@ -424,10 +424,10 @@ void TCadAss::mostraAniversario()
     // A patient without a birth date has no birthday.
     bool aniversario = false;
     if (pacientes->isActive()) {
-        const data::Field* f = pacientes->findField(QStringLiteral("NASCIMENTO"));
+        const dataset::Field* f = pacientes->findField(QStringLiteral("NASCIMENTO"));
         if (f && !f->isNull()) {
             const QDate nascimento = f->asDate();
-            const QDate hoje = sys::today();
+            const QDate hoje = system::today();
             aniversario = nascimento.month() == hoje.month() && nascimento.day() == hoje.day();
         }
     }

@@ -16,7 +16,7 @@
 // host asks "Deseja salvar as alterações ?" on leaving a page, entering the
 // search area and closing as each page declares.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 
@@ -27,11 +27,11 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
 class LocalProvider;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class Page;
@@ -96,17 +96,17 @@ public:
     PaginaDadosPessoais* dadosPessoais() const { return m_dadosPessoais; }
 
     // ----- the window's own datasets (provider DPSelect), shared by pages
-    data::DataSet* PesqCodigo = nullptr;
-    data::DataSet* TBAuxMedicamentos = nullptr;
-    data::DataSet* QExec = nullptr;
-    data::DataSet* QHistorico = nullptr;
-    data::DataSet* ZCorpoClinico = nullptr;
-    data::DataSet* TBTipoConsulta = nullptr;
-    data::DataSet* ZLocalEncaminhamento = nullptr;
-    data::DataSet* TBConvenios = nullptr;
-    data::DataSource* DSQHistorico = nullptr;
-    data::DataSource* DSAuxMedicamentos = nullptr;
-    data::DataSource* DSConvenios = nullptr;
+    dataset::DataSet* PesqCodigo = nullptr;
+    dataset::DataSet* TBAuxMedicamentos = nullptr;
+    dataset::DataSet* QExec = nullptr;
+    dataset::DataSet* QHistorico = nullptr;
+    dataset::DataSet* ZCorpoClinico = nullptr;
+    dataset::DataSet* TBTipoConsulta = nullptr;
+    dataset::DataSet* ZLocalEncaminhamento = nullptr;
+    dataset::DataSet* TBConvenios = nullptr;
+    dataset::DataSource* DSQHistorico = nullptr;
+    dataset::DataSource* DSAuxMedicamentos = nullptr;
+    dataset::DataSource* DSConvenios = nullptr;
 
     // ----- handlers
     void FormShow();
@@ -122,14 +122,14 @@ public:
     bool apagaMedicamentosSeparados();
     // A dataset of the window on its provider DPSelect; abrebanco before
     // it opens when asked (the lists; not the procedure calls and commands).
-    data::DataSet* criaDataSet(const QString& name, const QString& sql, bool abrebanco);
+    dataset::DataSet* criaDataSet(const QString& name, const QString& sql, bool abrebanco);
     // The current patient's code ("" without one).
     QString codigoAtual() const;
     // The logged-in user's code.
     QVariant usuarioCodigo() const;
     // Closes ds, sets its text (with :PACIENTE) for the current patient and
     // opens it.
-    void carregaDoPaciente(data::DataSet* ds, const QString& sql);
+    void carregaDoPaciente(dataset::DataSet* ds, const QString& sql);
     // Uncovers the birthday banner when the current patient was born on
     // this day of the year, covers it otherwise.
     void mostraAniversario();
@@ -146,7 +146,7 @@ private:
     void montaPaginas();
     ui::Page* paginaFornecida(Pagina_ pagina, const QString& titulo);
 
-    std::unique_ptr<data::LocalProvider> DPSelect;
+    std::unique_ptr<dataset::LocalProvider> DPSelect;
     ui::PageHost* m_paginas = nullptr;
     PaginaDadosPessoais* m_dadosPessoais = nullptr;
 };

@@ -1,17 +1,17 @@
-#include "FConsulta.h"
+#include "patients/FConsulta.h"
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "PaginaHistorico.h"
-#include "Pages.h"
-#include "SearchFrame.h"
-#include "Text.h"
-#include "TextSearch.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "patients/PaginaHistorico.h"
+#include "platform/ui/Pages.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/system/Text.h"
+#include "platform/dataset/TextSearch.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,8 +27,8 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -44,7 +44,7 @@ QPushButton* botao(QWidget* parent, const char* name, const QString& caption, in
     return ui::makeButton(parent, QString::fromLatin1(name), caption, modalResult);
 }
 
-ui::DBText* campo(QWidget* parent, const char* name, data::DataSource* fonte, const char* coluna)
+ui::DBText* campo(QWidget* parent, const char* name, dataset::DataSource* fonte, const char* coluna)
 {
     auto* t = new ui::DBText(parent);
     t->setObjectName(QString::fromLatin1(name));
@@ -53,7 +53,7 @@ ui::DBText* campo(QWidget* parent, const char* name, data::DataSource* fonte, co
     return t;
 }
 
-ui::DBGrid* lista(QWidget* parent, const char* name, data::DataSource* fonte, const QVector<ui::GridColumn>& colunas)
+ui::DBGrid* lista(QWidget* parent, const char* name, dataset::DataSource* fonte, const QVector<ui::GridColumn>& colunas)
 {
     auto* g = new ui::DBGrid(parent);
     g->setObjectName(QString::fromLatin1(name));
@@ -88,8 +88,8 @@ TConsulta::TConsulta(TCadAss& janela, QWidget* parent) : ui::Form(parent), m_jan
     setObjectName(QStringLiteral("Consulta"));
     setWindowTitle(QStringLiteral("Consulta"));
     setFixedFrame();
-    data::DataSource* texto = Datacliente->DSConsultas;
-    data::DataSource* pedido = Datacliente->DSExameConsulta;
+    dataset::DataSource* texto = Datacliente->DSConsultas;
+    dataset::DataSource* pedido = Datacliente->DSExameConsulta;
 
     auto* v = new QVBoxLayout(this);
     auto* dados = new QGroupBox(this);
@@ -196,13 +196,13 @@ void TConsulta::CancelaConsultaClick()
 {
     DataSet* ds = Datacliente->TBConsultas;
     if (ds->isEditing()) ds->cancel();
-    ui::messageDlg(u8(kDiagnosticos), ui::MsgKind::Information);
+    ui::messageDlg(system::u8(kDiagnosticos), ui::MsgKind::Information);
 }
 
 bool TConsulta::canClose()
 {
     if (Datacliente->TBConsultas->isEditing()) {
-        const int resposta = ui::askSaveChanges(u8(kSalvarConsulta));
+        const int resposta = ui::askSaveChanges(system::u8(kSalvarConsulta));
         // Esc or the close box: the window stays, the text typed with it.
         if (resposta == ui::MbCancel) return false;
         if (resposta == ui::MbYes) Datacliente->TBConsultas->post();
@@ -218,7 +218,7 @@ void TConsulta::ExcluiClick()
 {
     DataSet* ds = Datacliente->TBConsultaCID10;
     if (!ds->isActive() || ds->isEmpty()) return;
-    if (!ui::confirm(u8(kExclusao))) return;
+    if (!ui::confirm(system::u8(kExclusao))) return;
     const int recusas = Datacliente->recusas();
     ds->deleteRecord();
     // Refused (another workstation deleted it meanwhile): the list is read
@@ -233,7 +233,7 @@ void TConsulta::BitBtn1Click() { mostra(new TVisualizacao(m_janela, this)); }
 QString TCadCid10::textoPesquisa()
 {
     return QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE ") +
-           data::sqlContains(QStringLiteral("DESCRICAO"), QStringLiteral("TEXTO"), kTamanhoDescricao) +
+           dataset::sqlContains(QStringLiteral("DESCRICAO"), QStringLiteral("TEXTO"), kTamanhoDescricao) +
            QStringLiteral(" ORDER BY DESCRICAO COLLATE PT_BR");
 }
 
@@ -243,9 +243,9 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
     setWindowTitle(QStringLiteral("Diagnóstico da Consulta (CID-10)"));
     setFixedFrame();
     Q = m_dados.dataset(QStringLiteral("Q"), textoPesquisa());
-    Q->params().declare(QStringLiteral("TEXTO"), data::FieldType::String);
-    Q->declareField({QStringLiteral("DESCRICAO"), data::FieldType::String, kTamanhoDescricao});
-    auto* fonte = new data::DataSource(Q, this);
+    Q->params().declare(QStringLiteral("TEXTO"), dataset::FieldType::String);
+    Q->declareField({QStringLiteral("DESCRICAO"), dataset::FieldType::String, kTamanhoDescricao});
+    auto* fonte = new dataset::DataSource(Q, this);
 
     auto* v = new QVBoxLayout(this);
     DBGrid3 = lista(this, "DBGrid3", fonte, {{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição dos items da pesquisa"), 640}});

@@ -13,8 +13,8 @@
 //
 // Each is created on every use and shown modally.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
 
@@ -27,10 +27,10 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBGrid;
@@ -93,7 +93,7 @@ class TCadCid10 : public ui::Form {
 public:
     explicit TCadCid10(QWidget* parent = nullptr);
 
-    data::DataSet* Q = nullptr;  // the search's result: DESCRICAO
+    dataset::DataSet* Q = nullptr;  // the search's result: DESCRICAO
     ui::DBGrid* DBGrid3 = nullptr;
     QLineEdit* Edit1 = nullptr;     // "Texto da pesquisa"
     QPushButton* BitBtn3 = nullptr;  // "Pesquisar"

@@ -1,15 +1,15 @@
-#include "FContabilizaExames.h"
+#include "patients/FContabilizaExames.h"
 
-#include "Application.h"
-#include "Calendario.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@
 
 namespace vitaro::patients {
 
-using data::FieldType;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -53,7 +53,7 @@ TContabilizaExames::TContabilizaExames(QWidget* parent) : ui::Form(parent), m_da
     raiz->addLayout(botoes);
     connect(BitBtn1, &QPushButton::clicked, this, &TContabilizaExames::BitBtn1Click);
 
-    periodo.set(core::primeiroDiaDoMes(sys::today()), sys::today());
+    periodo.set(core::primeiroDiaDoMes(system::today()), system::today());
     criaRelatorio();
     ui::centerOnScreen(this);
 }
@@ -94,14 +94,14 @@ void TContabilizaExames::BitBtn1Click()
 
 report::Report* TContabilizaExames::consulta()
 {
-    const data::Period p = periodo.period();  // before any transaction: told, nothing runs
+    const dataset::Period p = periodo.period();  // before any transaction: told, nothing runs
     QuickRep1->elementAs<report::Label>(QStringLiteral("Subtitulo"))->text = periodo.line();
     {
         ui::WaitCursor espera;
         // A failure of the count rolls its transaction back and escapes to
         // the default error box: nothing is previewed. A failed commit is
         // told; what was read is previewed all the same.
-        core::Datacliente->emTransacao(*Q, [&] {
+        data::Datacliente->emTransacao(*Q, [&] {
             Q->paramByName(QStringLiteral("DATAINICIAL")).setValue(p.from);
             Q->paramByName(QStringLiteral("DATAFINAL")).setValue(p.to);
             Q->open();

@@ -7,9 +7,9 @@
 // transaction begins, and a failure of the count rolls it back: nothing is
 // previewed then.
 
-#include "DadosJanela.h"
-#include "Form.h"
-#include "PeriodBoxes.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PeriodBoxes.h"
 
 #include <memory>
 
@@ -30,7 +30,7 @@ public:
     ui::PeriodBoxes periodo;         // "Período de Apuração": MaskEdit1, MaskEdit2
     QPushButton* BitBtn1 = nullptr;  // "Imprimir"
 
-    data::DataSet* Q = nullptr;  // the counts per kind of exam
+    dataset::DataSet* Q = nullptr;  // the counts per kind of exam
     report::Report* QuickRep1 = nullptr;
 
     void BitBtn1Click();

@@ -1,19 +1,19 @@
-#include "FPesqConsultas.h"
+#include "patients/FPesqConsultas.h"
 
-#include "Clock.h"
-#include "Columns.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DayView.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "Relatorios.h"
-#include "Report.h"
-#include "ReportWindow.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DayView.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,8 +25,8 @@
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -78,7 +78,7 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     QConsultas->declareField({QStringLiteral("PACIENTE"), FieldType::String, 40});
     QConsultas->declareField({QStringLiteral("MEDICO"), FieldType::String, 40});
     QConsultas->declareField({QStringLiteral("CONSULTA"), FieldType::String, 40});
-    auto* DSConsultas = new data::DataSource(QConsultas, this);
+    auto* DSConsultas = new dataset::DataSource(QConsultas, this);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;

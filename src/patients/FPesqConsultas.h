@@ -6,9 +6,9 @@
 // time, shown modally; it only reads. It stands at the left of the screen
 // under the main window and cannot be moved.
 
-#include "DadosJanela.h"
-#include "DayView.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/DayView.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -17,10 +17,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
@@ -50,9 +50,9 @@ public:
     ui::DBGrid* consultas = nullptr;
     QPushButton* imprimir = nullptr;  // "IMPRIMIR"
 
-    data::DataSet* TBTipoConsulta = nullptr;
-    data::DataSet* TBCorpoClinico = nullptr;
-    data::DataSet* QConsultas = nullptr;
+    dataset::DataSet* TBTipoConsulta = nullptr;
+    dataset::DataSet* TBCorpoClinico = nullptr;
+    dataset::DataSet* QConsultas = nullptr;
     report::Report* relatorio = nullptr;
 
     // The date box changed: once it holds a whole date, "Data Inválida !!!"

@@ -1,12 +1,12 @@
-#include "FRelConvenio.h"
+#include "patients/FRelConvenio.h"
 
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Keys.h"
-#include "Relatorios.h"
-#include "Report.h"
-#include "SearchFrame.h"
-#include "TextSearch.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Keys.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/dataset/TextSearch.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,8 +18,8 @@
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 
 namespace {
@@ -34,7 +34,7 @@ const QString kExames = QStringLiteral(
 const QString kPacientes =
     QStringLiteral("SELECT CODIGO, NOME FROM PACIENTES WHERE CAST(CODIGO AS VARCHAR(40)) STARTING WITH "
                    "CAST(:NOME AS VARCHAR(255)) OR ") +
-    data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaConvenio);
+    dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaConvenio);
 const QString kNumeroExames = QStringLiteral(
     "SELECT P.EXAMECONSULTA, COUNT(P.CODIGOEXAMECONSULTA) QUANTIDADEEXAMES, COALESCE(E.VALOR, 0) VALOREXAME, "
     "COUNT(P.CODIGOEXAMECONSULTA) * COALESCE(E.VALOR, 0) VALORTOTAL FROM PACIENTESCONVENIO P LEFT JOIN "
@@ -153,7 +153,7 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::ReportWindow(parent), m_dados(
     auto lookup = [this](const char* nome, DataSet* lista, const char* chave, const char* mostrado) {
         auto* c = new ui::DBLookupComboBox(opcoesConvenio);
         c->setObjectName(QString::fromLatin1(nome));
-        c->setListSource(new data::DataSource(lista, this));
+        c->setListSource(new dataset::DataSource(lista, this));
         c->setKeyField(QString::fromLatin1(chave));
         c->setListField(QString::fromLatin1(mostrado));
         c->setMinimumWidth(300);
@@ -186,7 +186,7 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::ReportWindow(parent), m_dados(
     pesquisaNome->setMaxLength(kTamanhoBuscaConvenio);
     pacientes = new ui::DBGrid(pesquisaPaciente);
     pacientes->setObjectName(QStringLiteral("pacientes"));
-    pacientes->setDataSource(new data::DataSource(TBPacientes, this));
+    pacientes->setDataSource(new dataset::DataSource(TBPacientes, this));
     pacientes->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 130},
                            {QStringLiteral("NOME"), QStringLiteral("Nome"), 300}});
     pacientes->setMinimumHeight(140);
@@ -245,7 +245,7 @@ void TRelConvenio::FormKeyPress()
 
 report::Report* TRelConvenio::consulta()
 {
-    const data::Period p = period();  // a box without a date, or reversed: told, nothing previewed
+    const dataset::Period p = period();  // a box without a date, or reversed: told, nothing previewed
     auto periodoEm = [&](DataSet* ds) {
         ds->close();
         ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(p.from);

@@ -12,8 +12,8 @@
 // first rows count. It only reads; reports are previewed first. Closing
 // frees it.
 
-#include "DadosJanela.h"
-#include "ReportWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/ReportWindow.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -48,12 +48,12 @@ public:
     QLineEdit* pesquisaNome = nullptr;
     ui::DBGrid* pacientes = nullptr;
 
-    data::DataSet* TBConvenios = nullptr;
-    data::DataSet* TBExames = nullptr;
-    data::DataSet* TBPacientes = nullptr;
-    data::DataSet* QNumeroExames = nullptr;
-    data::DataSet* QExamePaciente = nullptr;
-    data::DataSet* QPacienteExame = nullptr;
+    dataset::DataSet* TBConvenios = nullptr;
+    dataset::DataSet* TBExames = nullptr;
+    dataset::DataSet* TBPacientes = nullptr;
+    dataset::DataSet* QNumeroExames = nullptr;
+    dataset::DataSet* QExamePaciente = nullptr;
+    dataset::DataSet* QPacienteExame = nullptr;
 
     void tipoClick();
     void exameClick();

@@ -1,8 +1,8 @@
-#include "FRelExameConsulta.h"
+#include "patients/FRelExameConsulta.h"
 
-#include "DataControls.h"
-#include "Relatorios.h"
-#include "Report.h"
+#include "platform/ui/DataControls.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 
 namespace vitaro::patients {
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 
@@ -68,7 +68,7 @@ TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::ReportWindow(parent)
     somenteMarcados->setObjectName(QStringLiteral("somenteMarcados"));
     medico = new ui::DBLookupComboBox(corpo);
     medico->setObjectName(QStringLiteral("medico"));
-    medico->setListSource(new data::DataSource(TBCorpoClinico, this));
+    medico->setListSource(new dataset::DataSource(TBCorpoClinico, this));
     medico->setKeyField(QStringLiteral("CODIGO"));
     medico->setListField(QStringLiteral("NOME"));
     medico->setMinimumWidth(260);
@@ -89,7 +89,7 @@ void TRelExameConsulta::somenteMarcadosClick() { medico->setEnabled(somenteMarca
 
 report::Report* TRelExameConsulta::consulta()
 {
-    const data::Period p = period();  // a box without a date, or reversed: told, nothing previewed
+    const dataset::Period p = period();  // a box without a date, or reversed: told, nothing previewed
     const bool doMedico = somenteMarcados->isChecked();
     const bool temMedico = TBCorpoClinico->isActive() && !TBCorpoClinico->isEmpty();
     Q->close();

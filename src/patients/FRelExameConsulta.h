@@ -7,8 +7,8 @@
 // registered are left out. The window only chooses and previews; printing
 // is done from the preview. Closing frees it.
 
-#include "DadosJanela.h"
-#include "ReportWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/ReportWindow.h"
 
 class QCheckBox;
 
@@ -27,8 +27,8 @@ public:
     QCheckBox* somenteMarcados = nullptr;     // "Somente marcados para:"
     ui::DBLookupComboBox* medico = nullptr;   // the clinician
 
-    data::DataSet* TBCorpoClinico = nullptr;
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* TBCorpoClinico = nullptr;
+    dataset::DataSet* Q = nullptr;
 
     void somenteMarcadosClick();
     // Reads the requests of the period (of the clinician shown, when

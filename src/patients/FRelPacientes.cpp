@@ -1,13 +1,13 @@
-#include "FRelPacientes.h"
+#include "patients/FRelPacientes.h"
 
-#include "FormManager.h"
-#include "Report.h"
-#include "UDatacliente.h"
+#include "platform/ui/FormManager.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::patients {
 
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::arial;
 using report::Band;
 using report::SysData;
@@ -43,7 +43,7 @@ Band* cabecalhoPacientes(report::Report& r, const report::PageHeader& h)
 TRelPacientes::TRelPacientes(QWidget* parent) : ui::ReportWindow(parent)
 {
     if (!RelPacientes) RelPacientes = this;
-    DPSelect = core::Datacliente->criaProvider(QStringLiteral("DPSelect"));
+    DPSelect = data::Datacliente->criaProvider(QStringLiteral("DPSelect"));
     Q = new DataSet(this, QStringLiteral("Q"));
     Q->setProvider(DPSelect.get());
     Q->declareField({QStringLiteral("CODIGO"), FieldType::String, 20});
@@ -91,7 +91,7 @@ QString TRelPacientes::selectText() const
                                                                      : QStringLiteral(" ORDER BY NOME COLLATE PT_BR"));
 }
 
-void TRelPacientes::QBeforeOpen(DataSet& ds) { core::Datacliente->abrebanco(ds); }
+void TRelPacientes::QBeforeOpen(DataSet& ds) { data::Datacliente->abrebanco(ds); }
 
 report::Report* TRelPacientes::consulta()
 {

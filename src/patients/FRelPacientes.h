@@ -5,14 +5,14 @@
 // printing is done from the preview. Closing it hides it, so the next
 // opening finds the order last chosen.
 
-#include "ReportWindow.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <memory>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class LocalProvider;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::patients {
 
@@ -23,17 +23,17 @@ public:
     ~TRelPacientes() override;
 
     // The patients read for the report, on the window's own provider.
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
 
     // Reads the patients in the chosen order into Q (no preview).
     report::Report* consulta() override;
-    void QBeforeOpen(data::DataSet& ds);
+    void QBeforeOpen(dataset::DataSet& ds);
 
     // The SELECT of "&Imprimir" for the order chosen now.
     QString selectText() const;
 
 private:
-    std::unique_ptr<data::LocalProvider> DPSelect;
+    std::unique_ptr<dataset::LocalProvider> DPSelect;
 };
 
 // The open window, if any.

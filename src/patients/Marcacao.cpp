@@ -1,4 +1,4 @@
-#include "Marcacao.h"
+#include "patients/Marcacao.h"
 
 namespace vitaro::patients {
 

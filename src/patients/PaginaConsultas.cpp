@@ -1,22 +1,22 @@
-#include "PaginaConsultas.h"
+#include "patients/PaginaConsultas.h"
 
-#include "Beep.h"
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Direitos.h"
-#include "FConsulta.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "RecordButtons.h"
-#include "RelConsulta.h"
-#include "Text.h"
-#include "UDatacliente.h"
-#include "UPassword.h"
+#include "platform/ui/Beep.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Direitos.h"
+#include "patients/FConsulta.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/RecordButtons.h"
+#include "patients/RelConsulta.h"
+#include "platform/system/Text.h"
+#include "data/UDatacliente.h"
+#include "core/UPassword.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,8 +27,8 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -48,7 +48,7 @@ QPushButton* botaoConsultas(QWidget* parent, const char* name, const QString& ca
     return ui::makeButton(parent, QString::fromLatin1(name), caption);
 }
 
-ui::DBEdit* caixa(QWidget* parent, const char* name, data::DataSource* fonte, const char* coluna, int largura)
+ui::DBEdit* caixa(QWidget* parent, const char* name, dataset::DataSource* fonte, const char* coluna, int largura)
 {
     auto* e = new ui::DBEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -58,7 +58,7 @@ ui::DBEdit* caixa(QWidget* parent, const char* name, data::DataSource* fonte, co
     return e;
 }
 
-ui::DBLookupComboBox* lookup(QWidget* parent, const char* name, data::DataSource* lista, data::DataSource* fonte,
+ui::DBLookupComboBox* lookup(QWidget* parent, const char* name, dataset::DataSource* lista, dataset::DataSource* fonte,
                              const char* coluna)
 {
     auto* c = new ui::DBLookupComboBox(parent);
@@ -76,7 +76,7 @@ QVariant doPedido(const char* coluna)
 {
     DataSet* ds = Datacliente->TBExameConsulta;
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
     return f ? f->value() : QVariant();
 }
 
@@ -85,7 +85,7 @@ void abrePorPedido(DataSet* ds, const char* sql, const char* parametro, int pedi
 {
     if (ds->isEditing()) ds->cancel();
     ds->close();
-    ds->setCommandText(u8(sql));
+    ds->setCommandText(system::u8(sql));
     ds->paramByName(QString::fromLatin1(parametro)).setValue(pedido);
     ds->open();
 }
@@ -100,8 +100,8 @@ QString nomeNaLista(DataSet* lista, const QVariant& codigo, const char* coluna =
 
 }  // namespace
 
-QString PaginaConsultas::textoConsultas() { return u8(kConsultasDoPaciente); }
-QString PaginaConsultas::textoDiagnosticos() { return u8(kDiagnosticosDaConsulta); }
+QString PaginaConsultas::textoConsultas() { return system::u8(kConsultasDoPaciente); }
+QString PaginaConsultas::textoDiagnosticos() { return system::u8(kDiagnosticosDaConsulta); }
 
 PaginaConsultas::PaginaConsultas(TCadAss& janela)
     : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)
@@ -110,11 +110,11 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     askOnLeave = askOnClose = ui::PageAsk::WhenShown;
     askOnSearch = ui::PageAsk::Always;
     closeOnMasterChange = closeOnClose = true;
-    data::DataSource* fonte = Datacliente->DSExameConsulta;
-    auto* DSTipoConsulta = new data::DataSource(janela.TBTipoConsulta, this);
-    auto* DSCorpoClinico = new data::DataSource(janela.ZCorpoClinico, this);
-    QConsultas = janela.criaDataSet(QStringLiteral("QConsultas"), u8(kTextoImpresso), true);
-    QConsultasCid = janela.criaDataSet(QStringLiteral("QConsultasCid"), u8(kDiagnosticosDaConsulta), true);
+    dataset::DataSource* fonte = Datacliente->DSExameConsulta;
+    auto* DSTipoConsulta = new dataset::DataSource(janela.TBTipoConsulta, this);
+    auto* DSCorpoClinico = new dataset::DataSource(janela.ZCorpoClinico, this);
+    QConsultas = janela.criaDataSet(QStringLiteral("QConsultas"), system::u8(kTextoImpresso), true);
+    QConsultasCid = janela.criaDataSet(QStringLiteral("QConsultasCid"), system::u8(kDiagnosticosDaConsulta), true);
     m_relatorio = std::make_unique<RelConsulta>(QConsultas, QConsultasCid, Datacliente->TBExameConsulta);
 
     auto* v = new QVBoxLayout(this);
@@ -166,7 +166,7 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Data", DBEdit14}, {"Hora", DBEdit15},
                                     {"Descrição (Tipo de Consulta)", DBLookupComboBox1},
                                     {"Encaminhar para:", DBLookupComboBox3}}) {
-        auto* l = new QLabel(u8(rotulo), this);
+        auto* l = new QLabel(system::u8(rotulo), this);
         l->setBuddy(controle);
         campos->addWidget(l, 0, coluna);
         campos->addWidget(controle, 1, coluna++);
@@ -174,7 +174,7 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     coluna = 0;
     for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Idade", DBEdit17}, {"Altura", DBEdit18},
                                     {"Peso", DBEdit19}, {"Pressão", DBEdit20}, {"Glicemia", DBEdit28}}) {
-        auto* l = new QLabel(u8(rotulo), this);
+        auto* l = new QLabel(system::u8(rotulo), this);
         l->setBuddy(controle);
         campos->addWidget(l, 2, coluna);
         campos->addWidget(controle, 3, coluna++);
@@ -192,7 +192,7 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     // consultation buttons follow it and the user's right.
     m_botoes = new ui::RecordButtons(fonte, NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, this, false);
     m_botoes->setFirstControl(DBEdit14);
-    connect(fonte, &data::DataSource::stateChanged, this, [this] { botoesConsulta(); });
+    connect(fonte, &dataset::DataSource::stateChanged, this, [this] { botoesConsulta(); });
     connect(NovoConsulta, &QPushButton::clicked, this, [this] { NovoConsultaClick(); });
     connect(GravaConsulta, &QPushButton::clicked, this, [this] { GravaConsultaClick(); });
     connect(CancelaConsulta, &QPushButton::clicked, this, [this] { CancelaConsultaClick(); });
@@ -256,7 +256,7 @@ void PaginaConsultas::GravaConsultaClick()
     // as it is: an edit never blanks it.
     const QString tipo = nomeNaLista(m_janela.TBTipoConsulta, ds->fieldByName(QStringLiteral("CODIGOCONSULTA"))->value());
     if (!tipo.isEmpty()) ds->fieldByName(QStringLiteral("DESCRICAO"))->setValue(tipo.left(60));
-    const bool novo = ds->state() == data::DataSetState::Insert;
+    const bool novo = ds->state() == dataset::DataSetState::Insert;
     ds->post();
     if (novo) {
         // The key comes from the database: the list is read again and
@@ -282,7 +282,7 @@ void PaginaConsultas::ExcluiConsultaClick() { m_botoes->exclui(); }
 void PaginaConsultas::BitBtn15Click()
 {
     if (Datacliente->TBPacientes->isEmpty()) return;
-    m_janela.carregaDoPaciente(dataSet(), u8(kTodas));
+    m_janela.carregaDoPaciente(dataSet(), system::u8(kTodas));
 }
 
 void PaginaConsultas::DBGrid5DblClick()
@@ -305,7 +305,7 @@ bool PaginaConsultas::abreConsulta(int pedido, bool criaTexto)
         // A new text, for this request and patient.
         texto->append();
         texto->fieldByName(QStringLiteral("EXAMENUM"))->setValue(pedido);
-        const data::Field* nome = Datacliente->TBPacientes->findField(QStringLiteral("NOME"));
+        const dataset::Field* nome = Datacliente->TBPacientes->findField(QStringLiteral("NOME"));
         texto->fieldByName(QStringLiteral("PACIENTE"))->setValue(nome ? nome->value() : QVariant());
     } else {
         texto->edit();
@@ -355,7 +355,7 @@ void PaginaConsultas::BitBtn16Click()
     const bool semDescricao = doPedido("DESCRICAO").toString().isEmpty();
     if (tipo == kRegistrada) imprime();
     else if (tipo == 0 && !semDescricao) registra();
-    if (semDescricao) ui::messageDlg(u8(kSemDescricao), ui::MsgKind::Warning);
+    if (semDescricao) ui::messageDlg(system::u8(kSemDescricao), ui::MsgKind::Warning);
 }
 
 void PaginaConsultas::BitBtn17Click()
@@ -367,7 +367,7 @@ void PaginaConsultas::BitBtn17Click()
     if (tipo != 0 && tipo != kRegistrada) return;
     if (!abreConsulta(doPedido("SEQUENCIAL").toInt(), false)) {
         ui::beep();
-        ui::messageDlg(u8(kNaoConsta), ui::MsgKind::Information);
+        ui::messageDlg(system::u8(kNaoConsta), ui::MsgKind::Information);
         return;
     }
     mostraConsulta();

@@ -16,16 +16,16 @@
 //   - "&Alterar" opens TConsulta on the stored text and diagnoses.
 // "Pesquisar Consultas Agendadas" opens the consultations of a day.
 
-#include "Pages.h"
+#include "platform/ui/Pages.h"
 
 #include <memory>
 
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBEdit;
@@ -68,8 +68,8 @@ public:
 
     // The consultation's text and diagnoses as printed (the window's
     // provider) and the print.
-    data::DataSet* QConsultas = nullptr;
-    data::DataSet* QConsultasCid = nullptr;
+    dataset::DataSet* QConsultas = nullptr;
+    dataset::DataSet* QConsultasCid = nullptr;
     RelConsulta* relatorio() const { return m_relatorio.get(); }
 
     void load() override;

@@ -1,14 +1,14 @@
-#include "PaginaConvenio.h"
-#include "Text.h"
+#include "patients/PaginaConvenio.h"
+#include "platform/system/Text.h"
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DadosJanela.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Marcacao.h"
-#include "Messages.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "patients/Marcacao.h"
+#include "platform/ui/Messages.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,9 +16,9 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -66,8 +66,8 @@ PaginaConvenio::PaginaConvenio(TCadAss& janela)
 
     TipoExameConv = janela.criaDataSet(QStringLiteral("TipoExameConv"), core::listaSql(core::Lista::Servicos), true);
     TipoExameConv->params().declare(QStringLiteral("ESTABELECIMENTO"), FieldType::Integer);
-    auto* dsTipoExameConv = new data::DataSource(TipoExameConv, this);
-    AuxConta = janela.criaDataSet(QStringLiteral("AuxConta"), u8(kAuxConta), true);
+    auto* dsTipoExameConv = new dataset::DataSource(TipoExameConv, this);
+    AuxConta = janela.criaDataSet(QStringLiteral("AuxConta"), system::u8(kAuxConta), true);
     AuxConta->params().declare(QStringLiteral("INICIOMES"), FieldType::Date);
     AuxConta->params().declare(QStringLiteral("FIMMES"), FieldType::Date);
     AuxConta->params().declare(QStringLiteral("PACIENTE"), FieldType::String);
@@ -95,7 +95,7 @@ PaginaConvenio::PaginaConvenio(TCadAss& janela)
     DBText5 = texto(3, "DBText5", "UNIDADE", QStringLiteral("Unidade:"));
     fechaTela(DBEdit27);
 
-    connect(janela.DSConvenios, &data::DataSource::dataChanged, this, [this](data::Field* f) {
+    connect(janela.DSConvenios, &dataset::DataSource::dataChanged, this, [this](dataset::Field* f) {
         if (!f) DSConveniosDataChange();
     });
     connect(DBLookupComboBox6, &ui::DBLookupComboBox::picked, this, [this] { DBLookupComboBox6Click(); });
@@ -133,18 +133,18 @@ void PaginaConvenio::DBLookupComboBox7Click()
 bool PaginaConvenio::antesDeGravar()
 {
     DataSet* ds = dataSet();
-    const data::Field* data = ds->fieldByName(QStringLiteral("DATA"));
-    const data::Field* convenio = ds->fieldByName(QStringLiteral("CODIGOCONVENIO"));
-    const data::Field* exame = ds->fieldByName(QStringLiteral("CODIGOEXAMECONSULTA"));
+    const dataset::Field* data = ds->fieldByName(QStringLiteral("DATA"));
+    const dataset::Field* convenio = ds->fieldByName(QStringLiteral("CODIGOCONVENIO"));
+    const dataset::Field* exame = ds->fieldByName(QStringLiteral("CODIGOEXAMECONSULTA"));
     if (data->isNull() || convenio->isNull() || exame->isNull()) {
-        ui::messageDlg(u8(kIncompleta), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kIncompleta), ui::MsgKind::Error);
         return false;
     }
 
     // A booking whose agreement and service stay as stored is kept as it
     // is, also when the service was removed from the agreement since: its
     // date or time may still be changed.
-    const bool nova = ds->state() == data::DataSetState::Insert;
+    const bool nova = ds->state() == dataset::DataSetState::Insert;
     m_marcadoEm = QVariant();
     if (!nova && convenio->value() == convenio->oldValue() && exame->value() == exame->oldValue()) return true;
 
@@ -157,7 +157,7 @@ bool PaginaConvenio::antesDeGravar()
     AuxConta->paramByName(QStringLiteral("EXAME")).setValue(exame->value());
     AuxConta->open();
     if (AuxConta->isEmpty()) {
-        ui::messageDlg(u8(kServicoAusente), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kServicoAusente), ui::MsgKind::Error);
         return false;
     }
 
@@ -167,10 +167,10 @@ bool PaginaConvenio::antesDeGravar()
     s.limiteMensal = AuxConta->fieldByName(QStringLiteral("LIMITEMENSAL"))->asInteger();
     s.marcadasNoMes = AuxConta->fieldByName(QStringLiteral("VALOR"))->asInteger();
     s.hoje = AuxConta->fieldByName(QStringLiteral("DATA"))->asDate();
-    const data::Field* ultima = AuxConta->fieldByName(QStringLiteral("ULTIMA"));
+    const dataset::Field* ultima = AuxConta->fieldByName(QStringLiteral("ULTIMA"));
     if (!ultima->isNull()) s.ultimaMarcacao = ultima->asDate();
     DataSet* padrao = Datacliente->TBPadrao;
-    const data::Field* dias =
+    const dataset::Field* dias =
         padrao->isActive() && !padrao->isEmpty() ? padrao->findField(QStringLiteral("DIASADVERTENCIA")) : nullptr;
     if (dias && !dias->isNull()) s.diasAdvertencia = dias->asInteger();
 

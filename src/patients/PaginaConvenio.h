@@ -12,9 +12,9 @@
 // (Marcacao.h), each read for the booking's own agreement and service; "Não"
 // to a warning drops the new booking.
 
-#include "PaginaRegistros.h"
+#include "patients/PaginaRegistros.h"
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -37,11 +37,11 @@ public:
     ui::DBText* DBText5 = nullptr;                      // "Unidade:"
 
     // The services of the agreement on which the agreements list stands.
-    data::DataSet* TipoExameConv = nullptr;
+    dataset::DataSet* TipoExameConv = nullptr;
     // What the database says about the booking being saved: the service
     // (none when it is no longer the agreement's), its monthly limit, the
     // month's bookings, the patient's latest booking of it, the server's date.
-    data::DataSet* AuxConta = nullptr;
+    dataset::DataSet* AuxConta = nullptr;
 
     void load() override;
     void DSConveniosDataChange();

@@ -1,19 +1,19 @@
-#include "PaginaDadosPessoais.h"
-#include "Text.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FCapFotos.h"
-#include "Fotos.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "States.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/FCapFotos.h"
+#include "core/Fotos.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/States.h"
+#include "data/UDatacliente.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -27,9 +27,9 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
-using data::DataSetError;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::DataSetError;
 
 namespace {
 
@@ -65,7 +65,7 @@ PaginaDadosPessoais::PaginaDadosPessoais(TCadAss& janela, ui::DBGrid* lista)
 
 void PaginaDadosPessoais::monta(ui::DBGrid* lista)
 {
-    data::DataSource* ds = Datacliente->DSPacientes;
+    dataset::DataSource* ds = Datacliente->DSPacientes;
     QWidget* dados = this;
     auto* raiz = new QHBoxLayout(dados);
     auto* esquerda = new QVBoxLayout;
@@ -162,7 +162,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this, false);
     m_botoes->setGrid(lista, true);
     m_botoes->setFirstControl(DBEdit1);
-    m_botoes->savePrompt = u8(kSalvarDados);
+    m_botoes->savePrompt = system::u8(kSalvarDados);
 
     connect(Novo, &QPushButton::clicked, this, [this] { NovoClick(); });
     connect(Grava, &QPushButton::clicked, this, [this] { GravaClick(); });
@@ -181,7 +181,7 @@ bool PaginaDadosPessoais::numeracaoAutomatica() const
 {
     DataSet* padrao = Datacliente->TBPadrao;
     if (!padrao->isActive() || padrao->isEmpty()) return false;
-    const data::Field* f = padrao->findField(QStringLiteral("AUTOINCREMENTO"));
+    const dataset::Field* f = padrao->findField(QStringLiteral("AUTOINCREMENTO"));
     return f && f->asString() == QLatin1String("Y");
 }
 
@@ -218,7 +218,7 @@ void PaginaDadosPessoais::NovoClick()
             Datacliente->TBPacientes->fieldByName(QStringLiteral("CODIGO"))->setAsString(QString::number(codigo));
         } catch (...) {
             m_janela.PesqCodigo->close();
-            ui::showMessage(u8(kFalhaCodigo));
+            ui::showMessage(system::u8(kFalhaCodigo));
         }
     }
     DBEdit1->setFocus(Qt::OtherFocusReason);
@@ -229,12 +229,12 @@ void PaginaDadosPessoais::GravaClick()
     DataSet* pacientes = Datacliente->TBPacientes;
     if (!pacientes->isEditing()) return;
     emit pacientes->updateRecord();  // the focused control's text first
-    data::Field* codigo = pacientes->fieldByName(QStringLiteral("CODIGO"));
+    dataset::Field* codigo = pacientes->fieldByName(QStringLiteral("CODIGO"));
     const QString antigo = codigo->asString();
     QString novo;
 
     // Another workstation may have taken the proposed code meanwhile.
-    if (pacientes->state() == data::DataSetState::Insert && numeracaoAutomatica()) {
+    if (pacientes->state() == dataset::DataSetState::Insert && numeracaoAutomatica()) {
         std::optional<qint64> proximo;
         try {
             proximo = proximoCodigo();
@@ -257,9 +257,9 @@ void PaginaDadosPessoais::GravaClick()
     // is told only when the patient was really saved.
     bool recusado = false;
     const auto original = pacientes->onReconcileError;
-    pacientes->onReconcileError = [&recusado, original](DataSet& d, const data::UpdateError& e, data::UpdateKind k) {
+    pacientes->onReconcileError = [&recusado, original](DataSet& d, const dataset::UpdateError& e, dataset::UpdateKind k) {
         recusado = true;
-        return original ? original(d, e, k) : data::ReconcileAction::Cancel;
+        return original ? original(d, e, k) : dataset::ReconcileAction::Cancel;
     };
     try {
         m_botoes->grava();
@@ -373,7 +373,7 @@ void PaginaDadosPessoais::BitBtn9Click()
 
 void PaginaDadosPessoais::BitBtn7Click()
 {
-    if (ui::messageDlg(u8(kExcluiFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
+    if (ui::messageDlg(system::u8(kExcluiFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
     const QString pasta = core::fotos::pasta();
     const QString foto = core::fotos::localizaFoto(pasta, core::fotos::basePaciente(m_janela.codigoAtual()));
     if (!foto.isEmpty()) QFile::remove(foto);
@@ -388,7 +388,7 @@ void PaginaDadosPessoais::BitBtn7Click()
 void PaginaDadosPessoais::BitBtn14Click()
 {
     if (Datacliente->TBPacientes->isEmpty()) {
-        ui::showMessage(u8(kNenhumSelecionado));
+        ui::showMessage(system::u8(kNenhumSelecionado));
         return;
     }
     m_janela.setModalResult(ui::MrYes);

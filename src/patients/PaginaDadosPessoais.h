@@ -6,7 +6,7 @@
 // page, entering the search area, closing), saved by "&Grava" (with the
 // code check) and dropped by "&Cancela".
 
-#include "Pages.h"
+#include "platform/ui/Pages.h"
 
 class QLabel;
 class QPushButton;

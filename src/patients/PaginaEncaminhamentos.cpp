@@ -1,17 +1,17 @@
-#include "PaginaEncaminhamentos.h"
-#include "Text.h"
+#include "patients/PaginaEncaminhamentos.h"
+#include "platform/system/Text.h"
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FormManager.h"
-#include "IniFile.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Print.h"
-#include "TextDocument.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/FormManager.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Print.h"
+#include "platform/report/TextDocument.h"
+#include "data/UDatacliente.h"
 
 #include <QPushButton>
 
@@ -19,8 +19,8 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -41,14 +41,14 @@ constexpr int kMaiorFonte = 50;
 QString texto(DataSet* ds, const char* coluna)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
     return f ? f->asString() : QString();
 }
 
 QDate dataDe(DataSet* ds, const char* coluna)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
     return f && !f->isNull() ? f->asDate() : QDate();
 }
 
@@ -77,7 +77,7 @@ PaginaEncaminhamentos::PaginaEncaminhamentos(TCadAss& janela)
     Button1->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
     Button1->setFixedWidth(28);
     DBLookupComboBox4 = caixaDeLista(2, 2, 2, "DBLookupComboBox4", "LOCAL", QStringLiteral("Encaminhar para (Local):"),
-                                     new data::DataSource(janela.ZLocalEncaminhamento, this), "CODIGO", "NOME",
+                                     new dataset::DataSource(janela.ZLocalEncaminhamento, this), "CODIGO", "NOME",
                                      Button1);
     DBEdit25 = campo(4, 0, 4, "DBEdit25", "OBSERVACAO", QStringLiteral("Observação"));
 
@@ -135,8 +135,8 @@ DadosProtocolo PaginaEncaminhamentos::dadosProtocolo() const
 
 void PaginaEncaminhamentos::BitBtn13Click()
 {
-    const int fonte = std::clamp(sys::IniFile(sys::configFilePath())
-                                     .readInteger(sys::secaoVitaro(), QStringLiteral("TamanhoFonte"), kFontePadrao),
+    const int fonte = std::clamp(system::IniFile(system::configFilePath())
+                                     .readInteger(system::secaoVitaro(), QStringLiteral("TamanhoFonte"), kFontePadrao),
                                  kMenorFonte, kMaiorFonte);
     const report::TextDocument protocolo = report::TextDocument::protocol(linhasProtocolo(dadosProtocolo()), fonte);
     // The window closes afterwards all the same (the button's result).

@@ -8,8 +8,8 @@
 // print. "..." opens the referral places window; the places list is read
 // again each time it drops down.
 
-#include "PaginaRegistros.h"
-#include "Protocolo.h"
+#include "patients/PaginaRegistros.h"
+#include "patients/Protocolo.h"
 
 namespace vitaro::ui {
 class DBLookupComboBox;

@@ -1,18 +1,18 @@
-#include "PaginaHistorico.h"
-#include "Text.h"
+#include "patients/PaginaHistorico.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Cadastro.h"
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FMotivoExclusao.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/FMotivoExclusao.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,9 +22,9 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -48,20 +48,20 @@ const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 ui::MaskEdit* caixaData(QWidget* parent, const char* name)
 {
-    auto* e = new ui::MaskEdit(data::masks::Date, parent);
+    auto* e = new ui::MaskEdit(dataset::masks::Date, parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
 
 }  // namespace
 
-QString PaginaHistorico::textoHistorico() { return u8(kHistorico); }
+QString PaginaHistorico::textoHistorico() { return system::u8(kHistorico); }
 
 PaginaHistorico::PaginaHistorico(TCadAss& janela)
     : ui::Page(QStringLiteral("Histórico"), janela.QHistorico), m_janela(janela)
 {
     setObjectName(QStringLiteral("TabPage1"));
-    ProcExtornaMedicamentos = janela.criaDataSet(QStringLiteral("ProcExtornaMedicamentos"), u8(kExtorna), false);
+    ProcExtornaMedicamentos = janela.criaDataSet(QStringLiteral("ProcExtornaMedicamentos"), system::u8(kExtorna), false);
     ProcExtornaMedicamentos->params().declare(QStringLiteral("OPERACAO"), FieldType::LargeInt);
 
     auto* v = new QVBoxLayout(this);
@@ -109,7 +109,7 @@ PaginaHistorico::PaginaHistorico(TCadAss& janela)
 
 void PaginaHistorico::windowShown()
 {
-    const QDate hoje = sys::today();
+    const QDate hoje = system::today();
     MaskEdit2->setValue(hoje.addDays(-180).toString(kFormatoData));
     MaskEdit3->setValue(hoje.toString(kFormatoData));
 }
@@ -139,7 +139,7 @@ void PaginaHistorico::BitBtn11Click()
         m_paciente != m_janela.codigoAtual()) {
         return;
     }
-    if (!ui::confirm(u8(kConfirma))) return;
+    if (!ui::confirm(system::u8(kConfirma))) return;
 
     if (!core::TMotivoExclusao::pedeMotivo(&m_janela)) return;
 

@@ -8,14 +8,14 @@
 // The list hides when the current patient changes and the reversal acts
 // only on a row the list shows, of the patient current now.
 
-#include "Pages.h"
+#include "platform/ui/Pages.h"
 
 #include <QString>
 
 class QLabel;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -42,7 +42,7 @@ public:
     QLabel* Label6 = nullptr;  // "Unidade:"
     ui::DBText* DBText6 = nullptr;
     QPushButton* BitBtn11 = nullptr;  // "Extornar o item selecionado do histórico"
-    data::DataSet* ProcExtornaMedicamentos = nullptr;
+    dataset::DataSet* ProcExtornaMedicamentos = nullptr;
 
     void windowShown() override;    // the last 180 days
     void masterChanged() override;  // the list hides until searched again

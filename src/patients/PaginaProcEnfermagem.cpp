@@ -1,9 +1,9 @@
-#include "PaginaProcEnfermagem.h"
-#include "Text.h"
+#include "patients/PaginaProcEnfermagem.h"
+#include "platform/system/Text.h"
 
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "UDatacliente.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::patients {
 
@@ -41,7 +41,7 @@ constexpr int kPorLinha = 4;
 }  // namespace
 
 PaginaProcEnfermagem::PaginaProcEnfermagem(TCadAss& janela)
-    : PaginaRegistros(janela, QStringLiteral("Proc. Enfermagem"), core::Datacliente->DSProcEnfermagem, kDefinicaoProcEnfermagem,
+    : PaginaRegistros(janela, QStringLiteral("Proc. Enfermagem"), data::Datacliente->DSProcEnfermagem, kDefinicaoProcEnfermagem,
                       {{QStringLiteral("PROCEDIMENTO"), QStringLiteral("PROCEDIMENTO"), 110},
                        {QStringLiteral("DATA"), QStringLiteral("DATA"), 80},
                        {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 250},
@@ -53,7 +53,7 @@ PaginaProcEnfermagem::PaginaProcEnfermagem(TCadAss& janela)
     DBEdit41 = campo(0, 0, 1, "DBEdit41", "DATA", QStringLiteral("Data"));
     int posicao = 1;
     for (const Procedimento& p : kProcedimentos) {
-        campo(2 * (posicao / kPorLinha), posicao % kPorLinha, 1, p.nome, p.campo, u8(p.titulo));
+        campo(2 * (posicao / kPorLinha), posicao % kPorLinha, 1, p.nome, p.campo, system::u8(p.titulo));
         ++posicao;
     }
     fechaTela(DBEdit41);

@@ -4,7 +4,7 @@
 // capillary glucose, temperature, weight, medicines given, serum therapy,
 // observations), each free text; nothing is checked or computed from them.
 
-#include "PaginaRegistros.h"
+#include "patients/PaginaRegistros.h"
 
 namespace vitaro::patients {
 

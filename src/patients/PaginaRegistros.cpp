@@ -1,15 +1,15 @@
-#include "PaginaRegistros.h"
-#include "Text.h"
+#include "patients/PaginaRegistros.h"
+#include "platform/system/Text.h"
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,8 +19,8 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -32,13 +32,13 @@ QString latin(const char* s) { return QString::fromLatin1(s); }
 QString atual(DataSet* ds, const char* coluna)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(latin(coluna));
+    const dataset::Field* f = ds->findField(latin(coluna));
     return f ? f->asString() : QString();
 }
 
 }  // namespace
 
-PaginaRegistros::PaginaRegistros(TCadAss& janela, const QString& titulo, data::DataSource* fonte,
+PaginaRegistros::PaginaRegistros(TCadAss& janela, const QString& titulo, dataset::DataSource* fonte,
                                  const Definicao& def, const QVector<ui::GridColumn>& colunas)
     : ui::Page(titulo, fonte->dataSet()), m_janela(janela), m_fonte(fonte), m_def(def)
 {
@@ -64,8 +64,8 @@ PaginaRegistros::PaginaRegistros(TCadAss& janela, const QString& titulo, data::D
     connect(m_cancela, &QPushButton::clicked, this, [this] { cancela(); });
     connect(m_exclui, &QPushButton::clicked, this, [this] { exclui(); });
     connect(m_todos, &QPushButton::clicked, this, [this] { visualizaTodos(); });
-    connect(fonte, &data::DataSource::stateChanged, this, [this] { atualizaBotoes(); });
-    connect(fonte, &data::DataSource::dataChanged, this, [this](data::Field* f) {
+    connect(fonte, &dataset::DataSource::stateChanged, this, [this] { atualizaBotoes(); });
+    connect(fonte, &dataset::DataSource::dataChanged, this, [this](dataset::Field* f) {
         if (!f) atualizaBotoes();
     });
 }
@@ -77,7 +77,7 @@ ui::DBEdit* PaginaRegistros::campo(int row, int col, int span, const char* name,
 }
 
 ui::DBLookupComboBox* PaginaRegistros::caixaDeLista(int row, int col, int span, const char* name, const char* field,
-                                                    const QString& caption, data::DataSource* lista,
+                                                    const QString& caption, dataset::DataSource* lista,
                                                     const char* chave, const char* mostrado, QWidget* aoLado)
 {
     auto* rotulo = new QLabel(caption, this);
@@ -122,13 +122,13 @@ bool PaginaRegistros::canSaveNow() const { return m_grava->isEnabled(); }
 void PaginaRegistros::load()
 {
     if (Datacliente->TBPacientes->isEmpty() || dataSet()->isActive()) return;
-    m_janela.carregaDoPaciente(dataSet(), u8(m_def.dez));
+    m_janela.carregaDoPaciente(dataSet(), system::u8(m_def.dez));
 }
 
 void PaginaRegistros::visualizaTodos()
 {
     if (!Datacliente->TBPacientes->isActive() || Datacliente->TBPacientes->isEmpty()) return;
-    m_janela.carregaDoPaciente(dataSet(), u8(m_def.todos));
+    m_janela.carregaDoPaciente(dataSet(), system::u8(m_def.todos));
 }
 
 // ----- the record buttons
@@ -137,7 +137,7 @@ void PaginaRegistros::novo()
 {
     // Records belong to a patient shown in the list.
     if (!dataSet()->isActive()) {
-        ui::messageDlg(u8(kSemPaciente), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kSemPaciente), ui::MsgKind::Error);
         return;
     }
     m_botoes->novo();
@@ -149,7 +149,7 @@ void PaginaRegistros::grava()
     if (!ds->isEditing()) return;
     emit ds->updateRecord();  // what the focused control holds, first
     if (!antesDeGravar() || !ds->isEditing()) return;
-    const bool nova = ds->state() == data::DataSetState::Insert;
+    const bool nova = ds->state() == dataset::DataSetState::Insert;
     carimbo("PACIENTE", m_janela.codigoAtual());
     carimba();
     ds->post();  // applied at once; a refusal is told and undone by the data module
@@ -172,7 +172,7 @@ void PaginaRegistros::exclui() { m_botoes->exclui(); }
 
 void PaginaRegistros::carimbo(const char* campo, const QVariant& valor)
 {
-    data::Field* f = dataSet()->fieldByName(latin(campo));
+    dataset::Field* f = dataSet()->fieldByName(latin(campo));
     if (valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().isEmpty())) f->clear();
     else f->setValue(valor);
 }

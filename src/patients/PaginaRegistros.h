@@ -11,7 +11,7 @@
 // A page gives its texts and fields and, when saving needs more than the
 // stamps, overrides antesDeGravar.
 
-#include "Pages.h"
+#include "platform/ui/Pages.h"
 
 #include <QVariant>
 
@@ -19,7 +19,7 @@ class QGridLayout;
 class QPushButton;
 class QVBoxLayout;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSource;
 }
 
@@ -68,7 +68,7 @@ public:
     };
 
 protected:
-    PaginaRegistros(TCadAss& janela, const QString& titulo, data::DataSource* fonte, const Definicao& def,
+    PaginaRegistros(TCadAss& janela, const QString& titulo, dataset::DataSource* fonte, const Definicao& def,
                     const QVector<ui::GridColumn>& colunas);
 
     // The fields' grid, under the list; a field with its caption above it.
@@ -77,7 +77,7 @@ protected:
     // A lookup box on the field, its list on `lista` (key and shown
     // columns), with its caption above it and `aoLado` (if any) beside it.
     ui::DBLookupComboBox* caixaDeLista(int row, int col, int span, const char* name, const char* field,
-                                       const QString& caption, data::DataSource* lista, const char* chave,
+                                       const QString& caption, dataset::DataSource* lista, const char* chave,
                                        const char* mostrado, QWidget* aoLado = nullptr);
     // The button row under the fields, with the page's own buttons after
     // the record buttons; the focus goes to `primeiro` after "&Novo".
@@ -99,7 +99,7 @@ protected:
     void carimbosDeAtendimento();
 
     TCadAss& m_janela;
-    data::DataSource* m_fonte;
+    dataset::DataSource* m_fonte;
     ui::RecordButtons* m_botoes = nullptr;
 
 private:

@@ -1,26 +1,26 @@
-#include "PaginaSaida.h"
-#include "Text.h"
+#include "patients/PaginaSaida.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Cadastro.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Gerencial.h"
-#include "IniFile.h"
-#include "Keys.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Print.h"
-#include "SearchFrame.h"
-#include "TextDocument.h"
-#include "TextScreen.h"
-#include "TextSearch.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Gerencial.h"
+#include "platform/system/IniFile.h"
+#include "platform/ui/Keys.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Print.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/report/TextDocument.h"
+#include "platform/report/TextScreen.h"
+#include "platform/dataset/TextSearch.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,9 +34,9 @@
 
 namespace vitaro::patients {
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -59,7 +59,7 @@ QString buscaSaida()
 {
     return QStringLiteral("SELECT * FROM MedcomEstoque M WHERE (SELECT SUM(L.QUANTIDADE) FROM lotes L WHERE "
                           "(L.MEDICAMENTO = M.CODIGO) AND (L.CODIGOUNIDADE = :UNIDADE)) > 0 AND ") +
-           data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaSaida) +
+           dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaSaida) +
            QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
 }
 const char* const kSeleciona =
@@ -76,15 +76,15 @@ constexpr qint64 kMaiorQuantidade = 999999999999999;
 
 QString formatoData() { return QStringLiteral("dd/MM/yyyy"); }
 
-Decimal decimalDe(const QVariant& v)
+system::Decimal decimalDe(const QVariant& v)
 {
-    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
-    return Decimal::fromDouble(v.toDouble(), 3);
+    if (v.canConvert<system::Decimal>() && v.userType() == qMetaTypeId<system::Decimal>()) return v.value<system::Decimal>();
+    return system::Decimal::fromDouble(v.toDouble(), 3);
 }
 
 // A quantity in a message: as a plain number, decimal comma, no trailing
 // zeros ("2,5", "10").
-QString numeroSimples(const Decimal& d)
+QString numeroSimples(const system::Decimal& d)
 {
     QString s = d.toString(QLatin1Char(','));
     if (s.contains(QLatin1Char(','))) {
@@ -99,7 +99,7 @@ QString numeroSimples(const Decimal& d)
 QString textoAtual(DataSet* ds, const char* coluna)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* f = ds->findField(QString::fromLatin1(coluna));
+    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
     return f ? f->asString() : QString();
 }
 
@@ -116,18 +116,18 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     setObjectName(QStringLiteral("TabPage2"));
 
     Q = janela.criaDataSet(QStringLiteral("Q"), buscaSaida(), true);
-    Q->declareField(data::FieldDef(QStringLiteral("CODIGO"), FieldType::Integer));
-    Q->declareField(data::FieldDef(QStringLiteral("NOME"), FieldType::String, 40));
+    Q->declareField(dataset::FieldDef(QStringLiteral("CODIGO"), FieldType::Integer));
+    Q->declareField(dataset::FieldDef(QStringLiteral("NOME"), FieldType::String, 40));
     Q->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
-    DSQ = new data::DataSource(Q, this);
+    DSQ = new dataset::DataSource(Q, this);
     DSQ->setObjectName(QStringLiteral("DSQ"));
-    ProcSelecionaMedicamentos = janela.criaDataSet(QStringLiteral("ProcSelecionaMedicamentos"), u8(kSeleciona), false);
-    ProcSaidaMedicamentos = janela.criaDataSet(QStringLiteral("ProcSaidaMedicamentos"), u8(kSaida), false);
+    ProcSelecionaMedicamentos = janela.criaDataSet(QStringLiteral("ProcSelecionaMedicamentos"), system::u8(kSeleciona), false);
+    ProcSaidaMedicamentos = janela.criaDataSet(QStringLiteral("ProcSaidaMedicamentos"), system::u8(kSaida), false);
 
     auto* v = new QVBoxLayout(this);
     auto* linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("Data da Ocorrência"), this));
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     linha->addWidget(MaskEdit1);
     linha->addWidget(new QLabel(QStringLiteral("Medicamento"), this));
@@ -262,7 +262,7 @@ void PaginaSaidaMedicamentos::descartaSobras()
     if (!m_janela.apagaMedicamentosSeparados()) return;  // told there; the list stays
     reabreSeparados();
     BitBtn3->setEnabled(false);
-    ui::messageDlg(u8(kSobrasDescartadas) + itens.join(QLatin1Char('\n')), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kSobrasDescartadas) + itens.join(QLatin1Char('\n')), ui::MsgKind::Warning);
 }
 
 void PaginaSaidaMedicamentos::reabreSeparados()
@@ -273,20 +273,20 @@ void PaginaSaidaMedicamentos::reabreSeparados()
     ds->open();
 }
 
-void PaginaSaidaMedicamentos::windowShown() { MaskEdit1->setValue(sys::today().toString(formatoData())); }
+void PaginaSaidaMedicamentos::windowShown() { MaskEdit1->setValue(system::today().toString(formatoData())); }
 
 // ----- search
 
 void PaginaSaidaMedicamentos::Edit2KeyPress()
 {
     if (Edit2->text().isEmpty()) {
-        ui::messageDlg(u8(kNadaDigitadoSaida), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kNadaDigitadoSaida), ui::MsgKind::Error);
         Edit2->setFocus(Qt::OtherFocusReason);
         return;
     }
     DataSet* pacientes = Datacliente->TBPacientes;
     if (!pacientes->isActive() || pacientes->isEmpty()) {
-        ui::messageDlg(u8(kSemPacienteSaida), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kSemPacienteSaida), ui::MsgKind::Error);
         m_janela.Edit1->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -301,7 +301,7 @@ void PaginaSaidaMedicamentos::Edit2KeyPress()
         DBGrid8->setFocus(Qt::OtherFocusReason);
         return;
     }
-    ui::messageDlg(u8(kNenhumMedicamento), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kNenhumMedicamento), ui::MsgKind::Warning);
     Edit2->clear();
     Edit2->setFocus(Qt::OtherFocusReason);
     DBGrid8->hide();
@@ -329,7 +329,7 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
         const bool ja = separados->locate(QStringLiteral("CODIGO"), medicamento);
         separados->enableControls();
         if (ja) {
-            ui::messageDlg(u8(kJaSelecionado), ui::MsgKind::Warning);
+            ui::messageDlg(system::u8(kJaSelecionado), ui::MsgKind::Warning);
             Edit2->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -339,13 +339,13 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
     try {
         // The typed date and quantity first: a text that is no value stops
         // here, before any transaction.
-        const QDate data = data::requiredDate(MaskEdit1->fullText());
-        const Decimal quantidade = data::requiredMoney(Edit3->text()).rescaled(3);
+        const QDate data = dataset::requiredDate(MaskEdit1->fullText());
+        const system::Decimal quantidade = dataset::requiredMoney(Edit3->text()).rescaled(3);
         if (quantidade.units <= 0 || quantidade.units > kMaiorQuantidade) {
             // Not above zero, or too large: told as every quantity box tells it.
             try {
-                data::requiredQuantity(Edit3->text());
-            } catch (const data::DataSetError& e) {
+                dataset::requiredQuantity(Edit3->text());
+            } catch (const dataset::DataSetError& e) {
                 ui::messageDlg(e.message(), ui::MsgKind::Error);
             }
             Edit3->setFocus(Qt::OtherFocusReason);
@@ -375,11 +375,11 @@ void PaginaSaidaMedicamentos::BitBtn1Click()
     if (!proc->isEmpty()) {
         const int mensagem = proc->fieldByName(QStringLiteral("MENSAGEM"))->asInteger();
         if (mensagem == 1) {
-            ui::showMessage(u8(kInsuficiente) +
+            ui::showMessage(system::u8(kInsuficiente) +
                             numeroSimples(decimalDe(proc->fieldByName(QStringLiteral("QUANTMEDICAMENTOS"))->value())) +
                             QLatin1Char('.'));
         } else if (mensagem == 2) {
-            ui::showMessage(u8(kMenos30Dias) +
+            ui::showMessage(system::u8(kMenos30Dias) +
                             proc->fieldByName(QStringLiteral("DATASAIDA"))->asDate().toString(formatoData()) +
                             QStringLiteral(" !!!"));
         }
@@ -395,14 +395,14 @@ void PaginaSaidaMedicamentos::BitBtn2Click()
 {
     DataSet* separados = m_janela.TBAuxMedicamentos;
     if (!separados->isActive() || separados->isEmpty()) {
-        ui::messageDlg(u8(kNadaParaExcluir), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kNadaParaExcluir), ui::MsgKind::Error);
         return;
     }
     const QVariant codigo = separados->fieldByName(QStringLiteral("CODIGO"))->value();
     DataSet* exec = m_janela.QExec;
     try {
         if (exec->isActive()) exec->close();
-        exec->setCommandText(u8(kApagaItem));
+        exec->setCommandText(system::u8(kApagaItem));
         exec->params().declare(QStringLiteral("CODIGO"), FieldType::Integer);
         Datacliente->emTransacao(*exec, [&] {
             exec->paramByName(QStringLiteral("USUARIO")).setValue(m_janela.usuarioCodigo());
@@ -427,7 +427,7 @@ void PaginaSaidaMedicamentos::BitBtn4Click()
 bool PaginaSaidaMedicamentos::pacienteGravado() const
 {
     DataSet* pacientes = Datacliente->TBPacientes;
-    return pacientes->isActive() && !pacientes->isEmpty() && pacientes->state() != data::DataSetState::Insert &&
+    return pacientes->isActive() && !pacientes->isEmpty() && pacientes->state() != dataset::DataSetState::Insert &&
            !m_janela.codigoAtual().isEmpty();
 }
 
@@ -436,7 +436,7 @@ DadosRecibo PaginaSaidaMedicamentos::cabecalhoRecibo() const
     DadosRecibo d;
     d.unidade = textoAtual(Datacliente->TBPadrao, "UNIDADE");
     d.codigoSus = textoAtual(Datacliente->TBPadrao, "CODIGOSUS");
-    d.momento = sys::now();
+    d.momento = system::now();
     d.paciente = textoAtual(Datacliente->TBPacientes, "NOME");
     d.funcionario = textoAtual(Datacliente->TBFuncionarios, "NOME");
     return d;
@@ -445,12 +445,12 @@ DadosRecibo PaginaSaidaMedicamentos::cabecalhoRecibo() const
 void PaginaSaidaMedicamentos::BitBtn3Click()
 {
     if (!pacienteGravado()) {
-        ui::messageDlg(u8(kSemPacienteSaida), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kSemPacienteSaida), ui::MsgKind::Error);
         return;
     }
-    const sys::IniFile ini(sys::configFilePath());
-    const bool imprime = ini.readBool(sys::secaoVitaro(), QStringLiteral("ImprimeMedicamento"), false);
-    const int fonte = ini.readInteger(sys::secaoVitaro(), QStringLiteral("TamanhoFonte"), 8);
+    const system::IniFile ini(system::configFilePath());
+    const bool imprime = ini.readBool(system::secaoVitaro(), QStringLiteral("ImprimeMedicamento"), false);
+    const int fonte = ini.readInteger(system::secaoVitaro(), QStringLiteral("TamanhoFonte"), 8);
 
     DadosRecibo recibo = cabecalhoRecibo();
     DataSet* proc = ProcSaidaMedicamentos;
@@ -485,7 +485,7 @@ void PaginaSaidaMedicamentos::BitBtn3Click()
         try {
             report::print(documento);
         } catch (const report::PrintError&) {
-            ui::messageDlg(u8(kSemImpressora), ui::MsgKind::Error);
+            ui::messageDlg(system::u8(kSemImpressora), ui::MsgKind::Error);
         }
     } else {
         QPointer<QLineEdit> busca = m_janela.Edit1;

@@ -13,8 +13,8 @@
 // commit fails, gives no receipt: the staged list stays and F12 stays
 // enabled.
 
-#include "Pages.h"
-#include "Recibo.h"
+#include "platform/ui/Pages.h"
+#include "patients/Recibo.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -22,10 +22,10 @@
 class QLineEdit;
 class QPushButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBGrid;
@@ -52,10 +52,10 @@ public:
     QPushButton* BitBtn4 = nullptr;     // "&Cancelar Operação"
     ui::DBGrid* DBGrid2 = nullptr;      // the staged list
 
-    data::DataSet* Q = nullptr;  // medicines in stock at the site
-    data::DataSource* DSQ = nullptr;
-    data::DataSet* ProcSelecionaMedicamentos = nullptr;
-    data::DataSet* ProcSaidaMedicamentos = nullptr;
+    dataset::DataSet* Q = nullptr;  // medicines in stock at the site
+    dataset::DataSource* DSQ = nullptr;
+    dataset::DataSet* ProcSelecionaMedicamentos = nullptr;
+    dataset::DataSet* ProcSaidaMedicamentos = nullptr;
 
     void load() override;         // the user's staged list
     void windowShown() override;  // today

@@ -1,12 +1,12 @@
-#include "Patients.h"
+#include "patients/Patients.h"
 
-#include "FContabilizaExames.h"
-#include "FPesqConsultas.h"
-#include "FRelConvenio.h"
-#include "FRelExameConsulta.h"
-#include "FRelPacientes.h"
+#include "patients/FContabilizaExames.h"
+#include "patients/FPesqConsultas.h"
+#include "patients/FRelConvenio.h"
+#include "patients/FRelExameConsulta.h"
+#include "patients/FRelPacientes.h"
 
-#include "FormManager.h"
+#include "platform/ui/FormManager.h"
 
 namespace vitaro::patients {
 

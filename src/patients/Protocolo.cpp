@@ -1,4 +1,4 @@
-#include "Protocolo.h"
+#include "patients/Protocolo.h"
 
 namespace vitaro::patients {
 

@@ -1,4 +1,4 @@
-#include "Recibo.h"
+#include "patients/Recibo.h"
 
 namespace vitaro::patients {
 
@@ -22,7 +22,7 @@ QString ajustaespaco(const QString& s, int n)
 
 QString Replicate(const QString& s, int n) { return n > 0 ? s.repeated(n) : QString(); }
 
-QString quantidadeRecibo(const Decimal& quantidade)
+QString quantidadeRecibo(const system::Decimal& quantidade)
 {
     return quantidade.rescaled(3).toString(QLatin1Char(','));
 }

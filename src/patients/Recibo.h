@@ -4,7 +4,7 @@
 // line, and for each lot drawn the medicine's name and the lot with its
 // quantity. The columns line up by character counts.
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,13 +22,13 @@ QString Replicate(const QString& s, int n);
 
 // A quantity as the receipt prints it: three decimals, decimal comma, no
 // grouping ("2,500", "0,125", "1500,000").
-QString quantidadeRecibo(const Decimal& quantidade);
+QString quantidadeRecibo(const system::Decimal& quantidade);
 
 // One lot drawn by a dispensing.
 struct SaidaRecibo {
     QString medicamento;
     QString lote;
-    Decimal quantidade;
+    system::Decimal quantidade;
 };
 
 struct DadosRecibo {

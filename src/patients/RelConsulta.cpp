@@ -1,7 +1,7 @@
-#include "RelConsulta.h"
+#include "patients/RelConsulta.h"
 
-#include "DataSet.h"
-#include "Relatorios.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Relatorios.h"
 
 namespace vitaro::patients {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr double kLarguraPagina = 190;  // mm across the page
 }
 
-RelConsulta::RelConsulta(data::DataSet* consulta, data::DataSet* diagnosticos, data::DataSet* pedido)
+RelConsulta::RelConsulta(dataset::DataSet* consulta, dataset::DataSet* diagnosticos, dataset::DataSet* pedido)
     : m_consulta(consulta), m_diagnosticos(diagnosticos), m_pedido(pedido)
 {
     m_receita = std::make_unique<report::Report>(QStringLiteral("QuickRep32"));

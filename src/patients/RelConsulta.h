@@ -5,14 +5,14 @@
 // the patient's measurements at the top and the clinician's name, speciality
 // and council registry at the foot.
 
-#include "Relatorios.h"
-#include "Report.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 
 #include <memory>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -26,7 +26,7 @@ public:
     // `consulta`: EXAMENUM, PACIENTE, CONSULTA of the consultation's text;
     // `diagnosticos`: its CONSULTACID10 rows; `pedido`: the request (DATA,
     // ALTURA, PESO, PRESSAO of its current row).
-    RelConsulta(data::DataSet* consulta, data::DataSet* diagnosticos, data::DataSet* pedido);
+    RelConsulta(dataset::DataSet* consulta, dataset::DataSet* diagnosticos, dataset::DataSet* pedido);
     ~RelConsulta();
 
     report::Report* QuickRep32 = nullptr;  // the prescription
@@ -41,9 +41,9 @@ public:
 private:
     report::Band* cabecalho(report::Report& r, bool receituario);
 
-    data::DataSet* m_consulta;
-    data::DataSet* m_diagnosticos;
-    data::DataSet* m_pedido;
+    dataset::DataSet* m_consulta;
+    dataset::DataSet* m_diagnosticos;
+    dataset::DataSet* m_pedido;
     Clinico m_clinico;
     std::unique_ptr<report::Report> m_receita, m_cid;
     std::unique_ptr<report::CompositeReport> m_composto;

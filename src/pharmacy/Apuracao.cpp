@@ -1,11 +1,11 @@
-#include "Apuracao.h"
+#include "pharmacy/Apuracao.h"
 
-#include "Convert.h"
-#include "DadosJanela.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Masks.h"
-#include "Relatorios.h"
+#include "platform/dataset/Convert.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Masks.h"
+#include "core/Relatorios.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -22,9 +22,9 @@ const QString kSemUnidade = QStringLiteral("Nenhuma unidade cadastrada!!!");
 Periodo::Periodo(const QString& titulo, const QString& ate, QWidget* parent) : QGroupBox(titulo, parent)
 {
     auto* grade = new QGridLayout(this);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     auto* l1 = new QLabel(QStringLiteral("De"), this);
     l1->setBuddy(MaskEdit1);
@@ -47,9 +47,9 @@ QString Periodo::textoAte() const { return MaskEdit2->fullText(); }
 
 std::pair<QDate, QDate> Periodo::datas() const
 {
-    const QDate de = data::requiredDate(textoDe());
-    const QDate ate = data::requiredDate(textoAte());
-    if (ate < de) throw data::DataSetError(kPeriodoInvertido);
+    const QDate de = dataset::requiredDate(textoDe());
+    const QDate ate = dataset::requiredDate(textoAte());
+    if (ate < de) throw dataset::DataSetError(kPeriodoInvertido);
     return {de, ate};
 }
 
@@ -58,7 +58,7 @@ LocalApuracao::LocalApuracao(core::DadosJanela& dados, const QString& sql, const
 {
     setObjectName(QStringLiteral("GroupBoxLocal"));
     TBUnidades = dados.dataset(QStringLiteral("TBUnidades"), sql);
-    m_fonte = new data::DataSource(TBUnidades, this);
+    m_fonte = new dataset::DataSource(TBUnidades, this);
     auto* caixa = new QVBoxLayout(this);
     RadioButton5 = new QRadioButton(QStringLiteral("Todas as unidades"), this);
     RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
@@ -85,11 +85,11 @@ std::optional<int> LocalApuracao::unidade() const
 {
     if (!RadioButton6->isChecked()) return std::nullopt;
     // The list's current row: the site chosen, else the first by name.
-    if (!TBUnidades->isActive() || TBUnidades->isEmpty()) throw data::DataSetError(kSemUnidade);
+    if (!TBUnidades->isActive() || TBUnidades->isEmpty()) throw dataset::DataSetError(kSemUnidade);
     return TBUnidades->fieldByName(QStringLiteral("CODIGO"))->asInteger();
 }
 
-std::unique_ptr<report::Report> relatorio(const QString& nome, data::DataSet* ds, const report::PageHeader& cabecalho)
+std::unique_ptr<report::Report> relatorio(const QString& nome, dataset::DataSet* ds, const report::PageHeader& cabecalho)
 {
     auto r = std::make_unique<report::Report>(nome);
     r->title = cabecalho.title;
@@ -141,7 +141,7 @@ report::Band* resumoContagem(report::Report& r, const QString& rotulo, double la
     return resumo;
 }
 
-void abrePeriodo(data::DataSet& q, const QString& sql, const data::Period& periodo, std::optional<int> unidade)
+void abrePeriodo(dataset::DataSet& q, const QString& sql, const dataset::Period& periodo, std::optional<int> unidade)
 {
     q.close();
     q.setCommandText(sql);

@@ -4,9 +4,9 @@
 // the site chosen in its list), the period as the reports print it and the
 // report with the common page header of these reports.
 
-#include "Convert.h"
-#include "PageHeader.h"
-#include "Report.h"
+#include "platform/dataset/Convert.h"
+#include "platform/report/PageHeader.h"
+#include "platform/report/Report.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -21,7 +21,7 @@ class QRadioButton;
 namespace vitaro::core {
 class DadosJanela;
 }
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
 }
@@ -44,12 +44,12 @@ public:
     void preenche(const QDate& de, const QDate& ate);
     QString textoDe() const;
     QString textoAte() const;
-    // Both dates; throws data::DataSetError with the conversion message of
+    // Both dates; throws dataset::DataSetError with the conversion message of
     // the first that is no date, or kPeriodoInvertido.
     std::pair<QDate, QDate> datas() const;
 };
 
-using data::kPeriodoInvertido;
+using dataset::kPeriodoInvertido;
 
 // "Local de Apuração": "Todas as unidades" (checked at start) or "Somente
 // a unidade" with a site chosen in the list of sites by name; the list is
@@ -63,19 +63,19 @@ public:
     QRadioButton* RadioButton5 = nullptr;  // "Todas as unidades"
     QRadioButton* RadioButton6 = nullptr;  // "Somente a unidade"
     ui::DBLookupComboBox* Lookup = nullptr;
-    data::DataSet* TBUnidades = nullptr;
+    dataset::DataSet* TBUnidades = nullptr;
 
     void RadioButton6Click();
     // The site chosen; nothing with "Todas as unidades".
     std::optional<int> unidade() const;
 
 private:
-    data::DataSource* m_fonte = nullptr;
+    dataset::DataSource* m_fonte = nullptr;
 };
 
 // The report of a pharmacy window: A4 portrait on the dataset, with the
 // common page header (the site's UNIDADE and CODIGOSUS) of its kind.
-std::unique_ptr<report::Report> relatorio(const QString& nome, data::DataSet* ds, const report::PageHeader& cabecalho);
+std::unique_ptr<report::Report> relatorio(const QString& nome, dataset::DataSet* ds, const report::PageHeader& cabecalho);
 // Adds the common page header of these reports (the title at the left
 // sharing its line with the period as the flow reports have it).
 report::Band* cabecalhoFarmacia(report::Report& r, const report::PageHeader& cabecalho);
@@ -88,7 +88,7 @@ report::PageHeader cabecalhoLista(const QString& titulo);
 report::Band* resumoContagem(report::Report& r, const QString& rotulo, double largura = 50);
 // Reopens the query with that text, its period bound to :DE and :ATE and
 // the site, when one was chosen, to :UNIDADE.
-void abrePeriodo(data::DataSet& q, const QString& sql, const data::Period& periodo, std::optional<int> unidade);
+void abrePeriodo(dataset::DataSet& q, const QString& sql, const dataset::Period& periodo, std::optional<int> unidade);
 // Sets the period line of the report (element Subtitulo).
 void subtitulo(report::Report& r, const QString& texto);
 

@@ -1,18 +1,18 @@
-#include "FCadLote.h"
-#include "Text.h"
+#include "pharmacy/FCadLote.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Gerencial.h"
-#include "Keys.h"
-#include "Messages.h"
-#include "Masks.h"
-#include "Modal.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Modal.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,8 +24,8 @@
 
 namespace vitaro::pharmacy {
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 const char* const kEntrada =
@@ -39,7 +39,7 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
     setWindowTitle(QStringLiteral("Cadastros de Lote"));
     setFixedFrame();
 
-    ProcEntrada = m_dados.dataset(QStringLiteral("ProcEntrada"), u8(kEntrada), false);
+    ProcEntrada = m_dados.dataset(QStringLiteral("ProcEntrada"), system::u8(kEntrada), false);
     ProcEntrada->params().declare(QStringLiteral("DATAENTRADA"), FieldType::Date);
     ProcEntrada->params().declare(QStringLiteral("DATAVALIDADE"), FieldType::Date);
     ProcEntrada->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
@@ -58,9 +58,9 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
     };
     Edit1 = new QLineEdit(grupo);
     Edit1->setMaxLength(15);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, grupo);
-    MaskEdit1->setValue(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
-    MaskEdit2 = new ui::MaskEdit(data::masks::Date, grupo);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, grupo);
+    MaskEdit1->setValue(system::today().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, grupo);
     Edit2 = new QLineEdit(grupo);
     Edit2->setMaxLength(20);
     campo(0, QStringLiteral("Código do Lote"), Edit1, "Edit1");
@@ -104,10 +104,10 @@ void TCadEntLote::BitBtn1Click()
         }
         // Read in the order of the call; the first value that is none stops
         // here, before any transaction.
-        const QDate entrada = data::requiredDate(MaskEdit1->fullText());
-        const QDate validade = data::requiredDate(MaskEdit2->fullText());
-        const Decimal quantidade = data::requiredQuantity(Edit2->text());
-        if (validade < sys::today() &&
+        const QDate entrada = dataset::requiredDate(MaskEdit1->fullText());
+        const QDate validade = dataset::requiredDate(MaskEdit2->fullText());
+        const system::Decimal quantidade = dataset::requiredQuantity(Edit2->text());
+        if (validade < system::today() &&
             ui::messageDlg(QStringLiteral("A validade deste lote (%1) já passou. Deseja cadastrar o lote assim mesmo ?")
                                .arg(validade.toString(QStringLiteral("dd/MM/yyyy"))),
                            ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) != ui::MbYes) {
@@ -116,7 +116,7 @@ void TCadEntLote::BitBtn1Click()
         }
 
         ui::WaitCursor espera;
-        data::DataSet* proc = ProcEntrada;
+        dataset::DataSet* proc = ProcEntrada;
         Datacliente->emTransacao(*proc, [&] {
             proc->paramByName(QStringLiteral("CODIGOLOTE")).setValue(Edit1->text());
             proc->paramByName(QStringLiteral("DATAENTRADA")).setValue(entrada);

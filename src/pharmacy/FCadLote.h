@@ -8,9 +8,9 @@
 // "&Cadastrar" closes the dialog with OK whether or not the entry was
 // recorded; Enter moves to the next control as Tab does.
 
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "DadosJanela.h"
+#include "core/DadosJanela.h"
 
 class QLineEdit;
 class QPushButton;
@@ -34,7 +34,7 @@ public:
     QLineEdit* Edit2 = nullptr;          // "Quantidade"
     QPushButton* BitBtn1 = nullptr;      // "&Cadastrar" (OK)
     QPushButton* BitBtn2 = nullptr;      // "&Cancelar" (Cancel)
-    data::DataSet* ProcEntrada = nullptr;
+    dataset::DataSet* ProcEntrada = nullptr;
 
     void BitBtn1Click();
 

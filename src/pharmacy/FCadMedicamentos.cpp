@@ -1,21 +1,21 @@
-#include "FCadMedicamentos.h"
-#include "Text.h"
+#include "pharmacy/FCadMedicamentos.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Direitos.h"
-#include "FCadLote.h"
-#include "FMotivoExclusao.h"
-#include "Gerencial.h"
-#include "Keys.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "SearchFrame.h"
-#include "TextSearch.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Direitos.h"
+#include "pharmacy/FCadLote.h"
+#include "core/FMotivoExclusao.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/dataset/TextSearch.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,9 +30,9 @@ namespace vitaro::pharmacy {
 
 TCadMedicamentos* CadMedicamentos = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -47,7 +47,7 @@ const char* const kPorCodigo = "SELECT * FROM MEDICAMENTOS WHERE CODIGO = :CODIG
 QString medicamentosPorNome()
 {
     return QStringLiteral("SELECT * FROM MEDICAMENTOS WHERE ") +
-           data::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBusca) +
+           dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBusca) +
            QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
 }
 
@@ -69,7 +69,7 @@ ui::RecordWindowDef definicaoMedicamentos()
     // window opens the list).
     DataSet* medicamentos = Datacliente->TBMedicamentos;
     medicamentos->close();
-    medicamentos->setCommandText(u8(kPrimeiros));
+    medicamentos->setCommandText(system::u8(kPrimeiros));
 
     ui::RecordWindowDef d;
     d.objectName = QStringLiteral("CadMedicamentos");
@@ -108,17 +108,17 @@ QVariant valor(DataSet* ds, const char* coluna) { return ds->fieldByName(QString
 
 TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicaoMedicamentos(), parent)
 {
-    Query1 = m_dados.dataset(QStringLiteral("Query1"), u8(kLotesVazio));
+    Query1 = m_dados.dataset(QStringLiteral("Query1"), system::u8(kLotesVazio));
     Query1->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
     Query1->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
-    DSQuery1 = new data::DataSource(Query1, this);
+    DSQuery1 = new dataset::DataSource(Query1, this);
     TBFornecedores = m_dados.dataset(QStringLiteral("TBFornecedores"),
                                      QStringLiteral("SELECT CODIGO, NOME FROM FORNECEDORES ORDER BY NOME COLLATE PT_BR"));
-    DSFornecedores = new data::DataSource(TBFornecedores, this);
+    DSFornecedores = new dataset::DataSource(TBFornecedores, this);
     TBClasses = m_dados.dataset(QStringLiteral("TBClasses"),
                                 QStringLiteral("SELECT CODIGO, SECAO FROM CLASSES ORDER BY SECAO COLLATE PT_BR"));
-    DSClasses = new data::DataSource(TBClasses, this);
-    ProcEnviaLote = m_dados.dataset(QStringLiteral("ProcEnviaLote"), u8(kEnviaLote), false);
+    DSClasses = new dataset::DataSource(TBClasses, this);
+    ProcEnviaLote = m_dados.dataset(QStringLiteral("ProcEnviaLote"), system::u8(kEnviaLote), false);
     ProcEnviaLote->params().declare(QStringLiteral("SEQUENCIAL"), FieldType::LargeInt);
     ProcEnviaLote->params().declare(QStringLiteral("VALIDADE"), FieldType::Date);
     ProcEnviaLote->params().declare(QStringLiteral("MEDICAMENTO"), FieldType::Integer);
@@ -164,7 +164,7 @@ TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicao
 
     connect(DBEdit6, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { DBEdit6Change(); }); });
     // Leaving an insert or edit shows the lots of the medicine saved.
-    connect(Datacliente->DSMedicamentos, &data::DataSource::stateChanged, this,
+    connect(Datacliente->DSMedicamentos, &dataset::DataSource::stateChanged, this,
             [this] { ui::guarded([this] { DBEdit6Change(); }); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { ui::guarded([this] { DBEdit6Change(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, &TCadMedicamentos::BitBtn1Click);
@@ -187,7 +187,7 @@ void TCadMedicamentos::Edit1KeyPress()
 {
     QLineEdit* box = searchBox();
     if (box->text().isEmpty()) {
-        ui::messageDlg(u8(kNadaDigitado), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kNadaDigitado), ui::MsgKind::Error);
         box->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -200,11 +200,11 @@ void TCadMedicamentos::Edit1KeyPress()
     const bool porCodigo = searchFrame()->codeRadio()->isChecked();
     try {
         // A code is a whole number: anything else is told before the list closes.
-        const int codigo = porCodigo ? data::requiredInteger(box->text()) : 0;
+        const int codigo = porCodigo ? dataset::requiredInteger(box->text()) : 0;
         ui::WaitCursor espera;
         ds->close();
         if (porCodigo) {
-            ds->setCommandText(u8(kPorCodigo));
+            ds->setCommandText(system::u8(kPorCodigo));
             ds->paramByName(QStringLiteral("CODIGO")).setValue(codigo);
         } else {
             ds->setCommandText(medicamentosPorNome());
@@ -220,7 +220,7 @@ void TCadMedicamentos::Edit1KeyPress()
         grid()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    ui::messageDlg(u8(kNenhumMedicamento), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kNenhumMedicamento), ui::MsgKind::Warning);
     box->setFocus(Qt::OtherFocusReason);
 }
 
@@ -260,7 +260,7 @@ void TCadMedicamentos::DBEdit6Change()
     }
     const bool todas = CheckBox1->isChecked();
     Query1->close();
-    Query1->setCommandText(u8(todas ? kLotesTodas : kLotesDaUnidade));
+    Query1->setCommandText(system::u8(todas ? kLotesTodas : kLotesDaUnidade));
     Query1->paramByName(QStringLiteral("MEDICAMENTO")).setValue(valor(dataSet(), "CODIGO"));
     if (!todas) Query1->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());
     Query1->open();
@@ -285,7 +285,7 @@ void TCadMedicamentos::BitBtn3Click()
 {
     // The lot row selected now; without one nothing is asked.
     if (!Query1->isActive() || Query1->isEmpty() || !core::direitos::concedido(QStringLiteral("ADMINISTRADOR"))) return;
-    if (!ui::confirm(u8(kConfirmaLote))) return;
+    if (!ui::confirm(system::u8(kConfirmaLote))) return;
     struct Lote {
         QVariant sequencial, validade, medicamento, lote, quantidade, codigoUnidade, unidade;
     } lote{valor(Query1, "SEQUENCIAL"), valor(Query1, "VALIDADE"),      valor(Query1, "MEDICAMENTO"),

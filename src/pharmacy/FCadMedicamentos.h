@@ -13,8 +13,8 @@
 // call runs in a numbered transaction of its own that a failure undoes
 // whole; the lots are read again after each entry and removal.
 
-#include "DadosJanela.h"
-#include "RecordWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/RecordWindow.h"
 
 class QCheckBox;
 class QPushButton;
@@ -30,13 +30,13 @@ class TCadMedicamentos : public ui::RecordWindow {
 public:
     explicit TCadMedicamentos(QWidget* parent = nullptr);
 
-    data::DataSet* Query1 = nullptr;          // the lots shown
-    data::DataSource* DSQuery1 = nullptr;
-    data::DataSet* TBFornecedores = nullptr;  // suppliers: CODIGO, NOME
-    data::DataSource* DSFornecedores = nullptr;
-    data::DataSet* TBClasses = nullptr;       // classes: CODIGO, SECAO
-    data::DataSource* DSClasses = nullptr;
-    data::DataSet* ProcEnviaLote = nullptr;   // lot removal
+    dataset::DataSet* Query1 = nullptr;          // the lots shown
+    dataset::DataSource* DSQuery1 = nullptr;
+    dataset::DataSet* TBFornecedores = nullptr;  // suppliers: CODIGO, NOME
+    dataset::DataSource* DSFornecedores = nullptr;
+    dataset::DataSet* TBClasses = nullptr;       // classes: CODIGO, SECAO
+    dataset::DataSource* DSClasses = nullptr;
+    dataset::DataSet* ProcEnviaLote = nullptr;   // lot removal
 
     ui::DBGrid* DBGrid2 = nullptr;    // the lots
     QPushButton* BitBtn1 = nullptr;   // "Cadastrar Entrada de Lote"

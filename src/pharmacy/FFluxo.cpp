@@ -1,17 +1,17 @@
-#include "FFluxo.h"
+#include "pharmacy/FFluxo.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FProgresso.h"
-#include "Format.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "core/FProgresso.h"
+#include "platform/dataset/Format.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,9 +30,9 @@ namespace vitaro::pharmacy {
 
 TFluxo* Fluxo = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 using report::BandType;
 
@@ -172,7 +172,7 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
     DBLookupComboBox1->setListField(QStringLiteral("NOME"));
-    DBLookupComboBox1->setListSource(new data::DataSource(TBMedicamentos, this));
+    DBLookupComboBox1->setListSource(new dataset::DataSource(TBMedicamentos, this));
     DBLookupComboBox1->setEnabled(false);
     selecao->layout()->addWidget(CheckBox2);
     selecao->layout()->addWidget(DBLookupComboBox1);
@@ -205,7 +205,7 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     montaRelatorios();
 
     GroupBox5->TBUnidades->open();
-    const QDate hoje = sys::today();
+    const QDate hoje = system::today();
     GroupBox2->preenche(QDate(hoje.year(), hoje.month(), 1), hoje);
 
     setFixedSize(sizeHint());
@@ -246,7 +246,7 @@ void TFluxo::montaRelatorios()
         soma->format = QStringLiteral("0.00");
         // Each line's amount as printed, with two decimals.
         soma->value = [ds] {
-            return QVariant(data::formatNumber(ds->fieldByName(QStringLiteral("TOTAL"))->asDecimal(), QStringLiteral("0.00")));
+            return QVariant(dataset::formatNumber(ds->fieldByName(QStringLiteral("TOTAL"))->asDecimal(), QStringLiteral("0.00")));
         };
         return r;
     };
@@ -314,7 +314,7 @@ TFluxo::Filtro TFluxo::filtro() const
     if (CheckBox2->isChecked()) {
         // The medicine chosen, else the first of the list by name.
         if (!TBMedicamentos->isActive()) TBMedicamentos->open();
-        if (TBMedicamentos->isEmpty()) throw data::DataSetError(kSemMedicamento);
+        if (TBMedicamentos->isEmpty()) throw dataset::DataSetError(kSemMedicamento);
         f.medicamento = TBMedicamentos->fieldByName(QStringLiteral("CODIGO"))->asInteger();
     }
     f.unidade = GroupBox5->unidade();
@@ -347,7 +347,7 @@ report::Report* TFluxo::consulta()
         // The last column is the stock now unless the period ends before
         // today: then it is the stock on its last day.
         if (auto* titulo = QuickRep4->elementAs<report::Label>(QStringLiteral("TituloEstoque")))
-            titulo->text = f.ate < sys::today() ? QStringLiteral("Estoque Final") : QStringLiteral("Estoque Atual");
+            titulo->text = f.ate < system::today() ? QStringLiteral("Estoque Final") : QStringLiteral("Estoque Atual");
         return QuickRep4;
     }
     const Filtro f = filtro();

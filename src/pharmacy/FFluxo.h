@@ -8,8 +8,8 @@
 // site or one, every medicine or one, by code or by name. Reversed exits
 // count nowhere. The window only reads.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -48,10 +48,10 @@ public:
     QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
     QPushButton* BitBtn2 = nullptr;        // "&Fechar"
 
-    data::DataSet *QEntrada = nullptr, *QSaida = nullptr, *QSaidaPaciente = nullptr;
-    data::DataSet *QTotalEntrada = nullptr, *QTotalSaida = nullptr, *QTotalEstoque = nullptr;
-    data::DataSet* QTotalExclusao = nullptr;  // lots removed
-    data::DataSet* TBMedicamentos = nullptr;
+    dataset::DataSet *QEntrada = nullptr, *QSaida = nullptr, *QSaidaPaciente = nullptr;
+    dataset::DataSet *QTotalEntrada = nullptr, *QTotalSaida = nullptr, *QTotalEstoque = nullptr;
+    dataset::DataSet* QTotalExclusao = nullptr;  // lots removed
+    dataset::DataSet* TBMedicamentos = nullptr;
 
     report::Report* QuickRep1 = nullptr;  // entries
     report::Report* QuickRep2 = nullptr;  // exits
@@ -69,7 +69,7 @@ public:
 private:
     struct Filtro;
     Filtro filtro() const;
-    void abre(data::DataSet* ds, QString sql, const Filtro& f, const char* campoMedicamento,
+    void abre(dataset::DataSet* ds, QString sql, const Filtro& f, const char* campoMedicamento,
               const char* campoUnidade, const QString& cauda);
     void mescla(const Filtro& f);
     QString linhaPeriodo() const;

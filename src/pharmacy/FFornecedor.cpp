@@ -1,7 +1,7 @@
-#include "FFornecedor.h"
+#include "pharmacy/FFornecedor.h"
 
-#include "Registries.h"
-#include "UDatacliente.h"
+#include "registries/Registries.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::pharmacy {
 
@@ -13,7 +13,7 @@ ui::RecordWindowDef definicaoFornecedor()
 {
     using F = ui::RecordField;
     ui::RecordWindowDef d = registries::cadastroComPergunta("Fornecedor", "Cadastro de Fornecedores",
-                                                            core::Datacliente->DSFornecedores);
+                                                            data::Datacliente->DSFornecedores);
     d.fields = {{"DBEdit1", "NOME", "Nome da Empresa", 0, 0, 2},
                 {"DBEdit2", "ENDERECO", "Endereço", 0, 2, 2},
                 {"DBEdit3", "BAIRRO", "Bairro", 2, 0, 2},

@@ -8,7 +8,7 @@
 // typed in their masks and stored with their literals. "Envia E-&mail"
 // writes to the supplier's address and is enabled while there is one.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::pharmacy {
 

@@ -1,14 +1,14 @@
-#include "FListaMedicamentos.h"
+#include "pharmacy/FListaMedicamentos.h"
 
-#include "Apuracao.h"
-#include "DataSet.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace vitaro::pharmacy {
 
 TListaMedicamentos* ListaMedicamentos = nullptr;
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // have lots, at one site or at every site, with their unit and the sum of
 // their lots; by code or by name.
 
-#include "DadosJanela.h"
-#include "ReportWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/ReportWindow.h"
 
 namespace vitaro::pharmacy {
 
@@ -14,8 +14,8 @@ public:
     explicit TListaMedicamentos(QWidget* parent = nullptr);
     ~TListaMedicamentos() override;
 
-    data::DataSet* Q = nullptr;   // the stock list (report 0)
-    data::DataSet* Q2 = nullptr;  // the simple list (report 1)
+    dataset::DataSet* Q = nullptr;   // the stock list (report 0)
+    dataset::DataSet* Q2 = nullptr;  // the simple list (report 1)
 
     // Reads the chosen list; returns its report (no preview).
     report::Report* consulta() override;

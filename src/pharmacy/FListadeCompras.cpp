@@ -1,17 +1,17 @@
-#include "FListadeCompras.h"
+#include "pharmacy/FListadeCompras.h"
 
-#include "Apuracao.h"
-#include "Application.h"
-#include "Clock.h"
-#include "Columns.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "NumberEdit.h"
-#include "Preview.h"
-#include "Report.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/report/Columns.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/NumberEdit.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,8 +25,8 @@ namespace vitaro::pharmacy {
 TListadeCompras* ListadeCompras = nullptr;
 TAjustaEstoque* AjustaEstoque = nullptr;
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 
@@ -195,9 +195,9 @@ void TAjustaEstoque::BitBtn1Click()
         const double porcentagem = NumberEdit2->valueAsFloat();
         const double minimo = NumberEdit3->valueAsFloat();
         const double ideal = NumberEdit4->valueAsFloat();
-        const QDate desde = sys::today().addDays(-atras);
+        const QDate desde = system::today().addDays(-atras);
         ui::WaitCursor espera;
-        data::DataSet* proc = ProcAjustaEstoque;
+        dataset::DataSet* proc = ProcAjustaEstoque;
         const bool gravou = Datacliente->emTransacao(*proc, [&] {
             proc->paramByName(QStringLiteral("DATA")).setValue(desde);
             proc->paramByName(QStringLiteral("IDEALZERADO")).setValue(ideal);

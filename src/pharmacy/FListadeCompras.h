@@ -4,8 +4,8 @@
 // what is missing to reach the ideal), and the adjustment of every
 // medicine's minimum and ideal stock from its consumption of the last days.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -34,7 +34,7 @@ public:
     QPushButton* BitBtn1 = nullptr;        // "&Imprimir"
     QPushButton* BitBtn2 = nullptr;        // "&Fechar"
 
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     void BitBtn1Click();
@@ -58,7 +58,7 @@ public:
     ui::NumberEdit* NumberEdit4 = nullptr;  // ideal for medicines without exits
     QPushButton* BitBtn1 = nullptr;         // "&Ajustar Estoque"
 
-    data::DataSet* ProcAjustaEstoque = nullptr;
+    dataset::DataSet* ProcAjustaEstoque = nullptr;
 
     // "&Ajustar Estoque": the procedure in a transaction of its own; the
     // window closes once it ran (committed or not).

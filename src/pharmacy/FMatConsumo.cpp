@@ -1,19 +1,19 @@
-#include "FMatConsumo.h"
+#include "pharmacy/FMatConsumo.h"
 
-#include "Application.h"
-#include "Beep.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Format.h"
-#include "Gerencial.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "NumberEdit.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Beep.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Format.h"
+#include "core/Gerencial.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NumberEdit.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,9 +30,9 @@ namespace vitaro::pharmacy {
 TMatConsumo* MatConsumo = nullptr;
 TRequisicao* Requisicao = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 
 namespace {
 
@@ -47,8 +47,8 @@ const char* const kMateriaisAqui =
 QString quantidade(DataSet* ds)
 {
     if (!ds->isActive() || ds->isEmpty()) return {};
-    data::Field* f = ds->fieldByName(QStringLiteral("QUANTIDADE"));
-    return f->isNull() ? QString() : data::formatNumber(f->asDecimal(3), kFormatoQuantidade);
+    dataset::Field* f = ds->fieldByName(QStringLiteral("QUANTIDADE"));
+    return f->isNull() ? QString() : dataset::formatNumber(f->asDecimal(3), kFormatoQuantidade);
 }
 
 // The requisition's box shows the material the requisition takes, whose
@@ -106,8 +106,8 @@ TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicaoMateriais(
                                      QStringLiteral("SELECT CODIGO, NOME FROM FORNECEDORES ORDER BY NOME COLLATE PT_BR"));
     TBClasse = m_dados.dataset(QStringLiteral("TBClasse"),
                                QStringLiteral("SELECT CODIGO, SECAO FROM CLASSES ORDER BY SECAO COLLATE PT_BR"));
-    lookup(QStringLiteral("DBLookupComboBox1"))->setListSource(new data::DataSource(TBClasse, this));
-    lookup(QStringLiteral("DBLookupComboBox2"))->setListSource(new data::DataSource(TBFornecedores, this));
+    lookup(QStringLiteral("DBLookupComboBox1"))->setListSource(new dataset::DataSource(TBClasse, this));
+    lookup(QStringLiteral("DBLookupComboBox2"))->setListSource(new dataset::DataSource(TBFornecedores, this));
     TBFornecedores->open();
     TBClasse->open();
     // The code is the database's: kept hidden, it tells when the material changes.
@@ -126,7 +126,7 @@ TMatConsumo::TMatConsumo(QWidget* parent) : ui::RecordWindow(definicaoMateriais(
     connect(BitBtn5, &QPushButton::clicked, this, &TMatConsumo::BitBtn5Click);
     connect(edit(QStringLiteral("DBEdit1")), &QLineEdit::textChanged, this,
             [this] { ui::guarded([this] { DBEdit1Change(); }); });
-    connect(Datacliente->DSMaterialdeConsumo, &data::DataSource::stateChanged, this,
+    connect(Datacliente->DSMaterialdeConsumo, &dataset::DataSource::stateChanged, this,
             [this] { ui::guarded([this] { DBEdit1Change(); }); });
 
     estadoEntrada();
@@ -145,7 +145,7 @@ void TMatConsumo::gravaClick()
 {
     DataSet* ds = dataSet();
     // A new material starts without stock.
-    if (ds->state() == data::DataSetState::Insert)
+    if (ds->state() == dataset::DataSetState::Insert)
         ds->fieldByName(QStringLiteral("ESTOQUEATUAL"))->setValue(0);
     ui::RecordWindow::gravaClick();
     estadoEntrada();
@@ -183,7 +183,7 @@ void TMatConsumo::BitBtn5Click()
 {
     DataSet* ds = dataSet();
     // A material still being entered has no code yet: it must be saved first.
-    if (ds->isEmpty() || ds->state() == data::DataSetState::Insert) return;
+    if (ds->isEmpty() || ds->state() == dataset::DataSetState::Insert) return;
     QPointer<TEntMatConsumo> entrada = new TEntMatConsumo(ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(), this);
     entrada->setAttribute(Qt::WA_DeleteOnClose, false);
     ui::showModal(entrada);
@@ -212,8 +212,8 @@ TEntMatConsumo::TEntMatConsumo(int material, QWidget* parent) : ui::Form(parent)
     auto* grupo = new QGroupBox(QStringLiteral("Dados da Entrada"), this);
     grupo->setObjectName(QStringLiteral("GroupBox1"));
     auto* grade = new QGridLayout(grupo);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, grupo);
-    MaskEdit1->setValue(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, grupo);
+    MaskEdit1->setValue(system::today().toString(QStringLiteral("dd/MM/yyyy")));
     Edit1 = new QLineEdit(QStringLiteral("0"), grupo);
     Edit1->setMaxLength(11);
     Edit2 = new ui::NumberEdit(kFormatoQuantidade, grupo);
@@ -249,9 +249,9 @@ void TEntMatConsumo::BitBtn1Click()
     bool gravou = false;
     ui::guarded([&] {
         // Converted before the transaction: a wrong value records nothing.
-        const QDate data = data::requiredDate(MaskEdit1->fullText());
-        const int nota = data::requiredInteger(Edit1->text());
-        const Decimal qtd = data::requiredQuantity(Edit2->typedText());
+        const QDate data = dataset::requiredDate(MaskEdit1->fullText());
+        const int nota = dataset::requiredInteger(Edit1->text());
+        const system::Decimal qtd = dataset::requiredQuantity(Edit2->typedText());
         ui::WaitCursor espera;
         DataSet* proc = ProcEntMatConsumo;
         gravou = Datacliente->emTransacao(*proc, [&] {
@@ -306,7 +306,7 @@ TRequisicao::TRequisicao(QWidget* parent) : ui::Form(parent)
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
     DBLookupComboBox1->setListField(QStringLiteral("NOME"));
-    DBLookupComboBox1->setListSource(new data::DataSource(TBMatConsumo, this));
+    DBLookupComboBox1->setListSource(new dataset::DataSource(TBMatConsumo, this));
     DBLookupComboBox1->setMinimumWidth(260);
     Edit1 = new ui::NumberEdit(kFormatoQuantidade, grupo);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -354,10 +354,10 @@ void TRequisicao::BitBtn1Click()
     bool gravou = false;
     bool chamou = false;
     ui::guarded([&] {
-        const Decimal qtd = data::requiredQuantity(Edit1->typedText());
+        const system::Decimal qtd = dataset::requiredQuantity(Edit1->typedText());
         // The stock of the material chosen (the first by name until one is
         // chosen; none without materials).
-        Decimal estoque;
+        system::Decimal estoque;
         if (TBMatConsumo->isActive() && !TBMatConsumo->isEmpty())
             estoque = TBMatConsumo->fieldByName(QStringLiteral("QUANTIDADE"))->asDecimal(3);
         if (qtd.rescaled(3).units > estoque.rescaled(3).units) {

@@ -6,9 +6,9 @@
 // movements are written by the database's procedures, each call in a
 // numbered transaction of its own.
 
-#include "DadosJanela.h"
-#include "Form.h"
-#include "RecordWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/RecordWindow.h"
 
 class QLabel;
 class QPushButton;
@@ -29,9 +29,9 @@ public:
 
     QLabel* Label10 = nullptr;            // the stock of the current material here
     QPushButton* BitBtn5 = nullptr;       // "Entrada no Estoque"
-    data::DataSet* TBEstoque = nullptr;
-    data::DataSet* TBFornecedores = nullptr;
-    data::DataSet* TBClasse = nullptr;
+    dataset::DataSet* TBEstoque = nullptr;
+    dataset::DataSet* TBFornecedores = nullptr;
+    dataset::DataSet* TBClasse = nullptr;
 
     void gravaClick() override;
     void cancelaClick() override;
@@ -57,7 +57,7 @@ public:
     ui::NumberEdit* Edit2 = nullptr;       // "Quantidade"
     ui::Button* BitBtn1 = nullptr;         // "&Lançar Entrada"
     ui::Button* BitBtn2 = nullptr;         // "&Cancelar Entrada"
-    data::DataSet* ProcEntMatConsumo = nullptr;
+    dataset::DataSet* ProcEntMatConsumo = nullptr;
 
     void BitBtn1Click();
 
@@ -76,8 +76,8 @@ public:
     ui::NumberEdit* Edit1 = nullptr;                   // "Quantidade"
     QPushButton* BitBtn1 = nullptr;                    // "&Gravar requisição"
     QPushButton* BitBtn2 = nullptr;                    // "&Cancelar operação"
-    data::DataSet* TBMatConsumo = nullptr;
-    data::DataSet* ProcRequisicao = nullptr;
+    dataset::DataSet* TBMatConsumo = nullptr;
+    dataset::DataSet* ProcRequisicao = nullptr;
 
     void BitBtn1Click();
     // Re-reads the materials and their stock, keeping the one chosen.

@@ -1,16 +1,16 @@
-#include "FRelEstoque.h"
+#include "pharmacy/FRelEstoque.h"
 
-#include "Apuracao.h"
-#include "DataSet.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/dataset/DataSet.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace vitaro::pharmacy {
 
 TRelEstoque* RelEstoque = nullptr;
 
-using core::Datacliente;
-using data::FieldType;
+using data::Datacliente;
+using dataset::FieldType;
 
 namespace {
 
@@ -63,7 +63,7 @@ report::Report* TRelEstoque::consulta()
 {
     // Read before the transaction starts: a date that is no date, or a
     // period that ends before it starts, stops here.
-    const data::Period p = period();
+    const dataset::Period p = period();
     const int unidade = local->unidade().value_or(0);  // 0: every site
     ui::WaitCursor espera;
     Q->close();

@@ -4,8 +4,8 @@
 // every site, as the database computes them (reversed exits count nowhere).
 // Medicines whose four figures are all zero are left out.
 
-#include "DadosJanela.h"
-#include "ReportWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/ReportWindow.h"
 
 namespace vitaro::pharmacy {
 
@@ -15,7 +15,7 @@ public:
     explicit TRelEstoque(QWidget* parent = nullptr);
     ~TRelEstoque() override;
 
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
 
     // The stock of the period as typed, computed in a transaction of its
     // own, read into Q (no preview).

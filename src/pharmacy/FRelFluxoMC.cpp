@@ -1,18 +1,18 @@
-#include "FRelFluxoMC.h"
+#include "pharmacy/FRelFluxoMC.h"
 
-#include "Apuracao.h"
-#include "DataSet.h"
-#include "Gerencial.h"
-#include "UDatacliente.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Gerencial.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace vitaro::pharmacy {
 
 TRelFluxoMC* RelFluxoMC = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::FieldType;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::FieldType;
 using report::Band;
 
 namespace {
@@ -91,7 +91,7 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::ReportWindow(parent)
 
 report::Report* TRelFluxoMC::consulta()
 {
-    const data::Period p = period();
+    const dataset::Period p = period();
     const std::optional<int> unidade = local->unidade();
     ui::WaitCursor espera;
     // The stock printed under each material is that of the site listed:

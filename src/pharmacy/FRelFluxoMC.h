@@ -4,8 +4,8 @@
 // site), then the entries and requisitions of the period are printed
 // material by material, each closed by that stock.
 
-#include "DadosJanela.h"
-#include "ReportWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/ReportWindow.h"
 
 namespace vitaro::pharmacy {
 
@@ -14,8 +14,8 @@ class TRelFluxoMC : public ui::ReportWindow {
 public:
     explicit TRelFluxoMC(QWidget* parent = nullptr);
 
-    data::DataSet* ProcSomaMatConsumo = nullptr;
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* ProcSomaMatConsumo = nullptr;
+    dataset::DataSet* Q = nullptr;
 
     // Recomputes the stock and reads the movements (no preview).
     report::Report* consulta() override;

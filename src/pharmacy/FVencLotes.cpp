@@ -1,14 +1,14 @@
-#include "FVencLotes.h"
+#include "pharmacy/FVencLotes.h"
 
-#include "Apuracao.h"
-#include "DataSet.h"
-#include "WaitCursor.h"
+#include "pharmacy/Apuracao.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace vitaro::pharmacy {
 
 TVencLotes* VencLotes = nullptr;
 
-using data::FieldType;
+using dataset::FieldType;
 
 namespace {
 
@@ -68,7 +68,7 @@ TVencLotes::~TVencLotes()
 
 report::Report* TVencLotes::consulta()
 {
-    const data::Period p = period();
+    const dataset::Period p = period();
     const std::optional<int> unidade = local->unidade();
     QString sql = QString::fromLatin1(kLotes);
     if (unidade) sql += QStringLiteral(" AND (Lotes.CodigoUnidade = :UNIDADE)");

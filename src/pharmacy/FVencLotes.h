@@ -4,8 +4,8 @@
 // code, by medicine name or by expiry; the number of lots and the sum of
 // their quantities at the end.
 
-#include "DadosJanela.h"
-#include "ReportWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/ReportWindow.h"
 
 namespace vitaro::pharmacy {
 
@@ -15,7 +15,7 @@ public:
     explicit TVencLotes(QWidget* parent = nullptr);
     ~TVencLotes() override;
 
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
 
     // Reads the lots as chosen into Q (no preview).
     report::Report* consulta() override;

@@ -1,15 +1,15 @@
-#include "Farmacia.h"
+#include "pharmacy/Farmacia.h"
 
-#include "FCadMedicamentos.h"
-#include "FFluxo.h"
-#include "FFornecedor.h"
-#include "FListaMedicamentos.h"
-#include "FListadeCompras.h"
-#include "FMatConsumo.h"
-#include "FRelEstoque.h"
-#include "FRelFluxoMC.h"
-#include "FVencLotes.h"
-#include "FormManager.h"
+#include "pharmacy/FCadMedicamentos.h"
+#include "pharmacy/FFluxo.h"
+#include "pharmacy/FFornecedor.h"
+#include "pharmacy/FListaMedicamentos.h"
+#include "pharmacy/FListadeCompras.h"
+#include "pharmacy/FMatConsumo.h"
+#include "pharmacy/FRelEstoque.h"
+#include "pharmacy/FRelFluxoMC.h"
+#include "pharmacy/FVencLotes.h"
+#include "platform/ui/FormManager.h"
 
 namespace vitaro::pharmacy {
 

@@ -1,18 +1,18 @@
-#include "FConvenios.h"
-#include "Text.h"
+#include "registries/FConvenios.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "Form.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "PageControl.h"
-#include "Pages.h"
-#include "RecordButtons.h"
-#include "SearchFrame.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Pages.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/SearchFrame.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,8 +27,8 @@ namespace vitaro::registries {
 
 TConvenios* Convenios = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -70,8 +70,8 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Convênios"));
     setFixedFrame();
 
-    data::DataSource* dsConv = Datacliente->DSConvenios;
-    data::DataSource* dsServ = Datacliente->DSExamConv;
+    dataset::DataSource* dsConv = Datacliente->DSConvenios;
+    dataset::DataSource* dsServ = Datacliente->DSExamConv;
 
     auto* raiz = new QHBoxLayout(this);
 
@@ -111,7 +111,7 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     PageControl1 = new ui::PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     raiz->addWidget(PageControl1);
-    m_paginas = new ui::PageHost(PageControl1, u8(kSalvar), this);
+    m_paginas = new ui::PageHost(PageControl1, system::u8(kSalvar), this);
     m_paginas->setMaster(convenios());
 
     // The establishment cannot be left while the agreement is being edited.
@@ -121,7 +121,7 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     pagina1->setObjectName(QStringLiteral("TabSheet1"));
     auto* g1 = new QGridLayout(pagina1);
     QList<ui::DBEdit*> camposConv;
-    auto campo = [](QWidget* dono, QGridLayout* grade, data::DataSource* ds, int row, int col, int span,
+    auto campo = [](QWidget* dono, QGridLayout* grade, dataset::DataSource* ds, int row, int col, int span,
                     const char* name, const char* field, const QString& caption) {
         auto* e = ui::addCaptionedEdit(grade, dono, row, col, span, QString::fromLatin1(name), ds,
                                         QString::fromLatin1(field), caption);
@@ -172,13 +172,13 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     m_convenio->setGrid(GroupBox2, false);  // the list's frame, disabled without colour
     m_convenio->setFirstControl(DBEdit1);
     m_convenio->reopenAfterInsert = true;  // ordered by code: the new agreement is the last row
-    m_convenio->deletePrompt = u8(kExcluir);
+    m_convenio->deletePrompt = system::u8(kExcluir);
     m_convenio->deleteOnlyOnYes = false;
 
     // "Novo" of the services is enabled by this window (a saved agreement
     // must be current); the other three follow the services' state.
     m_servico = new ui::RecordButtons(dsServ, nullptr, btngrava, btncancela, btnexclui, this, false);
-    m_servico->deletePrompt = u8(kExcluir);
+    m_servico->deletePrompt = system::u8(kExcluir);
     m_servico->deleteOnlyOnYes = false;
 
     connect(NovoExame, &QPushButton::clicked, this, &TConvenios::NovoExameClick);
@@ -192,9 +192,9 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     for (ui::DBEdit* e : camposConv) connect(e, &QLineEdit::textChanged, this, &TConvenios::DBEdit1Change);
     for (ui::DBEdit* e : {DBEdit10, DBEdit11, DBEdit12})
         connect(e, &QLineEdit::textChanged, this, &TConvenios::DBEdit10Change);
-    connect(dsConv, &data::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
-    connect(dsConv, &data::DataSource::dataChanged, this, &TConvenios::atualizaNovoServico);
-    connect(dsServ, &data::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
+    connect(dsConv, &dataset::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
+    connect(dsConv, &dataset::DataSource::dataChanged, this, &TConvenios::atualizaNovoServico);
+    connect(dsServ, &dataset::DataSource::stateChanged, this, &TConvenios::atualizaNovoServico);
 
     ui::onUserEnters(GroupBox1, [this] { GroupBox1Enter(); });
 
@@ -228,8 +228,8 @@ void TConvenios::FormCreate()
     m_beforePostAnterior = serv->beforePost;
     serv->beforePost = [anterior = m_beforePostAnterior](DataSet& d) {
         if (anterior) anterior(d);
-        data::Field* f = d.fieldByName(kEstabelecimento);
-        if (d.state() == data::DataSetState::Insert && f->isNull()) f->setValue(d.paramByName(kEstabelecimento).value());
+        dataset::Field* f = d.fieldByName(kEstabelecimento);
+        if (d.state() == dataset::DataSetState::Insert && f->isNull()) f->setValue(d.paramByName(kEstabelecimento).value());
     };
     QPointer<TConvenios> self(this);
     Datacliente->setConveniosHook([self] {
@@ -299,7 +299,7 @@ void TConvenios::btngravaClick()
 {
     DataSet* serv = servicos();
     if (!serv->isEditing()) return;
-    if (serv->state() != data::DataSetState::Insert) {
+    if (serv->state() != dataset::DataSetState::Insert) {
         m_servico->grava();
         return;
     }

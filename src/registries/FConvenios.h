@@ -13,8 +13,8 @@
 // while the agreement is being edited; both are asked about, agreement
 // first, when the search frame is entered and when the window closes.
 
-#include "DataSet.h"
-#include "Form.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Form.h"
 
 #include <functional>
 
@@ -82,7 +82,7 @@ private:
     ui::PageHost* m_paginas = nullptr;
     ui::RecordButtons* m_convenio = nullptr;
     ui::RecordButtons* m_servico = nullptr;
-    std::function<void(data::DataSet&)> m_beforePostAnterior;
+    std::function<void(dataset::DataSet&)> m_beforePostAnterior;
     bool m_ganchos = false;
 };
 

@@ -1,7 +1,7 @@
-#include "FCorpoClinico.h"
+#include "registries/FCorpoClinico.h"
 
-#include "Registries.h"
-#include "UDatacliente.h"
+#include "registries/Registries.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::registries {
 
@@ -13,7 +13,7 @@ ui::RecordWindowDef definicaoCorpoClinico()
 {
     using F = ui::RecordField;
     ui::RecordWindowDef d = cadastroComPergunta("CorpoClinico", "Cadastro do Corpo Clínico",
-                                                core::Datacliente->DSCorpoClinico);
+                                                data::Datacliente->DSCorpoClinico);
     d.fields = {{"DBEdit1", "NOME", "Nome", 0, 0, 2},           {"DBEdit2", "ESPECIALIDADE", "Especialidade", 0, 2, 2},
                 {"DBEdit3", "ENDERECO", "Endereço", 2, 0, 2},    {"DBEdit4", "BAIRRO", "Bairro", 2, 2, 2},
                 {"DBEdit5", "CIDADE", "Cidade", 4, 0, 2},        {"DBComboBox1", "ESTADO", "Estado", 4, 2, 1, F::StateList},

@@ -6,7 +6,7 @@
 // window with a change pending asks whether to save it. "Envia E-&mail"
 // writes to the clinician's address and is enabled while there is one.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::registries {
 

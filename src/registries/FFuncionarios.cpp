@@ -1,19 +1,19 @@
-#include "FFuncionarios.h"
-#include "Text.h"
+#include "registries/FFuncionarios.h"
+#include "platform/system/Text.h"
 
-#include "Application.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCadSenha.h"
-#include "FCapFotos.h"
-#include "Fotos.h"
-#include "Gerencial.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UserEntry.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/FCadSenha.h"
+#include "core/FCapFotos.h"
+#include "core/Fotos.h"
+#include "core/Gerencial.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/UserEntry.h"
+#include "data/UDatacliente.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,8 +34,8 @@ namespace vitaro::registries {
 TFuncionarios* Funcionarios = nullptr;
 int CodigoUsuarioLogado = 0;
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 namespace {
 
@@ -116,7 +116,7 @@ ui::RecordWindowDef definicaoFuncionarios()
 
 TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncionarios(), parent)
 {
-    data::DataSource* ds = Datacliente->DSFuncionarios;
+    dataset::DataSource* ds = Datacliente->DSFuncionarios;
     GroupBox1 = searchFrame();
     DBGrid1 = grid();
     Novo = button("Novo");
@@ -171,7 +171,7 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
     for (const auto& [field, caption] : direitos) {
         auto* c = new ui::DBCheckBox(permissoes);
         c->setObjectName(QStringLiteral("DBCheckBox%1").arg(n + 1));
-        c->setText(u8(caption));
+        c->setText(system::u8(caption));
         c->setDataSource(ds);
         c->setDataField(QString::fromLatin1(field));
         gp->addWidget(c, n / 2, n % 2);
@@ -197,7 +197,7 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
             QPainter p(&amostra);
             p.setPen(Qt::black);
             p.drawRect(0, 0, 15, 15);
-            ColorBox1->addItem(QIcon(amostra), u8(nomes[i]));
+            ColorBox1->addItem(QIcon(amostra), system::u8(nomes[i]));
         }
     }
     labelCor->setBuddy(ColorBox1);
@@ -327,7 +327,7 @@ void TFuncionarios::novoClick()
     senhaHabilitada(true);
     botoes()->novo();  // appends, greys the list, focus on the name
     DataSet* f = func();
-    if (f->state() != data::DataSetState::Insert) return;
+    if (f->state() != dataset::DataSetState::Insert) return;
     // A new account is granted nothing until the rights are ticked: an
     // empty flag would deny nothing.
     for (const char* flag : kDireitos) f->fieldByName(QString::fromLatin1(flag))->setValue(QStringLiteral("N"));
@@ -338,7 +338,7 @@ void TFuncionarios::gravaClick()
     DataSet* f = func();
     if (!f->isEditing()) return;
     f->fieldByName(QStringLiteral("COR"))->setValue(std::max(0, ColorBox1->currentIndex()));
-    const bool insercao = f->state() == data::DataSetState::Insert;
+    const bool insercao = f->state() == dataset::DataSetState::Insert;
     f->post();  // applied at once; a refusal is reported by the data module
     if (insercao) {
         // The login's query again; the new member becomes current (the key
@@ -373,7 +373,7 @@ void TFuncionarios::DBEdit19Change()
 void TFuncionarios::DBEdit22Enter()
 {
     // The password is set only on a member being entered.
-    if (m_abrindoSenha || func()->state() != data::DataSetState::Insert) return;
+    if (m_abrindoSenha || func()->state() != dataset::DataSetState::Insert) return;
     m_abrindoSenha = true;
     struct Fim {
         bool& flag;
@@ -434,7 +434,7 @@ void TFuncionarios::BitBtn2Click()
 {
     const QString base = baseFoto();
     if (base.isEmpty()) return;
-    if (ui::messageDlg(u8(kExcluirFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbNo)
+    if (ui::messageDlg(system::u8(kExcluirFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbNo)
         return;
     const QString pasta = core::fotos::pasta();
     QString arquivo = core::fotos::localiza(pasta, base + QStringLiteral(".bmp"));
@@ -453,7 +453,7 @@ void TFuncionarios::EndmailClick()
 {
     DataSet* f = func();
     if (!f->isActive()) return;
-    sys::sendMail(f->fieldByName(QStringLiteral("EMAIL"))->asString(), u8(kAssunto));
+    system::sendMail(f->fieldByName(QStringLiteral("EMAIL"))->asString(), system::u8(kAssunto));
 }
 
 // ---------------------------------------------------------------- closing
@@ -463,7 +463,7 @@ void TFuncionarios::formClose()
     // The logged-in user's row is the current row again.
     DataSet* f = func();
     if (f->isActive() && f->locate(QStringLiteral("CODIGO"), CodigoUsuarioLogado)) return;
-    ui::messageDlg(u8(kUsuarioExcluido), ui::MsgKind::Warning);
+    ui::messageDlg(system::u8(kUsuarioExcluido), ui::MsgKind::Warning);
     encerraPrograma();
 }
 

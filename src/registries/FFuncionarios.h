@@ -8,7 +8,7 @@
 // Created anew and shown modally by the main window; frees itself when
 // closed.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 #include <QColor>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "FLocalEncaminhamento.h"
+#include "registries/FLocalEncaminhamento.h"
 
-#include "Registries.h"
-#include "UDatacliente.h"
+#include "registries/Registries.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::registries {
 
@@ -12,7 +12,7 @@ namespace {
 ui::RecordWindowDef definicaoLocais()
 {
     ui::RecordWindowDef d = cadastroComPergunta("LocalEncaminhamento", "Cadastro de locais para encaminhamentos",
-                                                core::Datacliente->DSLocalEncaminhamento);
+                                                data::Datacliente->DSLocalEncaminhamento);
     d.dialogBorder = true;
     d.centred = true;
     d.nameChecked = true;

@@ -5,7 +5,7 @@
 // is being entered or changed the list is disabled; entering the search
 // area or closing the window with a change pending asks whether to save it.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::registries {
 

@@ -1,7 +1,7 @@
-#include "FSecao.h"
+#include "registries/FSecao.h"
 
-#include "Registries.h"
-#include "UDatacliente.h"
+#include "registries/Registries.h"
+#include "data/UDatacliente.h"
 
 namespace vitaro::registries {
 
@@ -11,7 +11,7 @@ namespace {
 
 ui::RecordWindowDef definicaoSecoes()
 {
-    ui::RecordWindowDef d = listaDeNomes("Secao", "Cadastro de Classes de Medicamentos", core::Datacliente->DSClasses,
+    ui::RecordWindowDef d = listaDeNomes("Secao", "Cadastro de Classes de Medicamentos", data::Datacliente->DSClasses,
                                          "SECAO", "CLASSE", 300);
     d.deletePrompt = "Deseja excluir esta seção ?";
     d.beepBeforeDelete = true;

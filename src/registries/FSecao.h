@@ -4,7 +4,7 @@
 // list stays enabled while editing; closing drops a pending change and
 // asks nothing.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::registries {
 

@@ -1,8 +1,8 @@
-#include "FTipoConsultas.h"
+#include "registries/FTipoConsultas.h"
 
-#include "DataSet.h"
-#include "Registries.h"
-#include "UDatacliente.h"
+#include "platform/dataset/DataSet.h"
+#include "registries/Registries.h"
+#include "data/UDatacliente.h"
 
 #include <QList>
 
@@ -22,7 +22,7 @@ QList<TTipoConsultas*>& abertas()
 ui::RecordWindowDef definicaoTipos()
 {
     ui::RecordWindowDef d = listaDeNomes("TipoConsultas", "Cadastro de Tipos de Consultas",
-                                         core::Datacliente->DSTipoConsulta, "NOME", "NOME", 420);
+                                         data::Datacliente->DSTipoConsulta, "NOME", "NOME", 420);
     d.deletePrompt = "Confirma a exclusão ?";
     return d;
 }

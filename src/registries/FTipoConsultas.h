@@ -5,7 +5,7 @@
 // of them closes, so closing one window neither empties the others' lists
 // nor drops a change typed in another one.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::registries {
 

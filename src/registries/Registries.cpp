@@ -1,13 +1,13 @@
-#include "Registries.h"
+#include "registries/Registries.h"
 
-#include "FConvenios.h"
-#include "FCorpoClinico.h"
-#include "FFuncionarios.h"
-#include "FLocalEncaminhamento.h"
-#include "FSecao.h"
-#include "FTipoConsultas.h"
+#include "registries/FConvenios.h"
+#include "registries/FCorpoClinico.h"
+#include "registries/FFuncionarios.h"
+#include "registries/FLocalEncaminhamento.h"
+#include "registries/FSecao.h"
+#include "registries/FTipoConsultas.h"
 
-#include "FormManager.h"
+#include "platform/ui/FormManager.h"
 
 namespace vitaro::registries {
 
@@ -24,7 +24,7 @@ void registraJanelas()
                     ui::Opening::OneInstance);
 }
 
-ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& caption, data::DataSource* source,
+ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& caption, dataset::DataSource* source,
                                  const QString& nameField, const QString& nameTitle, int nameWidth)
 {
     ui::RecordWindowDef d;
@@ -40,7 +40,7 @@ ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& capti
     return d;
 }
 
-ui::RecordWindowDef cadastroComPergunta(const QString& objectName, const QString& caption, data::DataSource* source)
+ui::RecordWindowDef cadastroComPergunta(const QString& objectName, const QString& caption, dataset::DataSource* source)
 {
     ui::RecordWindowDef d;
     d.objectName = objectName;

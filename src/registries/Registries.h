@@ -3,7 +3,7 @@
 // to its form registry (ui::FormManager). Called once by the program's
 // start-up, and by tests, before the menu is used.
 
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::registries {
 
@@ -13,7 +13,7 @@ void registraJanelas();
 // consultation types): the list of codes and names, the name field, the
 // buttons Novo, Grava, Cancela, Exclui (DepNovo ...) and "&Fechar". The
 // list stays enabled while editing; nothing is asked on closing.
-ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& caption, data::DataSource* source,
+ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& caption, dataset::DataSource* source,
                                  const QString& nameField, const QString& nameTitle, int nameWidth);
 
 // The registries of clinicians and referral places: the list of codes and
@@ -22,6 +22,6 @@ ui::RecordWindowDef listaDeNomes(const QString& objectName, const QString& capti
 // or closing with a change pending asks whether to save it; only Yes
 // deletes.
 ui::RecordWindowDef cadastroComPergunta(const QString& objectName, const QString& caption,
-                                        data::DataSource* source);
+                                        dataset::DataSource* source);
 
 }  // namespace vitaro::registries

@@ -1,18 +1,18 @@
-#include "Documentos.h"
+#include "surveillance/Documentos.h"
 
-#include "Clock.h"
-#include "DataSet.h"
-#include "EditMask.h"
-#include "Format.h"
-#include "Masks.h"
-#include "Relatorios.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/EditMask.h"
+#include "platform/dataset/Format.h"
+#include "platform/dataset/Masks.h"
+#include "core/Relatorios.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 
 namespace vitaro::surveillance {
 
-using data::DataSet;
+using dataset::DataSet;
 using report::Band;
 using report::BandType;
 using report::Report;
@@ -59,7 +59,7 @@ double larguraDe(const QString& texto, const QFont& fonte = arial(10, true))
 // "12.345.678/0001-99"); NULL prints nothing.
 QString mascarado(DataSet* ds, const QString& campo, const QString& mascara)
 {
-    const data::Field* f = ds && ds->isActive() ? ds->findField(campo) : nullptr;
+    const dataset::Field* f = ds && ds->isActive() ? ds->findField(campo) : nullptr;
     if (!f || f->isNull()) return {};
     QString texto = ui::EditMask(mascara).valueToText(f->value());
     texto.replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -68,13 +68,13 @@ QString mascarado(DataSet* ds, const QString& campo, const QString& mascara)
 
 QString texto(DataSet* ds, const QString& campo)
 {
-    const data::Field* f = ds && ds->isActive() ? ds->findField(campo) : nullptr;
+    const dataset::Field* f = ds && ds->isActive() ? ds->findField(campo) : nullptr;
     return f ? f->asString() : QString();
 }
 
 QVariant valor(DataSet* ds, const QString& campo)
 {
-    const data::Field* f = ds && ds->isActive() ? ds->findField(campo) : nullptr;
+    const dataset::Field* f = ds && ds->isActive() ? ds->findField(campo) : nullptr;
     return f && !f->isNull() ? f->value() : QVariant();
 }
 
@@ -160,7 +160,7 @@ void endereco(Escritor& e, DataSet* cad)
     e.linha({{QStringLiteral("Endereço:"), de(cad, "ENDERECO"), 95}, {QStringLiteral("Bairro:"), de(cad, "BAIRRO"), 50}});
     e.linha({{QStringLiteral("Cidade:"), de(cad, "CIDADE"), 70},
              {QStringLiteral("Estado:"), de(cad, "ESTADO"), 10},
-             {QStringLiteral("CEP:"), comMascara(cad, "CEP", data::masks::CepDigits), 25}});
+             {QStringLiteral("CEP:"), comMascara(cad, "CEP", dataset::masks::CepDigits), 25}});
 }
 
 // A text of the print buffer that wraps and grows its band.
@@ -193,7 +193,7 @@ void assinatura(Band* b, double x, double y, double largura, const QString& lege
 
 QString prefeitura(const QString& cidade) { return QStringLiteral("Prefeitura Muncipal de ") + cidade; }
 
-QString localEData(const QString& cidade, const QDate& dia) { return cidade + QStringLiteral(", ") + data::longDate(dia); }
+QString localEData(const QString& cidade, const QDate& dia) { return cidade + QStringLiteral(", ") + dataset::longDate(dia); }
 
 QString paragrafoNotificacao(const QVariant& dataInspecao)
 {
@@ -228,11 +228,11 @@ std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
     Band* dados = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("ColumnHeaderBand1"));
     Escritor e(dados);
     e.linha({{QStringLiteral("Empresa:"), de(cad, "ESTABELECIMENTO"), 150}});
-    e.linha({{QStringLiteral("C.N.P.J.:"), comMascara(cad, "CNPJ", data::masks::CnpjDigits), 45},
+    e.linha({{QStringLiteral("C.N.P.J.:"), comMascara(cad, "CNPJ", dataset::masks::CnpjDigits), 45},
              {QStringLiteral("Atividade:"), de(cad, "ATIVIDADE"), 80}});
     endereco(e, cad);
     e.linha({{QStringLiteral("Responsável Legal:"), de(cad, "REPRESENTANTE"), 120}});
-    e.linha({{QStringLiteral("C.P.F."), comMascara(cad, "CPFREP", data::masks::CpfDigits), 35},
+    e.linha({{QStringLiteral("C.P.F."), comMascara(cad, "CPFREP", dataset::masks::CpfDigits), 35},
              {QStringLiteral("R.G."), de(cad, "RGREP"), 50}});
     e.linha({{QStringLiteral("Responsável Técnico:"), de(cad, "RESPTECNICO"), 120}});
     e.linha({{QStringLiteral("Especialização:"), de(cad, "ESPECIALIZACAORT"), 65},
@@ -266,7 +266,7 @@ std::unique_ptr<Report> criaNotificacao(const FontesVisa& f)
         linha1->text = prefeitura(cidade);
         paragrafo->text = paragrafoNotificacao(valor(notificacao, QStringLiteral("DATAINSPECAO")));
         prazo->text = prazoNotificacao(valor(notificacao, QStringLiteral("PRAZO")));
-        data->text = localEData(cidade, sys::today());
+        data->text = localEData(cidade, system::today());
     };
     return r;
 }
@@ -289,7 +289,7 @@ std::unique_ptr<Report> criaLaudo(const FontesVisa& f)
     Escritor e(dados);
     e.negrito(QStringLiteral("1 - Elementos Cadastrais"));
     e.linha({{QStringLiteral("Empresa:"), de(cad, "ESTABELECIMENTO"), 150}});
-    e.linha({{QStringLiteral("C.N.P.J.:"), comMascara(cad, "CNPJ", data::masks::CnpjDigits), 45}});
+    e.linha({{QStringLiteral("C.N.P.J.:"), comMascara(cad, "CNPJ", dataset::masks::CnpjDigits), 45}});
     endereco(e, cad);
     e.linha({{QStringLiteral("Razão Social:"), de(cad, "RAZAOSOCIAL"), 140}});
     e.linha({{QStringLiteral("Ramo de Atividade:"), de(cad, "ATIVIDADE"), 120}});
@@ -336,7 +336,7 @@ std::unique_ptr<Report> criaLaudo(const FontesVisa& f)
         const QString cidade = core::relatorios::cidade();
         linha1->text = prefeitura(cidade);
         prazo->text = prazoLaudo(valor(laudo, QStringLiteral("PRAZO")));
-        data->text = localEData(cidade, sys::today());
+        data->text = localEData(cidade, system::today());
     };
     return r;
 }

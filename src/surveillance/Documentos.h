@@ -8,14 +8,14 @@
 // values of the record being printed (the texts below are plain functions so
 // that they can be checked on their own).
 
-#include "Report.h"
+#include "platform/report/Report.h"
 
 #include <QDate>
 #include <QVariant>
 
 #include <memory>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -35,11 +35,11 @@ QString prazoLaudo(const QVariant& prazo);
 
 // What the documents read.
 struct FontesVisa {
-    data::DataSet* buffer = nullptr;         // the print buffer (Providencias, NomeReclamante)
-    data::DataSet* estabelecimento = nullptr;  // TBVisaCad
-    data::DataSet* notificacao = nullptr;    // TBVisaNot
-    data::DataSet* laudo = nullptr;          // TBVisaLaudo
-    data::DataSet* reclamacao = nullptr;     // TBVisaRec
+    dataset::DataSet* buffer = nullptr;         // the print buffer (Providencias, NomeReclamante)
+    dataset::DataSet* estabelecimento = nullptr;  // TBVisaCad
+    dataset::DataSet* notificacao = nullptr;    // TBVisaNot
+    dataset::DataSet* laudo = nullptr;          // TBVisaLaudo
+    dataset::DataSet* reclamacao = nullptr;     // TBVisaRec
 };
 
 // The notification (QuickRep1 of the establishments window).

@@ -1,6 +1,6 @@
-#include "FVisaAgendamento.h"
+#include "surveillance/FVisaAgendamento.h"
 
-#include "UDatacliente.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@ JanelaPeriodoDef definicaoAgendamento()
     JanelaPeriodoDef d;
     d.objectName = QStringLiteral("VisaAgendamento");
     d.caption = QStringLiteral("Agendamentos (Vigilância Sanitária)");
-    d.source = core::Datacliente->DSVisaAg;
+    d.source = data::Datacliente->DSVisaAg;
     d.columns = {{"DATA", "Data", 90}, {"HORA", "Hora", 60}, {"LOCAL", "Local", 330}};
     return d;
 }

@@ -4,7 +4,7 @@
 // default the last month up to today). One instance, opened from
 // "Vigilância Sanitária" > "Agendamentos"; frees itself when closed.
 
-#include "JanelaPeriodo.h"
+#include "surveillance/JanelaPeriodo.h"
 
 namespace vitaro::surveillance {
 

@@ -1,22 +1,22 @@
-#include "FVisaCadastramento.h"
+#include "surveillance/FVisaCadastramento.h"
 
-#include "Application.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Keys.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "PageControl.h"
-#include "Pages.h"
-#include "Preview.h"
-#include "RecordButtons.h"
-#include "RecordWindow.h"
-#include "SearchFrame.h"
-#include "TextSearch.h"
-#include "Text.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/RecordWindow.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/dataset/TextSearch.h"
+#include "platform/system/Text.h"
+#include "data/UDatacliente.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -33,9 +33,9 @@ namespace vitaro::surveillance {
 
 TVisaCadastramento* VisaCadastramento = nullptr;
 
-using core::Datacliente;
-using data::DataSet;
-using data::DataSetState;
+using data::Datacliente;
+using dataset::DataSet;
+using dataset::DataSetState;
 using ui::RecordField;
 
 namespace {
@@ -52,7 +52,7 @@ constexpr int kTamanhoBusca = 255;
 QString porTexto(const QString& coluna)
 {
     return QStringLiteral("SELECT * FROM VISACADASTRAMENTO WHERE %1 ORDER BY %2 COLLATE PT_BR")
-        .arg(data::sqlContains(coluna, QStringLiteral("TEXTO"), kTamanhoBusca), coluna);
+        .arg(dataset::sqlContains(coluna, QStringLiteral("TEXTO"), kTamanhoBusca), coluna);
 }
 
 const QString kEstabelecimento = QStringLiteral("ESTABELECIMENTO");
@@ -143,7 +143,7 @@ const QList<RecordField> kNotificacao = {
 // an establishment load its rows when the page comes up.
 class PaginaVisa : public ui::Page {
 public:
-    PaginaVisa(const QString& titulo, data::DataSource* fonte) : ui::Page(titulo, fonte->dataSet()), m_fonte(fonte)
+    PaginaVisa(const QString& titulo, dataset::DataSource* fonte) : ui::Page(titulo, fonte->dataSet()), m_fonte(fonte)
     {
         grade = new QGridLayout;
         for (int c = 0; c < 4; ++c) grade->setColumnStretch(c, 1);
@@ -162,7 +162,7 @@ public:
     }
 
 private:
-    data::DataSource* m_fonte;
+    dataset::DataSource* m_fonte;
 };
 
 // Loads an establishment's rows into a child list.
@@ -175,11 +175,11 @@ void carregaFilho(DataSet* filho)
 }
 
 // The record buttons of a row of four (Novo left to the window when null).
-ui::RecordButtons* botoes(data::DataSource* fonte, QPushButton* novo, QPushButton* grava, QPushButton* cancela,
+ui::RecordButtons* botoes(dataset::DataSource* fonte, QPushButton* novo, QPushButton* grava, QPushButton* cancela,
                           QPushButton* exclui, QObject* dono)
 {
     auto* b = new ui::RecordButtons(fonte, novo, grava, cancela, exclui, dono, false);
-    b->deletePrompt = u8(kExcluirCadastro);
+    b->deletePrompt = system::u8(kExcluirCadastro);
     b->deleteOnlyOnYes = false;
     return b;
 }
@@ -193,7 +193,7 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     setFixedFrame();
     if (!VisaCadastramento) VisaCadastramento = this;
 
-    data::DataSource* dsCad = Datacliente->DSVisaCad;
+    dataset::DataSource* dsCad = Datacliente->DSVisaCad;
     auto* raiz = new QVBoxLayout(this);
 
     // ----- search and list
@@ -209,7 +209,7 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     GroupBox1->setInitialRadio(ui::SearchFrame::Radio::Name);
     Edit1 = GroupBox1->searchBox();
     Edit1->setMaxLength(kTamanhoBusca);
-    GroupBox1->setHint(u8(kDica));
+    GroupBox1->setHint(system::u8(kDica));
     topo->addWidget(GroupBox1);
 
     DBGrid1 = new ui::DBGrid(this);
@@ -257,15 +257,15 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
         connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
             if (on) RadioClick(r);
         });
-    for (data::DataSource* s : {dsCad, Datacliente->DSVisaNot, Datacliente->DSVisaLaudo}) {
-        connect(s, &data::DataSource::stateChanged, this, &TVisaCadastramento::atualizaBotoes);
-        connect(s, &data::DataSource::dataChanged, this, &TVisaCadastramento::atualizaBotoes);
+    for (dataset::DataSource* s : {dsCad, Datacliente->DSVisaNot, Datacliente->DSVisaLaudo}) {
+        connect(s, &dataset::DataSource::stateChanged, this, &TVisaCadastramento::atualizaBotoes);
+        connect(s, &dataset::DataSource::dataChanged, this, &TVisaCadastramento::atualizaBotoes);
     }
     Edit1->installEventFilter(this);
 
     // The print buffer and the two documents.
     ClientDataSet1 = new DataSet(this, QStringLiteral("ClientDataSet1"));
-    ClientDataSet1->declareField({QStringLiteral("Providencias"), data::FieldType::Memo});
+    ClientDataSet1->declareField({QStringLiteral("Providencias"), dataset::FieldType::Memo});
     ClientDataSet1->createDataSet();
     FontesVisa fontes;
     fontes.buffer = ClientDataSet1;
@@ -294,11 +294,11 @@ TVisaCadastramento::~TVisaCadastramento()
 
 void TVisaCadastramento::montaPaginas()
 {
-    m_paginas = new ui::PageHost(PageControl1, u8(kSalvarCadastro), this);
+    m_paginas = new ui::PageHost(PageControl1, system::u8(kSalvarCadastro), this);
     m_paginas->setMaster(cad());
     auto mudouCad = [this] { atualizaBotoes(); };
 
-    auto pagina = [this](const char* titulo, const QString& nome, data::DataSource* fonte) {
+    auto pagina = [this](const char* titulo, const QString& nome, dataset::DataSource* fonte) {
         auto* p = m_paginas->add(new PaginaVisa(QString::fromUtf8(titulo), fonte));
         p->setObjectName(nome);
         return p;
@@ -383,7 +383,7 @@ void TVisaCadastramento::FormCreate()
     for (DataSet* filho : {notificacoes(), laudos()}) {
         filho->close();
         filho->beforePost = [](DataSet& d) {
-            data::Field* f = d.fieldByName(kEstabelecimento);
+            dataset::Field* f = d.fieldByName(kEstabelecimento);
             if (d.state() == DataSetState::Insert && f->isNull()) f->setValue(d.paramByName(kEstabelecimento).value());
         };
     }
@@ -434,8 +434,8 @@ void TVisaCadastramento::Edit1KeyPress()
         const QString t = Edit1->text();
         std::optional<int> codigo;
         try {
-            codigo = data::textToInteger(t);
-        } catch (const data::DataSetError&) {
+            codigo = dataset::textToInteger(t);
+        } catch (const dataset::DataSetError&) {
         }
         if (!codigo) {
             ui::messageDlg(QStringLiteral("'%1' não é um valor inteiro válido").arg(t), ui::MsgKind::Error);
@@ -626,7 +626,7 @@ bool TVisaCadastramento::perguntaPendentes()
         {laudos(), &TVisaCadastramento::LaudoGravaClick, &TVisaCadastramento::LaudoCancelaClick}};
     for (const auto& [ds, grava, cancela] : pendentes) {
         if (!ds->isEditing()) continue;
-        const int resposta = ui::askSaveChanges(u8(kSalvarCadastro));
+        const int resposta = ui::askSaveChanges(system::u8(kSalvarCadastro));
         if (resposta == ui::MbCancel) return false;  // Esc: the user stays, the change pending
         const bool sim = resposta == ui::MbYes;
         if (!ui::guarded([this, sim, grava = grava, cancela = cancela] { (this->*(sim ? grava : cancela))(); }))

@@ -15,8 +15,8 @@
 // every change of the current establishment, so the reports and
 // notifications listed are always those of the establishment on screen.
 
-#include "Documentos.h"
-#include "Form.h"
+#include "surveillance/Documentos.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -77,7 +77,7 @@ public:
     QPushButton* BitBtn1 = nullptr;  // "Imprimir notificação"
 
     // The print buffer (one memo field, Providencias) and the documents.
-    data::DataSet* ClientDataSet1 = nullptr;
+    dataset::DataSet* ClientDataSet1 = nullptr;
     report::Report* QuickRep1 = nullptr;  // notification
     report::Report* QuickRep2 = nullptr;  // inspection report
 
@@ -114,9 +114,9 @@ private:
     void FormCreate();
     void montaPaginas();
     void atualizaBotoes();
-    bool podeIncluirFilho(data::DataSet* filho) const;
-    void gravaFilho(data::DataSet* filho, bool primeiro);
-    void preparaImpressao(data::DataSet* origem);
+    bool podeIncluirFilho(dataset::DataSet* filho) const;
+    void gravaFilho(dataset::DataSet* filho, bool primeiro);
+    void preparaImpressao(dataset::DataSet* origem);
     void soltaGancho();
     bool perguntaPendentes();
 

@@ -1,9 +1,9 @@
-#include "FVisaReclamacoes.h"
+#include "surveillance/FVisaReclamacoes.h"
 
-#include "DataSet.h"
-#include "PageControl.h"
-#include "Preview.h"
-#include "UDatacliente.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/PageControl.h"
+#include "platform/report/Preview.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,7 +14,7 @@ namespace vitaro::surveillance {
 
 TVisaReclamacoes* VisaReclamacoes = nullptr;
 
-using data::DataSet;
+using dataset::DataSet;
 using ui::RecordField;
 
 namespace {
@@ -24,7 +24,7 @@ JanelaPeriodoDef definicaoReclamacoes()
     JanelaPeriodoDef d;
     d.objectName = QStringLiteral("VisaReclamacoes");
     d.caption = QStringLiteral("Atendimento de Reclamações (Vigilância Sanitária)");
-    d.source = core::Datacliente->DSVisaRec;
+    d.source = data::Datacliente->DSVisaRec;
     d.columns = {{"SEQUENCIAL", "N° Reclamação", 100}, {"DATA", "Data", 90}, {"NOMERECLAMANTE", "Reclamante", 360}};
     d.extraButtons = {{QStringLiteral("BitBtn6"), QStringLiteral("Imprimir Reclamação")}};
     return d;
@@ -111,7 +111,7 @@ TVisaReclamacoes::TVisaReclamacoes(QWidget* parent) : JanelaPeriodo(definicaoRec
     }
 
     ClientDataSet1 = new DataSet(this, QStringLiteral("ClientDataSet1"));
-    ClientDataSet1->declareField({QStringLiteral("NomeReclamante"), data::FieldType::String, 50});
+    ClientDataSet1->declareField({QStringLiteral("NomeReclamante"), dataset::FieldType::String, 50});
     ClientDataSet1->createDataSet();
     FontesVisa fontes;
     fontes.buffer = ClientDataSet1;

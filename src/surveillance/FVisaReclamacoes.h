@@ -5,8 +5,8 @@
 // yes/no items are boxes, filled when the item applies. One instance,
 // opened from "Vigilância Sanitária" > "Denúncias"; frees itself when closed.
 
-#include "Documentos.h"
-#include "JanelaPeriodo.h"
+#include "surveillance/Documentos.h"
+#include "surveillance/JanelaPeriodo.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ public:
     ui::PageControl* PageControl1 = nullptr;
     QPushButton* BitBtn6 = nullptr;  // "Imprimir Reclamação"
     // The print buffer (NomeReclamante) and the complaint form.
-    data::DataSet* ClientDataSet1 = nullptr;
+    dataset::DataSet* ClientDataSet1 = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     void BtnNovoClick() override;

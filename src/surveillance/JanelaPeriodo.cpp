@@ -1,17 +1,17 @@
-#include "JanelaPeriodo.h"
+#include "surveillance/JanelaPeriodo.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FieldLink.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "Text.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/system/Text.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +22,7 @@
 
 namespace vitaro::surveillance {
 
-using data::DataSet;
+using dataset::DataSet;
 
 namespace {
 
@@ -37,8 +37,8 @@ const char* const kExcluir = "Confirma a exclusão?";
 QDate dataDaCaixa(const ui::MaskEdit* caixa)
 {
     const QString texto = caixa->fullText();
-    const std::optional<QDate> d = data::textToDate(texto);  // throws for no date
-    if (!d) throw data::DataSetError(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    const std::optional<QDate> d = dataset::textToDate(texto);  // throws for no date
+    if (!d) throw dataset::DataSetError(QStringLiteral("'%1' não é uma data válida").arg(texto));
     return *d;
 }
 
@@ -55,7 +55,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     auto* linhaPeriodo = new QHBoxLayout(periodo);
     auto caixaData = [&](const char* nome, const char* rotulo) {
         auto* l = new QLabel(QString::fromUtf8(rotulo), periodo);
-        auto* e = new ui::MaskEdit(data::masks::Date, periodo);
+        auto* e = new ui::MaskEdit(dataset::masks::Date, periodo);
         e->setObjectName(QString::fromLatin1(nome));
         e->setMaxLength(10);
         l->setBuddy(e);
@@ -96,7 +96,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     raiz->addLayout(m_area);
 
     m_botoes = new ui::RecordButtons(def.source, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this, false);
-    m_botoes->deletePrompt = u8(kExcluir);
+    m_botoes->deletePrompt = system::u8(kExcluir);
     m_botoes->deleteOnlyOnYes = false;
     connect(BitBtn1, &QPushButton::clicked, this, &JanelaPeriodo::BitBtn1Click);
     connect(BtnNovo, &QPushButton::clicked, this, &JanelaPeriodo::BtnNovoClick);
@@ -119,7 +119,7 @@ void JanelaPeriodo::setPrimeiroCampo(QWidget* w) { m_botoes->setFirstControl(w);
 
 void JanelaPeriodo::FormCreate()
 {
-    const QDate hoje = sys::today();
+    const QDate hoje = system::today();
     MaskEdit1->setText(hoje.addMonths(-1).toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit2->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     ui::guarded([this] { BitBtn1Click(); });
@@ -137,7 +137,7 @@ void JanelaPeriodo::BitBtn1Click()
 {
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
-        const int resposta = ui::askSaveChanges(u8(kSalvar));
+        const int resposta = ui::askSaveChanges(system::u8(kSalvar));
         if (resposta == ui::MbCancel) return;
         if (resposta == ui::MbYes) BtnGravaClick();
         else BtnCancelaClick();
@@ -159,7 +159,7 @@ void JanelaPeriodo::BtnGravaClick()
 {
     DataSet* ds = dataSet();
     if (!ds->isEditing()) return;
-    if (ds->state() != data::DataSetState::Insert) {
+    if (ds->state() != dataset::DataSetState::Insert) {
         m_botoes->grava();
         return;
     }
@@ -171,10 +171,10 @@ void JanelaPeriodo::BtnGravaClick()
         bool fora = true;
         try {
             fora = dia < dataDaCaixa(MaskEdit1) || dia > dataDaCaixa(MaskEdit2);
-        } catch (const data::DataSetError&) {
+        } catch (const dataset::DataSetError&) {
             // a period that is no date lists nothing
         }
-        if (fora) ui::showMessage(u8(kForaDoPeriodo));
+        if (fora) ui::showMessage(system::u8(kForaDoPeriodo));
     }
     BitBtn1Click();
     m_botoes->update();
@@ -188,7 +188,7 @@ bool JanelaPeriodo::canClose()
 {
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
-        const int resposta = ui::askSaveChanges(u8(kSalvar));
+        const int resposta = ui::askSaveChanges(system::u8(kSalvar));
         if (resposta == ui::MbCancel) return false;  // Esc: the window stays, the change pending
         if (!ui::guarded([this, resposta] { resposta == ui::MbYes ? BtnGravaClick() : BtnCancelaClick(); }))
             return false;

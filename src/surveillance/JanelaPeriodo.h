@@ -9,8 +9,8 @@
 // listed; the list is searched again after every new row. Closing with a
 // change pending asks whether to save it.
 
-#include "Form.h"
-#include "RecordWindow.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/RecordWindow.h"
 
 #include <QDate>
 
@@ -18,10 +18,10 @@ class QGridLayout;
 class QPushButton;
 class QVBoxLayout;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBGrid;
@@ -34,7 +34,7 @@ namespace vitaro::surveillance {
 struct JanelaPeriodoDef {
     QString objectName;
     QString caption;
-    data::DataSource* source = nullptr;
+    dataset::DataSource* source = nullptr;
     QVector<ui::GridColumn> columns;
     QList<std::pair<QString, QString>> extraButtons;  // objectName, caption; after "&Fechar"
 };
@@ -54,7 +54,7 @@ public:
     QPushButton* BtnExclui = nullptr;
     QPushButton* BitBtn2 = nullptr;     // "&Fechar"
 
-    data::DataSet* dataSet() const;
+    dataset::DataSet* dataSet() const;
     QPushButton* button(const QString& name) const;
 
     // ----- handlers

@@ -1,10 +1,10 @@
-#include "Surveillance.h"
+#include "surveillance/Surveillance.h"
 
-#include "FVisaAgendamento.h"
-#include "FVisaCadastramento.h"
-#include "FVisaReclamacoes.h"
+#include "surveillance/FVisaAgendamento.h"
+#include "surveillance/FVisaCadastramento.h"
+#include "surveillance/FVisaReclamacoes.h"
 
-#include "FormManager.h"
+#include "platform/ui/FormManager.h"
 
 namespace vitaro::surveillance {
 

@@ -1,18 +1,18 @@
-#include "FAgendamento.h"
+#include "trips/FAgendamento.h"
 
-#include "Application.h"
-#include "Calendario.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Direitos.h"
-#include "FormManager.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/Direitos.h"
+#include "platform/ui/FormManager.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -24,8 +24,8 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TAgendamento* Agendamento = nullptr;
 
@@ -45,15 +45,15 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     ProcAuxAgendamento = m_dados.dataset(
         QStringLiteral("ProcAuxAgendamento"),
         QStringLiteral("EXECUTE PROCEDURE PROC_AUXAGENDAMENTO(:USUARIO, :DATA, :DIA)"), false);
-    ProcAuxAgendamento->paramByName(QStringLiteral("USUARIO")).setDeclaredType(data::FieldType::Integer);
-    ProcAuxAgendamento->paramByName(QStringLiteral("DATA")).setDeclaredType(data::FieldType::Date);
-    ProcAuxAgendamento->paramByName(QStringLiteral("DIA")).setDeclaredType(data::FieldType::Integer);
+    ProcAuxAgendamento->paramByName(QStringLiteral("USUARIO")).setDeclaredType(dataset::FieldType::Integer);
+    ProcAuxAgendamento->paramByName(QStringLiteral("DATA")).setDeclaredType(dataset::FieldType::Date);
+    ProcAuxAgendamento->paramByName(QStringLiteral("DIA")).setDeclaredType(dataset::FieldType::Integer);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
     raiz->addLayout(esquerda);
 
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     QFont grande = MaskEdit1->font();
     grande.setPointSize(16);
@@ -103,10 +103,10 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     TBVeiculos->open();
     preencheCarros();
     DBGrid1->setDataSource(Datacliente->DSQuery1);
-    const QDate hoje = sys::now().date();
+    const QDate hoje = system::now().date();
     MonthCalendar1->setDateBox(MaskEdit1);
     MaskEdit1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    Label1->setText(data::diadasemana(hoje));
+    Label1->setText(dataset::diadasemana(hoje));
     SpeedButton1->setEnabled(core::direitos::concedido(QStringLiteral("ADMINISTRADOR")));
     SpeedButton2->setEnabled(true);
 }
@@ -136,15 +136,15 @@ QString TAgendamento::textoData() const { return MaskEdit1->fullText(); }
 void TAgendamento::MaskEdit1Change()
 {
     if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> dia = data::typedDate(MaskEdit1->fullText());
+    const std::optional<QDate> dia = dataset::typedDate(MaskEdit1->fullText());
     if (!dia) {
-        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
         MaskEdit1->setFocus(Qt::OtherFocusReason);
         return;
     }
     // A car picked on the board of the previous date is stored first.
     postaCarro();
-    Label1->setText(data::diadasemana(*dia));
+    Label1->setText(dataset::diadasemana(*dia));
     MonthCalendar1->setDate(*dia);
 
     // Without a logged-in staff member (a new installation, nobody
@@ -178,7 +178,7 @@ void TAgendamento::MonthCalendar1Click(const QDate&)
 
 void TAgendamento::confereCarro(DataSet& ds)
 {
-    const data::Field* carro = ds.findField(QStringLiteral("CARRO"));
+    const dataset::Field* carro = ds.findField(QStringLiteral("CARRO"));
     if (!carro || carro->isNull() || carro->asString().trimmed().isEmpty()) return;
     if (carro->value() == carro->oldValue()) return;
     DataSet* q = m_dados.dataset(QStringLiteral("QCarro"),
@@ -189,7 +189,7 @@ void TAgendamento::confereCarro(DataSet& ds)
     const bool existe = q->fieldByName(QStringLiteral("N"))->asInteger() > 0;
     q->close();
     if (!existe) {
-        throw data::DataSetError(
+        throw dataset::DataSetError(
             QStringLiteral("O veículo \"%1\" não está mais cadastrado. Escolha outro carro.").arg(carro->asString()));
     }
 }

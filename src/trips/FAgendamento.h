@@ -8,8 +8,8 @@
 // closes the window. "CADASTROS" (administrators only) opens the one-off
 // appointments of the board's date, "IMPRIMIR LISTA" the passenger list.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <QDate>
 
@@ -37,8 +37,8 @@ public:
     QPushButton* SpeedButton2 = nullptr;      // "IMPRIMIR LISTA"
     ui::DBGrid* DBGrid1 = nullptr;            // Datacliente->DSQuery1
 
-    data::DataSet* TBVeiculos = nullptr;          // CODIGO, MARCA in MARCA order
-    data::DataSet* ProcAuxAgendamento = nullptr;  // builds the user's board
+    dataset::DataSet* TBVeiculos = nullptr;          // CODIGO, MARCA in MARCA order
+    dataset::DataSet* ProcAuxAgendamento = nullptr;  // builds the user's board
 
     // The board rebuild, run on every change of the date box: nothing
     // until the date is complete; "Data Inválida !!!" for a date that does
@@ -66,10 +66,10 @@ protected:
 
 private:
     void preencheCarros();
-    void confereCarro(data::DataSet& ds);
+    void confereCarro(dataset::DataSet& ds);
     core::DadosJanela m_dados;
     QDate m_data;
-    std::function<void(data::DataSet&)> m_beforePostAnterior;
+    std::function<void(dataset::DataSet&)> m_beforePostAnterior;
 };
 
 // The open board, if any.

@@ -1,19 +1,19 @@
-#include "FAgendamentoSemanal.h"
+#include "trips/FAgendamentoSemanal.h"
 
-#include "Application.h"
-#include "Calendario.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Direitos.h"
-#include "FAgendamento.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
-#include "Viagens.h"
+#include "platform/ui/Application.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/Direitos.h"
+#include "trips/FAgendamento.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
+#include "trips/Viagens.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,15 +25,15 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_dados(this)
 {
     setObjectName(QStringLiteral("AgendamentoSemanal"));
     setWindowTitle(QStringLiteral("Agendamento Semanal de Viagens"));
     setFixedFrame();
-    data::DataSource* fonte = Datacliente->DSAgendamentoSemanal;
+    dataset::DataSource* fonte = Datacliente->DSAgendamentoSemanal;
 
     ZLocalEncaminhamento = m_dados.lista(QStringLiteral("ZLocalEncaminhamento"), core::Lista::LocaisEncaminhamento);
 
@@ -41,7 +41,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     raiz->addWidget(new QLabel(QStringLiteral("Selecione o dia da semana"), this));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (int d = 1; d <= 7; ++d) ComboBox1->addItem(data::diadasemana(d));
+    for (int d = 1; d <= 7; ++d) ComboBox1->addItem(dataset::diadasemana(d));
     raiz->addWidget(ComboBox1);
 
     GroupBox1 = new QGroupBox(this);
@@ -77,10 +77,10 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     m_botoes->beforeGrava = [this] {
         DataSet* ds = Datacliente->TBAgendamentoSemanal;
         // A period that ends before it starts would never reach the board.
-        const data::Field* inicio = ds->fieldByName(QStringLiteral("INICIO"));
-        const data::Field* fim = ds->fieldByName(QStringLiteral("FINAL"));
+        const dataset::Field* inicio = ds->fieldByName(QStringLiteral("INICIO"));
+        const dataset::Field* fim = ds->fieldByName(QStringLiteral("FINAL"));
         if (!inicio->isNull() && !fim->isNull() && fim->asDate() < inicio->asDate()) {
-            ui::messageDlg(data::kPeriodoInvertido, ui::MsgKind::Error);
+            ui::messageDlg(dataset::kPeriodoInvertido, ui::MsgKind::Error);
             return false;
         }
         ds->fieldByName(QStringLiteral("DIA"))->setValue(dia());
@@ -102,7 +102,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     new ui::UserEntry({ComboBox1, DBGrid1}, [this] { m_botoes->askSave(); }, this);
 
     // Opening: today's weekday; only administrators change the lists.
-    ComboBox1->setCurrentIndex(core::diaDaSemana(sys::now().date()) - 1);
+    ComboBox1->setCurrentIndex(core::diaDaSemana(system::now().date()) - 1);
     ComboBox1Click();
     ZLocalEncaminhamento->open();
     const bool administrador = core::direitos::concedido(QStringLiteral("ADMINISTRADOR"));

@@ -4,8 +4,8 @@
 // opens the window may look at the lists; only administrators may change
 // them.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 class QComboBox;
 class QGroupBox;
@@ -42,7 +42,7 @@ public:
     ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // "Setor"
     ui::DBGrid* DBGrid1 = nullptr;
 
-    data::DataSet* ZLocalEncaminhamento = nullptr;
+    dataset::DataSet* ZLocalEncaminhamento = nullptr;
 
     // The weekday chosen: its weekly appointments.
     void ComboBox1Click();

@@ -1,15 +1,15 @@
-#include "FBalanceteViagens.h"
+#include "trips/FBalanceteViagens.h"
 
-#include "Clock.h"
-#include "Calendario.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "Masks.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Columns.h"
-#include "Relatorios.h"
-#include "Report.h"
+#include "platform/system/Clock.h"
+#include "core/Calendario.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Columns.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,18 +41,18 @@ TBalanceteViagens::TBalanceteViagens(QWidget* parent) : ui::Form(parent), m_dado
     setFixedFrame();
     Q1 = m_dados.dataset(QStringLiteral("Q1"), kLinhas);
     Q2 = m_dados.dataset(QStringLiteral("Q2"), kTotais);
-    for (data::DataSet* q : {Q1, Q2})
+    for (dataset::DataSet* q : {Q1, Q2})
         for (const char* p : {"DATAINICIAL", "DATAFINAL", "DI", "DF"})
-            if (data::Param* param = q->params().find(QString::fromLatin1(p)))
-                param->setDeclaredType(data::FieldType::Date);
+            if (dataset::Param* param = q->params().find(QString::fromLatin1(p)))
+                param->setDeclaredType(dataset::FieldType::Date);
 
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral("Período"), this);
     grupo->setObjectName(QStringLiteral("GroupBox1"));
     auto* linha = new QHBoxLayout(grupo);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, grupo);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, grupo);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(data::masks::Date, grupo);
+    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, grupo);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     linha->addWidget(new QLabel(QStringLiteral("De"), grupo));
     linha->addWidget(MaskEdit1);
@@ -67,7 +67,7 @@ TBalanceteViagens::TBalanceteViagens(QWidget* parent) : ui::Form(parent), m_dado
     connect(BitBtn1, &QPushButton::clicked, this, &TBalanceteViagens::BitBtn1Click);
 
     // The previous calendar month.
-    const QDate mesPassado = core::primeiroDiaDoMes(sys::now().date()).addMonths(-1);
+    const QDate mesPassado = core::primeiroDiaDoMes(system::now().date()).addMonths(-1);
     MaskEdit1->setText(mesPassado.toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit2->setText(core::ultimoDiaDoMes(mesPassado).toString(QStringLiteral("dd/MM/yyyy")));
     criaRelatorio();
@@ -124,7 +124,7 @@ void TBalanceteViagens::criaRelatorio()
 
 void TBalanceteViagens::BitBtn1Click()
 {
-    const auto [de, ate] = data::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), data::kPeriodoInvertido);
+    const auto [de, ate] = dataset::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), dataset::kPeriodoInvertido);
     Q1->close();
     Q1->paramByName(QStringLiteral("DATAINICIAL")).setValue(de);
     Q1->paramByName(QStringLiteral("DI")).setValue(de);

@@ -4,8 +4,8 @@
 // persons, towns and places, previewed as a report. The period proposed
 // at opening is the previous calendar month.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -31,8 +31,8 @@ public:
     ui::MaskEdit* MaskEdit2 = nullptr;  // "até"
     QPushButton* BitBtn1 = nullptr;     // "&Imprimir"
 
-    data::DataSet* Q1 = nullptr;  // the lines
-    data::DataSet* Q2 = nullptr;  // the totals
+    dataset::DataSet* Q1 = nullptr;  // the lines
+    dataset::DataSet* Q2 = nullptr;  // the totals
     report::Report* QuickRep1 = nullptr;
 
     void BitBtn1Click();

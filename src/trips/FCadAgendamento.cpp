@@ -1,21 +1,21 @@
-#include "FCadAgendamento.h"
+#include "trips/FCadAgendamento.h"
 
-#include "Application.h"
-#include "Cadastro.h"
-#include "Calendario.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FAgendamento.h"
-#include "FormManager.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
-#include "UserEntry.h"
-#include "Viagens.h"
+#include "platform/ui/Application.h"
+#include "patients/Cadastro.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "trips/FAgendamento.h"
+#include "platform/ui/FormManager.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/UserEntry.h"
+#include "trips/Viagens.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,22 +25,22 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
 {
     setObjectName(QStringLiteral("CadAgendamento"));
     setWindowTitle(QStringLiteral("Cadastro de Agendamento de viagens"));
     setFixedFrame();
-    data::DataSource* fonte = Datacliente->DsAgendamento;
+    dataset::DataSource* fonte = Datacliente->DsAgendamento;
 
     ZLocalEncaminhamento = m_dados.lista(QStringLiteral("ZLocalEncaminhamento"), core::Lista::LocaisEncaminhamento);
 
     auto* raiz = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral("Data:"), this));
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, this);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     topo->addWidget(MaskEdit1);
     Label5 = new QLabel(QStringLiteral("Dia da Semana"), this);
@@ -93,7 +93,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     m_botoes->deleteOnlyOnYes = true;
     // Grava: the date of the window's box, which must hold one.
     m_botoes->beforeGrava = [this] {
-        const QDate dia = data::requiredDate(MaskEdit1->fullText());
+        const QDate dia = dataset::requiredDate(MaskEdit1->fullText());
         Datacliente->TBAgendamento->fieldByName(QStringLiteral("DATA"))->setValue(dia);
         return true;
     };
@@ -110,7 +110,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
         BitBtn2->setEnabled(!(ds->isActive() && ds->isEditing()));
         m_botoes->update();
     };
-    connect(fonte, &data::DataSource::stateChanged, this, estado);
+    connect(fonte, &dataset::DataSource::stateChanged, this, estado);
     for (ui::DBEdit* e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6, DBEdit7})
         connect(e, &QLineEdit::textChanged, this, estado);
     connect(DBLookupComboBox1, &ui::DBLookupComboBox::picked, this, estado);
@@ -126,10 +126,10 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
 
     // Opening: the board's date, else today's.
     const QString doQuadro = Agendamento ? Agendamento->textoData() : QString();
-    const std::optional<QDate> dia = data::typedDate(doQuadro);
-    const QDate inicial = dia ? *dia : sys::now().date();
+    const std::optional<QDate> dia = dataset::typedDate(doQuadro);
+    const QDate inicial = dia ? *dia : system::now().date();
     MaskEdit1->setText(inicial.toString(QStringLiteral("dd/MM/yyyy")));
-    Label5->setText(data::diadasemana(inicial));
+    Label5->setText(dataset::diadasemana(inicial));
     listaDoDia(inicial);
     ZLocalEncaminhamento->open();
     connect(MaskEdit1, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { MaskEdit1Change(); }); });
@@ -141,7 +141,7 @@ void TCadAgendamento::listaDoDia(const QDate& dia)
     DataSet* ds = Datacliente->TBAgendamento;
     ds->close();
     ds->setCommandText(QStringLiteral("SELECT * FROM AGENDAMENTO WHERE DATA = :DATA ORDER BY HORA"));
-    ds->paramByName(QStringLiteral("DATA")).setDeclaredType(data::FieldType::Date);
+    ds->paramByName(QStringLiteral("DATA")).setDeclaredType(dataset::FieldType::Date);
     ds->paramByName(QStringLiteral("DATA")).setValue(dia);
     ds->open();
 }
@@ -149,13 +149,13 @@ void TCadAgendamento::listaDoDia(const QDate& dia)
 void TCadAgendamento::MaskEdit1Change()
 {
     if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> dia = data::typedDate(MaskEdit1->fullText());
+    const std::optional<QDate> dia = dataset::typedDate(MaskEdit1->fullText());
     if (!dia) {
-        ui::messageDlg(data::kDataInvalida, ui::MsgKind::Error);
+        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
         MaskEdit1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Label5->setText(data::diadasemana(*dia));
+    Label5->setText(dataset::diadasemana(*dia));
     listaDoDia(*dia);
 }
 

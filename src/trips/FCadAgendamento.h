@@ -6,8 +6,8 @@
 // cancelled. Every save and deletion rebuilds the trip board for the
 // board's own date.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 class QLabel;
 class QPushButton;
@@ -45,7 +45,7 @@ public:
     ui::DBEdit* DBEdit7 = nullptr;      // "Quilometragem"
     ui::DBGrid* DBGrid1 = nullptr;
 
-    data::DataSet* ZLocalEncaminhamento = nullptr;
+    dataset::DataSet* ZLocalEncaminhamento = nullptr;
 
     void MaskEdit1Change();
     void novo();

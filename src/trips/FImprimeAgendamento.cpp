@@ -1,18 +1,18 @@
-#include "FImprimeAgendamento.h"
+#include "trips/FImprimeAgendamento.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "Direitos.h"
-#include "FAgendamento.h"
-#include "Masks.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Columns.h"
-#include "Relatorios.h"
-#include "Report.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "core/Direitos.h"
+#include "trips/FAgendamento.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Columns.h"
+#include "core/Relatorios.h"
+#include "platform/report/Report.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,7 +24,7 @@
 
 namespace vitaro::trips {
 
-using data::DataSet;
+using dataset::DataSet;
 using report::Band;
 using report::BandType;
 using report::arial;
@@ -37,7 +37,7 @@ TImprimeAgendamento::TImprimeAgendamento(QWidget* parent) : ui::Form(parent), m_
 
     TBVeiculos = m_dados.dataset(QStringLiteral("TBVeiculos"),
                                  QStringLiteral("SELECT CODIGO, MARCA FROM VEICULOS ORDER BY MARCA COLLATE PT_BR"));
-    auto* dsVeiculos = new data::DataSource(TBVeiculos, this);
+    auto* dsVeiculos = new dataset::DataSource(TBVeiculos, this);
     dsVeiculos->setObjectName(QStringLiteral("DSVeiculos"));
     TBAgendamento = m_dados.dataset(QStringLiteral("TBAgendamento"), QStringLiteral("SELECT * FROM AuxAgendamento"));
 
@@ -55,9 +55,9 @@ TImprimeAgendamento::TImprimeAgendamento(QWidget* parent) : ui::Form(parent), m_
     DBLookupComboBox1->setListSource(dsVeiculos);
     DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
     DBLookupComboBox1->setListField(QStringLiteral("MARCA"));
-    MaskEdit1 = new ui::MaskEdit(data::masks::Time, grupo);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Time, grupo);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(data::masks::Time, grupo);
+    MaskEdit2 = new ui::MaskEdit(dataset::masks::Time, grupo);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     g->addWidget(RadioButton1, 0, 0, 1, 4);
     g->addWidget(RadioButton2, 1, 0, 1, 2);
@@ -79,7 +79,7 @@ TImprimeAgendamento::TImprimeAgendamento(QWidget* parent) : ui::Form(parent), m_
     connect(BitBtn1, &QPushButton::clicked, this, &TImprimeAgendamento::BitBtn1Click);
 
     TBVeiculos->open();
-    const QString agora = sys::now().time().toString(QStringLiteral("hh:mm"));
+    const QString agora = system::now().time().toString(QStringLiteral("hh:mm"));
     MaskEdit1->setText(agora);
     MaskEdit2->setText(agora);
     RadioButton1Click();
@@ -143,17 +143,17 @@ void TImprimeAgendamento::BitBtn1Click()
     // The board's date; the user's rows; for one car, its make and the
     // range of departure times, all bound as values.
     const QString textoData = Agendamento ? Agendamento->textoData() : QString();
-    const QDate dia = data::requiredDate(textoData);
+    const QDate dia = dataset::requiredDate(textoData);
     m_soCarro = RadioButton2->isChecked();
     QString sql = QStringLiteral("SELECT * FROM AuxAgendamento WHERE (Data = :DATA) AND (Usuario = :USUARIO)");
     QTime de, ate;
     if (m_soCarro) {
         // The car chosen, else the first in make order.
         if (DBLookupComboBox1->keyValue().isNull()) TBVeiculos->first();
-        const data::Field* marca = TBVeiculos->isEmpty() ? nullptr : TBVeiculos->fieldByName(QStringLiteral("MARCA"));
+        const dataset::Field* marca = TBVeiculos->isEmpty() ? nullptr : TBVeiculos->fieldByName(QStringLiteral("MARCA"));
         m_carro = QStringLiteral("Carro: ") + (marca ? marca->asString() : QString());
-        de = data::requiredTime(MaskEdit1->fullText());
-        ate = data::requiredTime(MaskEdit2->fullText());
+        de = dataset::requiredTime(MaskEdit1->fullText());
+        ate = dataset::requiredTime(MaskEdit2->fullText());
         sql += QStringLiteral(" AND (CARRO = :CARRO) AND (HORA BETWEEN :HORAINICIAL AND :HORAFINAL)");
         TBAgendamento->setCommandText(sql + QStringLiteral(" ORDER BY Hora, Destino COLLATE PT_BR, Paciente COLLATE PT_BR"));
         TBAgendamento->paramByName(QStringLiteral("CARRO")).setValue(marca ? marca->value() : QVariant());

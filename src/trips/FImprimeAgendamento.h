@@ -4,8 +4,8 @@
 // times, previewed as a landscape report with the number of passengers.
 // Opened modally from the board; "Imprimir" previews and then closes it.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 #include <memory>
 
@@ -37,8 +37,8 @@ public:
     ui::MaskEdit* MaskEdit2 = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "Imprimir"
 
-    data::DataSet* TBVeiculos = nullptr;
-    data::DataSet* TBAgendamento = nullptr;
+    dataset::DataSet* TBVeiculos = nullptr;
+    dataset::DataSet* TBAgendamento = nullptr;
     report::Report* QuickRep1 = nullptr;
 
     void RadioButton1Click();

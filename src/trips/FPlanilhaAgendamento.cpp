@@ -1,13 +1,13 @@
-#include "FPlanilhaAgendamento.h"
+#include "trips/FPlanilhaAgendamento.h"
 
-#include "Calendario.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "FileDialogs.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Planilha.h"
-#include "WaitCursor.h"
+#include "core/Calendario.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "trips/Planilha.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,8 +49,8 @@ TPlanilhaAgendamento::TPlanilhaAgendamento(QWidget* parent) : ui::Form(parent), 
     setFixedFrame();
     setKeepHiddenOnClose(true);
     Q = m_dados.dataset(QStringLiteral("Q"), kSelect);
-    Q->paramByName(QStringLiteral("DATAINICIAL")).setDeclaredType(data::FieldType::Date);
-    Q->paramByName(QStringLiteral("DATAFINAL")).setDeclaredType(data::FieldType::Date);
+    Q->paramByName(QStringLiteral("DATAINICIAL")).setDeclaredType(dataset::FieldType::Date);
+    Q->paramByName(QStringLiteral("DATAFINAL")).setDeclaredType(dataset::FieldType::Date);
 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Mês"), this), 0, 0);
@@ -66,7 +66,7 @@ TPlanilhaAgendamento::TPlanilhaAgendamento(QWidget* parent) : ui::Form(parent), 
     g->addWidget(BitBtn1, 2, 0, 1, 2);
     connect(BitBtn1, &QPushButton::clicked, this, &TPlanilhaAgendamento::BitBtn1Click);
 
-    const QDate hoje = sys::now().date();
+    const QDate hoje = system::now().date();
     ComboBox1->setCurrentIndex(hoje.month() - 1);
     Edit1->setText(QString::number(hoje.year()));
 }
@@ -81,12 +81,12 @@ void TPlanilhaAgendamento::BitBtn1Click()
 {
     // The month of the year typed; a year that is no number or gives no
     // date stops here, before the dialog.
-    const std::optional<int> ano = data::textToInteger(Edit1->text());
-    if (!ano) throw data::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(Edit1->text()));
+    const std::optional<int> ano = dataset::textToInteger(Edit1->text());
+    if (!ano) throw dataset::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(Edit1->text()));
     const int mes = ComboBox1->currentIndex() + 1;
     const QDate primeiro(*ano, mes, 1);
     if (*ano < 1 || *ano > 9999 || !primeiro.isValid())
-        throw data::DataSetError(QStringLiteral("'01/%1/%2' não é uma data válida")
+        throw dataset::DataSetError(QStringLiteral("'01/%1/%2' não é uma data válida")
                                      .arg(mes, 2, 10, QLatin1Char('0'))
                                      .arg(Edit1->text()));
     const QDate ultimo = core::ultimoDiaDoMes(primeiro);

@@ -5,8 +5,8 @@
 // one row per appointment. Closing hides the window, which keeps the month
 // and year for the next showing; every export writes a fresh workbook.
 
-#include "DadosJanela.h"
-#include "Form.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
 
 class QComboBox;
 class QLineEdit;
@@ -22,7 +22,7 @@ public:
     QComboBox* ComboBox1 = nullptr;  // "Mês"
     QLineEdit* Edit1 = nullptr;      // "Ano"
     QPushButton* BitBtn1 = nullptr;  // "Gerar Planilha"
-    data::DataSet* Q = nullptr;
+    dataset::DataSet* Q = nullptr;
 
     // "Gerar Planilha": the month's appointments into the file chosen.
     void BitBtn1Click();

@@ -1,16 +1,16 @@
-#include "FVeiculos.h"
+#include "trips/FVeiculos.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FormManager.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "UDatacliente.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/FormManager.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "data/UDatacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,8 +21,8 @@
 
 namespace vitaro::trips {
 
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 
 TVeiculos* Veiculos = nullptr;
 
@@ -37,12 +37,12 @@ const QString kChegadaAntesDaSaida = QStringLiteral("A chegada é anterior à sa
 // (or without a departure date) is left as typed.
 bool chegadaAntesDaSaida(const DataSet& ds)
 {
-    const data::Field* dataSaida = ds.fieldByName(QStringLiteral("DATASAIDA"));
-    const data::Field* dataChegada = ds.fieldByName(QStringLiteral("DATACHEGADA"));
+    const dataset::Field* dataSaida = ds.fieldByName(QStringLiteral("DATASAIDA"));
+    const dataset::Field* dataChegada = ds.fieldByName(QStringLiteral("DATACHEGADA"));
     if (dataSaida->isNull() || dataChegada->isNull()) return false;
     if (dataChegada->asDate() != dataSaida->asDate()) return dataChegada->asDate() < dataSaida->asDate();
-    const data::Field* horaSaida = ds.fieldByName(QStringLiteral("HORARIOSAIDA"));
-    const data::Field* horaChegada = ds.fieldByName(QStringLiteral("HORARIOCHEGADA"));
+    const dataset::Field* horaSaida = ds.fieldByName(QStringLiteral("HORARIOSAIDA"));
+    const dataset::Field* horaChegada = ds.fieldByName(QStringLiteral("HORARIOCHEGADA"));
     return !horaSaida->isNull() && !horaChegada->isNull() && horaChegada->asTime() < horaSaida->asTime();
 }
 
@@ -115,8 +115,8 @@ TVeiculos::TVeiculos(QWidget* parent) : ui::RecordWindow(definicao(), parent)
 
     BitBtn1 = button(QStringLiteral("BitBtn1"));
     connect(BitBtn1, &QPushButton::clicked, this, &TVeiculos::BitBtn1Click);
-    connect(Datacliente->DSVeiculos, &data::DataSource::stateChanged, this, &TVeiculos::historicoDisponivel);
-    connect(Datacliente->DSVeiculos, &data::DataSource::dataChanged, this, &TVeiculos::historicoDisponivel);
+    connect(Datacliente->DSVeiculos, &dataset::DataSource::stateChanged, this, &TVeiculos::historicoDisponivel);
+    connect(Datacliente->DSVeiculos, &dataset::DataSource::dataChanged, this, &TVeiculos::historicoDisponivel);
     historicoDisponivel();
     finish();
     // The whole checklist beside the list: the layout's own size, which a
@@ -130,7 +130,7 @@ QVariant TVeiculos::veiculoAtual() const
 {
     DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return {};
-    const data::Field* codigo = ds->fieldByName(QStringLiteral("CODIGO"));
+    const dataset::Field* codigo = ds->fieldByName(QStringLiteral("CODIGO"));
     return codigo->isNull() ? QVariant() : codigo->value();
 }
 
@@ -138,7 +138,7 @@ void TVeiculos::historicoDisponivel()
 {
     // Only a saved vehicle has a history.
     DataSet* ds = dataSet();
-    BitBtn1->setEnabled(ds && ds->state() == data::DataSetState::Browse && !veiculoAtual().isNull());
+    BitBtn1->setEnabled(ds && ds->state() == dataset::DataSetState::Browse && !veiculoAtual().isNull());
 }
 
 void TVeiculos::BitBtn1Click() { ui::FormManager::instance().open(QStringLiteral("THistoricoViagem")); }
@@ -151,11 +151,11 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     setWindowTitle(QStringLiteral("Histórico de Viagens"));
     setFixedFrame();
     m_veiculo = Veiculos ? Veiculos->veiculoAtual() : QVariant();
-    data::DataSource* fonte = Datacliente->DSSaidaVeiculos;
+    dataset::DataSource* fonte = Datacliente->DSSaidaVeiculos;
 
     TBFuncionarios = m_dados.dataset(QStringLiteral("TBFuncionarios"),
                                      QStringLiteral("SELECT CODIGO, NOME FROM FUNCIONARIOS ORDER BY NOME COLLATE PT_BR"));
-    auto* dsFuncionarios = new data::DataSource(TBFuncionarios, this);
+    auto* dsFuncionarios = new dataset::DataSource(TBFuncionarios, this);
     dsFuncionarios->setObjectName(QStringLiteral("DSFuncionarios"));
 
     auto* raiz = new QVBoxLayout(this);
@@ -180,9 +180,9 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     auto* periodo = new QGroupBox(QStringLiteral("Período de Apuração"), this);
     periodo->setObjectName(QStringLiteral("GroupBox1"));
     auto* p = new QGridLayout(periodo);
-    MaskEdit1 = new ui::MaskEdit(data::masks::Date, periodo);
+    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, periodo);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit2 = new ui::MaskEdit(data::masks::Date, periodo);
+    MaskEdit2 = new ui::MaskEdit(dataset::masks::Date, periodo);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     p->addWidget(new QLabel(QStringLiteral("De"), periodo), 0, 0);
     p->addWidget(MaskEdit1, 0, 1);
@@ -229,7 +229,7 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     m_botoes->setFirstControl(DBEdit1);
     m_botoes->afterNovo = [] {
         DataSet* ds = Datacliente->TBSaidaVeiculos;
-        const QDate hoje = sys::now().date();
+        const QDate hoje = system::now().date();
         ds->fieldByName(QStringLiteral("DATACHEGADA"))->setValue(hoje);
         ds->fieldByName(QStringLiteral("DATASAIDA"))->setValue(hoje);
     };
@@ -241,9 +241,9 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
         }
         // A trip departing outside the period shown is saved all the same,
         // after a warning; boxes that hold no date warn of nothing.
-        const data::Field* saida = ds->fieldByName(QStringLiteral("DATASAIDA"));
-        const std::optional<QDate> de = data::typedDate(MaskEdit1->fullText());
-        const std::optional<QDate> ate = data::typedDate(MaskEdit2->fullText());
+        const dataset::Field* saida = ds->fieldByName(QStringLiteral("DATASAIDA"));
+        const std::optional<QDate> de = dataset::typedDate(MaskEdit1->fullText());
+        const std::optional<QDate> ate = dataset::typedDate(MaskEdit2->fullText());
         if (!saida->isNull() && ((de && *de > saida->asDate()) || (ate && *ate < saida->asDate()))) {
             ui::messageDlg(QStringLiteral("Seu registro de histórico será gravado, mas não poderá ser visualizado por "
                                           "estar fora do período de apuração. Para visualizá-lo redefina o período de "
@@ -266,7 +266,7 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
 
     // Opening: the drivers, the last seven days and today.
     TBFuncionarios->open();
-    const QDate hoje = sys::now().date();
+    const QDate hoje = system::now().date();
     MaskEdit1->setText(hoje.addDays(-7).toString(QStringLiteral("dd/MM/yyyy")));
     MaskEdit2->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     BitBtn1Click();
@@ -280,7 +280,7 @@ void THistoricoViagem::BitBtn1Click()
     m_botoes->askSave();
     if (ds->isEditing()) return;
     ds->close();
-    const auto [de, ate] = data::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), data::kPeriodoInvertido);
+    const auto [de, ate] = dataset::requiredPeriod(MaskEdit1->fullText(), MaskEdit2->fullText(), dataset::kPeriodoInvertido);
     ds->setCommandText(QStringLiteral("SELECT * FROM SAIDAVEICULOS WHERE (DATASAIDA BETWEEN :DE AND :ATE) AND "
                                       "(VEICULO = :VEICULO) ORDER BY DataSaida, HorarioSaida"));
     ds->paramByName(QStringLiteral("DE")).setValue(de);

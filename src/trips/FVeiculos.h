@@ -4,9 +4,9 @@
 // (table SAIDAVEICULOS) over a period of dates. A vehicle's MARCA is the
 // car's name on the trip board.
 
-#include "DadosJanela.h"
-#include "Form.h"
-#include "RecordWindow.h"
+#include "core/DadosJanela.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/RecordWindow.h"
 
 class QPushButton;
 
@@ -60,7 +60,7 @@ public:
     ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // "Motorista"
     ui::DBEdit* DBEdit8 = nullptr;      // "Observação"
 
-    data::DataSet* TBFuncionarios = nullptr;
+    dataset::DataSet* TBFuncionarios = nullptr;
 
     // "Exibir Histórico": the vehicle's trips that departed in the period.
     void BitBtn1Click();

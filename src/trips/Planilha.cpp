@@ -1,7 +1,7 @@
-#include "Planilha.h"
+#include "trips/Planilha.h"
 
-#include "DataSet.h"
-#include "Decimal.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/system/Decimal.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +14,9 @@
 
 namespace vitaro::trips {
 
-using data::DataSet;
-using data::DataSetError;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::DataSetError;
+using dataset::FieldType;
 
 namespace {
 
@@ -81,7 +81,7 @@ void gravaPlanilha(DataSet& ds, const Planilha& p, const QString& arquivo)
     else worksheet_write_string(ws, 0, 0, textoTitulo.constData(), titulo);
 
     for (int c = 0; c < colunas; ++c) {
-        const data::Field* f = ds.field(c);
+        const dataset::Field* f = ds.field(c);
         const QString cab = c < p.cabecalhos.size() ? p.cabecalhos[c] : f->name();
         worksheet_write_string(ws, 1, lxw_col_t(c), cab.toUtf8().constData(), cabecalho);
         // Widths from the fields' display widths.
@@ -124,7 +124,7 @@ void gravaPlanilha(DataSet& ds, const Planilha& p, const QString& arquivo)
                 break;
             case FieldType::Numeric:
                 worksheet_write_number(ws, linha, col,
-                                       v.canConvert<Decimal>() ? v.value<Decimal>().toDouble() : v.toDouble(), texto);
+                                       v.canConvert<system::Decimal>() ? v.value<system::Decimal>().toDouble() : v.toDouble(), texto);
                 break;
             default:
                 worksheet_write_string(ws, linha, col, v.toString().toUtf8().constData(), texto);

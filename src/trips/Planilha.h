@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -23,7 +23,7 @@ struct Planilha {
     QStringList cabecalhos;   // one per field, in the fields' order
 };
 
-// Throws data::DataSetError with the reason when the file cannot be written.
-void gravaPlanilha(data::DataSet& ds, const Planilha& planilha, const QString& arquivo);
+// Throws dataset::DataSetError with the reason when the file cannot be written.
+void gravaPlanilha(dataset::DataSet& ds, const Planilha& planilha, const QString& arquivo);
 
 }  // namespace vitaro::trips

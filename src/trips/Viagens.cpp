@@ -1,17 +1,17 @@
-#include "Viagens.h"
+#include "trips/Viagens.h"
 
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FAgendamento.h"
-#include "FAgendamentoSemanal.h"
-#include "FBalanceteViagens.h"
-#include "FCadAgendamento.h"
-#include "FImprimeAgendamento.h"
-#include "FPlanilhaAgendamento.h"
-#include "FVeiculos.h"
-#include "FormManager.h"
-#include "RecordWindow.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "trips/FAgendamento.h"
+#include "trips/FAgendamentoSemanal.h"
+#include "trips/FBalanceteViagens.h"
+#include "trips/FCadAgendamento.h"
+#include "trips/FImprimeAgendamento.h"
+#include "trips/FPlanilhaAgendamento.h"
+#include "trips/FVeiculos.h"
+#include "platform/ui/FormManager.h"
+#include "platform/ui/RecordWindow.h"
 
 namespace vitaro::trips {
 
@@ -30,10 +30,10 @@ void registraJanelas()
                     Opening::OneInstance);
 }
 
-ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, data::DataSource* fonte, data::DataSet* locais,
+ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, dataset::DataSource* fonte, dataset::DataSet* locais,
                                  int linha, int coluna, int largura)
 {
-    auto* dsLocais = new data::DataSource(locais, dono);
+    auto* dsLocais = new dataset::DataSource(locais, dono);
     dsLocais->setObjectName(QStringLiteral("DSLocalEncaminhamento"));
     const auto campo = ui::RecordField::lookup(QStringLiteral("DBLookupComboBox1"), QStringLiteral("SETOR"),
                                                QStringLiteral("Setor"), linha, coluna, largura, dsLocais,
@@ -41,7 +41,7 @@ ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, data::DataSo
     return static_cast<ui::DBLookupComboBox*>(ui::addRecordField(grade, dono, fonte, campo, [] {}));
 }
 
-ui::DBGrid* listaDeAgendamentos(QWidget* dono, data::DataSource* fonte)
+ui::DBGrid* listaDeAgendamentos(QWidget* dono, dataset::DataSource* fonte)
 {
     auto* grade = new ui::DBGrid(dono);
     grade->setObjectName(QStringLiteral("DBGrid1"));

@@ -8,10 +8,10 @@
 class QGridLayout;
 class QWidget;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 class DBGrid;
@@ -25,11 +25,11 @@ void registraJanelas();
 // The "Setor" box of an appointment on `fonte`: the referral places of
 // `locais` shown by name, the code kept in SETOR; its caption at (linha,
 // coluna) of the grid, the box on the row below.
-ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, data::DataSource* fonte, data::DataSet* locais,
+ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, dataset::DataSource* fonte, dataset::DataSet* locais,
                                  int linha, int coluna, int largura);
 
 // The list of appointments on `fonte`: departure, patient, destination and
 // consultation time.
-ui::DBGrid* listaDeAgendamentos(QWidget* dono, data::DataSource* fonte);
+ui::DBGrid* listaDeAgendamentos(QWidget* dono, dataset::DataSource* fonte);
 
 }  // namespace vitaro::trips

@@ -4,21 +4,21 @@
 // month printed, a commitment saved, shown by the day view at once,
 // changed and deleted, and the printed day.
 
-#include "Agenda.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FCadCompromissos.h"
-#include "FCompromissos.h"
-#include "FContatos.h"
-#include "FRelAniversario.h"
-#include "Gerencial.h"
-#include "Impressos.h"
-#include "Messages.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
+#include "agenda/Agenda.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "agenda/FCadCompromissos.h"
+#include "agenda/FCompromissos.h"
+#include "agenda/FContatos.h"
+#include "agenda/FRelAniversario.h"
+#include "core/Gerencial.h"
+#include "tests/core/Impressos.h"
+#include "platform/ui/Messages.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -34,7 +34,7 @@ using report::Document;
 
 namespace {
 
-QStringList coluna(data::DataSet* ds, const char* campo)
+QStringList coluna(dataset::DataSet* ds, const char* campo)
 {
     QStringList out;
     const int c = ds->fieldByName(QString::fromLatin1(campo))->index();
@@ -91,13 +91,13 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO COMPROMISSOS (DATA, HORA, LOCAL, COMPROMISSO) VALUES "
                                   "(DATE '2024-03-05', TIME '14:00:00', 'Secretaria', 'Reunião')"));
         // The workstation reaches the database only through the server.
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
         m_fx->dm.reset();
         m_estacao = std::make_unique<test::Estacao>();
         m_estacao->conecta(*m_fx->db, true);
         QVERIFY(m_estacao->dm);
-        core::Datacliente->TBFuncionarios->open();
-        QVERIFY(core::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        data::Datacliente->TBFuncionarios->open();
+        QVERIFY(data::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
@@ -120,7 +120,7 @@ private slots:
     {
         auto* w = abre<TContatos>("Contatos1", "TContatos");
         QVERIFY(w);
-        data::DataSet* ds = core::Datacliente->TBContatos;
+        dataset::DataSet* ds = data::Datacliente->TBContatos;
         QVERIFY(ds->remoteServer());
         test::click(w, QStringLiteral("DepNovo"));
         test::typeText(test::findControl(w, QStringLiteral("DBEdit1")), QStringLiteral("Maria d'Ajuda") + QString(40, QLatin1Char('x')));
@@ -174,7 +174,7 @@ private slots:
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadCompromissos"), [&](QDialog& d) {
             auto& c = static_cast<TCadCompromissos&>(d);
-            QVERIFY(core::Datacliente->TBCompromissos->remoteServer());
+            QVERIFY(data::Datacliente->TBCompromissos->remoteServer());
             QCOMPARE(c.MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
             test::typeText(c.MaskEdit1, QStringLiteral("30022024"));
             QCOMPARE(m_msgs->texts(), QStringList{"Data Inválida !!!"});

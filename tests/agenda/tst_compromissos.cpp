@@ -7,21 +7,21 @@
 // hours that are none and over-long texts; and the printed day with its
 // total, also for an empty day.
 
-#include "Agenda.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCadCompromissos.h"
-#include "FCompromissos.h"
-#include "Gerencial.h"
-#include "Impressos.h"
-#include "Messages.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "RecordButtons.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "WindowFit.h"
+#include "agenda/Agenda.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "agenda/FCadCompromissos.h"
+#include "agenda/FCompromissos.h"
+#include "core/Gerencial.h"
+#include "tests/core/Impressos.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -126,7 +126,7 @@ private slots:
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        core::Datacliente->TBFuncionarios->open();
+        data::Datacliente->TBFuncionarios->open();
     }
 
     void cleanup()
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(w->imprimirCompromissos->text(), QStringLiteral("IMPRIMIR COMPROMISSOS"));
         QCOMPARE(msgs.texts(), QStringList());
         // Closing closes its list.
-        data::DataSet* q = w->QCompromissos;
+        dataset::DataSet* q = w->QCompromissos;
         QVERIFY(w->close());
         QVERIFY(!q->isActive());
     }
@@ -436,7 +436,7 @@ private slots:
             if (occasion == QLatin1String("BitBtn1")) test::click(&c, occasion);
             else QTest::mouseClick(test::findControl(&c, occasion), Qt::LeftButton);
             open = c.isVisible();
-            QVERIFY(!core::Datacliente->TBCompromissos->isEditing());
+            QVERIFY(!data::Datacliente->TBCompromissos->isEditing());
         });
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         QCOMPARE(quantos(QStringLiteral("COMPROMISSO = 'Entrevista'")), saved ? 1 : 0);
@@ -460,7 +460,7 @@ private slots:
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(msgs.last(), QStringLiteral("'31/02/2024' não é uma data válida"));
             QCOMPARE(quantos(), 0);
-            QVERIFY(core::Datacliente->TBCompromissos->isEditing());
+            QVERIFY(data::Datacliente->TBCompromissos->isEditing());
             QVERIFY(c.Grava->isEnabled() && !c.Novo->isEnabled());
             // Closing asks; Yes fails again and the window stays open.
             msgs.answer(ui::MbYes);
@@ -470,7 +470,7 @@ private slots:
             // The date put right (No drops the pending row on entering the box).
             msgs.answer(ui::MbNo);
             QTest::mouseClick(c.MaskEdit1, Qt::LeftButton);
-            QVERIFY(!core::Datacliente->TBCompromissos->isEditing());
+            QVERIFY(!data::Datacliente->TBCompromissos->isEditing());
             test::typeText(c.MaskEdit1, QStringLiteral("05032024"));
 
             // An hour that is none.

@@ -6,19 +6,19 @@
 // on the same day and contacts without a birth date, and its report with
 // the month line and the total, also for an empty month.
 
-#include "Agenda.h"
-#include "Beep.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FContatos.h"
-#include "FRelAniversario.h"
-#include "Gerencial.h"
-#include "Impressos.h"
-#include "Messages.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
+#include "agenda/Agenda.h"
+#include "platform/ui/Beep.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "agenda/FContatos.h"
+#include "agenda/FRelAniversario.h"
+#include "core/Gerencial.h"
+#include "tests/core/Impressos.h"
+#include "platform/ui/Messages.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,7 +56,7 @@ void digita(QWidget* janela, const char* controle, const QString& texto)
 }
 
 // A column of a dataset, in its order.
-QStringList coluna(data::DataSet* ds, const char* campo)
+QStringList coluna(dataset::DataSet* ds, const char* campo)
 {
     QStringList out;
     const int c = ds->fieldByName(QString::fromLatin1(campo))->index();
@@ -136,7 +136,7 @@ private slots:
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        core::Datacliente->TBFuncionarios->open();
+        data::Datacliente->TBFuncionarios->open();
     }
 
     void cleanup()
@@ -169,18 +169,18 @@ private slots:
         QCOMPARE(primeira->focusWidget(), test::findControl(primeira, "Edit1"));
         QVERIFY(!test::find<QPushButton>(primeira, "DepGrava")->isEnabled());
         QVERIFY(!test::find<QPushButton>(primeira, "DepCancela")->isEnabled());
-        QCOMPARE(coluna(core::Datacliente->TBContatos, "CODIGO"), (QStringList{"10", "30", "50"}));
+        QCOMPARE(coluna(data::Datacliente->TBContatos, "CODIGO"), (QStringList{"10", "30", "50"}));
 
         // The search box: a number finds the code, a text the name's start.
         digita(primeira, "Edit1", "30");
-        QCOMPARE(core::Datacliente->TBContatos->fieldByName("NOME")->asString(), QStringLiteral("TRINTA"));
+        QCOMPARE(data::Datacliente->TBContatos->fieldByName("NOME")->asString(), QStringLiteral("TRINTA"));
         digita(primeira, "Edit1", "cin");
-        QCOMPARE(core::Datacliente->TBContatos->fieldByName("CODIGO")->asInteger(), 50);
+        QCOMPARE(data::Datacliente->TBContatos->fieldByName("CODIGO")->asInteger(), 50);
         QVERIFY(test::find<QRadioButton>(primeira, "RadioButton2")->isChecked());
 
         // Closing one closes the shared list: the other shows it empty.
         QVERIFY(primeira->close());
-        QVERIFY(!core::Datacliente->TBContatos->isActive());
+        QVERIFY(!data::Datacliente->TBContatos->isActive());
         QCOMPARE(segunda->grid()->model()->rowCount(), 0);
     }
 
@@ -193,7 +193,7 @@ private slots:
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_CONTATOS TO 60"));
         ui::ScriptedMessages msgs;
         TContatos* w = abreContatos();
-        data::DataSet* ds = core::Datacliente->TBContatos;
+        dataset::DataSet* ds = data::Datacliente->TBContatos;
         test::click(w, "DepNovo");
         QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit1"));
         QVERIFY(!test::find<QPushButton>(w, "DepNovo")->isEnabled());
@@ -271,7 +271,7 @@ private slots:
         QVERIFY(!w);
         // The next window starts browsing an empty list.
         TContatos* outra = abreContatos();
-        QVERIFY(!core::Datacliente->TBContatos->isEditing());
+        QVERIFY(!data::Datacliente->TBContatos->isEditing());
         QCOMPARE(outra->grid()->model()->rowCount(), 0);
     }
 
@@ -290,7 +290,7 @@ private slots:
         QVERIFY2(msgs.last().contains(QStringLiteral("31/02/1990")), qPrintable(msgs.last()));
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
         QCOMPARE(contatos(), 0);
-        QVERIFY(core::Datacliente->TBContatos->isEditing());
+        QVERIFY(data::Datacliente->TBContatos->isEditing());
         QCOMPARE(w->focusWidget(), test::findControl(w, "DBEdit2"));
 
         digita(w, "DBEdit2", "01011990");
@@ -311,7 +311,7 @@ private slots:
     void birthdaysOfTheMonth()
     {
         aniversariantes();
-        sys::setFixedNow(QDateTime(QDate(2023, 2, 10), QTime(9, 0)));
+        system::setFixedNow(QDateTime(QDate(2023, 2, 10), QTime(9, 0)));
         TRelAniversario* a = abreAniversarios();
         TRelAniversario* b = abreAniversarios();
         QVERIFY(a && b && a != b);
@@ -352,7 +352,7 @@ private slots:
     void birthdayReport()
     {
         aniversariantes();
-        sys::setFixedNow(QDateTime(QDate(2023, 2, 10), QTime(9, 0)));
+        system::setFixedNow(QDateTime(QDate(2023, 2, 10), QTime(9, 0)));
         TRelAniversario* w = abreAniversarios();
         const Document doc = imprime(w);
         QCOMPARE(doc.pageCount(), 1);

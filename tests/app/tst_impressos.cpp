@@ -8,36 +8,36 @@
 // "Configuração de Unidades" shows on the next print of a report window
 // that stayed open.
 
-#include "Cadastro.h"
-#include "Configuracoes.h"
-#include "CoreFixture.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FBioquimica.h"
-#include "FExameUrina.h"
-#include "FFluxo.h"
-#include "FHemograma.h"
-#include "FMicrobiologia.h"
-#include "FParasitologico.h"
-#include "FVisaReclamacoes.h"
-#include "Farmacia.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "Preview.h"
-#include "Print.h"
-#include "RelResultados.h"
-#include "Report.h"
-#include "Surveillance.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "core/Configuracoes.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "laboratory/FBioquimica.h"
+#include "laboratory/FExameUrina.h"
+#include "pharmacy/FFluxo.h"
+#include "laboratory/FHemograma.h"
+#include "laboratory/FMicrobiologia.h"
+#include "laboratory/FParasitologico.h"
+#include "surveillance/FVisaReclamacoes.h"
+#include "pharmacy/Farmacia.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Print.h"
+#include "laboratory/RelResultados.h"
+#include "platform/report/Report.h"
+#include "surveillance/Surveillance.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QFontMetricsF>
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using report::Document;
 
 namespace {
@@ -107,7 +107,7 @@ class TstImpressos : public QObject {
 
     std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
-    core::TDatacliente* dm() { return core::Datacliente; }
+    data::TDatacliente* dm() { return data::Datacliente; }
 
     // The text columns of a table with their length.
     QList<QPair<QString, int>> colunasDeTexto(const QString& tabela)
@@ -149,7 +149,7 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, CIDADE) VALUES (1, ?, ?, ?, ?)"),
                    {larga(30, QLatin1Char('N')), larga(25, QLatin1Char('U')), larga(15, QLatin1Char('S')), larga(25, QLatin1Char('C'))});
@@ -173,7 +173,7 @@ private slots:
         m_msgs.reset();
         m_fx.reset();
         core::F_Menu = nullptr;
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     // Each kind of result with the longest value of every list of its entry

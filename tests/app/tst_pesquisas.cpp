@@ -6,25 +6,25 @@
 // the database cannot hold is told and leaves the list as it was; the
 // CID-10 box takes what its column holds.
 
-#include "Agenda.h"
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataSet.h"
-#include "Estacao.h"
-#include "FConsulta.h"
-#include "Farmacia.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "PaginaDadosPessoais.h"
-#include "Patients.h"
-#include "Registries.h"
-#include "Surveillance.h"
-#include "TestSupport.h"
-#include "Viagens.h"
+#include "agenda/Agenda.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/dataset/DataSet.h"
+#include "tests/core/Estacao.h"
+#include "patients/FConsulta.h"
+#include "pharmacy/Farmacia.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "patients/Patients.h"
+#include "registries/Registries.h"
+#include "surveillance/Surveillance.h"
+#include "platform/ui/TestSupport.h"
+#include "trips/Viagens.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -73,12 +73,12 @@ void pesquisa(QWidget* w, const QString& caixa, const QString& acao, const QStri
     else if (!acao.isEmpty()) test::click(w, acao);
 }
 
-data::DataSet* listaDe(QWidget* w, const QString& grade)
+dataset::DataSet* listaDe(QWidget* w, const QString& grade)
 {
     return test::find<ui::DBGrid>(w, grade)->dataSource()->dataSet();
 }
 
-QStringList valores(data::DataSet* ds, const QString& campo)
+QStringList valores(dataset::DataSet* ds, const QString& campo)
 {
     QStringList out;
     if (!ds->isActive()) return out;
@@ -110,8 +110,8 @@ class TstPesquisas : public QObject {
         m_estacao->conecta(*m_fx->db, remoto);
         QVERIFY(m_estacao->dm);
         m_remoto = remoto;
-        core::Datacliente->TBFuncionarios->open();
-        QVERIFY(core::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
+        data::Datacliente->TBFuncionarios->open();
+        QVERIFY(data::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
     }
@@ -198,13 +198,13 @@ private slots:
     {
         delete m_janela.data();
         test::CoreFixture::flushDeletes();
-        if (!core::Datacliente) return;
+        if (!data::Datacliente) return;
         // The patients list as the next showing opens it: every patient;
         // the logged-in user current again (the staff window moves it).
-        data::DataSet* pacientes = core::Datacliente->TBPacientes;
+        dataset::DataSet* pacientes = data::Datacliente->TBPacientes;
         pacientes->close();
         pacientes->setCommandText(QStringLiteral("SELECT * FROM PACIENTES"));
-        core::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1);
+        data::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1);
     }
 
     void accentsAndCaseMakeNoDifference_data()
@@ -277,7 +277,7 @@ private slots:
 
         pesquisa(m_janela, caixa, acao, digitado);
         QCOMPARE(m_msgs->texts(), QStringList());
-        data::DataSet* lista = listaDe(m_janela, grade);
+        dataset::DataSet* lista = listaDe(m_janela, grade);
         QVERIFY(lista->isActive());
         if (achados.size() > 1) {
             // Found by the database: exactly these rows.
@@ -333,7 +333,7 @@ private slots:
         m_janela = abre(janela);
         QVERIFY(m_janela);
         if (!antes.isEmpty()) pesquisa(m_janela, caixa, acao, antes);
-        data::DataSet* lista = listaDe(m_janela, grade);
+        dataset::DataSet* lista = listaDe(m_janela, grade);
         QVERIFY(lista->isActive());
         const QStringList vistos = valores(lista, lista->field(0)->name());
         QVERIFY(!vistos.isEmpty());

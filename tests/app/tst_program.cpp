@@ -4,10 +4,10 @@
 // dialog), and a termination signal ends it cleanly even though the
 // embedded database engine handles that signal.
 
-#include "SingleInstance.h"
-#include "TestDatabase.h"
-#include "Version.h"
-#include "VersionInfo.h"
+#include "platform/system/SingleInstance.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/system/Version.h"
+#include "platform/system/VersionInfo.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,7 +27,7 @@ private slots:
 
 void TstProgram::carriesTheBuildVersion()
 {
-    const auto v = vitaro::sys::readFileVersion(QStringLiteral(VITARO_EXE));
+    const auto v = vitaro::system::readFileVersion(QStringLiteral(VITARO_EXE));
     QVERIFY(v.has_value());
     QCOMPARE(v->toString(), QStringLiteral(VITARO_VERSION_STRING));
 }
@@ -57,8 +57,8 @@ void TstProgram::runsAndEndsOnTerminationSignal()
     program.start(exe, {});
     QVERIFY(program.waitForStarted());
 
-    const QString socket = dir.filePath(vitaro::sys::SingleInstance::defaultName());
-    QTRY_VERIFY_WITH_TIMEOUT(vitaro::sys::SingleInstance(socket).otherIsRunning() ||
+    const QString socket = dir.filePath(vitaro::system::SingleInstance::defaultName());
+    QTRY_VERIFY_WITH_TIMEOUT(vitaro::system::SingleInstance(socket).otherIsRunning() ||
                                  program.state() == QProcess::NotRunning,
                              30000);
     QCOMPARE(program.state(), QProcess::Running);

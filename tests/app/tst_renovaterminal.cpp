@@ -2,7 +2,7 @@
 // configuration alone, starts the new one; on failure says why and keeps
 // the old executable.
 
-#include "Updater.h"
+#include "tools/RenovaTerminal/Updater.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,16 +3,16 @@
 // the order in which the windows come and go, and the end of the message
 // loop.
 
-#include "FSplash.h"
-#include "IniFile.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "SingleInstance.h"
-#include "Startup.h"
-#include "TestDatabase.h"
-#include "UDatacliente.h"
-#include "Version.h"
-#include "Wire.h"
+#include "app/FSplash.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/system/SingleInstance.h"
+#include "app/Startup.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "data/UDatacliente.h"
+#include "platform/system/Version.h"
+#include "platform/remote/Wire.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,7 @@
 using namespace vitaro;
 using app::Startup;
 using app::StartupSeams;
-using sys::FileVersion;
+using system::FileVersion;
 
 Q_DECLARE_METATYPE(FileVersion)
 Q_DECLARE_METATYPE(Startup::Outcome)
@@ -53,7 +53,7 @@ public:
         folder = subFolder.isEmpty() ? dir.path() : dir.filePath(subFolder);
         QDir().mkpath(folder);
         exe = folder + QStringLiteral("/vitaro");
-        writeFile(exe, QByteArray(2048, 'x') + sys::encodeVersionRecord(kRunning) + QByteArray(512, 'y'));
+        writeFile(exe, QByteArray(2048, 'x') + system::encodeVersionRecord(kRunning) + QByteArray(512, 'y'));
         instanceName = QStringLiteral("vitaro-teste-%1-%2").arg(QCoreApplication::applicationPid()).arg(++g_instanceCounter);
     }
 
@@ -71,20 +71,20 @@ public:
         StartupSeams s;
         s.executablePath = exe;
         s.instanceName = instanceName;
-        s.connect = [this](core::TDatacliente& dm, const fb::ConnectParams& p) {
+        s.connect = [this](data::TDatacliente& dm, const firebird::ConnectParams& p) {
             events << QStringLiteral("connect");
             connects << p;
-            QCOMPARE(&dm, core::Datacliente);
+            QCOMPARE(&dm, data::Datacliente);
             if (connectFailures.size() >= connects.size()) {
                 const auto& [database, text] = connectFailures[connects.size() - 1];
-                if (!text.isEmpty()) throw fb::Error(text, database);
+                if (!text.isEmpty()) throw firebird::Error(text, database);
             }
         };
-        s.disconnect = [this](core::TDatacliente&) { events << QStringLiteral("disconnect"); };
-        s.connectRemote = [this](core::TDatacliente& dm, const QString& url, const QString& key, const QString&) {
+        s.disconnect = [this](data::TDatacliente&) { events << QStringLiteral("disconnect"); };
+        s.connectRemote = [this](data::TDatacliente& dm, const QString& url, const QString& key, const QString&) {
             events << QStringLiteral("remote connect");
             remoteConnects << url + QLatin1Char('|') + key;
-            QCOMPARE(&dm, core::Datacliente);
+            QCOMPARE(&dm, data::Datacliente);
             if (!remoteFailure.isEmpty()) throw remote::RemoteError(remote::RemoteError::Refused, remoteFailure);
         };
         s.createSplash = [this] {
@@ -99,7 +99,7 @@ public:
         };
         s.createLogin = [this] {
             events << QStringLiteral("login");
-            if (!core::Datacliente) events << QStringLiteral("no data module");
+            if (!data::Datacliente) events << QStringLiteral("no data module");
             if (onLogin) onLogin();
             auto* w = new QWidget;
             w->setObjectName(QStringLiteral("PasswordDlg"));
@@ -125,7 +125,7 @@ public:
     QString exe;
     QString instanceName;
     QStringList events;
-    QVector<fb::ConnectParams> connects;
+    QVector<firebird::ConnectParams> connects;
     Failures connectFailures;
     QStringList remoteConnects;  // url|key of each remote connect
     QString remoteFailure;       // when set, the remote connect fails with this text
@@ -166,13 +166,13 @@ private slots:
 
 private:
     std::unique_ptr<ui::ScriptedMessages> m_messages;
-    std::unique_ptr<sys::RecordingLauncher> m_launcher;
+    std::unique_ptr<system::RecordingLauncher> m_launcher;
 };
 
 void TstStartup::init()
 {
     m_messages = std::make_unique<ui::ScriptedMessages>();
-    m_launcher = std::make_unique<sys::RecordingLauncher>();
+    m_launcher = std::make_unique<system::RecordingLauncher>();
     QCoreApplication::setApplicationName(QStringLiteral("Vitaro"));
     qunsetenv("VITARO_DB_PASSWORD");
     qunsetenv("VITARO_DB_PASSWORD2");
@@ -182,7 +182,7 @@ void TstStartup::cleanup()
 {
     m_launcher.reset();
     m_messages.reset();
-    QVERIFY(!core::Datacliente);  // the start-up frees what it made
+    QVERIFY(!data::Datacliente);  // the start-up frees what it made
     QVERIFY(!app::Splash);
 }
 
@@ -192,7 +192,7 @@ void TstStartup::handOffDecision_data()
     QTest::addColumn<QByteArray>("serverFile");  // content of the server copy; "<missing>": no file
     QTest::addColumn<bool>("handOff");
 
-    auto copyOf = [](FileVersion v) { return QByteArray(100, 'z') + sys::encodeVersionRecord(v); };
+    auto copyOf = [](FileVersion v) { return QByteArray(100, 'z') + system::encodeVersionRecord(v); };
     QTest::newRow("no DiretorioServidor: compared with itself") << "<none>" << QByteArray() << false;
     QTest::newRow("same version") << "server/vitaro" << copyOf({1, 0, 0, 1}) << false;
     QTest::newRow("release differs only") << "server/vitaro" << copyOf({1, 0, 7, 1}) << false;
@@ -245,7 +245,7 @@ void TstStartup::handOffCommandLine()
     Workstation w(QStringLiteral("Meu Vitaro"));
     const QString server = w.dir.filePath(QStringLiteral("Servidor Central/vitaro"));
     QDir().mkpath(QFileInfo(server).absolutePath());
-    Workstation::writeFile(server, sys::encodeVersionRecord({1, 0, 0, 9}));
+    Workstation::writeFile(server, system::encodeVersionRecord({1, 0, 0, 9}));
     w.writeIni("DiretorioServidor=" + server.toUtf8() + "\nUnidade=1\n");
 
     Startup startup(w.seams());
@@ -261,7 +261,7 @@ void TstStartup::handOffCommandLine()
     QVERIFY(expected.contains(QStringLiteral("\"  \"")));
     // The command line still names the right program and arguments.
     Workstation::writeFile(folder + QStringLiteral("RenovaTerminal.exe"), "#!/bin/sh\n");
-    QCOMPARE(sys::splitCommandLine(expected),
+    QCOMPARE(system::splitCommandLine(expected),
              (QStringList{folder + QStringLiteral("RenovaTerminal.exe"), server, folder + QStringLiteral("vitaro"),
                           folder + QStringLiteral("Vitaro.ini")}));
 }
@@ -270,7 +270,7 @@ void TstStartup::updaterThatCannotStart()
 {
     Workstation w;
     const QString server = w.dir.filePath(QStringLiteral("novo"));
-    Workstation::writeFile(server, sys::encodeVersionRecord({1, 0, 0, 2}));
+    Workstation::writeFile(server, system::encodeVersionRecord({1, 0, 0, 2}));
     w.writeIni("DiretorioServidor=" + server.toUtf8() + "\nUnidade=1\n");
     m_launcher->result = false;
 
@@ -509,25 +509,25 @@ void TstStartup::realDatabaseAndTheOrderOfSteps()
     Startup* running = nullptr;
     w.onLogin = [&] {
         // Before the main window exists a second copy would not be refused.
-        QVERIFY(!sys::SingleInstance(w.instanceName).otherIsRunning());
+        QVERIFY(!system::SingleInstance(w.instanceName).otherIsRunning());
         QVERIFY(app::Splash && app::Splash->isVisible());
     };
     w.onLoop = [&] {
-        QVERIFY(core::Datacliente);
-        QVERIFY(core::Datacliente->ConnVitaro.isConnected());
-        QCOMPARE(core::Datacliente->TipoAcesso, QStringLiteral("local"));
-        QCOMPARE(core::Datacliente->ContadorTransacao, 0);
+        QVERIFY(data::Datacliente);
+        QVERIFY(data::Datacliente->ConnVitaro.isConnected());
+        QCOMPARE(data::Datacliente->TipoAcesso, QStringLiteral("local"));
+        QCOMPARE(data::Datacliente->ContadorTransacao, 0);
         // The chains can open on the connection the start-up made.
-        core::Datacliente->TBPadrao->close();
-        core::Datacliente->TBPadrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
-        core::Datacliente->TBPadrao->open();
-        QVERIFY(core::Datacliente->TBPadrao->isActive());
+        data::Datacliente->TBPadrao->close();
+        data::Datacliente->TBPadrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
+        data::Datacliente->TBPadrao->open();
+        QVERIFY(data::Datacliente->TBPadrao->isActive());
         QVERIFY(!app::Splash);
         QVERIFY(running->loginDialog()->isVisible());
         QVERIFY(!running->mainWindow()->isVisible());
         QVERIFY(!running->patientsWindow()->isVisible());
         QVERIFY(running->singleInstance()->isListening());
-        QCOMPARE(sys::configFilePath(), w.iniPath());
+        QCOMPARE(system::configFilePath(), w.iniPath());
         checked = true;
     };
     Startup startup(seams);
@@ -569,7 +569,7 @@ void TstStartup::unreachableDatabase()
     Workstation w;
     w.writeIni("Acesso=local\nUnidade=1\nBasedeDados=" + database.toUtf8() + "\n");
     StartupSeams seams = w.seams();
-    const auto realConnect = [&w](core::TDatacliente& dm, const fb::ConnectParams& p) {
+    const auto realConnect = [&w](data::TDatacliente& dm, const firebird::ConnectParams& p) {
         w.connects << p;
         dm.ConnVitaro.setParams(p);
         dm.conectar();

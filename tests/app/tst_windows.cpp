@@ -7,32 +7,32 @@
 // where it is pinned), its frame and every control inside the rest, and
 // nothing is scrolled.
 
-#include "Agenda.h"
-#include "Cadastro.h"
-#include "FCadCompromissos.h"
-#include "Configuracoes.h"
-#include "FConsulta.h"
-#include "CoreFixture.h"
-#include "FCadSenha.h"
-#include "FCapFotos.h"
-#include "FMotivoExclusao.h"
-#include "FRelPacientes.h"
-#include "Patients.h"
-#include "Farmacia.h"
-#include "Form.h"
-#include "FormManager.h"
-#include "FCadLote.h"
-#include "FMatConsumo.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "Password.h"
-#include "Registries.h"
-#include "Viagens.h"
-#include "Surveillance.h"
-#include "TestSupport.h"
-#include "UPassword.h"
-#include "WindowFit.h"
+#include "agenda/Agenda.h"
+#include "patients/Cadastro.h"
+#include "agenda/FCadCompromissos.h"
+#include "core/Configuracoes.h"
+#include "patients/FConsulta.h"
+#include "tests/core/CoreFixture.h"
+#include "core/FCadSenha.h"
+#include "core/FCapFotos.h"
+#include "core/FMotivoExclusao.h"
+#include "patients/FRelPacientes.h"
+#include "patients/Patients.h"
+#include "pharmacy/Farmacia.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormManager.h"
+#include "pharmacy/FCadLote.h"
+#include "pharmacy/FMatConsumo.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "core/Password.h"
+#include "registries/Registries.h"
+#include "trips/Viagens.h"
+#include "surveillance/Surveillance.h"
+#include "platform/ui/TestSupport.h"
+#include "core/UPassword.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -221,7 +221,7 @@ private slots:
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->close();
         func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
         func->open();

@@ -4,15 +4,15 @@
 // procedures in numbered transactions committed and rolled back on the
 // server, Acesso "REMOTO" against "remoto"), and the program itself.
 
-#include "AppServer.h"
-#include "Dispatcher.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "ServerThread.h"
-#include "SoapConnection.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "appserver/AppServer.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "appserver/ServerThread.h"
+#include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,8 +25,8 @@
 using namespace vitaro;
 using appserver::ServerThread;
 using appserver::Settings;
-using core::TDatacliente;
-using data::DataSet;
+using data::TDatacliente;
+using dataset::DataSet;
 using remote::RemoteError;
 using vitaro::test::TestDatabase;
 
@@ -288,18 +288,18 @@ void TstAppServer::publishesEveryProvider()
         const auto cols = m_dm->Servconn->provider(name)->describe(QStringLiteral("SELECT 1 AS UM FROM RDB$DATABASE"), {}, 0);
         QCOMPARE(cols.size(), 1);
     }
-    data::ChangeRequest insert;
-    insert.kind = data::ChangeRequest::Insert;
+    dataset::ChangeRequest insert;
+    insert.kind = dataset::ChangeRequest::Insert;
     insert.names = {QStringLiteral("CODIGO"), QStringLiteral("SECAO")};
-    insert.types = {data::FieldType::Integer, data::FieldType::String};
+    insert.types = {dataset::FieldType::Integer, dataset::FieldType::String};
     insert.inWhere = {true, false};
     insert.changed = {false, false};
     insert.oldValues = {QVariant(), QVariant()};
     insert.newValues = {7, QStringLiteral("Antibióticos")};
-    const data::ApplyResult viaSelect = m_dm->Servconn->provider(QStringLiteral("DPSelect"))->apply(insert);
+    const dataset::ApplyResult viaSelect = m_dm->Servconn->provider(QStringLiteral("DPSelect"))->apply(insert);
     QVERIFY(!viaSelect.ok);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM CLASSES")).toInt(), 0);
-    const data::ApplyResult viaChain = m_dm->Servconn->provider(QStringLiteral("DPClasses"))->apply(insert);
+    const dataset::ApplyResult viaChain = m_dm->Servconn->provider(QStringLiteral("DPClasses"))->apply(insert);
     QVERIFY2(viaChain.ok, qPrintable(viaChain.message));
     QCOMPARE(viaChain.returned.value(QStringLiteral("CODIGO")).toInt(), 7);
     QCOMPARE(scalar(QStringLiteral("SELECT SECAO FROM CLASSES WHERE CODIGO = 7")).toString(), QStringLiteral("Antibióticos"));
@@ -326,7 +326,7 @@ void TstAppServer::logsEachRequestWithoutValuesOrSecrets()
     try {
         q.execute();
         QFAIL("duplicate accepted");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QVERIFY(e.message().contains(QLatin1String("987654")));  // the database quotes the value...
     }
@@ -448,7 +448,7 @@ void TstAppServer::storedProceduresInNumberedTransactions()
     QCOMPARE(n, m_dm->ContadorTransacao);
     entrada.setCommandText(QStringLiteral("EXECUTE PROCEDURE PROC_ENTMATCONSUMO(:C, :Q, :D, :NF, :OP, :U, :NOME)"));
     entrada.paramByName(QStringLiteral("C")).setValue(10);
-    entrada.paramByName(QStringLiteral("Q")).setValue(QVariant::fromValue(Decimal{5500, 3}));
+    entrada.paramByName(QStringLiteral("Q")).setValue(QVariant::fromValue(system::Decimal{5500, 3}));
     entrada.paramByName(QStringLiteral("D")).setValue(QDate(2024, 3, 5));
     entrada.paramByName(QStringLiteral("NF")).setValue(123);
     entrada.paramByName(QStringLiteral("OP")).setValue(QStringLiteral("Operador"));
@@ -456,9 +456,9 @@ void TstAppServer::storedProceduresInNumberedTransactions()
     entrada.paramByName(QStringLiteral("NOME")).setValue(QString());
     entrada.execute();
     QCOMPARE(serverTransactions(), 1);
-    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("0.000"));  // not yet committed
+    QCOMPARE(scalar(fluxo).value<system::Decimal>().toString(), QStringLiteral("0.000"));  // not yet committed
     QVERIFY(m_dm->FinalizaTransacao(entrada));
-    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("5.500"));
+    QCOMPARE(scalar(fluxo).value<system::Decimal>().toString(), QStringLiteral("5.500"));
     QCOMPARE(serverTransactions(), 0);
     QVERIFY(!m_dm->ConnVitaro.isConnected());
 
@@ -470,14 +470,14 @@ void TstAppServer::storedProceduresInNumberedTransactions()
     try {
         requisicao.execute();
         QFAIL("a requisition beyond the stock was accepted");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QVERIFY2(e.message().contains(QStringLiteral("Quantidade excede o estoque!!!")), qPrintable(e.message()));
     }
     QCOMPARE(serverTransactions(), 0);
     QVERIFY(!m_dm->FinalizaTransacao(requisicao));
     QVERIFY(m_messages->last().startsWith(kFailure));
-    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("5.500"));
+    QCOMPARE(scalar(fluxo).value<system::Decimal>().toString(), QStringLiteral("5.500"));
 
     // Two transactions: each FinalizaTransacao commits only its own; the
     // other one, rolled back, leaves nothing.
@@ -493,7 +493,7 @@ void TstAppServer::storedProceduresInNumberedTransactions()
     QCOMPARE(serverTransactions(), 2);
     QVERIFY(m_dm->FinalizaTransacao(a));
     QCOMPARE(serverTransactions(), 1);
-    QCOMPARE(scalar(fluxo).value<Decimal>().toString(), QStringLiteral("4.500"));
+    QCOMPARE(scalar(fluxo).value<system::Decimal>().toString(), QStringLiteral("4.500"));
     m_dm->Servconn->rollback(b.tag);
     QCOMPARE(serverTransactions(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO WHERE MATERIAL = 11")).toInt(), 0);
@@ -538,8 +538,8 @@ void TstAppServer::remoteInCapitalsAttachesOnlyTheTransactionWrapper()
     m_dm->abrebanco(opened);
     QVERIFY(opened.remoteServer() == nullptr);
     opened.setCommandText(QStringLiteral("SELECT * FROM CLASSES"));
-    QVERIFY_THROWS_EXCEPTION(fb::Error, opened.open());  // the local connection is not open
-    QVERIFY_THROWS_EXCEPTION(fb::Error, m_dm->TBClasses->open());
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, opened.open());  // the local connection is not open
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, m_dm->TBClasses->open());
 
     m_dm->IniciaTransacao(wrapped);
     QCOMPARE(wrapped.remoteServer(), m_dm->Servconn.get());
@@ -668,21 +668,21 @@ void TstAppServer::leastPrivilegeUser()
         QFAIL("the schema change was accepted");
     } catch (const RemoteError& e) {
         QFAIL(qPrintable(e.message()));
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(QLatin1String("executa apenas")), qPrintable(e.message()));
     }
     QCOMPARE(schema(), before);
     // The user itself may not do it either.
-    fb::ConnectParams own = m_db->params();
+    firebird::ConnectParams own = m_db->params();
     own.user = QStringLiteral("VITARO_APPSERVER");
-    auto att = fb::Attachment::attach(own);
+    auto att = firebird::Attachment::attach(own);
     {
         auto tra = att->startTransaction();
         try {
             att->executeImmediate(*tra, sql);
             tra->commit();
             QFAIL("the database user changed the schema");
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             QVERIFY2(e.isDatabaseError(), qPrintable(e.message()));
         }
     }

@@ -9,14 +9,14 @@
 // with EXECUTE STATEMENT ... ON EXTERNAL ... AS USER) let through, however
 // it is dressed.
 
-#include "AppServer.h"
-#include "AppServerUser.h"
-#include "Dispatcher.h"
-#include "Firebird.h"
-#include "ServerThread.h"
-#include "SoapConnection.h"
-#include "TestDatabase.h"
-#include "Wire.h"
+#include "appserver/AppServer.h"
+#include "tools/vitaro-admin/AppServerUser.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/firebird/Firebird.h"
+#include "appserver/ServerThread.h"
+#include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/remote/Wire.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -230,9 +230,9 @@ std::unique_ptr<remote::SoapConnection> TstAppServerAbuse::client()
 
 qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
 {
-    struct Count : data::FetchSink {
-        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const fb::ResultSet&) override { ++rows; }
+    struct Count : dataset::FetchSink {
+        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const firebird::ResultSet&) override { ++rows; }
         void fetchValues(const QVector<QVariant>&) override { ++rows; }
         int rows = 0;
     } sink;
@@ -427,7 +427,7 @@ void TstAppServerAbuse::slowQueryHoldsNoOtherSessionUp()
                                          "TO CAST('NOW' AS TIMESTAMP)) + 0 * CHAR_LENGTH(E.RDB$FIELD_NAME) >= 5000"),
                           {}, 0);
             slowMs = t.elapsed();
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             slowError = e.message();
             slowMs = 0;
         }
@@ -472,7 +472,7 @@ void TstAppServerAbuse::lockWaitHoldsNoOtherSessionUp()
             w.provider(QStringLiteral("DPSelect"))
                 ->execute(QStringLiteral("UPDATE CLASSES SET SECAO = 'ESPERANDO' WHERE CODIGO = 1"), {}, 0);
             waiterError.clear();
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             waiterError = e.message();
         }
     });
@@ -507,7 +507,7 @@ void TstAppServerAbuse::openTransactionsPerSessionAreCapped()
         QFAIL("a fifth transaction was opened");
     } catch (const remote::RemoteError& e) {
         QFAIL(qPrintable(e.message()));
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("já tem 4 transações abertas")), qPrintable(e.message()));
     }
     b->startTransaction(1);  // another workstation has its own count
@@ -539,7 +539,7 @@ void TstAppServerAbuse::sessionsAreCapped()
         QFAIL("a third session was let in while both held transactions");
     } catch (const remote::RemoteError& e) {
         QFAIL(qPrintable(e.message()));
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("máximo de 2 estações")), qPrintable(e.message()));
     }
     b->commit(1);
@@ -802,9 +802,9 @@ void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
 {
     startServer([](Settings& s) { s.maxAnswerBytes = 1024 * 1024; });
     auto c = client();
-    struct Count : data::FetchSink {
-        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const fb::ResultSet&) override { ++rows; }
+    struct Count : dataset::FetchSink {
+        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const firebird::ResultSet&) override { ++rows; }
         void fetchValues(const QVector<QVariant>&) override { ++rows; }
         int rows = 0;
     } sink;
@@ -815,7 +815,7 @@ void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
         QFAIL("the whole answer was sent");
     } catch (const remote::RemoteError& e) {
         QFAIL(qPrintable(e.message()));
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("peça menos linhas")), qPrintable(e.message()));
     }
     QVERIFY(m_server->logLines().join(QLatin1Char('\n')).contains(QStringLiteral("recusado: resposta grande demais")));
@@ -951,10 +951,10 @@ void TstAppServerAbuse::stopUnderLoadKeepsEveryAcknowledgedCommit()
                 c.setUrl(url);
                 c.setKey(m_key);
                 c.connectToServer();
-                data::Provider* p = c.provider(QStringLiteral("DPSelect"));
-                struct Count : data::FetchSink {
-                    QVector<int> beginFetch(const QVector<data::FieldDef>& cols) override { return QVector<int>(cols.size(), 0); }
-                    void fetchRow(const fb::ResultSet&) override {}
+                dataset::Provider* p = c.provider(QStringLiteral("DPSelect"));
+                struct Count : dataset::FetchSink {
+                    QVector<int> beginFetch(const QVector<dataset::FieldDef>& cols) override { return QVector<int>(cols.size(), 0); }
+                    void fetchRow(const firebird::ResultSet&) override {}
                     void fetchValues(const QVector<QVariant>&) override {}
                 } sink;
                 ++running;
@@ -1143,20 +1143,20 @@ void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused()
     startAsItsOwnUser();
     const QString before = schema();
     auto c = client();
-    struct Count : data::FetchSink {
-        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const fb::ResultSet&) override {}
+    struct Count : dataset::FetchSink {
+        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const firebird::ResultSet&) override {}
         void fetchValues(const QVector<QVariant>&) override {}
     } sink;
     try {
-        data::Provider* p = c->provider(QStringLiteral("DPSelect"));
+        dataset::Provider* p = c->provider(QStringLiteral("DPSelect"));
         if (operation == QLatin1String("Fetch")) p->fetch(sql, {}, 0, sink);
         else if (operation == QLatin1String("Describe")) p->describe(sql, {}, 0);
         else p->execute(sql, {}, 0);
         QFAIL("the statement was run");
     } catch (const remote::RemoteError& e) {
         QFAIL(qPrintable(e.message()));
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(!e.isDatabaseError(), qPrintable(e.message()));
         QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
     }
@@ -1186,9 +1186,9 @@ void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten()
     QFETCH(QString, sql);
     startAsItsOwnUser();
     auto c = client();
-    struct Count : data::FetchSink {
-        QVector<int> beginFetch(const QVector<data::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const fb::ResultSet&) override { ++rows; }
+    struct Count : dataset::FetchSink {
+        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+        void fetchRow(const firebird::ResultSet&) override { ++rows; }
         void fetchValues(const QVector<QVariant>&) override { ++rows; }
         int rows = 0;
     } sink;

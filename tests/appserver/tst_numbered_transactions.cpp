@@ -6,15 +6,15 @@
 // of several chains posted together are saved in one numbered transaction:
 // all of them, or none when the database refuses one.
 
-#include "AppServer.h"
-#include "Dispatcher.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "ServerThread.h"
-#include "SoapConnection.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "appserver/AppServer.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "appserver/ServerThread.h"
+#include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QtTest>
 
@@ -22,8 +22,8 @@
 
 using namespace vitaro;
 using appserver::ServerThread;
-using core::TDatacliente;
-using data::DataSet;
+using data::TDatacliente;
+using dataset::DataSet;
 using vitaro::test::TestDatabase;
 
 namespace {
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ServerThread> m_server;
     std::unique_ptr<TDatacliente> m_dm;
-    std::unique_ptr<data::LocalProvider> m_provider;
+    std::unique_ptr<dataset::LocalProvider> m_provider;
     std::unique_ptr<ui::ScriptedMessages> m_messages;
 };
 
@@ -109,14 +109,14 @@ QString TstNumberedTransactions::exec(DataSet& q, const QString& sql)
         return {};
     } catch (const remote::RemoteError& e) {
         return QStringLiteral("conexão: ") + e.message();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         return e.message();
     }
 }
 
 QString TstNumberedTransactions::saved()
 {
-    fb::Attachment& att = m_db->attachment();
+    firebird::Attachment& att = m_db->attachment();
     auto tra = att.startTransaction(true);
     QStringList codes;
     {

@@ -4,27 +4,27 @@
 // diagnoses, printed as the prescription followed by the diagnoses, altered;
 // the CID-10 search; the consultations of a day.
 
-#include "Beep.h"
-#include "Cadastro.h"
-#include "Clock.h"
-#include "Convert.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FConsulta.h"
-#include "FPesqConsultas.h"
-#include "Patients.h"
-#include "FormManager.h"
-#include "Messages.h"
-#include "MonthCalendar.h"
-#include "PaginaConsultas.h"
-#include "PaginaDadosPessoais.h"
-#include "Pages.h"
-#include "Preview.h"
-#include "RelConsulta.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "platform/ui/Beep.h"
+#include "patients/Cadastro.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "patients/FConsulta.h"
+#include "patients/FPesqConsultas.h"
+#include "patients/Patients.h"
+#include "platform/ui/FormManager.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MonthCalendar.h"
+#include "patients/PaginaConsultas.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Preview.h"
+#include "patients/RelConsulta.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -36,7 +36,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using patients::PaginaConsultas;
 using patients::TCadAss;
 using patients::TCadCid10;
@@ -62,7 +62,7 @@ class TstConsultas : public QObject {
     QTemporaryDir m_dir;
     TCadAss* w = nullptr;
 
-    core::TDatacliente* dm() { return m_estacao.dm.get(); }
+    data::TDatacliente* dm() { return m_estacao.dm.get(); }
     PaginaConsultas* pagina() { return qobject_cast<PaginaConsultas*>(w->paginas()->page(TCadAss::Consultas)); }
 
     void exec(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
@@ -92,7 +92,7 @@ class TstConsultas : public QObject {
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(remoto ? "[Vitaro]\nUnidade=1\nAcesso=remoto\n" : "[Vitaro]\nUnidade=1\n");
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        system::setConfigFilePath(ini.fileName());
         dm()->TBPadrao->open();
         QVERIFY(dm()->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         dm()->TBFuncionarios->open();
@@ -167,7 +167,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, CONSULTAS) VALUES (1, 'ANA OPERADORA', 'x', 'Y')"));
@@ -526,7 +526,7 @@ private slots:
         for (const char* ruim : {"31022024", "00000000", "12132024"}) {
             m_msgs->clear();
             test::typeText(f->dia, QString::fromLatin1(ruim));
-            QCOMPARE(m_msgs->texts(), QStringList{data::kDataInvalida});
+            QCOMPARE(m_msgs->texts(), QStringList{dataset::kDataInvalida});
             QCOMPARE(f->QConsultas->recordCount(), 1);
             QCOMPARE(f->diaSemana->text(), QStringLiteral("Sábado"));
         }

@@ -1,15 +1,15 @@
 #pragma once
 // A workstation for the window tests of the core: a fresh database, the data
-// module connected to it (as core::Datacliente), a Vitaro.ini of its own and
+// module connected to it (as data::Datacliente), a Vitaro.ini of its own and
 // the clock fixed. Rows are written and read on the database fixture's own
 // attachment, as another workstation would.
 
-#include "Clock.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "IniFile.h"
-#include "TestDatabase.h"
-#include "UDatacliente.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "platform/system/IniFile.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,21 +27,21 @@ public:
     {
         db = std::make_unique<TestDatabase>();
         if (!db->isValid()) return;
-        dm = std::make_unique<core::TDatacliente>();
+        dm = std::make_unique<data::TDatacliente>();
         dm->ConnVitaro.setParams(db->params());
         dm->conectar();
-        core::Datacliente = dm.get();
-        sys::setConfigFilePath(iniPath());
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        data::Datacliente = dm.get();
+        system::setConfigFilePath(iniPath());
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     }
 
     ~CoreFixture()
     {
         closeAllWindows();
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
         dm.reset();
         db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     bool isValid() const { return db && db->isValid(); }
@@ -101,7 +101,7 @@ public:
     {
         closeAllWindows();
         core::F_Menu = nullptr;
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
         dm.reset();
     }
 
@@ -109,7 +109,7 @@ public:
 
     QTemporaryDir dir;
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<core::TDatacliente> dm;
+    std::unique_ptr<data::TDatacliente> dm;
 };
 
 }  // namespace vitaro::test

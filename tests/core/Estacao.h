@@ -1,16 +1,16 @@
 #pragma once
-// A workstation's data module on a test database, as core::Datacliente:
+// A workstation's data module on a test database, as data::Datacliente:
 // connected to the database itself, or through the application server run
 // as it is installed (its own database user with the rights that
 // vitaro-admin appserver-user gives it, and nothing more). Tests that use
 // the remote mode link vitaro_appserver_lib and define VITARO_ADMIN_EXE.
 
-#include "TestDatabase.h"
-#include "UDatacliente.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "data/UDatacliente.h"
 
 #ifdef VITARO_ADMIN_EXE
-#include "AppServer.h"
-#include "ServerThread.h"
+#include "appserver/AppServer.h"
+#include "appserver/ServerThread.h"
 
 #include <QProcess>
 #endif
@@ -43,24 +43,24 @@ public:
             s.key = appserver::generateKey();
             servidor = std::make_unique<appserver::ServerThread>(s);
             QVERIFY2(servidor->start(), qPrintable(servidor->errorString()));
-            auto novo = std::make_unique<core::TDatacliente>(QStringLiteral("remoto"));
+            auto novo = std::make_unique<data::TDatacliente>(QStringLiteral("remoto"));
             novo->conectaRemoto(servidor->url(), s.key);
             dm = std::move(novo);
 #else
             QFAIL("this test has no application server");
 #endif
         } else {
-            auto novo = std::make_unique<core::TDatacliente>();
+            auto novo = std::make_unique<data::TDatacliente>();
             novo->ConnVitaro.setParams(db.params());
             novo->conectar();
             dm = std::move(novo);
         }
-        core::Datacliente = dm.get();
+        data::Datacliente = dm.get();
     }
 
     void desliga()
     {
-        if (core::Datacliente == dm.get()) core::Datacliente = nullptr;
+        if (data::Datacliente == dm.get()) data::Datacliente = nullptr;
         dm.reset();
 #ifdef VITARO_ADMIN_EXE
         servidor.reset();
@@ -70,7 +70,7 @@ public:
 #ifdef VITARO_ADMIN_EXE
     std::unique_ptr<appserver::ServerThread> servidor;
 #endif
-    std::unique_ptr<core::TDatacliente> dm;
+    std::unique_ptr<data::TDatacliente> dm;
 };
 
 }  // namespace vitaro::test

@@ -1,7 +1,7 @@
 #pragma once
 // What a printed document shows, for the tests of reports.
 
-#include "Report.h"
+#include "platform/report/Report.h"
 
 #include <QStringList>
 

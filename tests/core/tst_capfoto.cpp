@@ -4,11 +4,11 @@
 // in the site's photo folder against a real database, including the
 // failures that must leave every file of the user in place.
 
-#include "CoreFixture.h"
-#include "FCapFotos.h"
-#include "Fotos.h"
-#include "Messages.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "core/FCapFotos.h"
+#include "core/Fotos.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -165,9 +165,9 @@ class TstCapFoto : public QObject {
                    {pastaFotos});
         m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES (?, 'JOSE')"), {paciente});
         m_fx->addUser(7, QStringLiteral("ANA"), QStringLiteral("x"));
-        for (auto [ds, sql] : {std::pair{core::Datacliente->TBPadrao, "SELECT * FROM PADRAO"},
-                               std::pair{core::Datacliente->TBPacientes, "SELECT * FROM PACIENTES"},
-                               std::pair{core::Datacliente->TBFuncionarios, "SELECT * FROM FUNCIONARIOS"}}) {
+        for (auto [ds, sql] : {std::pair{data::Datacliente->TBPadrao, "SELECT * FROM PADRAO"},
+                               std::pair{data::Datacliente->TBPacientes, "SELECT * FROM PACIENTES"},
+                               std::pair{data::Datacliente->TBFuncionarios, "SELECT * FROM FUNCIONARIOS"}}) {
             ds->close();
             ds->setCommandText(QString::fromLatin1(sql));
             ds->open();

@@ -2,14 +2,14 @@
 // row that must exist before the site window closes, the record buttons,
 // and the workstation's own settings in Vitaro.ini.
 
-#include "Configuracoes.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FParametros.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "TestSupport.h"
+#include "core/Configuracoes.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/FParametros.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -53,7 +53,7 @@ class TstConfig : public QObject {
         w->show();
         return w;
     }
-    int currentSite() const { return core::Datacliente->TBPadrao->fieldByName("CODIGO")->asInteger(); }
+    int currentSite() const { return data::Datacliente->TBPadrao->fieldByName("CODIGO")->asInteger(); }
     int sites() { return m_fx->scalar("SELECT COUNT(*) FROM PADRAO").toInt(); }
 
 private slots:
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(m_fx->scalar("SELECT ESTADO FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("FN"));
         QCOMPARE(m_fx->scalar("SELECT CEP FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("12345-678"));
 
-        core::Datacliente->TBPadrao->first();  // another row selected in the list
+        data::Datacliente->TBPadrao->first();  // another row selected in the list
         test::click(w, QStringLiteral("BitBtn2"));
         test::CoreFixture::flushDeletes();
         QVERIFY(!w);  // closed and freed
@@ -132,8 +132,8 @@ private slots:
         } else {
             QVERIFY(w && w->isVisible());
             QCOMPARE(msgs.texts(), (QStringList{kSalvar, kSemUnidade}));
-            QCOMPARE(core::Datacliente->TBPadrao->state(), data::DataSetState::Browse);
-            QCOMPARE(core::Datacliente->TBPadrao->recordCount(), 1);
+            QCOMPARE(data::Datacliente->TBPadrao->state(), dataset::DataSetState::Browse);
+            QCOMPARE(data::Datacliente->TBPadrao->recordCount(), 1);
         }
     }
 
@@ -212,7 +212,7 @@ private slots:
         if (typed.isEmpty()) QVERIFY(!w->GravaConsulta->isEnabled());
         else {
             test::click(w, QStringLiteral("GravaConsulta"));
-            QCOMPARE(sys::IniFile(m_fx->iniPath()).readInteger("Vitaro", "TamanhoFonte", 0), expected);
+            QCOMPARE(system::IniFile(m_fx->iniPath()).readInteger("Vitaro", "TamanhoFonte", 0), expected);
         }
     }
 
@@ -231,11 +231,11 @@ private slots:
         test::click(w, QStringLiteral("GravaConsulta"));
         QVERIFY(!w->GravaConsulta->isEnabled() && w->DBGrid1->isEnabled());
 
-        const sys::IniFile ini(m_fx->iniPath());
+        const system::IniFile ini(m_fx->iniPath());
         QCOMPARE(ini.readString("Vitaro", "ImprimeMedicamento"), QStringLiteral("1"));
         QCOMPARE(ini.readString("Vitaro", "TamanhoFonte"), QStringLiteral("12"));
         QCOMPARE(ini.readString("Vitaro", "BasedeDados"), QStringLiteral("/x/y.fdb"));  // other keys kept
-        QCOMPARE(core::Datacliente->TBPadrao->state(), data::DataSetState::Browse);
+        QCOMPARE(data::Datacliente->TBPadrao->state(), dataset::DataSetState::Browse);
         QCOMPARE(m_fx->scalar("SELECT COUNT(*) FROM PADRAO WHERE DIRETORIOFOTOS IS NOT NULL").toInt(), 0);
 
         // Cancel reads the file again.
@@ -291,10 +291,10 @@ private slots:
         const bool yes = answer == ui::MbYes;
         QCOMPARE(m_fx->scalar("SELECT DIRETORIOFOTOS FROM PADRAO WHERE CODIGO = 3"),
                  yes ? QVariant(QStringLiteral("/fotos/sul")) : QVariant());
-        QCOMPARE(sys::IniFile(m_fx->iniPath()).hasKey("Vitaro", "TamanhoFonte"), yes);
+        QCOMPARE(system::IniFile(m_fx->iniPath()).hasKey("Vitaro", "TamanhoFonte"), yes);
         // Closing returns the current row to the workstation's site.
         QCOMPARE(currentSite(), 2);
-        QCOMPARE(core::Datacliente->TBPadrao->state(), data::DataSetState::Browse);
+        QCOMPARE(data::Datacliente->TBPadrao->state(), dataset::DataSetState::Browse);
     }
 
     void unwritableConfigurationIsReported()
@@ -305,7 +305,7 @@ private slots:
             QFile f(notAFolder);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        sys::setConfigFilePath(notAFolder + QStringLiteral("/Vitaro.ini"));
+        system::setConfigFilePath(notAFolder + QStringLiteral("/Vitaro.ini"));
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
         test::typeText(w, QStringLiteral("SpinEdit1"), QStringLiteral("12"));

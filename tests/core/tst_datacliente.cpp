@@ -2,21 +2,21 @@
 // applied at once, refused changes are reported and undone, numbered
 // transactions commit only their own work.
 
-#include "Application.h"
-#include "Clock.h"
-#include "DesktopNotices.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "TestDatabase.h"
-#include "UDatacliente.h"
-#include "UserNotices.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DesktopNotices.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "data/UDatacliente.h"
+#include "platform/system/UserNotices.h"
 
 #include <QApplication>
 #include <QtTest>
 
 using namespace vitaro;
-using core::TDatacliente;
-using data::DataSet;
+using data::TDatacliente;
+using dataset::DataSet;
 
 class TstDatacliente : public QObject {
     Q_OBJECT
@@ -44,7 +44,7 @@ private slots:
     {
         m_dm.reset();
         m_db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     void everyChainOpensWithItsText()
@@ -53,14 +53,14 @@ private slots:
         for (DataSet* ds : m_dm->chains()) {
             for (int i = 0; i < ds->params().count(); ++i) {
                 auto& p = ds->params().at(i);
-                if (p.declaredType() == data::FieldType::Date) p.setValue(QDate(2024, 3, 5));
+                if (p.declaredType() == dataset::FieldType::Date) p.setValue(QDate(2024, 3, 5));
                 else p.setValue(1);
             }
             try {
                 ds->open();
-            } catch (const fb::Error& e) {
+            } catch (const firebird::Error& e) {
                 QFAIL(qPrintable(ds->objectName() + QStringLiteral(": ") + e.message()));
-            } catch (const data::DataSetError& e) {
+            } catch (const dataset::DataSetError& e) {
                 QFAIL(qPrintable(ds->objectName() + QStringLiteral(": ") + e.message()));
             }
             QVERIFY2(ds->isActive(), qPrintable(ds->objectName()));
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(ds->recordCount(), 1);
         QCOMPARE(ds->fieldByName("SECAO")->asString(), QStringLiteral("Vitaminas"));
         QCOMPARE(ds->changeCount(), 0);
-        QCOMPARE(ds->state(), data::DataSetState::Browse);
+        QCOMPARE(ds->state(), dataset::DataSetState::Browse);
     }
 
     void updateRefusedWhenAWhereColumnChangedElsewhere_data()
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(msgs.shown().size(), 1);
         QVERIFY(msgs.last().startsWith(QStringLiteral("Erro ao editar o registro!!! \r\n")));
         QCOMPARE(ds->fieldByName(field)->asString(), oldValue);
-        QCOMPARE(ds->state(), data::DataSetState::Browse);
+        QCOMPARE(ds->state(), dataset::DataSetState::Browse);
         QCOMPARE(ds->changeCount(), 0);
     }
 
@@ -190,7 +190,7 @@ private slots:
     {
         elsewhere("INSERT INTO FUNCIONARIOS (CODIGO, NOME) VALUES (1, 'MARIA DAS DORES')");
         m_dm->TBFuncionarios->open();
-        sys::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+        system::setFixedNow(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
         DataSet* ds = m_dm->TBPacientes;
         ds->open();
         ds->append();
@@ -210,8 +210,8 @@ private slots:
         ds->open();
         ds->append();
         ds->fieldByName("NOME")->setValue("SEM CODIGO");
-        QVERIFY_THROWS_EXCEPTION(data::DataSetError, ds->post());
-        QCOMPARE(ds->state(), data::DataSetState::Insert);
+        QVERIFY_THROWS_EXCEPTION(dataset::DataSetError, ds->post());
+        QCOMPARE(ds->state(), dataset::DataSetState::Insert);
         ds->cancel();
         QCOMPARE(scalar("SELECT COUNT(*) FROM PACIENTES").toInt(), 0);
     }
@@ -280,7 +280,7 @@ private slots:
     void noticesReachOnlyTheInstalledSeam()
     {
         QFETCH(bool, recording);
-        struct Recorder : sys::UserNotices {
+        struct Recorder : system::UserNotices {
             QStringList messages, errors;
             int waits = 0;
             void message(const QString& t) override { messages << t; }
@@ -288,7 +288,7 @@ private slots:
             void beginWait() override { ++waits; }
             void endWait() override { --waits; }
         } recorder;
-        sys::setUserNotices(recording ? &recorder : nullptr);
+        system::setUserNotices(recording ? &recorder : nullptr);
         struct Restore {
             ~Restore() { ui::installDesktopNotices(); }
         } restore;
@@ -301,7 +301,7 @@ private slots:
         ds->deleteRecord();
         QCOMPARE(ds->recordCount(), 1);
         QCOMPARE(ds->changeCount(), 0);
-        QCOMPARE(ds->state(), data::DataSetState::Browse);
+        QCOMPARE(ds->state(), dataset::DataSetState::Browse);
 
         elsewhere("CREATE EXCEPTION E_RECUSA 'Commit recusado'");
         elsewhere("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
@@ -338,7 +338,7 @@ private slots:
         q.setCommandText("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'A')");
         q.execute();
         q.setCommandText("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'DUPLICADO')");
-        QVERIFY_THROWS_EXCEPTION(fb::Error, q.execute());
+        QVERIFY_THROWS_EXCEPTION(firebird::Error, q.execute());
         QCOMPARE(m_dm->ConnVitaro.activeTransactions(), 0);
         QCOMPARE(scalar("SELECT COUNT(*) FROM CLASSES").toInt(), 0);
     }
@@ -352,7 +352,7 @@ private slots:
         try {
             q.open();
             QFAIL("a malformed text opened");
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             QVERIFY(e.isDatabaseError());
             QVERIFY(e.gdsCode() != 0);
             QVERIFY(!e.message().isEmpty());
@@ -375,7 +375,7 @@ private slots:
         QVERIFY(q.remoteServer() == nullptr);
         // Attached, then its transaction is asked of the application server,
         // which this data module never connected.
-        QVERIFY_THROWS_EXCEPTION(fb::Error, m_dm->IniciaTransacao(q));
+        QVERIFY_THROWS_EXCEPTION(firebird::Error, m_dm->IniciaTransacao(q));
         QVERIFY(q.remoteServer() != nullptr);
         QVERIFY(!m_dm->ConnVitaro.inTransaction(q.tag));
 

@@ -2,12 +2,12 @@
 // carried over, the ten-character rule), expiry, the name list, and what
 // closing the dialog does to the main window.
 
-#include "CoreFixture.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "Password.h"
-#include "Senha.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "core/Password.h"
+#include "core/Senha.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -156,8 +156,8 @@ private slots:
         QVERIFY(!core::senha::confere(stored, QStringLiteral("segredO")));
         // Only the logged-in account changed; it stays the current record.
         QCOMPARE(m_fx->scalar("SELECT SENHA FROM FUNCIONARIOS WHERE CODIGO = 2").toString(), QStringLiteral("outra"));
-        QCOMPARE(core::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 1);
-        QCOMPARE(core::Datacliente->TBFuncionarios->state(), data::DataSetState::Browse);
+        QCOMPARE(data::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 1);
+        QCOMPARE(data::Datacliente->TBFuncionarios->state(), dataset::DataSetState::Browse);
         QCOMPARE(msgs.texts(), QStringList());
     }
 
@@ -192,15 +192,15 @@ private slots:
         QCOMPARE(items, (QStringList{"Álvaro", "bruno", "Carlos", "maria", "MARIA"}));
         // The first entry is selected and its record is current.
         QCOMPARE(combo->currentText(), QStringLiteral("Álvaro"));
-        QCOMPARE(core::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 4);
+        QCOMPARE(data::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 4);
 
         test::pick(core::PasswordDlg, QStringLiteral("ComboBox1"), QStringLiteral("MARIA"));
-        QCOMPARE(core::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 1);
+        QCOMPARE(data::Datacliente->TBFuncionarios->fieldByName("CODIGO")->asInteger(), 1);
         typeAndOk(QStringLiteral("tres"));
         QCOMPARE(msgs.texts(), QStringList{kIncorreta});
         typeAndOk(QStringLiteral("um"));
         QVERIFY(core::LoginEfetuado);
-        QCOMPARE(core::Datacliente->TBFuncionarios->fieldByName("NOME")->asString(), QStringLiteral("maria"));
+        QCOMPARE(data::Datacliente->TBFuncionarios->fieldByName("NOME")->asString(), QStringLiteral("maria"));
     }
 
     void noAccountAtAllLogsInWithEmptyPassword()

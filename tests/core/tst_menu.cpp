@@ -2,15 +2,15 @@
 // the rights of the logged-in user on the menu and toolbar, and how the
 // items open their windows through the form registry.
 
-#include "CoreFixture.h"
-#include "Configuracoes.h"
-#include "DataControls.h"
-#include "Form.h"
-#include "Gerencial.h"
-#include "Launcher.h"
-#include "Application.h"
-#include "Messages.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "core/Configuracoes.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Form.h"
+#include "core/Gerencial.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,7 +66,7 @@ class TstMenu : public QObject {
     // TBFuncionarios. Then the main window is created and shown.
     TF_Menu* showMenuFor(int codigo)
     {
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->close();
         func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
         func->open();
@@ -181,8 +181,8 @@ private slots:
         TF_Menu* m = showMenuFor(1);
         QCOMPARE(m->UnidadeAtual, 2);
         QCOMPARE(m->NomeUnidadeAtual, QStringLiteral("Posto Central"));
-        QCOMPARE(core::Datacliente->TBPadrao->fieldByName("CODIGO")->asInteger(), 2);
-        QCOMPARE(core::Datacliente->TBPadrao->commandText(), QStringLiteral("SELECT * FROM PADRAO"));
+        QCOMPARE(data::Datacliente->TBPadrao->fieldByName("CODIGO")->asInteger(), 2);
+        QCOMPARE(data::Datacliente->TBPadrao->commandText(), QStringLiteral("SELECT * FROM PADRAO"));
         QCOMPARE(msgs.texts(), QStringList());
     }
 
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(msgs.texts(), (QStringList{kSemUnidade, kSemUnidade}));
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
         QCOMPARE(m_fx->scalar("SELECT NOME FROM PADRAO WHERE CODIGO = 7").toString(), QStringLiteral("Posto Novo"));
-        QCOMPARE(core::Datacliente->TBPadrao->fieldByName("CODIGO")->asInteger(), 7);
+        QCOMPARE(data::Datacliente->TBPadrao->fieldByName("CODIGO")->asInteger(), 7);
         // The name stays empty for the rest of the run; the rights were applied.
         QCOMPARE(m->UnidadeAtual, 7);
         QCOMPARE(m->NomeUnidadeAtual, QString());
@@ -348,7 +348,7 @@ private slots:
     {
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=2\ncalculadora=galculator --modo\n"));
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         ui::ScriptedMessages msgs;
         TF_Menu* m = showMenuFor(1);
         test::trigger(m, QStringLiteral("Calculadora1"));

@@ -4,21 +4,21 @@
 // open is lost, and its commit says so. Locally and through the application
 // server, whose own attachment breaks the same way.
 
-#include "AppServer.h"
-#include "Application.h"
-#include "Messages.h"
-#include "ServerThread.h"
-#include "TestDatabase.h"
-#include "TestServer.h"
-#include "UDatacliente.h"
+#include "appserver/AppServer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "appserver/ServerThread.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "tests/fixtures/TestServer.h"
+#include "data/UDatacliente.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
 using namespace vitaro;
-using core::TDatacliente;
-using data::DataSet;
+using data::TDatacliente;
+using dataset::DataSet;
 using test::TestServer;
 
 namespace {
@@ -51,7 +51,7 @@ class TstReconexao : public QObject {
 
     QVariant scalar(const QString& sql)
     {
-        auto att = fb::Attachment::attach(m_server->params(m_file));
+        auto att = firebird::Attachment::attach(m_server->params(m_file));
         auto tra = att->startTransaction(true);
         auto st = att->prepare(*tra, sql);
         auto rs = st->open(*tra);
@@ -105,7 +105,7 @@ private slots:
 
     void cleanup()
     {
-        if (core::Datacliente == m_dm.get()) core::Datacliente = nullptr;
+        if (data::Datacliente == m_dm.get()) data::Datacliente = nullptr;
         m_dm.reset();
         m_appserver.reset();
     }
@@ -143,7 +143,7 @@ private slots:
             m_dm->ConnVitaro.setParams(m_server->params(m_file));
             m_dm->conectar();
         }
-        core::Datacliente = m_dm.get();
+        data::Datacliente = m_dm.get();
         ui::ScriptedMessages msgs;
         QCOMPARE(contatos(), QStringList{"ANTES"});
 

@@ -3,9 +3,9 @@
 // LOGOCOLUNA, LOGOALTURA and LOGOLARGURA (empty counts as 0), and the logo
 // file of the photo folder (.bmp, else .jpg, else the picture kept).
 
-#include "CoreFixture.h"
-#include "Messages.h"
-#include "Relatorios.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/Messages.h"
+#include "core/Relatorios.h"
 
 using namespace vitaro;
 using namespace vitaro::report;
@@ -21,7 +21,7 @@ class TstRelatorios : public QObject {
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, DIRETORIOFOTOS, LOGOLINHA, "
                                   "LOGOCOLUNA, LOGOALTURA, LOGOLARGURA) VALUES (1, 'Posto', 'PSF CENTRO', '2045321', ?, ?, ?, ?, ?)"),
                    QVector<QVariant>{m_fotos->path()} + logo);
-        data::DataSet* padrao = core::Datacliente->TBPadrao;
+        dataset::DataSet* padrao = data::Datacliente->TBPadrao;
         padrao->close();
         padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
         padrao->open();

@@ -1,7 +1,7 @@
 // Staff passwords: hashes, the ten-character rule and values carried over
 // in plain text.
 
-#include "Senha.h"
+#include "core/Senha.h"
 
 #include <QtTest>
 

@@ -3,15 +3,15 @@
 // before a guarded action. Passwords are stored as hashes and cut to ten
 // characters when set.
 
-#include "CoreFixture.h"
-#include "FAlteraSenha.h"
-#include "FCadSenha.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "Password.h"
-#include "Senha.h"
-#include "TestSupport.h"
-#include "UPassword.h"
+#include "tests/core/CoreFixture.h"
+#include "core/FAlteraSenha.h"
+#include "core/FCadSenha.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "core/Password.h"
+#include "core/Senha.h"
+#include "platform/ui/TestSupport.h"
+#include "core/UPassword.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -41,7 +41,7 @@ class TstSenhas : public QObject {
     // TBFuncionarios. BIA has the password "outra".
     void loginAna()
     {
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->close();
         func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
         func->open();
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QString, aceita);
         QFETCH(bool, igual);
         // The staff register edits BIA's row and opens the dialog.
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         QVERIFY(func->locate(QStringLiteral("CODIGO"), 2));
         const QString antes = stored(2);
         func->edit();

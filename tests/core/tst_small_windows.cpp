@@ -1,14 +1,14 @@
 // The small shared windows: the about box with the program's version, the
 // progress window and the reason dialog of removals.
 
-#include "CoreFixture.h"
-#include "FMotivoExclusao.h"
-#include "FProgresso.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "TestSupport.h"
-#include "UAbout.h"
-#include "Version.h"
+#include "tests/core/CoreFixture.h"
+#include "core/FMotivoExclusao.h"
+#include "core/FProgresso.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/TestSupport.h"
+#include "core/UAbout.h"
+#include "platform/system/Version.h"
 
 #include <QFile>
 #include <QLabel>
@@ -33,13 +33,13 @@ class TstSmallWindows : public QObject {
     QTemporaryDir m_dir;
 
     // A program file carrying a version record among other bytes.
-    QString programa(const sys::FileVersion& v)
+    QString programa(const system::FileVersion& v)
     {
         const QString path = m_dir.filePath(QStringLiteral("programa"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
         f.write(QByteArray(1000, 'x'));
-        f.write(sys::encodeVersionRecord(v));
+        f.write(system::encodeVersionRecord(v));
         f.write(QByteArray(200, '\0'));
         return path;
     }
@@ -49,7 +49,7 @@ private slots:
     {
         m_fx = std::make_unique<test::CoreFixture>();
         QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        core::Datacliente->MotivoInformado.clear();
+        data::Datacliente->MotivoInformado.clear();
     }
 
     void cleanup() { m_fx.reset(); }
@@ -168,7 +168,7 @@ private slots:
         QFETCH(int, resultado);
         QFETCH(QString, motivo);
         QFETCH(int, recusas);
-        core::Datacliente->MotivoInformado = QStringLiteral("anterior");
+        data::Datacliente->MotivoInformado = QStringLiteral("anterior");
         ui::ScriptedMessages msgs;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TMotivoExclusao"), [&](QDialog& d) {
@@ -191,7 +191,7 @@ private slots:
         QPointer<TMotivoExclusao> dlg = new TMotivoExclusao;
         QCOMPARE(ui::showModal(dlg), resultado);
         delete dlg.data();
-        QCOMPARE(core::Datacliente->MotivoInformado, motivo);
+        QCOMPARE(data::Datacliente->MotivoInformado, motivo);
         QCOMPARE(msgs.texts(), recusas ? QStringList{kObrigatorio} : QStringList());
         if (recusas) QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Plain);
     }

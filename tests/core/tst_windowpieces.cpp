@@ -2,13 +2,13 @@
 // rule of where they act, and the shared lookup lists with their window
 // datasets, against a real database.
 
-#include "CoreFixture.h"
-#include "DadosJanela.h"
-#include "Direitos.h"
+#include "tests/core/CoreFixture.h"
+#include "core/DadosJanela.h"
+#include "core/Direitos.h"
 
 using namespace vitaro;
-using data::DataSet;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldType;
 
 class TstWindowPieces : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "LedgerSupport.h"
+#include "tests/db/LedgerSupport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,8 +18,8 @@ Database::Database(const QString& templatePath)
         return;
     }
     try {
-        m_att = fb::Attachment::attach(m_params);
-    } catch (const fb::Error& e) {
+        m_att = firebird::Attachment::attach(m_params);
+    } catch (const firebird::Error& e) {
         m_error = e.message();
     }
 }
@@ -29,9 +29,9 @@ Database::~Database()
     m_att.reset();  // the temporary folder takes the file away
 }
 
-std::unique_ptr<fb::Attachment> Database::attach() const
+std::unique_ptr<firebird::Attachment> Database::attach() const
 {
-    return fb::Attachment::attach(m_params);
+    return firebird::Attachment::attach(m_params);
 }
 
 Template::Template()
@@ -44,7 +44,7 @@ Template::Template()
         seedBasics(m_db.attachment());
         m_db.detach();
         m_valid = true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         m_error = e.message();
     }
 }
@@ -53,7 +53,7 @@ namespace {
 
 QString text(const QVariant& v)
 {
-    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    if (v.userType() == qMetaTypeId<system::Decimal>()) return v.value<system::Decimal>().toString();
     if (!v.isValid() || v.isNull()) return QStringLiteral("NULL");
     return v.toString();
 }
@@ -71,7 +71,7 @@ QString describe(const Rows& rows)
 
 }  // namespace
 
-Rows query(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+Rows query(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
 {
     auto st = tra.attachment().prepare(tra, sql);
     for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
@@ -91,12 +91,12 @@ Rows query(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& pa
     return rows;
 }
 
-void exec(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+void exec(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
 {
     query(tra, sql, params);
 }
 
-Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params)
+Rows query(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params)
 {
     auto tra = att.startTransaction(true);
     Rows rows = query(*tra, sql, params);
@@ -104,26 +104,26 @@ Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& par
     return rows;
 }
 
-void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params)
+void exec(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params)
 {
     auto tra = att.startTransaction();
     query(*tra, sql, params);
     tra->commit();
 }
 
-Outcome run(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
+Outcome run(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
 {
     Outcome out;
     try {
         out.rows = query(tra, sql, params);
         out.ok = true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         out.error = e.message();
     }
     return out;
 }
 
-Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params)
+Outcome run(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params)
 {
     auto tra = att.startTransaction();
     Outcome out = run(*tra, sql, params);
@@ -131,7 +131,7 @@ Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& pa
     return out;
 }
 
-bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs)
+bool seenWaitingForLock(firebird::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs)
 {
     // Each read-only transaction takes a fresh monitoring snapshot.
     const QString waiting = QStringLiteral(
@@ -180,12 +180,12 @@ bool whileDispensingHolds(const TestDatabase& db, const QString& paciente, int u
 qint64 milli(const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) return 0;
-    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rescaled(3).units;
+    if (v.userType() == qMetaTypeId<system::Decimal>()) return v.value<system::Decimal>().rescaled(3).units;
     if (v.userType() == QMetaType::Double) return qRound64(v.toDouble() * 1000.0);
     return v.toLongLong() * 1000;
 }
 
-void seedBasics(fb::Attachment& att)
+void seedBasics(firebird::Attachment& att)
 {
     auto tra = att.startTransaction();
     exec(*tra, QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (1, 'Posto Centro')"));
@@ -200,7 +200,7 @@ void seedBasics(fb::Attachment& att)
     tra->commit();
 }
 
-Outcome entrada(fb::Attachment& att, const QString& lote, const QDate& entrada, const QDate& validade,
+Outcome entrada(firebird::Attachment& att, const QString& lote, const QDate& entrada, const QDate& validade,
                 double quantidade, int medicamento, int unidade, const QString& nomeUnidade)
 {
     return run(att,
@@ -209,7 +209,7 @@ Outcome entrada(fb::Attachment& att, const QString& lote, const QDate& entrada, 
                 nomeUnidade});
 }
 
-Outcome seleciona(fb::Attachment& att, int unidade, int usuario, const QString& paciente, const QDate& data,
+Outcome seleciona(firebird::Attachment& att, int unidade, int usuario, const QString& paciente, const QDate& data,
                   int medicamento, double quantidade)
 {
     return run(att,
@@ -218,7 +218,7 @@ Outcome seleciona(fb::Attachment& att, int unidade, int usuario, const QString& 
                {unidade, usuario, paciente, data, medicamento, quantidade});
 }
 
-Outcome saida(fb::Attachment& att, const QString& paciente, int usuario, int unidade, const QString& nomeUnidade)
+Outcome saida(firebird::Attachment& att, const QString& paciente, int usuario, int unidade, const QString& nomeUnidade)
 {
     return run(att,
                QStringLiteral("SELECT NOMEMEDICAMENTO, VARLOTE, QUANTSAIDA "
@@ -226,7 +226,7 @@ Outcome saida(fb::Attachment& att, const QString& paciente, int usuario, int uni
                {paciente, usuario, QStringLiteral("Operador %1").arg(usuario), unidade, nomeUnidade});
 }
 
-Outcome extorna(fb::Attachment& att, qint64 sequencialSaida, const QString& motivo)
+Outcome extorna(firebird::Attachment& att, qint64 sequencialSaida, const QString& motivo)
 {
     return run(att,
                QStringLiteral("EXECUTE PROCEDURE PROC_EXTORNASAIDAMEDICAMENTOS(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -234,7 +234,7 @@ Outcome extorna(fb::Attachment& att, qint64 sequencialSaida, const QString& moti
                 QDate(2001, 1, 1), qlonglong(sequencialSaida), 99, QStringLiteral("Outra")});
 }
 
-Outcome envia(fb::Attachment& att, qint64 sequencialLote, const QString& motivo)
+Outcome envia(firebird::Attachment& att, qint64 sequencialLote, const QString& motivo)
 {
     return run(att,
                QStringLiteral("EXECUTE PROCEDURE PROC_ENVIALOTETROCA(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -242,32 +242,32 @@ Outcome envia(fb::Attachment& att, qint64 sequencialLote, const QString& motivo)
                 QStringLiteral("Operador Teste"), 99, QStringLiteral("Outra")});
 }
 
-Outcome entMat(fb::Attachment& att, int material, double quantidade, const QDate& data, int unidade)
+Outcome entMat(firebird::Attachment& att, int material, double quantidade, const QDate& data, int unidade)
 {
     return run(att, QStringLiteral("EXECUTE PROCEDURE PROC_ENTMATCONSUMO(?, ?, ?, ?, ?, ?, ?)"),
                {material, quantidade, data, 0, QStringLiteral("Operador Teste"), unidade, QString()});
 }
 
-Outcome requisicao(fb::Attachment& att, int material, double quantidade, int unidade)
+Outcome requisicao(firebird::Attachment& att, int material, double quantidade, int unidade)
 {
     return run(att, QStringLiteral("EXECUTE PROCEDURE PROC_REQUISICAO(?, ?, ?, ?, ?)"),
                {material, quantidade, QStringLiteral("Operador Teste"), unidade, QString()});
 }
 
-qint64 lotRow(fb::Attachment& att, const QString& lote)
+qint64 lotRow(firebird::Attachment& att, const QString& lote)
 {
     const Rows r = query(att, QStringLiteral("SELECT SEQUENCIAL FROM LOTES WHERE LOTE = ?"), {lote});
     return r.isEmpty() ? 0 : r[0][0].toLongLong();
 }
 
-qint64 lotQuantity(fb::Attachment& att, qint64 sequencial)
+qint64 lotQuantity(firebird::Attachment& att, qint64 sequencial)
 {
     const Rows r = query(att, QStringLiteral("SELECT QUANTIDADE FROM LOTES WHERE SEQUENCIAL = ?"),
                          {qlonglong(sequencial)});
     return r.isEmpty() ? -1 : milli(r[0][0]);
 }
 
-QString ledgerProblems(fb::Attachment& att)
+QString ledgerProblems(firebird::Attachment& att)
 {
     QStringList problems;
     auto tra = att.startTransaction(true);
@@ -317,7 +317,7 @@ QString ledgerProblems(fb::Attachment& att)
     return problems.join(QLatin1Char('\n'));
 }
 
-QString stockReportProblems(fb::Attachment& att, const QDate& from)
+QString stockReportProblems(firebird::Attachment& att, const QDate& from)
 {
     QStringList problems;
     auto tra = att.startTransaction(true);
@@ -340,7 +340,7 @@ QString stockReportProblems(fb::Attachment& att, const QDate& from)
     return problems.join(QLatin1Char('\n'));
 }
 
-QString snapshot(fb::Attachment& att)
+QString snapshot(firebird::Attachment& att)
 {
     const Rows r = query(att, QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM LOTES), (SELECT SUM(QUANTIDADE) FROM LOTES), "

@@ -3,8 +3,8 @@
 // and procedure calls in their own transactions, a small common data set,
 // and the checks of the stock ledger.
 
-#include "Firebird.h"
-#include "TestDatabase.h"
+#include "platform/firebird/Firebird.h"
+#include "tests/fixtures/TestDatabase.h"
 
 #include <QDate>
 #include <QString>
@@ -27,13 +27,13 @@ public:
     ~Database();
     bool isValid() const { return m_att != nullptr; }
     const QString& errorString() const { return m_error; }
-    fb::Attachment& attachment() { return *m_att; }
-    std::unique_ptr<fb::Attachment> attach() const;
+    firebird::Attachment& attachment() { return *m_att; }
+    std::unique_ptr<firebird::Attachment> attach() const;
 
 private:
     QTemporaryDir m_dir;
-    fb::ConnectParams m_params;
-    std::unique_ptr<fb::Attachment> m_att;
+    firebird::ConnectParams m_params;
+    std::unique_ptr<firebird::Attachment> m_att;
     QString m_error;
 };
 
@@ -53,11 +53,11 @@ private:
 using Row = QVector<QVariant>;
 using Rows = QVector<Row>;
 
-Rows query(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
-void exec(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+Rows query(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+void exec(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
 // In a transaction of their own: read only for query, committed for exec.
-Rows query(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
-void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
+Rows query(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
+void exec(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 
 
 // The result of one call run in a transaction of its own. A call that fails
@@ -68,15 +68,15 @@ struct Outcome {
     QString error;
     Rows rows;
 };
-Outcome run(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
+Outcome run(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {});
 // The same inside a transaction the caller ends.
-Outcome run(fb::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
+Outcome run(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params = {});
 
 // Watches the database through `observer` until a statement of another
 // attachment is seen blocked on a record lock (the monitoring tables show it
 // running and counting record waits). False when `finished` turns true first
 // (the other side never waited) or nothing is seen within `timeoutMs`.
-bool seenWaitingForLock(fb::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs = 30000);
+bool seenWaitingForLock(firebird::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs = 30000);
 
 // Posts the dispensing of the staged list of `usuario` (seleciona) to the
 // patient at `unidade` on an attachment of its own and keeps its
@@ -92,26 +92,26 @@ qint64 milli(const QVariant& v);
 // Sites 1 "Posto Centro" and 2 "Posto Norte"; medicines 10 Dipirona,
 // 11 Amoxicilina, 12 Paracetamol; patients P1 and P2; materials 1 Gaze and
 // 2 Luva.
-void seedBasics(fb::Attachment& att);
+void seedBasics(firebird::Attachment& att);
 
 // The procedure calls as the windows make them. The exit's or lot's own
 // values that the windows pass along are passed wrong on purpose: the
 // procedures must work from what they have stored.
-Outcome entrada(fb::Attachment& att, const QString& lote, const QDate& entrada, const QDate& validade,
+Outcome entrada(firebird::Attachment& att, const QString& lote, const QDate& entrada, const QDate& validade,
                 double quantidade, int medicamento, int unidade, const QString& nomeUnidade = {});
-Outcome seleciona(fb::Attachment& att, int unidade, int usuario, const QString& paciente, const QDate& data,
+Outcome seleciona(firebird::Attachment& att, int unidade, int usuario, const QString& paciente, const QDate& data,
                   int medicamento, double quantidade);
-Outcome saida(fb::Attachment& att, const QString& paciente, int usuario, int unidade,
+Outcome saida(firebird::Attachment& att, const QString& paciente, int usuario, int unidade,
               const QString& nomeUnidade = {});
-Outcome extorna(fb::Attachment& att, qint64 sequencialSaida, const QString& motivo);
-Outcome envia(fb::Attachment& att, qint64 sequencialLote, const QString& motivo);
-Outcome entMat(fb::Attachment& att, int material, double quantidade, const QDate& data, int unidade);
-Outcome requisicao(fb::Attachment& att, int material, double quantidade, int unidade);
+Outcome extorna(firebird::Attachment& att, qint64 sequencialSaida, const QString& motivo);
+Outcome envia(firebird::Attachment& att, qint64 sequencialLote, const QString& motivo);
+Outcome entMat(firebird::Attachment& att, int material, double quantidade, const QDate& data, int unidade);
+Outcome requisicao(firebird::Attachment& att, int material, double quantidade, int unidade);
 
 // The LOTES row of a lot code (0 when there is none).
-qint64 lotRow(fb::Attachment& att, const QString& lote);
+qint64 lotRow(firebird::Attachment& att, const QString& lote);
 // A lot row's quantity in thousandths (-1 when the row does not exist).
-qint64 lotQuantity(fb::Attachment& att, qint64 sequencial);
+qint64 lotQuantity(firebird::Attachment& att, qint64 sequencial);
 
 // Empty when every ledger invariant holds, else what is wrong:
 // - for each medicine and site, and for each lot row: lots = entries -
@@ -119,13 +119,13 @@ qint64 lotQuantity(fb::Attachment& att, qint64 sequencial);
 // - no lot below zero;
 // - for each material and site: consumables stock = entries - requisitions,
 //   never below zero, and the stock views agree.
-QString ledgerProblems(fb::Attachment& att);
+QString ledgerProblems(firebird::Attachment& att);
 // On the test database's own attachment (another workstation, for window
 // tests).
 QString ledgerProblems(TestDatabase& db);
 // Empty when the stock report's final stock up to today equals the lots, at
 // every site and per site, for a period starting at `from`.
-QString stockReportProblems(fb::Attachment& att, const QDate& from);
+QString stockReportProblems(firebird::Attachment& att, const QDate& from);
 
 // The stock report of a period computed the first way: the three ledgers
 // summed medicine by medicine, one lookup each. A CREATE OR ALTER statement
@@ -136,7 +136,7 @@ QString perMedicineStockProcedure(const QString& name);
 
 // Counts and sums of every table the stock procedures write; equal
 // snapshots mean nothing was written.
-QString snapshot(fb::Attachment& att);
+QString snapshot(firebird::Attachment& att);
 QString snapshot(TestDatabase& db);
 
 }  // namespace vitaro::test::ledger

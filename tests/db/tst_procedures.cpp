@@ -3,7 +3,7 @@
 // report, the exam counts, the trip board and trip balance, consumables,
 // and the views of the pharmacy reports.
 
-#include "LedgerSupport.h"
+#include "tests/db/LedgerSupport.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -21,7 +21,7 @@ struct PastExit {
 };
 
 // Stages and posts one exit of medicine `med` for `patient` on `day`.
-QString dispense(fb::Attachment& att, int user, const QString& patient, const QDate& day, int med, double qty,
+QString dispense(firebird::Attachment& att, int user, const QString& patient, const QDate& day, int med, double qty,
                  int site)
 {
     const Outcome s = seleciona(att, site, user, patient, day, med, qty);
@@ -31,17 +31,17 @@ QString dispense(fb::Attachment& att, int user, const QString& patient, const QD
     return p.ok ? QString() : p.error;
 }
 
-qint64 lastExit(fb::Attachment& att)
+qint64 lastExit(firebird::Attachment& att)
 {
     return query(att, "SELECT MAX(SEQUENCIAL) FROM SAIDADEMEDICAMENTOS")[0][0].toLongLong();
 }
 
-QStringList columnNames(fb::Attachment& att, const QString& sql)
+QStringList columnNames(firebird::Attachment& att, const QString& sql)
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, sql);
     QStringList names;
-    for (const fb::Column& c : st->columns()) names << c.alias;
+    for (const firebird::Column& c : st->columns()) names << c.alias;
     return names;
 }
 
@@ -70,7 +70,7 @@ private slots:
         QVERIFY2(m_template->isValid(), qPrintable(m_template->errorString()));
         m_shared = freshDatabase();
         QVERIFY2(m_shared->isValid(), qPrintable(m_shared->errorString()));
-        fb::Attachment& att = m_shared->attachment();
+        firebird::Attachment& att = m_shared->attachment();
         QVERIFY(entrada(att, "S1", {2025, 1, 1}, {2027, 1, 1}, 5, 10, 1).ok);
         QCOMPARE(dispense(att, 4, "P1", {2025, 2, 1}, 10, 1, 1), QString());
         m_reversedExit = lastExit(att);
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QVariantList, params);
         QFETCH(QString, message);
-        fb::Attachment& att = m_shared->attachment();
+        firebird::Attachment& att = m_shared->attachment();
         // -1 and -2 stand for the fixture's reversed exit and its lot row.
         QVector<QVariant> values;
         for (const QVariant& v : params) {
@@ -218,7 +218,7 @@ private slots:
         QFETCH(bool, reversed);
         QFETCH(int, message);
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         for (int s : {1, 2})
             for (int m : {10, 11}) QVERIFY(entrada(att, "E", {2025, 1, 1}, {2027, 1, 1}, 20, m, s).ok);
         const QDate day(2025, 6, 1);
@@ -237,13 +237,13 @@ private slots:
         QCOMPARE(o.rows[0][0].toInt(), message);
         QCOMPARE(o.rows[0][1].toDate(), message == 2 ? given : QDate());
         QCOMPARE(query(att, "SELECT QUANTIDADE, DATA FROM AUXMEDICAMENTOS WHERE USUARIO = 7"),
-                 (Rows{{QVariant::fromValue(Decimal{2000, 3}), day}}));
+                 (Rows{{QVariant::fromValue(system::Decimal{2000, 3}), day}}));
     }
 
     void stagingCountsOnlyLotsValidOnTheDate()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         QVERIFY(entrada(att, "V1", {2025, 1, 1}, {2025, 5, 31}, 4, 10, 1).ok);
         QVERIFY(entrada(att, "V2", {2025, 1, 1}, {2025, 6, 1}, 1.5, 10, 1).ok);
         QVERIFY(entrada(att, "V3", {2025, 1, 1}, {2027, 1, 1}, 9, 10, 2).ok);
@@ -292,7 +292,7 @@ private slots:
         QFETCH(qint64, ideal);
         QFETCH(qint64, minimum);
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         const QDate today = QDate::currentDate();
         for (int s : {1, 2}) QVERIFY(entrada(att, "A", today.addYears(-1), today.addYears(1), 50, 10, s).ok);
         int user = 1;
@@ -343,7 +343,7 @@ private slots:
             // on 10/02, 1 out on 20/02; 2 out at site 1 on 15/02, reversed; the
             // site 1 lot (7 left) removed today.
             m_history = freshDatabase();
-            fb::Attachment& att = m_history->attachment();
+            firebird::Attachment& att = m_history->attachment();
             QVERIFY(entrada(att, "H1", {2025, 1, 10}, {2027, 1, 1}, 10, 10, 1).ok);
             QVERIFY(entrada(att, "H2", {2025, 2, 10}, {2027, 1, 1}, 5, 10, 2).ok);
             QCOMPARE(dispense(att, 1, "P1", {2025, 1, 20}, 10, 3, 1), QString());
@@ -353,7 +353,7 @@ private slots:
             QVERIFY(envia(att, lotRow(att, "H1"), "Vencido").ok);
             QCOMPARE(ledgerProblems(att), QString());
         }
-        fb::Attachment& att = m_history->attachment();
+        firebird::Attachment& att = m_history->attachment();
         // The stock window's own text.
         const Rows rows = query(att,
             "SELECT CODIGO, NOME, ESTOQUEINICIAL, ENTRADA, SAIDA, EXCLUSAO, ESTOQUEFINAL FROM PROC_CALCULAESTOQUE(?, ?, ?) "
@@ -387,7 +387,7 @@ private slots:
     void stockReportEqualsThePerMedicineSums()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         exec(att, perMedicineStockProcedure(QStringLiteral("ESTOQUE_POR_MEDICAMENTO")));
         // The same parameters and results, in the same order and types.
         const QString parameters = QStringLiteral(
@@ -480,7 +480,7 @@ private slots:
     void examCounts()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         const QDate from(2025, 3, 1), to(2025, 3, 31);
         struct R { const char* cat; QVariant tipo; QDate data; };
         const QList<R> requests = {
@@ -504,7 +504,7 @@ private slots:
     void tripBoardOfADay()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         auto tra = att.startTransaction();
         auto once = [&](const char* date, const char* time, const char* who, QVariant car) {
             return query(*tra, "INSERT INTO AGENDAMENTO (DATA, HORA, PACIENTE, DESTINO, CARRO, HORACONSULTA) "
@@ -580,7 +580,7 @@ private slots:
     void tripBalance()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         auto tra = att.startTransaction();
         exec(*tra, "INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (1, 'Hospital A', 'Curitiba')");
         exec(*tra, "INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (2, 'Clínica B', 'curitiba ')");
@@ -627,7 +627,7 @@ private slots:
     void consumables()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         QVERIFY(entMat(att, 1, 5, {2025, 4, 1}, 1).ok);
         QVERIFY(entMat(att, 1, 3, {2025, 4, 2}, 2).ok);
         QVERIFY(entMat(att, 2, 1.5, {2025, 4, 2}, 1).ok);
@@ -641,31 +641,31 @@ private slots:
         const Rows moves = query(att, "SELECT MATERIAL, DATA, NOTAFISCAL, ENTRADA, SAIDA, UNIDADE, CODIGOUNIDADE "
                                       "FROM FLUXOMATCONSUMO ORDER BY SEQUENCIAL");
         QCOMPARE(moves.size(), 5);
-        QCOMPARE(moves[3], (Row{2, QDate(2025, 4, 3), 4711, QVariant::fromValue(Decimal{1000, 3}),
-                                QVariant::fromValue(Decimal{0, 3}), "Nome dado", 1}));
-        QCOMPARE(moves[4], (Row{1, QDate::currentDate(), QVariant(), QVariant::fromValue(Decimal{0, 3}),
-                                QVariant::fromValue(Decimal{5000, 3}), "Posto Centro", 1}));
+        QCOMPARE(moves[3], (Row{2, QDate(2025, 4, 3), 4711, QVariant::fromValue(system::Decimal{1000, 3}),
+                                QVariant::fromValue(system::Decimal{0, 3}), "Nome dado", 1}));
+        QCOMPARE(moves[4], (Row{1, QDate::currentDate(), QVariant(), QVariant::fromValue(system::Decimal{0, 3}),
+                                QVariant::fromValue(system::Decimal{5000, 3}), "Posto Centro", 1}));
 
         // The requisition window's list of the site and the catalogue's label.
         QCOMPARE(query(att, "SELECT CODIGO, NOME, QUANTIDADE FROM ESTMATCONSUMO WHERE CODIGOUNIDADE = 1 ORDER BY NOME"),
-                 (Rows{{1, "Gaze", QVariant::fromValue(Decimal{0, 3})}, {2, "Luva", QVariant::fromValue(Decimal{2500, 3})}}));
+                 (Rows{{1, "Gaze", QVariant::fromValue(system::Decimal{0, 3})}, {2, "Luva", QVariant::fromValue(system::Decimal{2500, 3})}}));
         QCOMPARE(query(att, "SELECT QUANTIDADE FROM ESTOQUEMATCONSUMO WHERE (MATERIAL = 1) AND (CODIGOUNIDADE = 2)"),
-                 (Rows{{QVariant::fromValue(Decimal{3000, 3})}}));
+                 (Rows{{QVariant::fromValue(system::Decimal{3000, 3})}}));
 
         const QString stock = "SELECT CODIGO, ESTOQUEATUAL FROM MATERIALDECONSUMO ORDER BY CODIGO";
         QVERIFY(run(att, "EXECUTE PROCEDURE SOMAMATCONSUMO(?, ?)", {"S", 1}).ok);
-        QCOMPARE(query(att, stock), (Rows{{1, QVariant::fromValue(Decimal{0, 3})}, {2, QVariant::fromValue(Decimal{2500, 3})}}));
+        QCOMPARE(query(att, stock), (Rows{{1, QVariant::fromValue(system::Decimal{0, 3})}, {2, QVariant::fromValue(system::Decimal{2500, 3})}}));
         QVERIFY(run(att, "EXECUTE PROCEDURE SOMAMATCONSUMO(?, ?)", {"S", 2}).ok);
-        QCOMPARE(query(att, stock), (Rows{{1, QVariant::fromValue(Decimal{3000, 3})}, {2, QVariant::fromValue(Decimal{0, 3})}}));
+        QCOMPARE(query(att, stock), (Rows{{1, QVariant::fromValue(system::Decimal{3000, 3})}, {2, QVariant::fromValue(system::Decimal{0, 3})}}));
         QVERIFY(run(att, "EXECUTE PROCEDURE SOMAMATCONSUMO(?, ?)", {"N", 1}).ok);
-        QCOMPARE(query(att, stock), (Rows{{1, QVariant::fromValue(Decimal{3000, 3})}, {2, QVariant::fromValue(Decimal{2500, 3})}}));
+        QCOMPARE(query(att, stock), (Rows{{1, QVariant::fromValue(system::Decimal{3000, 3})}, {2, QVariant::fromValue(system::Decimal{2500, 3})}}));
         QCOMPARE(ledgerProblems(att), QString());
     }
 
     void medicineViews()
     {
         auto db = freshDatabase();
-        fb::Attachment& att = db->attachment();
+        firebird::Attachment& att = db->attachment();
         QVERIFY(entrada(att, "Z", {2025, 1, 1}, {2027, 1, 1}, 1, 10, 1).ok);
         QVERIFY(entrada(att, "Y", {2025, 1, 1}, {2027, 1, 1}, 2, 11, 2).ok);
         QCOMPARE(dispense(att, 1, "P1", {2025, 2, 1}, 10, 1, 1), QString());  // Dipirona's lot is now empty
@@ -687,7 +687,7 @@ private slots:
         // Order list: below the ideal or the minimum; no lots count as 0.
         const Rows order = query(att, "SELECT CODIGO, UNIDADE, ESTOQUEMINIMO, ESTOQUEATUAL, SALDO "
                                       "FROM ESTOQUEDEMEDICAMENTOS ORDER BY CODIGO");
-        const auto dec = [](qint64 m) { return QVariant::fromValue(Decimal{m, 3}); };
+        const auto dec = [](qint64 m) { return QVariant::fromValue(system::Decimal{m, 3}); };
         QCOMPARE(order, (Rows{{10, QVariant(), dec(2000), dec(0), dec(5000)}, {12, "cx", dec(3000), dec(0), dec(1000)}}));
         QCOMPARE(query(att, "SELECT CODIGO FROM ESTOQUEDEMEDICAMENTOS WHERE ESTOQUEATUAL < ESTOQUEMINIMO "
                             "ORDER BY CODIGO"), (Rows{{10}, {12}}));

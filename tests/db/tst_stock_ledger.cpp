@@ -2,7 +2,7 @@
 // dispensing, reversals, removals, two workstations dispensing at once, and
 // a long random sequence of movements that must keep every invariant.
 
-#include "LedgerSupport.h"
+#include "tests/db/LedgerSupport.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -42,7 +42,7 @@ class TestStockLedger : public QObject {
 private:
     std::unique_ptr<Template> m_template;
     std::unique_ptr<Database> m_db;
-    fb::Attachment& att() { return m_db->attachment(); }
+    firebird::Attachment& att() { return m_db->attachment(); }
 
 private slots:
     void initTestCase()
@@ -283,7 +283,7 @@ private slots:
         const Rows made = query(att(), "SELECT QUANTIDADE, CODIGOUNIDADE, UNIDADE, ENTRADA FROM LOTES "
                                        "WHERE LOTE = 'GONE'");
         QCOMPARE(made.size(), 1);
-        QCOMPARE(made[0], (Row{QVariant::fromValue(Decimal{3000, 3}), 2, "Posto Norte", QDate(2023, 1, 1)}));
+        QCOMPARE(made[0], (Row{QVariant::fromValue(system::Decimal{3000, 3}), 2, "Posto Norte", QDate(2023, 1, 1)}));
     }
 
     void removalRecordsWhatTheLotHolds()
@@ -346,7 +346,7 @@ private slots:
                 b = run(*tra, "SELECT * FROM PROC_SAIDADEMEDICAMENTOS('P2', 2, 'Dois', 1, '')");
                 if (b.ok) tra->commit();
                 else tra->rollback();
-            } catch (const fb::Error& e) {
+            } catch (const firebird::Error& e) {
                 b.ok = false;
                 b.error = e.message();
             }
@@ -401,7 +401,7 @@ private slots:
             }
 
             std::atomic<int> ready{0};
-            auto post = [&](fb::Attachment& a, const char* sql, Outcome& out) {
+            auto post = [&](firebird::Attachment& a, const char* sql, Outcome& out) {
                 auto tra = a.startTransaction();
                 ++ready;
                 while (ready < 2) std::this_thread::yield();
@@ -447,7 +447,7 @@ private slots:
                 b = run(*tra, "EXECUTE PROCEDURE PROC_REQUISICAO(1, 4, 'Dois', 1, '')");
                 if (b.ok) tra->commit();
                 else tra->rollback();
-            } catch (const fb::Error& e) {
+            } catch (const firebird::Error& e) {
                 b.error = e.message();
             }
             done = true;

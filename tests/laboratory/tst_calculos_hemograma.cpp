@@ -3,7 +3,7 @@
 // even), the red-series lookup over a small reference table, and what the
 // two-decimal columns keep of the results.
 
-#include "CalculosHemograma.h"
+#include "laboratory/CalculosHemograma.h"
 
 #include <QtTest>
 
@@ -15,8 +15,8 @@ namespace {
 // "4,5" -> 45000
 Fixo f(const QString& text)
 {
-    Decimal d;
-    if (!Decimal::parse(text, 4, &d)) qFatal("not a number: %s", qPrintable(text));
+    system::Decimal d;
+    if (!system::Decimal::parse(text, 4, &d)) qFatal("not a number: %s", qPrintable(text));
     return fixoDe(d);
 }
 Fixo f(const char* text) { return f(QString::fromLatin1(text)); }
@@ -143,7 +143,7 @@ private slots:
     void fromFieldValues()
     {
         QCOMPARE(fixoDe(QVariant()), qint64(0));
-        QCOMPARE(fixoDe(QVariant::fromValue(Decimal{1350, 2})), qint64(135000));
+        QCOMPARE(fixoDe(QVariant::fromValue(system::Decimal{1350, 2})), qint64(135000));
         QCOMPARE(fixoDe(QVariant(2.5)), qint64(25000));
     }
 };

@@ -6,28 +6,28 @@
 // the result row and the request's TIPO saved together or not at all,
 // locally and through the application server.
 
-#include "Beep.h"
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FBioquimica.h"
-#include "FHemograma.h"
-#include "FMicrobiologia.h"
-#include "FParasitologico.h"
-#include "FTabelaRSV.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "PageControl.h"
-#include "PaginaExames.h"
-#include "Pages.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
-#include "WindowFit.h"
+#include "platform/ui/Beep.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "laboratory/FBioquimica.h"
+#include "laboratory/FHemograma.h"
+#include "laboratory/FMicrobiologia.h"
+#include "laboratory/FParasitologico.h"
+#include "laboratory/FTabelaRSV.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/PageControl.h"
+#include "laboratory/PaginaExames.h"
+#include "platform/ui/Pages.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -40,7 +40,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using laboratory::PaginaExames;
 using laboratory::THemograma;
 using patients::TCadAss;
@@ -58,7 +58,7 @@ class TstExames : public QObject {
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     TCadAss* w = nullptr;
 
-    core::TDatacliente* dm() { return core::Datacliente; }  // local, or the remote workstation's
+    data::TDatacliente* dm() { return data::Datacliente; }  // local, or the remote workstation's
     PaginaExames* pagina() { return qobject_cast<PaginaExames*>(w->paginas()->page(TCadAss::Exames)); }
 
     void login(const QVariant& exames)
@@ -99,7 +99,7 @@ class TstExames : public QObject {
     QString decimal(const QString& sql, int exame)
     {
         const QVariant v = coluna(sql, {exame});
-        return v.isNull() ? QStringLiteral("NULL") : v.value<Decimal>().toString();
+        return v.isNull() ? QStringLiteral("NULL") : v.value<system::Decimal>().toString();
     }
 
     // Scripts the password dialog: the right password or a wrong one

@@ -2,14 +2,14 @@
 // the site's report folder or else the program's folder, and a list that is
 // missing or damaged told in a message while the window opens empty.
 
-#include "AppServer.h"
-#include "CoreFixture.h"
-#include "FormManager.h"
-#include "Laboratorio.h"
-#include "Laudos.h"
-#include "Messages.h"
-#include "ServerThread.h"
-#include "TestSupport.h"
+#include "appserver/AppServer.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/FormManager.h"
+#include "laboratory/Laboratorio.h"
+#include "laboratory/Laudos.h"
+#include "platform/ui/Messages.h"
+#include "appserver/ServerThread.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -57,7 +57,7 @@ class TstLaudos : public QObject {
     {
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIORELATORIOS) VALUES (1, 'Posto', ?)"),
                    {pasta.isEmpty() ? QVariant() : QVariant(pasta)});
-        data::DataSet* padrao = core::Datacliente->TBPadrao;
+        dataset::DataSet* padrao = data::Datacliente->TBPadrao;
         padrao->close();
         padrao->setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
         padrao->open();
@@ -246,16 +246,16 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
-        core::TDatacliente dm(QStringLiteral("remoto"));
+        system::setConfigFilePath(ini.fileName());
+        data::TDatacliente dm(QStringLiteral("remoto"));
         dm.conectaRemoto(server.url(), s.key);
-        core::Datacliente = &dm;
+        data::Datacliente = &dm;
         dm.TBPadrao->open();
         QVERIFY(dm.TBPadrao->locate(QStringLiteral("CODIGO"), 1));
 
         write(relatorios(QStringLiteral("Parasitológico.rtf")), listaDe("pelo servidor"));
         QCOMPARE(abre(QStringLiteral("TLaudoParasitologico")), QStringList{QStringLiteral("pelo servidor")});
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
     }
 
     void missingOrDamagedListIsToldAndTheBoxStaysEmpty()

@@ -7,26 +7,26 @@
 // through the application server. Pages are printed to PDF
 // (VITARO_PDF_KEEP_DIR keeps them there, to be looked at as pictures).
 
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "DataSet.h"
-#include "Estacao.h"
-#include "Firebird.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Laudos.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "PageControl.h"
-#include "PaginaExames.h"
-#include "Pages.h"
-#include "Paint.h"
-#include "Preview.h"
-#include "Print.h"
-#include "RelResultados.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/dataset/DataSet.h"
+#include "tests/core/Estacao.h"
+#include "platform/firebird/Firebird.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "laboratory/Laudos.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/PageControl.h"
+#include "laboratory/PaginaExames.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Print.h"
+#include "laboratory/RelResultados.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -37,7 +37,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using laboratory::PaginaExames;
 using laboratory::RelResultados;
 using patients::TCadAss;
@@ -95,7 +95,7 @@ class TstRelResultados : public QObject {
     std::unique_ptr<report::PdfFolderPrinter> m_impressora;
     TCadAss* w = nullptr;
 
-    core::TDatacliente* dm() { return core::Datacliente; }
+    data::TDatacliente* dm() { return data::Datacliente; }
     PaginaExames* pagina() { return qobject_cast<PaginaExames*>(w->paginas()->page(TCadAss::Exames)); }
     RelResultados& rel() { return RelResultados::de(*w); }
 
@@ -371,9 +371,9 @@ private slots:
         QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
         QVector<QVariant> site;
         {
-            fb::ConnectParams params;
+            firebird::ConnectParams params;
             params.database = banco;
-            auto att = fb::Attachment::attach(params);
+            auto att = firebird::Attachment::attach(params);
             {
                 auto tra = att->startTransaction(true);
                 auto st = att->prepare(*tra, QStringLiteral("SELECT DIRETORIOFOTOS, DIRETORIORELATORIOS, LOGOLINHA, "

@@ -2,9 +2,9 @@
 // findings field, the findings text composed from a list with its
 // formatting, and which members and sections of a result print.
 
-#include "Field.h"
-#include "Resultados.h"
-#include "Rtf.h"
+#include "platform/dataset/Field.h"
+#include "laboratory/Resultados.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -80,7 +80,7 @@ private slots:
             const QVector<int> lidos = codigosLaudo(texto);
             QVERIFY2(erro.isEmpty(), qPrintable(QStringLiteral("esperava: ") + erro));
             QCOMPARE(lidos, codigos);
-        } catch (const data::DataSetError& e) {
+        } catch (const dataset::DataSetError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), erro);
         }
     }

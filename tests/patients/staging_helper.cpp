@@ -6,7 +6,7 @@
 // "separado" once the staging is
 // committed and then waits to be killed.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -21,7 +21,7 @@ namespace {
 
 // Runs a call in a transaction of its own, committed; the first column of
 // its first row.
-QVariant run(fb::Attachment& att, const QString& sql, const QVariantList& params)
+QVariant run(firebird::Attachment& att, const QString& sql, const QVariantList& params)
 {
     QVariant first;
     auto tra = att.startTransaction();
@@ -42,12 +42,12 @@ QVariant run(fb::Attachment& att, const QString& sql, const QVariantList& params
     return first;
 }
 
-void stage(fb::Attachment& att, int user, const QString& patient, const QDate& date, const QString& item)
+void stage(firebird::Attachment& att, int user, const QString& patient, const QDate& date, const QString& item)
 {
     const QStringList parts = item.split(QLatin1Char(':'));
     const QVariant mensagem = run(att, QStringLiteral("SELECT MENSAGEM FROM PROC_SELECIONAMEDICAMENTOS(1, ?, ?, ?, ?, ?)"),
                                   {user, patient, date, parts.value(0).toInt(), parts.value(1).toDouble()});
-    if (mensagem.toInt() == 1) throw fb::Error(QStringLiteral("estoque insuficiente para ") + item);
+    if (mensagem.toInt() == 1) throw firebird::Error(QStringLiteral("estoque insuficiente para ") + item);
 }
 
 }  // namespace
@@ -60,19 +60,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: vitaro-staging-helper <banco> <usuário> <paciente> <data> <med:qtd>... -- <med:qtd>...\n");
         return 2;
     }
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = args[1];
     const int user = args[2].toInt();
     const QString patient = args[3];
     const QDate date = QDate::fromString(args[4], Qt::ISODate);
     try {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         int i = 5;
         for (; i < args.size() && args[i] != QLatin1String("--"); ++i) stage(*att, user, patient, date, args[i]);
         run(*att, QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS(?, ?, 'ESTACAO MORTA', 1, '')"),
             {patient, user});
         for (++i; i < args.size(); ++i) stage(*att, user, patient, date, args[i]);
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }

@@ -8,20 +8,20 @@
 // photo box, including codes that try to reach files outside the photo
 // folder.
 
-#include "FormManager.h"
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCapFotos.h"
-#include "Gerencial.h"
-#include "Laboratorio.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "PaginaDadosPessoais.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "platform/ui/FormManager.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/FCapFotos.h"
+#include "core/Gerencial.h"
+#include "laboratory/Laboratorio.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using patients::TCadAss;
 
 namespace {
@@ -74,7 +74,7 @@ class TstCadAss : public QObject {
     QString m_fotos;  // the site's photo folder
     TCadAss* w = nullptr;
 
-    core::TDatacliente* dm() { return m_fx->dm.get(); }
+    data::TDatacliente* dm() { return m_fx->dm.get(); }
     patients::PaginaDadosPessoais* dp() { return w->dadosPessoais(); }
     QPushButton* botao(const char* nome) { return test::find<QPushButton>(w, nome); }
     DataSet* pacientes() { return dm()->TBPacientes; }
@@ -295,11 +295,11 @@ private slots:
         QFETCH(QString, flagDepois);
         numeracao(flag);
         for (const QString& c : existentes) addPaciente(c, QStringLiteral("ANTIGO ") + c);
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 41, 7)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 41, 7)));
         mostra();
 
         test::click(w, QStringLiteral("Novo"));
-        QCOMPARE(pacientes()->state(), data::DataSetState::Insert);
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
         QCOMPARE(dp()->DBEdit1->text(), proposto);
         QVERIFY(dp()->DBEdit1->hasFocus());
         QVERIFY(!dp()->Novo->isEnabled() && dp()->Grava->isEnabled() && dp()->Cancela->isEnabled() && !dp()->Exclui->isEnabled());
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(novos, 1);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'PACIENTE NOVO'")).toString(),
                  gravado);
-        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
         QVERIFY(dp()->Novo->isEnabled() && !dp()->Grava->isEnabled());
         QVERIFY(!w->DBGrid1->editingLook());
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), gravado);
@@ -351,7 +351,7 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
         QVERIFY(m_msgs->last().contains(QStringLiteral("paciente recusado")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
-        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
         QVERIFY(dp()->Novo->isEnabled());
     }
 
@@ -543,7 +543,7 @@ private slots:
         m_msgs->answer(ui::MbYes);
         test::click(w, QStringLiteral("RadioCota"));
         QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, renumerado("9", "8")}));
-        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'NOVO PELA BUSCA'")).toString(),
                  QStringLiteral("9"));
         QVERIFY(w->Edit1->hasFocus());
@@ -658,7 +658,7 @@ private slots:
         QVERIFY(w->Edit1->hasFocus());
         for (int i = 0; i < 3; ++i) reativa();  // the error box closing, other programs
         QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
-        QCOMPARE(pacientes()->state(), data::DataSetState::Insert);
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("F01M02P03"));
         QVERIFY(dp()->Grava->isEnabled());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 1);
@@ -668,7 +668,7 @@ private slots:
         m_msgs->answer(ui::MbNo);
         test::click(w, QStringLiteral("RadioNome"));
         QCOMPARE(m_msgs->texts(), QStringList{kSalvar});
-        QCOMPARE(pacientes()->state(), data::DataSetState::Browse);
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 1);
     }
 
@@ -816,7 +816,7 @@ private slots:
         QFETCH(bool, faixa);
         addPaciente(QStringLiteral("1"), QStringLiteral("SEM DATA"), QDate(1970, 7, 1));
         addPaciente(QStringLiteral("2"), QStringLiteral("ANIVERSARIANTE"), nascimento);
-        sys::setFixedNow(QDateTime(hoje, QTime(10, 0)));
+        system::setFixedNow(QDateTime(hoje, QTime(10, 0)));
         mostra();
         QVERIFY(!w->aniversarioVisivel());
         QCOMPARE(w->DBGrid1->width(), 569);
@@ -834,7 +834,7 @@ private slots:
     void birthdayBannerFitsOnOneLine()
     {
         addPaciente(QStringLiteral("1"), QStringLiteral("ANIVERSARIANTE"), QDate(1980, 3, 14));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 14), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 14), QTime(10, 0)));
         mostra();
         QVERIFY(w->aniversarioVisivel());
         const QRect faixa = w->StaticText2->geometry();
@@ -907,7 +907,7 @@ private slots:
         QVERIFY(img.save(m_fotos + QStringLiteral("/nada.bmp"), "BMP"));
         addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
         addPaciente(QStringLiteral("2"), QStringLiteral("SEM FOTO"));
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         mostra();
 
         QVERIFY(!dp()->BitBtn8->isEnabled() && dp()->BitBtn9->isEnabled() && dp()->BitBtn7->isEnabled());
@@ -1018,7 +1018,7 @@ private slots:
         img.fill(Qt::red);
         QVERIFY(img.save(m_fotos + QStringLiteral("/P1.jpg"), "JPG"));
         addPaciente(QStringLiteral("1"), QStringLiteral("COM FOTO"));
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         launcher.result = false;
         mostra();
         test::click(w, QStringLiteral("BitBtn9"));
@@ -1048,7 +1048,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_fotos + QStringLiteral("/P")));
         QVERIFY(QFile::exists(m_fotos + QStringLiteral("/P/../../x.bmp")));
         addPaciente(QStringLiteral("/../../x"), QStringLiteral("CAMINHO"));
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         mostra();
         QVERIFY(dp()->BitBtn8->isEnabled() && !dp()->BitBtn9->isEnabled() && !dp()->BitBtn7->isEnabled());
         QVERIFY(dp()->Image1->pixmap().isNull());

@@ -10,25 +10,25 @@
 // bookings that cannot be saved: incomplete, impossible dates, a service
 // deleted meanwhile.
 
-#include "AppServer.h"
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "LedgerSupport.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "PaginaConvenio.h"
-#include "PaginaDadosPessoais.h"
-#include "PaginaEncaminhamentos.h"
-#include "PaginaProcEnfermagem.h"
-#include "Pages.h"
-#include "Print.h"
-#include "Protocolo.h"
-#include "Registries.h"
-#include "ServerThread.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "appserver/AppServer.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/db/LedgerSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "patients/PaginaConvenio.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "patients/PaginaEncaminhamentos.h"
+#include "patients/PaginaProcEnfermagem.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Print.h"
+#include "patients/Protocolo.h"
+#include "registries/Registries.h"
+#include "appserver/ServerThread.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -43,7 +43,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using patients::PaginaConvenio;
 using patients::PaginaEncaminhamentos;
 using patients::PaginaProcEnfermagem;
@@ -106,7 +106,7 @@ class TstCuidados : public QObject {
 
     std::unique_ptr<test::TestDatabase> m_db;
     std::unique_ptr<appserver::ServerThread> m_server;
-    std::unique_ptr<core::TDatacliente> m_dm;
+    std::unique_ptr<data::TDatacliente> m_dm;
     std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QTemporaryDir m_dir;
     TCadAss* w = nullptr;
@@ -131,7 +131,7 @@ class TstCuidados : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write((QStringLiteral("[Vitaro]\nUnidade=1\n") + extra).toUtf8());
         f.close();
-        sys::setConfigFilePath(f.fileName());
+        system::setConfigFilePath(f.fileName());
     }
 
     // The workstation: the data module connected locally or through the
@@ -142,7 +142,7 @@ class TstCuidados : public QObject {
     {
         delete w;
         w = nullptr;
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
         m_dm.reset();
         m_server.reset();
         m_db->detach();
@@ -158,14 +158,14 @@ class TstCuidados : public QObject {
             s.key = appserver::generateKey();
             m_server = std::make_unique<appserver::ServerThread>(s);
             QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-            m_dm = std::make_unique<core::TDatacliente>(QStringLiteral("remoto"));
+            m_dm = std::make_unique<data::TDatacliente>(QStringLiteral("remoto"));
             m_dm->conectaRemoto(m_server->url(), s.key);
         } else {
-            m_dm = std::make_unique<core::TDatacliente>();
+            m_dm = std::make_unique<data::TDatacliente>();
             m_dm->ConnVitaro.setParams(m_db->params());
             m_dm->conectar();
         }
-        core::Datacliente = m_dm.get();
+        data::Datacliente = m_dm.get();
         m_dm->TBPadrao->open();
         QVERIFY(m_dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         m_dm->TBFuncionarios->open();
@@ -228,7 +228,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
                             "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
@@ -255,11 +255,11 @@ private slots:
         test::CoreFixture::closeAllWindows();  // questions and errors of a failed test stay scripted
         m_msgs.reset();
         w = nullptr;
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
         m_dm.reset();
         m_server.reset();
         m_db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     // ----- referrals
@@ -607,7 +607,7 @@ private slots:
         marca(QStringLiteral("02062024"), QStringLiteral("CLINICA BOA"), QStringLiteral("RAIO X"));
         QCOMPARE(m_msgs->texts(), QStringList{kLimite});
         QCOMPARE(reservas(), 7);
-        QCOMPARE(m_dm->TBPacConv->state(), data::DataSetState::Browse);
+        QCOMPARE(m_dm->TBPacConv->state(), dataset::DataSetState::Browse);
         QVERIFY(conv()->botaoNovo()->isEnabled() && !conv()->botaoGrava()->isEnabled());
 
         m_msgs->clear();
@@ -664,7 +664,7 @@ private slots:
         PaginaConvenio* p = conv();
         marca(QStringLiteral("10062024"), QStringLiteral("CLINICA BOA"), QString());
         QCOMPARE(m_msgs->texts(), QStringList{kIncompleta});
-        QCOMPARE(m_dm->TBPacConv->state(), data::DataSetState::Insert);
+        QCOMPARE(m_dm->TBPacConv->state(), dataset::DataSetState::Insert);
         QCOMPARE(reservas(), 0);
 
         // An impossible date: the conversion error, nothing saved.

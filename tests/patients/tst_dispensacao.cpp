@@ -8,23 +8,23 @@
 // last units of a lot at once; the history of every site, the reversal
 // with its question and reason, and the ledger balanced after each.
 
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "LedgerSupport.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "PaginaDadosPessoais.h"
-#include "PaginaHistorico.h"
-#include "PaginaSaida.h"
-#include "Recibo.h"
-#include "Pages.h"
-#include "Print.h"
-#include "TestSupport.h"
-#include "TextScreen.h"
-#include "UDatacliente.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "tests/db/LedgerSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "patients/PaginaHistorico.h"
+#include "patients/PaginaSaida.h"
+#include "patients/Recibo.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Print.h"
+#include "platform/ui/TestSupport.h"
+#include "platform/report/TextScreen.h"
+#include "data/UDatacliente.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -35,7 +35,7 @@
 
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using patients::PaginaHistorico;
 using patients::PaginaSaidaMedicamentos;
 using patients::TCadAss;
@@ -88,7 +88,7 @@ class TstDispensacao : public QObject {
     }
     void entrada(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade = 1)
     {
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const auto r = test::ledger::entrada(att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
         QVERIFY2(r.ok, qPrintable(r.error));
     }
@@ -109,7 +109,7 @@ class TstDispensacao : public QObject {
                       .arg(imprime ? QStringLiteral("1") : QStringLiteral("0"))
                       .toUtf8());
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        system::setConfigFilePath(ini.fileName());
         m_estacao.dm->TBPadrao->open();
         QVERIFY(m_estacao.dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         m_estacao.dm->TBFuncionarios->open();
@@ -144,7 +144,7 @@ class TstDispensacao : public QObject {
         const int q = a->fieldByName(QStringLiteral("QUANTIDADE"))->index();
         for (int i = 0; i < a->recordCount(); ++i)
             out << a->valueAt(i, c).toString() + QLatin1Char(' ') +
-                       patients::quantidadeRecibo(a->valueAt(i, q).value<Decimal>());
+                       patients::quantidadeRecibo(a->valueAt(i, q).value<system::Decimal>());
         return out;
     }
     // The receipt's lines of each lot drawn (after the header).
@@ -173,7 +173,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
                             "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
@@ -201,7 +201,7 @@ private slots:
         w = nullptr;
         m_estacao.desliga();
         m_db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     // Staging more than the first lot holds takes the rest from the next
@@ -334,7 +334,7 @@ private slots:
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
         test::click(saida()->BitBtn3);
         m_msgs->clear();
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(8, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(8, 0)));
         w->paginas()->windowShown();
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral(
@@ -495,7 +495,7 @@ private slots:
         separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
         {
-            fb::Attachment& att = m_db->attachment();
+            firebird::Attachment& att = m_db->attachment();
             QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 2).ok);
             QVERIFY(test::ledger::saida(att, QStringLiteral("2"), 2, 1).ok);
         }
@@ -519,7 +519,7 @@ private slots:
     {
         separa(QStringLiteral("PARACETAMOL"), QStringLiteral("3"));
         {
-            fb::Attachment& att = m_db->attachment();
+            firebird::Attachment& att = m_db->attachment();
             QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 12, 3).ok);
         }
         // The other posts first and holds the lot until this workstation is
@@ -546,7 +546,7 @@ private slots:
     void historyAndReversal()
     {
         {
-            fb::Attachment& att = m_db->attachment();
+            firebird::Attachment& att = m_db->attachment();
             QVERIFY(test::ledger::seleciona(att, 2, 2, QStringLiteral("1"), QDate(2024, 3, 1), 11, 2).ok);
             QVERIFY(test::ledger::saida(att, QStringLiteral("1"), 2, 2).ok);
             QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("2"), QDate(2024, 3, 5), 10, 1).ok);

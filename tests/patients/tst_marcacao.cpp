@@ -4,7 +4,7 @@
 // at, within and beyond the site's warning days (empty: 30; 0 or less:
 // never), both together in their order.
 
-#include "Marcacao.h"
+#include "patients/Marcacao.h"
 
 #include <QtTest>
 

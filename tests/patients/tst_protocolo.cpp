@@ -4,7 +4,7 @@
 // address without a district still prints " - "); the place, the
 // observation and the referral's own date and time never print.
 
-#include "Protocolo.h"
+#include "patients/Protocolo.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 // and padded to their columns, quantities with three decimals and a
 // decimal comma.
 
-#include "Recibo.h"
+#include "patients/Recibo.h"
 
 #include <QtTest>
 
@@ -21,8 +21,8 @@ class TstRecibo : public QObject {
         d.momento = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3));
         d.paciente = QStringLiteral("MARIA APARECIDA DOS SANTOS SOUZA");  // 32 characters
         d.funcionario = QStringLiteral("ANA OPERADORA");
-        d.saidas = {{QStringLiteral("AMOXICILINA 500MG"), QStringLiteral("L1"), Decimal{2500, 3}},
-                    {QStringLiteral("AMOXICILINA 500MG"), QStringLiteral("L2"), Decimal{1500000, 3}}};
+        d.saidas = {{QStringLiteral("AMOXICILINA 500MG"), QStringLiteral("L1"), system::Decimal{2500, 3}},
+                    {QStringLiteral("AMOXICILINA 500MG"), QStringLiteral("L2"), system::Decimal{1500000, 3}}};
         return d;
     }
 
@@ -131,7 +131,7 @@ private slots:
         QFETCH(qint64, unidades);
         QFETCH(int, escala);
         QFETCH(QString, esperado);
-        QCOMPARE(quantidadeRecibo(Decimal{unidades, escala}), esperado);
+        QCOMPARE(quantidadeRecibo(system::Decimal{unidades, escala}), esperado);
     }
 
     void replicate()

@@ -8,18 +8,18 @@
 // wherever the focus is; periods that cannot be read; the same reports
 // through the application server.
 
-#include "Impressos.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FRelConvenio.h"
-#include "Gerencial.h"
-#include "Patients.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/Impressos.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "patients/FRelConvenio.h"
+#include "core/Gerencial.h"
+#include "patients/Patients.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,7 +85,7 @@ class TstRelConvenio : public QObject {
     QStringList pacientesListados()
     {
         QStringList out;
-        data::DataSet* p = w->TBPacientes;
+        dataset::DataSet* p = w->TBPacientes;
         for (int i = 0; i < p->recordCount(); ++i) out << p->valueAt(i, 0).toString();
         out.sort();
         return out;
@@ -101,7 +101,7 @@ private slots:
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->close();
         func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
         func->open();

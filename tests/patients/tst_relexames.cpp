@@ -9,18 +9,18 @@
 // read: impossible dates, an end before the start; both reports through the
 // application server.
 
-#include "Impressos.h"
-#include "CoreFixture.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FContabilizaExames.h"
-#include "FRelExameConsulta.h"
-#include "Gerencial.h"
-#include "Patients.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/Impressos.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "patients/FContabilizaExames.h"
+#include "patients/FRelExameConsulta.h"
+#include "core/Gerencial.h"
+#include "patients/Patients.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -88,7 +88,7 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
                                   "'POSTO CENTRAL', '2345678')"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->close();
         func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
         func->open();
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 31/03/2024"});
         QCOMPARE(textsOf(*doc, QStringLiteral("Titulo")), QStringList{"Contabilização de Exames"});
         QCOMPARE(m_msgs->texts(), QStringList());
-        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+        QCOMPARE(data::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 
     // A count the database refuses: told, rolled back, nothing previewed.
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(m_msgs->last(), QStringLiteral("contagem recusada"));
         QVERIFY2(m_msgs->shown().last().details.contains(QStringLiteral("PROC_CONTABILIZAEXAMES")),
                  qPrintable(m_msgs->shown().last().details));
-        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+        QCOMPARE(data::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 
     // Through the application server under its own database user: the
@@ -300,7 +300,7 @@ private slots:
         test::typeText(periodo.to, ate);
         QVERIFY(!imprime(w, classe == QLatin1String("TRelExameConsulta") ? "imprimir" : "BitBtn1"));
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
-        QCOMPARE(core::Datacliente->ConnVitaro.activeTransactions(), 0);
+        QCOMPARE(data::Datacliente->ConnVitaro.activeTransactions(), 0);
     }
 };
 

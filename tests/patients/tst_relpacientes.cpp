@@ -3,13 +3,13 @@
 // code (text order: 10 before 9) and of name, the bands where they belong on
 // every page, an empty register, and the printed PDF holding every patient.
 
-#include "CoreFixture.h"
-#include "FRelPacientes.h"
-#include "Gerencial.h"
-#include "Preview.h"
-#include "Print.h"
-#include "Report.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "patients/FRelPacientes.h"
+#include "core/Gerencial.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -119,7 +119,7 @@ private slots:
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->close();
         func->setCommandText(QStringLiteral("SELECT * FROM FUNCIONARIOS"));
         func->open();

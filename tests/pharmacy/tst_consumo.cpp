@@ -4,22 +4,22 @@
 // above the stock (one thousandth is enough) and one racing another on the
 // last units, and the flow report of a period per material.
 
-#include "Impressos.h"
-#include "CoreFixture.h"
-#include "Beep.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FMatConsumo.h"
-#include "FRelFluxoMC.h"
-#include "Farmacia.h"
-#include "Gerencial.h"
-#include "LedgerSupport.h"
-#include "Messages.h"
-#include "NumberEdit.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/Impressos.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "pharmacy/FMatConsumo.h"
+#include "pharmacy/FRelFluxoMC.h"
+#include "pharmacy/Farmacia.h"
+#include "core/Gerencial.h"
+#include "tests/db/LedgerSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/NumberEdit.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,7 +46,7 @@ class TstConsumo : public QObject {
     // The stock of a material at a site, in thousandths.
     qint64 estoque(int material, int unidade)
     {
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const auto r = test::ledger::query(att, QStringLiteral("SELECT COALESCE(SUM(ENTRADA - SAIDA), 0) FROM "
                                                                 "FLUXOMATCONSUMO WHERE MATERIAL = ? AND CODIGOUNIDADE = ?"),
                                            {material, unidade});
@@ -54,12 +54,12 @@ class TstConsumo : public QObject {
     }
     int movimentos()
     {
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         return test::ledger::query(att, QStringLiteral("SELECT COUNT(*) FROM FLUXOMATCONSUMO"))[0][0].toInt();
     }
     void entrada(int material, double qtd, const QDate& data, int unidade)
     {
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const auto r = test::ledger::entMat(att, material, qtd, data, unidade);
         QVERIFY2(r.ok, qPrintable(r.error));
     }
@@ -70,12 +70,12 @@ class TstConsumo : public QObject {
         core::F_Menu = nullptr;
         m_estacao.conecta(*m_db, remoto);
         QVERIFY(m_estacao.dm);
-        core::TDatacliente* dm = m_estacao.dm.get();
+        data::TDatacliente* dm = m_estacao.dm.get();
         QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[Vitaro]\nUnidade=1\n");
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        system::setConfigFilePath(ini.fileName());
         dm->TBPadrao->open();
         QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         dm->TBFuncionarios->open();
@@ -117,7 +117,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'UBS CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'UBS NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA', 'x')"));
@@ -134,7 +134,7 @@ private slots:
         core::F_Menu = nullptr;
         m_estacao.desliga();
         m_db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     // From an empty catalogue: "Entrada no Estoque" waits for a material;
@@ -161,7 +161,7 @@ private slots:
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QVERIFY(w->BitBtn5->isEnabled());
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const auto r = test::ledger::query(att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL FROM MATERIALDECONSUMO"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][1].toString(), QStringLiteral("GAZE ESTÉRIL"));
@@ -333,7 +333,7 @@ private slots:
         auto* r = abre<pharmacy::TRequisicao>("MateriaisdeConsumo1", "TRequisicao");
         QCOMPARE(r->Label3->text(), QStringLiteral("5,000"));
         {
-            fb::Attachment& att = m_db->attachment();
+            firebird::Attachment& att = m_db->attachment();
             QVERIFY(test::ledger::requisicao(att, 1, 3, 1).ok);
         }
         const int antes = movimentos();
@@ -344,7 +344,7 @@ private slots:
         QCOMPARE(estoque(1, 1), 2000);
         // The list was read again: the stock shown is the real one.
         QCOMPARE(r->Label3->text(), QStringLiteral("2,000"));
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         QCOMPARE(test::ledger::ledgerProblems(att), QString());
     }
 

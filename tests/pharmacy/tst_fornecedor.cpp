@@ -4,16 +4,16 @@
 // link, and a supplier still named by a medicine that the database keeps;
 // once through the application server.
 
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "Estacao.h"
-#include "FFornecedor.h"
-#include "Farmacia.h"
-#include "Gerencial.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "SearchFrame.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "tests/core/Estacao.h"
+#include "pharmacy/FFornecedor.h"
+#include "pharmacy/Farmacia.h"
+#include "core/Gerencial.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +33,7 @@ class TstFornecedor : public QObject {
         test::typeText(test::findControl(w, QString::fromLatin1(controle)), QString::fromUtf8(texto));
     }
 
-    data::DataSet* lista() { return core::Datacliente->TBFornecedores; }
+    dataset::DataSet* lista() { return data::Datacliente->TBFornecedores; }
     int atual() { return lista()->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
 
 private slots:
@@ -55,7 +55,7 @@ private slots:
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_FORNECEDORES TO 19"));
         m_fx->exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, FORNECEDOR) VALUES (1, 'DIPIRONA', 12)"));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        core::Datacliente->TBFuncionarios->open();
+        data::Datacliente->TBFuncionarios->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
         test::trigger(core::F_Menu, QStringLiteral("Fornecedores1"));
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(atual(), 20);
         QCOMPARE(lista()->recordCount(), 5);
         QCOMPARE(lista()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("GAMA HOSPITALAR"));
-        fb::Attachment& att = m_fx->db->attachment();
+        firebird::Attachment& att = m_fx->db->attachment();
         auto tra = att.startTransaction(true);
         auto st = att.prepare(*tra, QStringLiteral("SELECT ESTADO, CEP, TELEFONE, CELULAR, CGC FROM FORNECEDORES "
                                                    "WHERE CODIGO = 20"));
@@ -157,7 +157,7 @@ private slots:
     // supplier subject.
     void email()
     {
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         auto* mail = test::find<QPushButton>(w, "Endmail");
         QVERIFY(!mail->isEnabled());
         test::typeText(w->searchBox(), QStringLiteral("12"));

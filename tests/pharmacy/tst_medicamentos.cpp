@@ -7,19 +7,19 @@
 // with the lot's own site, a removal racing a dispensing of the same lot,
 // and the medicine record itself (lookups, saving, a refused delete).
 
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FCadLote.h"
-#include "FCadMedicamentos.h"
-#include "Farmacia.h"
-#include "Gerencial.h"
-#include "LedgerSupport.h"
-#include "Messages.h"
-#include "SearchFrame.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "pharmacy/FCadLote.h"
+#include "pharmacy/FCadMedicamentos.h"
+#include "pharmacy/Farmacia.h"
+#include "core/Gerencial.h"
+#include "tests/db/LedgerSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +30,7 @@
 
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using pharmacy::TCadMedicamentos;
 
 namespace {
@@ -79,7 +79,7 @@ class TstMedicamentos : public QObject {
     QString ledger() { return test::ledger::ledgerProblems(*m_db); }
     void entradaDireta(const QString& lote, const QDate& validade, double quantidade, int medicamento, int unidade)
     {
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const auto r = test::ledger::entrada(att, lote, QDate(2024, 1, 10), validade, quantidade, medicamento, unidade);
         QVERIFY2(r.ok, qPrintable(r.error));
     }
@@ -92,12 +92,12 @@ class TstMedicamentos : public QObject {
         w = nullptr;
         m_estacao.conecta(*m_db, remoto);
         QVERIFY(m_estacao.dm);
-        core::TDatacliente* dm = m_estacao.dm.get();
+        data::TDatacliente* dm = m_estacao.dm.get();
         QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[Vitaro]\nUnidade=1\n");
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        system::setConfigFilePath(ini.fileName());
         dm->TBPadrao->open();
         QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         dm->TBFuncionarios->open();
@@ -106,7 +106,7 @@ class TstMedicamentos : public QObject {
         QVERIFY(w);
     }
 
-    DataSet* lista() { return core::Datacliente->TBMedicamentos; }
+    DataSet* lista() { return data::Datacliente->TBMedicamentos; }
 
     void pesquisa(const QString& texto, bool codigoAMao = false)
     {
@@ -162,7 +162,7 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR) VALUES (1, 'ANA ADMIN', 'x', 'Y')"));
@@ -196,7 +196,7 @@ private slots:
         core::F_Menu = nullptr;
         m_estacao.desliga();
         m_db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     // The menu item and the toolbar button open the one window, on the
@@ -351,13 +351,13 @@ private slots:
         }
         QCOMPARE(m_msgs->texts(), (QStringList{kConfirmaLote, kConfirmaLote, kMotivoObrigatorio}));
         QCOMPARE(snapshot(), antes);
-        QCOMPARE(core::Datacliente->MotivoInformado, QString());
+        QCOMPARE(data::Datacliente->MotivoInformado, QString());
 
         m_msgs->clear();
         remove(QStringLiteral("L9"), QStringLiteral("AVARIADO NO TRANSPORTE"));
         QCOMPARE(m_msgs->texts(), QStringList{kConfirmaLote});
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L2|Posto Central"}));
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const test::ledger::Rows r = test::ledger::query(
             att, QStringLiteral("SELECT LOTE, MEDICAMENTO, QUANTIDADE, MOTIVO, OPERADOR, CODIGOUNIDADE, UNIDADE "
                                  "FROM LOTESEXCLUIDOS"));
@@ -369,7 +369,7 @@ private slots:
         QCOMPARE(r[0][4].toString(), QStringLiteral("ANA ADMIN"));
         QCOMPARE(r[0][5].toInt(), 2);
         QCOMPARE(r[0][6].toString(), QStringLiteral("Posto Norte"));
-        QCOMPARE(core::Datacliente->MotivoInformado, QString());
+        QCOMPARE(data::Datacliente->MotivoInformado, QString());
         QCOMPARE(ledger(), QString());
 
         // The last lots go; the removal button with them.
@@ -386,7 +386,7 @@ private slots:
     {
         mostra(QStringLiteral("AMOXICILINA"));
         {
-            fb::Attachment& att = m_db->attachment();
+            firebird::Attachment& att = m_db->attachment();
             QVERIFY(test::ledger::envia(att, test::ledger::lotRow(att, QStringLiteral("L1")), QStringLiteral("X")).ok);
         }
         remove(QStringLiteral("L1"), QStringLiteral("VENCIDO"));
@@ -405,7 +405,7 @@ private slots:
     {
         mostra(QStringLiteral("AMOXICILINA"));
         {
-            fb::Attachment& att = m_db->attachment();
+            firebird::Attachment& att = m_db->attachment();
             exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'JOSE')"));
             QVERIFY(test::ledger::seleciona(att, 1, 2, QStringLiteral("7"), QDate(2024, 3, 5), 11, 3).ok);
         }
@@ -457,7 +457,7 @@ private slots:
         entrada(QStringLiteral("P-77"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("1.250,5"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(lotes(), QStringList{"P-77|Posto Central"});
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const test::ledger::Rows r = test::ledger::query(
             att, QStringLiteral("SELECT L.QUANTIDADE, L.ENTRADA, L.VALIDADE, L.CODIGOUNIDADE, E.OPERADOR "
                                  "FROM LOTES L JOIN ENTRADADEMEDICAMENTOS E ON E.SEQUENCIALLOTE = L.SEQUENCIAL "
@@ -609,7 +609,7 @@ private slots:
         QVERIFY(!w->BitBtn1->isEnabled());
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const test::ledger::Rows r = test::ledger::query(
             att, QStringLiteral("SELECT NOME, CLASSE, FORNECEDOR, UNIDADE, CUSTO FROM MEDICAMENTOS WHERE CODIGO = 30"));
         QCOMPARE(r.size(), 1);

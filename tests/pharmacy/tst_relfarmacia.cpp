@@ -6,25 +6,25 @@
 // filter; each report printed to PDF; and every report window through the
 // application server.
 
-#include "Impressos.h"
-#include "Apuracao.h"
-#include "CoreFixture.h"
-#include "DataControls.h"
-#include "Estacao.h"
-#include "FFluxo.h"
-#include "FListaMedicamentos.h"
-#include "FListadeCompras.h"
-#include "FRelEstoque.h"
-#include "FVencLotes.h"
-#include "Farmacia.h"
-#include "Gerencial.h"
-#include "LedgerSupport.h"
-#include "Messages.h"
-#include "NumberEdit.h"
-#include "Preview.h"
-#include "Report.h"
-#include "TestSupport.h"
-#include "UDatacliente.h"
+#include "tests/core/Impressos.h"
+#include "pharmacy/Apuracao.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/Estacao.h"
+#include "pharmacy/FFluxo.h"
+#include "pharmacy/FListaMedicamentos.h"
+#include "pharmacy/FListadeCompras.h"
+#include "pharmacy/FRelEstoque.h"
+#include "pharmacy/FVencLotes.h"
+#include "pharmacy/Farmacia.h"
+#include "core/Gerencial.h"
+#include "tests/db/LedgerSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/NumberEdit.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
+#include "data/UDatacliente.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,7 +34,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using report::Document;
 
 namespace {
@@ -100,12 +100,12 @@ class TstRelFarmacia : public QObject {
         test::CoreFixture::closeAllWindows();
         m_estacao.conecta(*m_db, remoto);
         QVERIFY(m_estacao.dm);
-        core::TDatacliente* dm = m_estacao.dm.get();
+        data::TDatacliente* dm = m_estacao.dm.get();
         QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[Vitaro]\nUnidade=1\n");
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        system::setConfigFilePath(ini.fileName());
         dm->TBPadrao->open();
         QVERIFY(dm->TBPadrao->locate(QStringLiteral("CODIGO"), 1));
         dm->TBFuncionarios->open();
@@ -169,7 +169,7 @@ private slots:
         qunsetenv("VITARO_PRINT_PDF_DIR");
         m_db = std::make_unique<test::TestDatabase>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
                             "'UBS CENTRAL', '2077485')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'UBS NORTE')"));
@@ -219,7 +219,7 @@ private slots:
         core::F_Menu = nullptr;
         m_estacao.desliga();
         m_db.reset();
-        sys::setFixedNow({});
+        system::setFixedNow({});
         qunsetenv("VITARO_PRINT_PDF_DIR");
     }
 
@@ -452,7 +452,7 @@ private slots:
         QCOMPARE(balanceia(doc), QStringList());
         // The rows stay in the data module after the window closed.
         w->close();
-        QCOMPARE(core::Datacliente->TBAuxFluxo->recordCount(), 2);
+        QCOMPARE(data::Datacliente->TBAuxFluxo->recordCount(), 2);
     }
 
     // Lots entered, partly dispensed and one removed with a reason, all
@@ -461,8 +461,8 @@ private slots:
     // figures for the medicine, and the line balances.
     void removedLotInEveryReport()
     {
-        fb::Attachment& att = m_db->attachment();
-        const QDate hoje = sys::today();
+        firebird::Attachment& att = m_db->attachment();
+        const QDate hoje = system::today();
         QVERIFY(test::ledger::entrada(att, QStringLiteral("R1"), hoje, hoje.addYears(1), 1000, 12, 1).ok);
         QVERIFY(test::ledger::entrada(att, QStringLiteral("R2"), hoje, hoje.addYears(2), 700.5, 12, 1).ok);
         QVERIFY(test::ledger::seleciona(att, 1, 1, QStringLiteral("P1"), hoje, 12, 30).ok);
@@ -629,7 +629,7 @@ private slots:
         test::typeText(w->SpinEdit2, adiante);
         test::typeText(w->NumberEdit1, margem);
         test::click(w, QStringLiteral("BitBtn1"));
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         const auto rows = test::ledger::query(att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
                                                                    "MEDICAMENTOS ORDER BY CODIGO"));
         QStringList obtido;
@@ -741,7 +741,7 @@ private slots:
         test::typeText(w->NumberEdit1, QStringLiteral("20,00"));
         test::click(w, QStringLiteral("BitBtn1"));
         QCOMPARE(m_msgs->texts(), QStringList{"Estoque ajustado com sucesso !!!"});
-        fb::Attachment& att = m_db->attachment();
+        firebird::Attachment& att = m_db->attachment();
         QStringList obtido;
         for (const auto& r : test::ledger::query(att, QStringLiteral("SELECT CODIGO, ESTOQUEMINIMO, ESTOQUEIDEAL FROM "
                                                                       "MEDICAMENTOS ORDER BY CODIGO")))

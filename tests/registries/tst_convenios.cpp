@@ -4,15 +4,15 @@
 // changes at closing, a service changed at another workstation, the price
 // shown as money and input that must not reach the database wrongly.
 
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FConvenios.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "Registries.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "registries/FConvenios.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "registries/Registries.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -31,8 +31,8 @@ namespace {
 const QString kSalvar = QStringLiteral("Deseja salvar as alterações no cadastro de convênios?");
 const QString kExcluir = QStringLiteral("Confirma a exclusão?");
 
-data::DataSet* conv() { return core::Datacliente->TBConvenios; }
-data::DataSet* serv() { return core::Datacliente->TBExamConv; }
+dataset::DataSet* conv() { return data::Datacliente->TBConvenios; }
+dataset::DataSet* serv() { return data::Datacliente->TBExamConv; }
 int codigoAtual() { return conv()->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
 QString servicoAtual() { return serv()->fieldByName(QStringLiteral("DESCRICAO"))->asString(); }
 
@@ -127,7 +127,7 @@ private slots:
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        core::Datacliente->TBFuncionarios->open();
+        data::Datacliente->TBFuncionarios->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
         test::trigger(core::F_Menu, QStringLiteral("Convnios1"));

@@ -4,17 +4,17 @@
 // pending changes, photos, the e-mail link and input that must not reach
 // the database wrongly.
 
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCapFotos.h"
-#include "FFuncionarios.h"
-#include "Gerencial.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Registries.h"
-#include "Senha.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "core/FCapFotos.h"
+#include "registries/FFuncionarios.h"
+#include "core/Gerencial.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "registries/Registries.h"
+#include "core/Senha.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,7 +50,7 @@ void digita(QWidget* root, const QString& name, const QString& text)
     }
 }
 
-data::DataSet* func() { return core::Datacliente->TBFuncionarios; }
+dataset::DataSet* func() { return data::Datacliente->TBFuncionarios; }
 int codigoAtual() { return func()->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
 
 }  // namespace
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(m_fotos->isValid());
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIOFOTOS) VALUES (1, 'Posto', ?)"),
                    {m_fotos->path()});
-        core::Datacliente->TBPadrao->open();
+        data::Datacliente->TBPadrao->open();
         seed();
         login(1);
     }
@@ -363,7 +363,7 @@ private slots:
         picture(jpg);
         picture(nada);
         ui::ScriptedMessages msgs;
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         TFuncionarios* w = abre();
         QCOMPARE(w->fotoMostrada(), nada);
         QVERIFY(w->BitBtn5->isEnabled() && !w->BitBtn4->isEnabled() && !w->BitBtn2->isEnabled());
@@ -427,7 +427,7 @@ private slots:
         ui::ScriptedMessages msgs;
         QFETCH(QString, typed);
         QFETCH(QString, link);
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         TFuncionarios* w = abre();
         QVERIFY(w->Endmail->isEnabled());  // ANA has an address
         if (!typed.isEmpty()) {

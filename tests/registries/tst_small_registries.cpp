@@ -4,19 +4,19 @@
 // pending, the e-mail link and input that must not reach the database
 // wrongly.
 
-#include "Beep.h"
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FCorpoClinico.h"
-#include "FLocalEncaminhamento.h"
-#include "FSecao.h"
-#include "FTipoConsultas.h"
-#include "Gerencial.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Registries.h"
-#include "TestSupport.h"
+#include "platform/ui/Beep.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "registries/FCorpoClinico.h"
+#include "registries/FLocalEncaminhamento.h"
+#include "registries/FSecao.h"
+#include "registries/FTipoConsultas.h"
+#include "core/Gerencial.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "registries/Registries.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -62,9 +62,9 @@ const Janela& janela(const QString& classe)
     throw std::runtime_error("unknown window");
 }
 
-data::DataSet* dataSetOf(const QString& classe)
+dataset::DataSet* dataSetOf(const QString& classe)
 {
-    return core::Datacliente->findChild<data::DataSet*>(QString::fromLatin1(janela(classe).dataset));
+    return data::Datacliente->findChild<dataset::DataSet*>(QString::fromLatin1(janela(classe).dataset));
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ class TstSmallRegistries : public QObject {
         return w;
     }
 
-    static int codigo(data::DataSet* ds) { return ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
-    static QString campo(data::DataSet* ds, const char* f) { return ds->fieldByName(QString::fromLatin1(f))->asString(); }
+    static int codigo(dataset::DataSet* ds) { return ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
+    static QString campo(dataset::DataSet* ds, const char* f) { return ds->fieldByName(QString::fromLatin1(f))->asString(); }
     int linhas(const char* tabela)
     {
         return m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabela))).toInt();
@@ -129,7 +129,7 @@ private slots:
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         func->open();
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(test::find<QRadioButton>(w, "RadioButton1")->isChecked(), codeChecked);
         QCOMPARE(test::find<QRadioButton>(w, "RadioButton2")->isChecked(), !codeChecked);
         QCOMPARE(w->focusWidget(), test::findControl(w, "Edit1"));
-        data::DataSet* ds = dataSetOf(classe);
+        dataset::DataSet* ds = dataSetOf(classe);
         QVERIFY(ds->isActive());
         QCOMPARE(ds->recordCount(), 4);
         const QList<QPushButton*> buttons = w->findChildren<QPushButton*>();
@@ -230,7 +230,7 @@ private slots:
         QFETCH(int, code);
         ui::ScriptedMessages msgs;
         QWidget* w = abre(classe);
-        data::DataSet* ds = dataSetOf(classe);
+        dataset::DataSet* ds = dataSetOf(classe);
         auto* grid = test::find<ui::DBGrid>(w, "DBGrid1");
         for (int row = 0; row < ds->recordCount(); ++row)
             if (ds->valueAt(row, ds->fieldByName("CODIGO")->index()).toInt() == 15) grid->selectRow(row);
@@ -272,7 +272,7 @@ private slots:
         const Janela& j = janela(classe);
         ui::ScriptedMessages msgs;
         QWidget* w = abre(classe);
-        data::DataSet* ds = dataSetOf(classe);
+        dataset::DataSet* ds = dataSetOf(classe);
         const bool dep = classe == "TSecao" || classe == "TTipoConsultas";
         const QString novo = QLatin1String(dep ? "DepNovo" : "EndNovo");
         const QString grava = QLatin1String(dep ? "DepGrava" : "EndGrava");
@@ -398,7 +398,7 @@ private slots:
         ui::ScriptedMessages msgs;
         msgs.answer(answer);
         QWidget* w = abre(classe);
-        data::DataSet* ds = dataSetOf(classe);
+        dataset::DataSet* ds = dataSetOf(classe);
         digita(w, "Edit1", "7");
         digita(w, "DBEdit1", "PEDIATRIA GERAL");
         QVERIFY(ds->isEditing());
@@ -425,7 +425,7 @@ private slots:
         QWidget* primeira = abre(QStringLiteral("TTipoConsultas"));
         QWidget* segunda = abre(QStringLiteral("TTipoConsultas"));
         QVERIFY(primeira != segunda);
-        data::DataSet* ds = core::Datacliente->TBTipoConsulta;
+        dataset::DataSet* ds = data::Datacliente->TBTipoConsulta;
         test::click(segunda, "DepNovo");
         digita(segunda, "DBEdit1", "Eletrocardiograma");
         QVERIFY(primeira->close());
@@ -461,7 +461,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QByteArray, link);
         ui::ScriptedMessages msgs;
-        sys::RecordingLauncher launcher;
+        system::RecordingLauncher launcher;
         QWidget* w = abre(QStringLiteral("TCorpoClinico"));
         auto* mail = test::find<QPushButton>(w, "Endmail");
         QVERIFY(!mail->isEnabled());  // the first clinician has none

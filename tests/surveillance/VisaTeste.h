@@ -3,11 +3,11 @@
 // opened as the menu opens it, the site row of the workstation with its
 // town, the main window logged in, and the texts of a laid-out document.
 
-#include "CoreFixture.h"
-#include "DataSet.h"
-#include "Gerencial.h"
-#include "Pages.h"
-#include "TestSupport.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/dataset/DataSet.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Pages.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -15,7 +15,7 @@
 namespace vitaro::test::visa {
 
 // The display texts of a column of the list, in its order.
-inline QStringList coluna(data::DataSet* ds, const char* campo)
+inline QStringList coluna(dataset::DataSet* ds, const char* campo)
 {
     QStringList out;
     if (!ds->isActive()) return out;
@@ -45,7 +45,7 @@ inline void unidade(CoreFixture& fx, const QString& cidade)
 }
 inline bool unidadeAtual()
 {
-    data::DataSet* padrao = core::Datacliente->TBPadrao;
+    dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     padrao->open();
     return padrao->locate(QStringLiteral("CODIGO"), 1);
 }
@@ -55,7 +55,7 @@ inline core::TF_Menu* menu(CoreFixture& fx)
 {
     fx.writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
     fx.addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
-    core::Datacliente->TBFuncionarios->open();
+    data::Datacliente->TBFuncionarios->open();
     core::F_Menu = new core::TF_Menu;
     core::F_Menu->show();
     return core::F_Menu;

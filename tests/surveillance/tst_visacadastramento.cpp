@@ -6,20 +6,20 @@
 // (and one page of each printed to PDF), and input that must not reach the
 // database wrongly.
 
-#include "CoreFixture.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FVisaCadastramento.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "Pages.h"
-#include "Preview.h"
-#include "Print.h"
-#include "Report.h"
-#include "Surveillance.h"
-#include "TestSupport.h"
-#include "VisaTeste.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "surveillance/FVisaCadastramento.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Pages.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
+#include "surveillance/Surveillance.h"
+#include "platform/ui/TestSupport.h"
+#include "tests/surveillance/VisaTeste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,9 +37,9 @@ using namespace test::visa;
 
 namespace {
 
-data::DataSet* cad() { return core::Datacliente->TBVisaCad; }
-data::DataSet* nots() { return core::Datacliente->TBVisaNot; }
-data::DataSet* laudos() { return core::Datacliente->TBVisaLaudo; }
+dataset::DataSet* cad() { return data::Datacliente->TBVisaCad; }
+dataset::DataSet* nots() { return data::Datacliente->TBVisaNot; }
+dataset::DataSet* laudos() { return data::Datacliente->TBVisaLaudo; }
 
 // Types as the user does, accented letters included.
 void digita(QWidget* w, const QString& text)
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(cad()->locate(QStringLiteral("CODIGO"), 2));
         QCOMPARE(coluna(nots(), "SEQUENCIAL"), QStringList{"3"});
         test::click(w, QStringLiteral("NotNovo"));
-        QVERIFY(nots()->state() == data::DataSetState::Insert);
+        QVERIFY(nots()->state() == dataset::DataSetState::Insert);
         test::typeText(w, QStringLiteral("DBEdit67"), QStringLiteral("01032024"));
         test::typeText(w, QStringLiteral("DBEdit68"), QStringLiteral("28022024"));
         test::typeText(w, QStringLiteral("DBEdit69"), QStringLiteral("20"));
@@ -427,7 +427,7 @@ private slots:
     // the date written out; printing another row shows only its values.
     void notificationDocument()
     {
-        sys::setFixedNow(QDateTime(QDate(2008, 3, 5), QTime(9, 0)));
+        system::setFixedNow(QDateTime(QDate(2008, 3, 5), QTime(9, 0)));
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         pesquisa(w, QStringLiteral("PADARIA"));
@@ -474,7 +474,7 @@ private slots:
     // the date the report was received, the deadline, the two signatories.
     void inspectionReportDocument()
     {
-        sys::setFixedNow(QDateTime(QDate(2024, 7, 9), QTime(9, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 7, 9), QTime(9, 0)));
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         pesquisa(w, QStringLiteral("PADARIA"));

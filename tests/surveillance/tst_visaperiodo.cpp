@@ -4,19 +4,19 @@
 // change pending, and the complaint form with its boxes (one page printed to
 // PDF and read back).
 
-#include "CoreFixture.h"
-#include "DataControls.h"
-#include "FVisaAgendamento.h"
-#include "FVisaReclamacoes.h"
-#include "Gerencial.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "Preview.h"
-#include "Print.h"
-#include "Report.h"
-#include "Surveillance.h"
-#include "TestSupport.h"
-#include "VisaTeste.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/DataControls.h"
+#include "surveillance/FVisaAgendamento.h"
+#include "surveillance/FVisaReclamacoes.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
+#include "surveillance/Surveillance.h"
+#include "platform/ui/TestSupport.h"
+#include "tests/surveillance/VisaTeste.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -142,7 +142,7 @@ private slots:
         insere(classe, 2, ini);
         insere(classe, 3, hoje);
         insere(classe, 4, hoje.addDays(1));
-        sys::setFixedNow(QDateTime(hoje, QTime(8, 0)));
+        system::setFixedNow(QDateTime(hoje, QTime(8, 0)));
         JanelaPeriodo* w = abre(classe);
         QVERIFY(w);
         QCOMPARE(w->MaskEdit1->text(), inicial);

@@ -3,18 +3,18 @@
 // saved under its establishment and printed, an appointment outside the
 // period and a complaint with its flags saved.
 
-#include "CoreFixture.h"
-#include "Estacao.h"
-#include "FVisaAgendamento.h"
-#include "FVisaCadastramento.h"
-#include "FVisaReclamacoes.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "Preview.h"
-#include "Report.h"
-#include "Surveillance.h"
-#include "TestSupport.h"
-#include "VisaTeste.h"
+#include "tests/core/CoreFixture.h"
+#include "tests/core/Estacao.h"
+#include "surveillance/FVisaAgendamento.h"
+#include "surveillance/FVisaCadastramento.h"
+#include "surveillance/FVisaReclamacoes.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
+#include "surveillance/Surveillance.h"
+#include "platform/ui/TestSupport.h"
+#include "tests/surveillance/VisaTeste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -46,7 +46,7 @@ private slots:
         m_fx->exec(est, {2, QStringLiteral("PADARIA SÃO JOSÉ"), QStringLiteral("JOSÉ"), QVariant()});
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_VISANOTIFICACOES TO 10"));
         // The workstation reaches the database only through the server.
-        core::Datacliente = nullptr;
+        data::Datacliente = nullptr;
         m_fx->dm.reset();
         m_estacao = std::make_unique<test::Estacao>();
         m_estacao->conecta(*m_fx->db, true);
@@ -67,7 +67,7 @@ private slots:
     {
         auto* w = abre<surveillance::TVisaCadastramento>(QStringLiteral("TVisaCadastramento"));
         QVERIFY(w);
-        data::DataSet* cad = core::Datacliente->TBVisaCad;
+        dataset::DataSet* cad = data::Datacliente->TBVisaCad;
         QVERIFY(cad->remoteServer());
         w->Edit1->setText(QStringLiteral("D'ÁGUA"));
         QTest::keyClick(w->Edit1, Qt::Key_Return);
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("O agendamento foi gravado")));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT LOCAL FROM VISAAGENDAMENTO")).toString(), QStringLiteral("Feira livre"));
-        QCOMPARE(core::Datacliente->TBVisaAg->recordCount(), 0);
+        QCOMPARE(data::Datacliente->TBVisaAg->recordCount(), 0);
 
         auto* rec = abre<surveillance::TVisaReclamacoes>(QStringLiteral("TVisaReclamacoes"));
         QVERIFY(rec);
@@ -129,7 +129,7 @@ private slots:
         test::click(rec, QStringLiteral("DBCheckBox6"));
         test::click(rec, QStringLiteral("BtnGrava"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ROTINA FROM VISARECLAMACOES")).toString(), QStringLiteral("Y"));
-        QCOMPARE(coluna(core::Datacliente->TBVisaRec, "DATA").size(), 1);
+        QCOMPARE(coluna(data::Datacliente->TBVisaRec, "DATA").size(), 1);
     }
 };
 

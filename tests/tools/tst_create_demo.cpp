@@ -1,10 +1,10 @@
 // vitaro-admin create-demo and set-config: the demonstration database that
 // the run command creates once, and the Vitaro.ini keys it writes.
 
-#include "DemoDatabase.h"
-#include "IniFile.h"
-#include "Senha.h"
-#include "TestDatabase.h"
+#include "tools/vitaro-admin/DemoDatabase.h"
+#include "platform/system/IniFile.h"
+#include "core/Senha.h"
+#include "tests/fixtures/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "AdminRun.h"
+#include "tests/tools/AdminRun.h"
 
 #include <optional>
 
@@ -41,9 +41,9 @@ QByteArray fileHash(const QString& path)
 
 QVector<QVector<QVariant>> rows(const QString& database, const QString& sql)
 {
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = database;
-    auto att = fb::Attachment::attach(params);
+    auto att = firebird::Attachment::attach(params);
     QVector<QVector<QVariant>> out;
     {
         auto tra = att->startTransaction(true);
@@ -177,7 +177,7 @@ void TstCreateDemo::setConfigKeepsOtherKeys()
     const Run r = runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("Acesso=local"), QStringLiteral("Unidade=1"),
                             QStringLiteral("BasedeDados=/dados/com espaço/demo.fdb")});
     QCOMPARE(r.exitCode, 0);
-    const sys::IniFile read(ini);
+    const system::IniFile read(ini);
     QCOMPARE(read.readString(QStringLiteral("Vitaro"), QStringLiteral("Acesso")), QStringLiteral("local"));
     QCOMPARE(read.readInteger(QStringLiteral("Vitaro"), QStringLiteral("Unidade")), 1);
     QCOMPARE(read.readString(QStringLiteral("Vitaro"), QStringLiteral("BasedeDados")),
@@ -235,7 +235,7 @@ void TstCreateDemo::setConfigSecretsAreOwnerOnly()
     QCOMPARE(mode(plain) & 0600, 0600);
     QCOMPARE(runAdmin({QStringLiteral("set-config"), plain, QStringLiteral("SenhaBanco=segredo")}).exitCode, 0);
     QCOMPARE(mode(plain), 0600);
-    QCOMPARE(sys::IniFile(plain).readString(QStringLiteral("Vitaro"), QStringLiteral("SenhaBanco")),
+    QCOMPARE(system::IniFile(plain).readString(QStringLiteral("Vitaro"), QStringLiteral("SenhaBanco")),
              QStringLiteral("segredo"));
 
     const QString server = dir.filePath(QStringLiteral("vitaro-appserver.ini"));
@@ -243,7 +243,7 @@ void TstCreateDemo::setConfigSecretsAreOwnerOnly()
                             QStringLiteral("BasedeDados=/dados/vitaro.fdb"), QStringLiteral("Chave=abcdef")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(mode(server), 0600);
-    const sys::IniFile read(server);
+    const system::IniFile read(server);
     QCOMPARE(read.readString(QStringLiteral("Servidor"), QStringLiteral("Chave")), QStringLiteral("abcdef"));
     QVERIFY(!read.hasKey(QStringLiteral("Vitaro"), QStringLiteral("Chave")));
 }

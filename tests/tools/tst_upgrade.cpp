@@ -5,11 +5,11 @@
 // upgrade-database widens them, keeps every stored value, leaves the
 // database in the shape a new one has, and does nothing the second time.
 
-#include "Schema.h"
-#include "Script.h"
-#include "TestDatabase.h"
-#include "TestServer.h"
-#include "Upgrade.h"
+#include "db/Schema.h"
+#include "platform/firebird/Script.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "tests/fixtures/TestServer.h"
+#include "db/Upgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +18,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "AdminRun.h"
-#include "LedgerSupport.h"
+#include "tests/tools/AdminRun.h"
+#include "tests/db/LedgerSupport.h"
 
 using namespace vitaro;
 using vitaro::test::TestDatabase;
@@ -60,7 +60,7 @@ QString oldScript(const QString& name)
 }
 
 // Every text column of the database's own tables with its length.
-QMap<QString, int> textColumns(fb::Attachment& att)
+QMap<QString, int> textColumns(firebird::Attachment& att)
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME), "
@@ -74,7 +74,7 @@ QMap<QString, int> textColumns(fb::Attachment& att)
     return out;
 }
 
-QVariant scalar(fb::Attachment& att, const QString& sql)
+QVariant scalar(firebird::Attachment& att, const QString& sql)
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, sql);
@@ -82,7 +82,7 @@ QVariant scalar(fb::Attachment& att, const QString& sql)
     return rs->next() ? rs->valueAt(0) : QVariant();
 }
 
-void exec(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
+void exec(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
 {
     auto tra = att.startTransaction();
     att.executeImmediate(*tra, sql, params);
@@ -108,7 +108,7 @@ QString backupSaid(const Run& r)
 // A database as made before deletes of establishments and vehicles were
 // refused: no keys from their notifications, reports and trips, no delete
 // triggers.
-void dropReferences(fb::Attachment& att)
+void dropReferences(firebird::Attachment& att)
 {
     exec(att, QStringLiteral("ALTER TABLE VISANOTIFICACOES DROP CONSTRAINT FK_VISANOTIFICACOES_ESTAB"));
     exec(att, QStringLiteral("ALTER TABLE VISALAUDOINSPECAO DROP CONSTRAINT FK_VISALAUDOINSPECAO_ESTAB"));
@@ -117,11 +117,11 @@ void dropReferences(fb::Attachment& att)
     exec(att, QStringLiteral("DROP TRIGGER VEICULOS_BD"));
 }
 
-QString refusal(fb::Attachment& att, const QString& sql)
+QString refusal(firebird::Attachment& att, const QString& sql)
 {
     try {
         exec(att, sql);
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         return e.message();
     }
     return {};
@@ -143,7 +143,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
 {
     TestDatabase old(TestDatabase::Content::Empty);
     QVERIFY2(old.isValid(), qPrintable(old.errorString()));
-    for (const QString& name : schema::scriptNames()) fb::runScript(old.attachment(), oldScript(name));
+    for (const QString& name : schema::scriptNames()) firebird::runScript(old.attachment(), oldScript(name));
     {
         auto tra = old.attachment().startTransaction(true);
         QCOMPARE(schema::textColumnLength(old.attachment(), *tra, QStringLiteral("PACIENTES"),
@@ -188,7 +188,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
                                             "'2024-03-31', 1)");
     QCOMPARE(scalar(old.attachment(), stockSql).toString(), QStringLiteral("7|10.500|0.000|0.250|10.250"));
     // A mobile does not fit the old column.
-    QVERIFY_THROWS_EXCEPTION(fb::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
                                              {QStringLiteral("(11)99999-8888")}));
     old.detach();
 
@@ -212,7 +212,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(first.out.contains(QStringLiteral("PROC_SAIDADEMEDICAMENTOS: nova versão")), qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("ESTOQUEDEMEDICAMENTOS: nova versão")), qPrintable(first.out));
 
-    fb::Attachment& att = old.attachment();
+    firebird::Attachment& att = old.attachment();
     // The stored numbers are as they were.
     QCOMPARE(scalar(att, QStringLiteral("SELECT TELEFONERESIDENCIAL FROM PACIENTES")).toString(), QStringLiteral("(11)3333-4444"));
     QCOMPARE(scalar(att, QStringLiteral("SELECT TELEFONE FROM CONTATOS")).toString(), QStringLiteral("(  )3333-4444"));
@@ -291,7 +291,7 @@ void TestUpgrade::referencesKeptOrphansCounted()
 {
     TestDatabase old;
     QVERIFY2(old.isValid(), qPrintable(old.errorString()));
-    fb::Attachment& att = old.attachment();
+    firebird::Attachment& att = old.attachment();
     dropReferences(att);
     exec(att, QStringLiteral("INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO) VALUES (1, 'PADARIA')"));
     exec(att, QStringLiteral("INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO) VALUES (2, 'BAR')"));
@@ -335,7 +335,7 @@ void TestUpgrade::referencesKeptOrphansCounted()
         QVERIFY2(first.out.contains(QString::fromUtf8(l.texto)) == l.presente, qPrintable(QString::fromUtf8(l.texto) + QStringLiteral("\n") + first.out));
 
     // Every row kept, the orphans too.
-    fb::Attachment& up = old.attachment();
+    firebird::Attachment& up = old.attachment();
     QCOMPARE(scalar(up, QStringLiteral("SELECT LIST(SEQUENCIAL || ':' || ESTABELECIMENTO) FROM "
                                        "(SELECT * FROM VISANOTIFICACOES ORDER BY SEQUENCIAL)")).toString(),
              QStringLiteral("1:1,2:9,3:9"));
@@ -376,9 +376,9 @@ void TestUpgrade::referencesKeptOrphansCounted()
     QVERIFY(restore.waitForFinished(60000));
     QVERIFY2(restore.exitCode() == 0, restore.readAll().constData());
     {
-        fb::ConnectParams p;
+        firebird::ConnectParams p;
         p.database = restored;
-        auto before = fb::Attachment::attach(p);
+        auto before = firebird::Attachment::attach(p);
         QCOMPARE(scalar(*before, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
                                                 "'VISACADASTRAMENTO_BD'")).toInt(),
                  0);
@@ -418,7 +418,7 @@ void TestUpgrade::backupOnAServer()
     if (!test::TestServer::available()) QSKIP("no Firebird server program");
     test::TestServer server;
     QVERIFY2(server.isValid(), qPrintable(server.errorString()));
-    const fb::ConnectParams params = server.params(QStringLiteral("servidor.fdb"));
+    const firebird::ConnectParams params = server.params(QStringLiteral("servidor.fdb"));
     {
         auto att = schema::createDatabase(params);
         exec(*att, QStringLiteral("DROP INDEX IX_CONSULTACID10_NUM"));
@@ -439,7 +439,7 @@ void TestUpgrade::backupOnAServer()
              qPrintable(refused.err));
     QVERIFY(backupsBeside(file).isEmpty());
     {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
                                              "'IX_CONSULTACID10_NUM'")).toInt(),
                  0);
@@ -455,7 +455,7 @@ void TestUpgrade::backupOnAServer()
     QCOMPARE(backupsBeside(file), QStringList{QFileInfo(backup).fileName()});
     QVERIFY(QFileInfo(backup).size() > 0);
     QVERIFY2(r.out.contains(QStringLiteral("IX_CONSULTACID10_NUM")), qPrintable(r.out));
-    auto att = fb::Attachment::attach(params);
+    auto att = firebird::Attachment::attach(params);
     QCOMPARE(scalar(*att, QStringLiteral("SELECT NOME FROM PACIENTES")).toString(), QStringLiteral("ANA"));
     att->detach();
 }

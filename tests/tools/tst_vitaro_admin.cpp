@@ -2,9 +2,9 @@
 // executable for the command line and through the library for the checks of
 // the file format.
 
-#include "Cid10Import.h"
-#include "TestDatabase.h"
-#include "TestServer.h"
+#include "tools/vitaro-admin/Cid10Import.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "tests/fixtures/TestServer.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "AdminRun.h"
-#include "Backup.h"
+#include "tests/tools/AdminRun.h"
+#include "tools/vitaro-admin/Backup.h"
 
 using namespace vitaro;
 using vitaro::test::TestDatabase;
@@ -36,7 +36,7 @@ QString realCsv()
     return vitaro::test::dataDir() + QStringLiteral("/CID-10-SUBCATEGORIAS.CSV");
 }
 
-QStringList catalogue(fb::Attachment& att)
+QStringList catalogue(firebird::Attachment& att)
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, QStringLiteral("SELECT DESCRICAO FROM CID10 ORDER BY DESCRICAO"));
@@ -46,7 +46,7 @@ QStringList catalogue(fb::Attachment& att)
     return rows;
 }
 
-QVariant scalar(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
+QVariant scalar(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, sql);
@@ -147,9 +147,9 @@ void TestVitaroAdmin::createAndImportRealFile()
     QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 
     {
-        fb::ConnectParams p;
+        firebird::ConnectParams p;
         p.database = db;
-        auto att = fb::Attachment::attach(p);
+        auto att = firebird::Attachment::attach(p);
         QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10")), QVariant(qlonglong(12451)));
         QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(DISTINCT DESCRICAO) FROM CID10")), QVariant(qlonglong(12451)));
         // The search of the consultation window, lower case and accented.
@@ -185,9 +185,9 @@ void TestVitaroAdmin::createAndImportRealFile()
     // Importing again replaces the catalogue; it does not add to it.
     r = runAdmin({QStringLiteral("import-cid10"), db, realCsv()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    fb::ConnectParams p;
+    firebird::ConnectParams p;
     p.database = db;
-    auto att = fb::Attachment::attach(p);
+    auto att = firebird::Attachment::attach(p);
     QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10")), QVariant(qlonglong(12451)));
 }
 
@@ -291,7 +291,7 @@ void TestVitaroAdmin::malformedFileIsRefused()
     try {
         admin::importCid10(att, path);
         QFAIL("a malformed file was imported");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(!e.isDatabaseError());
         QVERIFY2(e.message().contains(messagePart), qPrintable(e.message()));
     }
@@ -341,7 +341,7 @@ void TestVitaroAdmin::failureDuringImportKeepsCatalogue()
     try {
         admin::importCid10(att, realCsv());
         QFAIL("the refused row did not stop the import");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QVERIFY2(e.message().contains(QStringLiteral("recusado pelo teste")), qPrintable(e.message()));
     }
@@ -377,7 +377,7 @@ void TestVitaroAdmin::serverDatabase()
     // Created once: the second time is refused and the data stays.
     r = runAdmin({QStringLiteral("create-database"), db}, env);
     QCOMPARE(r.exitCode, 1);
-    auto att = fb::Attachment::attach(server.params(QStringLiteral("servidor.fdb")));
+    auto att = firebird::Attachment::attach(server.params(QStringLiteral("servidor.fdb")));
     QCOMPARE(catalogue(*att).size(), 2);
 }
 

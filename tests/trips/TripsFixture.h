@@ -4,10 +4,10 @@
 // the patients window created hidden as at start-up, the trip windows
 // registered and message boxes scripted.
 
-#include "Cadastro.h"
-#include "CoreFixture.h"
-#include "Messages.h"
-#include "Viagens.h"
+#include "patients/Cadastro.h"
+#include "tests/core/CoreFixture.h"
+#include "platform/ui/Messages.h"
+#include "trips/Viagens.h"
 
 namespace vitaro::test {
 
@@ -20,8 +20,8 @@ struct TripsFixture {
         fx->addSite(1, QStringLiteral("Posto Central"));
         fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
         fx->addUser(2, QStringLiteral("BETO"), QStringLiteral("x"), {}, {"N", "Y", "Y", "Y", "Y"});
-        core::Datacliente->TBPadrao->open();
-        core::Datacliente->TBPadrao->locate(QStringLiteral("CODIGO"), 1);
+        data::Datacliente->TBPadrao->open();
+        data::Datacliente->TBPadrao->locate(QStringLiteral("CODIGO"), 1);
         msgs = std::make_unique<ui::ScriptedMessages>();
         entra(1);
         patients::CadAss = new patients::TCadAss;
@@ -35,7 +35,7 @@ struct TripsFixture {
     // Makes that user the logged-in one.
     void entra(int usuario)
     {
-        data::DataSet* func = core::Datacliente->TBFuncionarios;
+        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
         if (!func->isActive()) func->open();
         func->locate(QStringLiteral("CODIGO"), usuario);
     }

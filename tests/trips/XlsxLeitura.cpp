@@ -1,4 +1,4 @@
-#include "XlsxLeitura.h"
+#include "tests/trips/XlsxLeitura.h"
 
 #include <QDate>
 #include <QFont>

@@ -3,20 +3,20 @@
 // trip balance of a period and the monthly schedule spreadsheet, read back
 // from the file written.
 
-#include "FAgendamento.h"
-#include "FBalanceteViagens.h"
-#include "FImprimeAgendamento.h"
-#include "FPlanilhaAgendamento.h"
-#include "FileDialogs.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Impressos.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "TestSupport.h"
-#include "TripsFixture.h"
-#include "XlsxLeitura.h"
-#include "DataControls.h"
+#include "trips/FAgendamento.h"
+#include "trips/FBalanceteViagens.h"
+#include "trips/FImprimeAgendamento.h"
+#include "trips/FPlanilhaAgendamento.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "tests/core/Impressos.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/TestSupport.h"
+#include "tests/trips/TripsFixture.h"
+#include "tests/trips/XlsxLeitura.h"
+#include "platform/ui/DataControls.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +26,7 @@
 
 using namespace vitaro;
 using test::textsOf;
-using core::Datacliente;
+using data::Datacliente;
 using report::Document;
 using report::Page;
 using report::PageItem;
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QDate, hoje);
         QFETCH(QString, de);
         QFETCH(QString, ate);
-        sys::setFixedNow(QDateTime(hoje, QTime(8, 0)));
+        system::setFixedNow(QDateTime(hoje, QTime(8, 0)));
         core::F_Menu = new core::TF_Menu;
         core::F_Menu->show();
         test::trigger(core::F_Menu, QStringLiteral("ContabilizaodeEncaminhamentodeViagens1"));
@@ -201,7 +201,7 @@ private slots:
         viagem(4, d1, QStringLiteral("09:00"), QStringLiteral("P4"), {}, 99);  // a place that does not exist
         viagem(5, d2, QStringLiteral("06:00"), QStringLiteral("P5"), {}, 2);
         viagem(6, QDate(2024, 3, 1), QStringLiteral("06:00"), QStringLiteral("FORA"), {}, 2);
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(8, 0)));
         auto* w = qobject_cast<trips::TBalanceteViagens*>(ui::FormManager::instance().open(QStringLiteral("TBalanceteViagens")));
         Document doc;
         test::ScriptedModals modals;

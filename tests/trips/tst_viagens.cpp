@@ -4,20 +4,20 @@
 // main window opens them, with the rights that guard them and input that
 // must be refused.
 
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "FAgendamento.h"
-#include "FAgendamentoSemanal.h"
-#include "FCadAgendamento.h"
-#include "FVeiculos.h"
-#include "FormManager.h"
-#include "Gerencial.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "PaginaDadosPessoais.h"
-#include "RecordButtons.h"
-#include "TestSupport.h"
-#include "TripsFixture.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "trips/FAgendamento.h"
+#include "trips/FAgendamentoSemanal.h"
+#include "trips/FCadAgendamento.h"
+#include "trips/FVeiculos.h"
+#include "platform/ui/FormManager.h"
+#include "core/Gerencial.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "patients/PaginaDadosPessoais.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/TestSupport.h"
+#include "tests/trips/TripsFixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,8 +28,8 @@
 #include <QtTest>
 
 using namespace vitaro;
-using core::Datacliente;
-using data::DataSet;
+using data::Datacliente;
+using dataset::DataSet;
 using trips::TAgendamento;
 
 namespace {
@@ -370,7 +370,7 @@ private slots:
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
             QCOMPARE(coluna(c->DBGrid1, 1), QStringList{"ANA"});
             test::click(c, QStringLiteral("BitBtn2"));
-            QCOMPARE(Datacliente->TBAgendamento->state(), data::DataSetState::Insert);
+            QCOMPARE(Datacliente->TBAgendamento->state(), dataset::DataSetState::Insert);
             test::typeText(c->DBEdit1, QStringLiteral("1000"));
             // The date box emptied: the conversion error, nothing saved.
             c->MaskEdit1->clear();
@@ -497,7 +497,7 @@ private slots:
 
     void weeklyAppointments()
     {
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));  // a Wednesday
+        system::setFixedNow(QDateTime(QDate(2024, 3, 6), QTime(9, 0)));  // a Wednesday
         semanal(1, 4, QStringLiteral("07:00"), QStringLiteral("QUARTA"), QStringLiteral("X"));
         TAgendamento* quadro = abreQuadro();
         auto* s = qobject_cast<trips::TAgendamentoSemanal*>(
@@ -562,7 +562,7 @@ private slots:
         QFETCH(bool, semanal);
         QFETCH(QStringList, digitado);
         QFETCH(QString, recusa);
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
         const QString tabela = semanal ? QStringLiteral("AGENDAMENTOSEMANAL") : QStringLiteral("SAIDAVEICULOS");
         auto preenche = [&](QWidget* janela, DataSet* ds) {
             test::click(janela, QStringLiteral("BtnNovo"));
@@ -789,7 +789,7 @@ private slots:
             QCOMPARE(Datacliente->TBSaidaVeiculos->isEditing(), pendente);
             if (pendente) {
                 // Nothing typed was lost.
-                QCOMPARE(Datacliente->TBSaidaVeiculos->state(), data::DataSetState::Insert);
+                QCOMPARE(Datacliente->TBSaidaVeiculos->state(), dataset::DataSetState::Insert);
                 QCOMPARE(h->DBEdit5->text(), QStringLiteral("CAPITAL"));
             } else {
                 QCOMPARE(coluna(h->DBGrid1, 2), QStringList(gravadas, QStringLiteral("CAPITAL")));

@@ -5,30 +5,30 @@
 // trip of its history, the passenger list, the trip balance and the
 // spreadsheet.
 
-#include "Cadastro.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "CoreFixture.h"
-#include "Estacao.h"
-#include "FAgendamento.h"
-#include "FAgendamentoSemanal.h"
-#include "FBalanceteViagens.h"
-#include "FCadAgendamento.h"
-#include "FImprimeAgendamento.h"
-#include "FPlanilhaAgendamento.h"
-#include "FVeiculos.h"
-#include "FileDialogs.h"
-#include "FormManager.h"
-#include "Impressos.h"
-#include "IniFile.h"
-#include "Clock.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "MonthCalendar.h"
-#include "Preview.h"
-#include "TestSupport.h"
-#include "Viagens.h"
-#include "XlsxLeitura.h"
+#include "patients/Cadastro.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "tests/core/CoreFixture.h"
+#include "tests/core/Estacao.h"
+#include "trips/FAgendamento.h"
+#include "trips/FAgendamentoSemanal.h"
+#include "trips/FBalanceteViagens.h"
+#include "trips/FCadAgendamento.h"
+#include "trips/FImprimeAgendamento.h"
+#include "trips/FPlanilhaAgendamento.h"
+#include "trips/FVeiculos.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/FormManager.h"
+#include "tests/core/Impressos.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/report/Preview.h"
+#include "platform/ui/TestSupport.h"
+#include "trips/Viagens.h"
+#include "tests/trips/XlsxLeitura.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -37,7 +37,7 @@
 
 using namespace vitaro;
 using test::textsOf;
-using data::DataSet;
+using dataset::DataSet;
 using report::Document;
 
 namespace {
@@ -80,14 +80,14 @@ private slots:
         exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTO TO 10"));
         exec(QStringLiteral("SET GENERATOR GEN_VEICULOS TO 10"));
         exec(QStringLiteral("SET GENERATOR GEN_AGENDAMENTOSEMANAL TO 10"));
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         m_estacao.conecta(*m_db, true);
         QVERIFY(m_estacao.dm);
         QFile ini(m_dir.filePath(QStringLiteral("Vitaro.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Vitaro]\nUnidade=1\nAcesso=remoto\n");
         ini.close();
-        sys::setConfigFilePath(ini.fileName());
+        system::setConfigFilePath(ini.fileName());
         m_estacao.dm->TBPadrao->open();
         m_estacao.dm->TBFuncionarios->open();
         QVERIFY(m_estacao.dm->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));

@@ -1,4 +1,4 @@
-#include "Updater.h"
+#include "tools/RenovaTerminal/Updater.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -8,7 +8,7 @@
 // 2 wrong usage, 3 updated but the new executable did not start. A failure
 // is written to stderr and, when there is a display, shown in a box.
 
-#include "Updater.h"
+#include "tools/RenovaTerminal/Updater.h"
 
 #include <QApplication>
 #include <QMessageBox>

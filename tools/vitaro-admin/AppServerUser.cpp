@@ -1,4 +1,4 @@
-#include "AppServerUser.h"
+#include "tools/vitaro-admin/AppServerUser.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -7,7 +7,7 @@ namespace vitaro::admin {
 
 namespace {
 
-QStringList names(fb::Attachment& att, fb::Transaction& tra, const QString& sql)
+QStringList names(firebird::Attachment& att, firebird::Transaction& tra, const QString& sql)
 {
     QStringList out;
     auto st = att.prepare(tra, sql);
@@ -38,9 +38,9 @@ bool onServer(const QString& database)
     return re.match(database).hasMatch();
 }
 
-int grantAppServerRights(fb::Attachment& att, const QString& user)
+int grantAppServerRights(firebird::Attachment& att, const QString& user)
 {
-    if (!validUserName(user)) throw fb::Error(QStringLiteral("Nome de usuário inválido: %1").arg(user));
+    if (!validUserName(user)) throw firebird::Error(QStringLiteral("Nome de usuário inválido: %1").arg(user));
     const QString to = QStringLiteral(" TO USER ") + user.toUpper();
     auto tra = att.startTransaction();
     const QString own = QStringLiteral(" WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
@@ -67,11 +67,11 @@ int grantAppServerRights(fb::Attachment& att, const QString& user)
     return int(grants.size());
 }
 
-void createServerUser(fb::Attachment& att, const QString& user, const QString& password)
+void createServerUser(firebird::Attachment& att, const QString& user, const QString& password)
 {
-    if (!validUserName(user)) throw fb::Error(QStringLiteral("Nome de usuário inválido: %1").arg(user));
+    if (!validUserName(user)) throw firebird::Error(QStringLiteral("Nome de usuário inválido: %1").arg(user));
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9]{8,64}$"));
-    if (!safe.match(password).hasMatch()) throw fb::Error(QStringLiteral("Senha inválida para o usuário do servidor."));
+    if (!safe.match(password).hasMatch()) throw firebird::Error(QStringLiteral("Senha inválida para o usuário do servidor."));
     auto tra = att.startTransaction();
     try {
         att.executeImmediate(*tra, QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2' USING PLUGIN Srp")

@@ -6,7 +6,7 @@
 // that a holder of the installation key cannot change the schema through
 // the server.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QString>
 
@@ -21,12 +21,12 @@ bool validUserName(const QString& name);
 
 // Grants the rights above on every object of the program's schema in the
 // database to `user`, in one transaction (all or nothing); returns how many
-// objects. Run again after an upgrade that adds objects. Throws fb::Error.
-int grantAppServerRights(fb::Attachment& att, const QString& user);
+// objects. Run again after an upgrade that adds objects. Throws firebird::Error.
+int grantAppServerRights(firebird::Attachment& att, const QString& user);
 
 // Creates the user (or sets its password) in the security database of the
-// Firebird server the attachment is on. Throws fb::Error.
-void createServerUser(fb::Attachment& att, const QString& user, const QString& password);
+// Firebird server the attachment is on. Throws firebird::Error.
+void createServerUser(firebird::Attachment& att, const QString& user, const QString& password);
 
 // Whether a database name reaches a Firebird server (host:path or
 // host/port:path) rather than a file opened in this process.

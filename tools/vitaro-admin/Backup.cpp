@@ -1,4 +1,4 @@
-#include "Backup.h"
+#include "tools/vitaro-admin/Backup.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,11 +40,11 @@ QString backupPath(const QString& databasePath, const QDateTime& when)
                                         .arg(base, when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
-QString backupDatabase(const fb::ConnectParams& params)
+QString backupDatabase(const firebird::ConnectParams& params)
 {
     const QString gbak = QStandardPaths::findExecutable(QStringLiteral("gbak"));
     if (gbak.isEmpty()) {
-        throw fb::Error(QStringLiteral("O programa gbak não foi encontrado (pacote firebird3.0-utils); sem a cópia de "
+        throw firebird::Error(QStringLiteral("O programa gbak não foi encontrado (pacote firebird3.0-utils); sem a cópia de "
                                        "segurança o banco não é atualizado."));
     }
     const Local db = split(params.database);
@@ -68,16 +68,16 @@ QString backupDatabase(const fb::ConnectParams& params)
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(gbak, args);
     if (!run.waitForStarted(30000)) {
-        throw fb::Error(QStringLiteral("O gbak não pôde ser iniciado: %1").arg(run.errorString()));
+        throw firebird::Error(QStringLiteral("O gbak não pôde ser iniciado: %1").arg(run.errorString()));
     }
     run.waitForFinished(-1);
     const QString said = QString::fromLocal8Bit(run.readAll()).trimmed();
     if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
         if (db.server.isEmpty()) QFile::remove(target);
-        throw fb::Error(QStringLiteral("A cópia de segurança com o gbak falhou:\n%1").arg(said));
+        throw firebird::Error(QStringLiteral("A cópia de segurança com o gbak falhou:\n%1").arg(said));
     }
     if (db.server.isEmpty() && QFileInfo(target).size() == 0) {
-        throw fb::Error(QStringLiteral("O gbak terminou sem gravar a cópia de segurança %1.").arg(target));
+        throw firebird::Error(QStringLiteral("O gbak terminou sem gravar a cópia de segurança %1.").arg(target));
     }
     return target;
 }

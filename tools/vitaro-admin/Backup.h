@@ -2,7 +2,7 @@
 // A backup of a database with gbak (Firebird's own backup program), written
 // beside the database file: before upgrade-database changes anything.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,8 +19,8 @@ QString backupPath(const QString& databasePath, const QDateTime& when);
 // directly, with nobody else attached; a server database through the
 // server's service manager, which writes the file on the server beside the
 // database. The password reaches gbak through its environment, never its
-// command line. Throws fb::Error with gbak's complaint when no backup was
+// command line. Throws firebird::Error with gbak's complaint when no backup was
 // made.
-QString backupDatabase(const fb::ConnectParams& params);
+QString backupDatabase(const firebird::ConnectParams& params);
 
 }  // namespace vitaro::admin

@@ -1,4 +1,4 @@
-#include "Cid10Import.h"
+#include "tools/vitaro-admin/Cid10Import.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +17,9 @@ constexpr int kFields = 8;
 constexpr int kCodeField = 0;
 constexpr int kDescriptionField = 4;
 
-fb::Error formatError(int line, const QString& what)
+firebird::Error formatError(int line, const QString& what)
 {
-    return fb::Error(QStringLiteral("Linha %1 do arquivo CID-10: %2").arg(line).arg(what));
+    return firebird::Error(QStringLiteral("Linha %1 do arquivo CID-10: %2").arg(line).arg(what));
 }
 
 // Bytes above 127 that also read as valid UTF-8 mean the file was converted
@@ -53,9 +53,9 @@ QString cid10Text(const Cid10Code& code)
 
 QVector<Cid10Code> parseCid10(const QByteArray& data)
 {
-    if (data.trimmed().isEmpty()) throw fb::Error(QStringLiteral("O arquivo CID-10 está vazio."));
+    if (data.trimmed().isEmpty()) throw firebird::Error(QStringLiteral("O arquivo CID-10 está vazio."));
     if (looksLikeUtf8(data)) {
-        throw fb::Error(QStringLiteral("O arquivo CID-10 está em UTF-8; use o arquivo do DATASUS como publicado "
+        throw firebird::Error(QStringLiteral("O arquivo CID-10 está em UTF-8; use o arquivo do DATASUS como publicado "
                                        "(ISO-8859-1)."));
     }
     static const QRegularExpression codeFormat(QStringLiteral("^[A-Z][0-9]{2,3}$"));
@@ -109,7 +109,7 @@ QVector<Cid10Code> parseCid10(const QByteArray& data)
         seen.insert(code, lineNo);
         codes.push_back({code, description, lineNo});
     }
-    if (codes.isEmpty()) throw fb::Error(QStringLiteral("O arquivo CID-10 não contém nenhum código."));
+    if (codes.isEmpty()) throw firebird::Error(QStringLiteral("O arquivo CID-10 não contém nenhum código."));
     return codes;
 }
 
@@ -117,12 +117,12 @@ QVector<Cid10Code> readCid10File(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        throw fb::Error(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
+        throw firebird::Error(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(path, f.errorString()));
     }
     return parseCid10(f.readAll());
 }
 
-int replaceCid10Catalogue(fb::Attachment& att, const QVector<Cid10Code>& codes)
+int replaceCid10Catalogue(firebird::Attachment& att, const QVector<Cid10Code>& codes)
 {
     auto tra = att.startTransaction();
     auto insert = att.prepare(*tra, QStringLiteral("INSERT INTO CID10 (DESCRICAO) VALUES (?)"));
@@ -151,7 +151,7 @@ int replaceCid10Catalogue(fb::Attachment& att, const QVector<Cid10Code>& codes)
     return int(texts.size());
 }
 
-int importCid10(fb::Attachment& att, const QString& csvPath)
+int importCid10(firebird::Attachment& att, const QString& csvPath)
 {
     return replaceCid10Catalogue(att, readCid10File(csvPath));
 }

@@ -9,7 +9,7 @@
 // fourth character, " - " and the description, the text the consultation
 // window searches with CONTAINING and stores as the diagnosis.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QString>
 #include <QVector>
@@ -25,7 +25,7 @@ struct Cid10Code {
 // Reads and checks the whole file. A file that is not in the format above
 // (header, 8 fields per line, code of a letter and 2 or 3 digits, a
 // description, each code once, ISO-8859-1 rather than UTF-8) throws
-// fb::Error with a message in Portuguese that names the line.
+// firebird::Error with a message in Portuguese that names the line.
 QVector<Cid10Code> readCid10File(const QString& path);
 QVector<Cid10Code> parseCid10(const QByteArray& data);
 
@@ -36,10 +36,10 @@ QString cid10Text(const Cid10Code& code);
 
 // Replaces the rows of CID10 with the given codes in one transaction: on any
 // failure the previous catalogue stays. Returns the number of rows written.
-int replaceCid10Catalogue(fb::Attachment& att, const QVector<Cid10Code>& codes);
+int replaceCid10Catalogue(firebird::Attachment& att, const QVector<Cid10Code>& codes);
 
 // readCid10File, then replaceCid10Catalogue.
-int importCid10(fb::Attachment& att, const QString& csvPath);
+int importCid10(firebird::Attachment& att, const QString& csvPath);
 
 // The subcategories file that ships with the program, found relative to the
 // running executable: data/ beside it (the build tree) or ../share/vitaro

@@ -1,9 +1,9 @@
-#include "DemoDatabase.h"
+#include "tools/vitaro-admin/DemoDatabase.h"
 
-#include "AppServerUser.h"
-#include "Cid10Import.h"
-#include "Schema.h"
-#include "Senha.h"
+#include "tools/vitaro-admin/AppServerUser.h"
+#include "tools/vitaro-admin/Cid10Import.h"
+#include "db/Schema.h"
+#include "core/Senha.h"
 
 #include <sodium.h>
 
@@ -20,7 +20,7 @@ namespace vitaro::admin {
 QString generatePassword(int length)
 {
     static const char kAlphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    if (sodium_init() < 0) throw fb::Error(QStringLiteral("libsodium não pôde ser iniciada."));
+    if (sodium_init() < 0) throw firebird::Error(QStringLiteral("libsodium não pôde ser iniciada."));
     const uint32_t n = sizeof(kAlphabet) - 1;
     QString out;
     bool digit = false;
@@ -68,7 +68,7 @@ public:
     QString make(const QString& path)
     {
         if (!QFileInfo(path).isDir()) {
-            if (!QDir().mkpath(path)) throw fb::Error(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(path));
+            if (!QDir().mkpath(path)) throw firebird::Error(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(path));
             m_folders << path;
         }
         return path;
@@ -77,7 +77,7 @@ public:
     {
         if (QFileInfo::exists(to)) return;  // a list of the site's own stays
         if (!QFile::copy(from, to))
-            throw fb::Error(QStringLiteral("Não foi possível copiar \"%1\" para \"%2\".").arg(from, to));
+            throw firebird::Error(QStringLiteral("Não foi possível copiar \"%1\" para \"%2\".").arg(from, to));
         m_files << to;
     }
     void keep() { m_kept = true; }
@@ -90,14 +90,14 @@ private:
 
 }  // namespace
 
-DemoAccount createDemoDatabase(const fb::ConnectParams& params, const QString& cid10File, const QString& findingsFolder)
+DemoAccount createDemoDatabase(const firebird::ConnectParams& params, const QString& cid10File, const QString& findingsFolder)
 {
     const QVector<Cid10Code> codes = readCid10File(cid10File);
     QStringList lists;
     for (const QString& name : demoFindingsLists()) {
         const QString file = QDir(findingsFolder).filePath(name);
         if (!QFileInfo(file).isFile())
-            throw fb::Error(QStringLiteral("A lista de laudos \"%1\" não foi encontrada.").arg(file));
+            throw firebird::Error(QStringLiteral("A lista de laudos \"%1\" não foi encontrada.").arg(file));
         lists << file;
     }
     DemoAccount account{QStringLiteral("ADMINISTRADOR"), generatePassword(), {}, {}};
@@ -105,7 +105,7 @@ DemoAccount createDemoDatabase(const fb::ConnectParams& params, const QString& c
     try {
         hash = core::senha::gera(account.password);
     } catch (const std::exception& e) {
-        throw fb::Error(QString::fromUtf8(e.what()));
+        throw firebird::Error(QString::fromUtf8(e.what()));
     }
 
     auto att = schema::createDatabase(params);

@@ -5,7 +5,7 @@
 // with the findings lists that ship with the program, so that a first look
 // at the lab results shows findings texts.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,9 +37,9 @@ QString shippedFindingsFolder();
 // gets, in its folder, "fotos" (the site's photo folder) and "relatorios"
 // (the site's report folder, holding copies of the findings lists; a list
 // already there is kept); the site has no logo frame, since no logo file
-// is shipped. A database on a server gets neither folder. Throws fb::Error;
+// is shipped. A database on a server gets neither folder. Throws firebird::Error;
 // a failure leaves no database behind, nor a folder it made.
-DemoAccount createDemoDatabase(const fb::ConnectParams& params, const QString& cid10File,
+DemoAccount createDemoDatabase(const firebird::ConnectParams& params, const QString& cid10File,
                                const QString& findingsFolder);
 
 }  // namespace vitaro::admin

@@ -9,13 +9,13 @@
 //
 // Exit status: 0 done, 1 failed (nothing changed), 2 wrong usage.
 
-#include "AppServerUser.h"
-#include "Backup.h"
-#include "Cid10Import.h"
-#include "DemoDatabase.h"
-#include "IniFile.h"
-#include "Schema.h"
-#include "Upgrade.h"
+#include "tools/vitaro-admin/AppServerUser.h"
+#include "tools/vitaro-admin/Backup.h"
+#include "tools/vitaro-admin/Cid10Import.h"
+#include "tools/vitaro-admin/DemoDatabase.h"
+#include "platform/system/IniFile.h"
+#include "db/Schema.h"
+#include "db/Upgrade.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,7 +100,7 @@ int usageError(const QString& message)
 struct Arguments {
     QString command;
     QStringList positional;
-    fb::ConnectParams connection;
+    firebird::ConnectParams connection;
     QString section = QStringLiteral("Vitaro");
     bool help = false;
 };
@@ -150,12 +150,12 @@ QString parseArguments(const QStringList& args, Arguments* a)
 int createDatabase(const Arguments& a)
 {
     if (a.positional.size() != 1) return usageError(QStringLiteral("create-database pede um argumento: BANCO."));
-    fb::ConnectParams params = a.connection;
+    firebird::ConnectParams params = a.connection;
     params.database = a.positional[0];
     try {
         auto att = schema::createDatabase(params);
         att->detach();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível criar o banco de dados \"" << params.database << "\".\n"
               << e.message() << '\n';
         return 1;
@@ -167,12 +167,12 @@ int createDatabase(const Arguments& a)
 int upgradeDatabase(const Arguments& a)
 {
     if (a.positional.size() != 1) return usageError(QStringLiteral("upgrade-database pede um argumento: BANCO."));
-    fb::ConnectParams params = a.connection;
+    firebird::ConnectParams params = a.connection;
     params.database = a.positional[0];
     schema::UpgradeResult result;
     QString backup;
     try {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         result = schema::pendingUpgrade(*att);
         att->detach();
         if (!result.steps.isEmpty()) {
@@ -180,11 +180,11 @@ int upgradeDatabase(const Arguments& a)
             backup = admin::backupDatabase(params);
             out() << "Cópia de segurança feita antes de atualizar: " << backup << '\n';
             out().flush();
-            att = fb::Attachment::attach(params);
+            att = firebird::Attachment::attach(params);
             result = schema::upgradeDatabase(*att);
             att->detach();
         }
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível atualizar o banco de dados \"" << params.database
               << "\"; nada foi alterado.\n"
               << e.message() << '\n';
@@ -203,17 +203,17 @@ int importCid10(const Arguments& a)
     if (a.positional.size() != 2) {
         return usageError(QStringLiteral("import-cid10 pede dois argumentos: BANCO e ARQUIVO."));
     }
-    fb::ConnectParams params = a.connection;
+    firebird::ConnectParams params = a.connection;
     params.database = a.positional[0];
     const QString csv = a.positional[1];
     try {
         // The file is read and checked before the database is touched.
         const auto codes = admin::readCid10File(csv);
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         const int rows = admin::replaceCid10Catalogue(*att, codes);
         att->detach();
         out() << rows << " códigos CID-10 importados.\n";
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         err() << "vitaro-admin: a importação do CID-10 falhou; o catálogo não foi alterado.\n" << e.message() << '\n';
         return 1;
     }
@@ -223,12 +223,12 @@ int importCid10(const Arguments& a)
 int createDemo(const Arguments& a)
 {
     if (a.positional.size() != 1) return usageError(QStringLiteral("create-demo pede um argumento: BANCO."));
-    fb::ConnectParams params = a.connection;
+    firebird::ConnectParams params = a.connection;
     params.database = a.positional[0];
     admin::DemoAccount account;
     try {
         account = admin::createDemoDatabase(params, admin::shippedCid10File(), admin::shippedFindingsFolder());
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível criar o banco de demonstração \"" << params.database << "\".\n"
               << e.message() << '\n';
         return 1;
@@ -255,20 +255,20 @@ int appServerUser(const Arguments& a)
     const QString user = a.positional.value(1, QString::fromLatin1(admin::kAppServerUser)).toUpper();
     if (!admin::validUserName(user)) return usageError(QStringLiteral("nome de usuário inválido: %1").arg(user));
     if (user == QLatin1String("SYSDBA")) return usageError(QStringLiteral("o usuário do servidor não pode ser o SYSDBA."));
-    fb::ConnectParams params = a.connection;
+    firebird::ConnectParams params = a.connection;
     params.database = a.positional[0];
     const bool server = admin::onServer(params.database);
     QString password;
     int objects = 0;
     try {
-        auto att = fb::Attachment::attach(params);
+        auto att = firebird::Attachment::attach(params);
         if (server) {
             password = admin::generatePassword(20);
             admin::createServerUser(*att, user, password);
         }
         objects = admin::grantAppServerRights(*att, user);
         att->detach();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível preparar o usuário " << user << " no banco \"" << params.database
               << "\".\n"
               << e.message() << '\n';
@@ -301,16 +301,16 @@ int setConfig(const Arguments& a)
         if (eq <= 0) return usageError(QStringLiteral("esperado CHAVE=VALOR: %1").arg(kv));
         const QString key = kv.left(eq).trimmed();
         const QString value = kv.mid(eq + 1);
-        if (sys::IniFile::hasLineBreak(key) || sys::IniFile::hasLineBreak(value)) {
-            err() << "vitaro-admin: o valor de " << sys::IniFile::withoutLineBreaks(key)
+        if (system::IniFile::hasLineBreak(key) || system::IniFile::hasLineBreak(value)) {
+            err() << "vitaro-admin: o valor de " << system::IniFile::withoutLineBreaks(key)
                   << " contém uma quebra de linha (CR ou LF), que o arquivo de configuração não comporta; "
                      "nada foi gravado.\n";
             return 2;
         }
         pairs.append({key, value});
     }
-    if (sys::IniFile::hasLineBreak(a.section)) return usageError(QStringLiteral("seção com quebra de linha."));
-    sys::IniFile ini(a.positional[0]);
+    if (system::IniFile::hasLineBreak(a.section)) return usageError(QStringLiteral("seção com quebra de linha."));
+    system::IniFile ini(a.positional[0]);
     for (const auto& [key, value] : pairs) {
         if (!ini.writeString(a.section, key, value)) {
             err() << "vitaro-admin: não foi possível gravar \"" << a.positional[0] << "\".\n";

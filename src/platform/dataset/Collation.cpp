@@ -1,8 +1,8 @@
-#include "Collation.h"
+#include "platform/dataset/Collation.h"
 
 #include <array>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 namespace {
 
@@ -76,4 +76,4 @@ QChar sortCharacter(QChar c)
     return u < 256 ? QChar(char16_t(kWeights[u])) : c;
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

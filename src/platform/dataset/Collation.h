@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 // <0, 0 or >0. Texts as ISO8859_1 bytes (how rows keep them).
 int compareText(const char* a, std::size_t la, const char* b, std::size_t lb);
@@ -25,4 +25,4 @@ int compareText(const QString& a, const QString& b);
 // outside ISO8859_1 is itself.
 QChar sortCharacter(QChar c);
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

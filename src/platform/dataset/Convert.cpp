@@ -1,8 +1,8 @@
-#include "Convert.h"
+#include "platform/dataset/Convert.h"
 
-#include "Field.h"
+#include "platform/dataset/Field.h"
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 namespace {
 
@@ -48,7 +48,7 @@ std::optional<int> textToInteger(const QString& text)
     return v.toInt();
 }
 
-std::optional<Decimal> textToMoney(const QString& text)
+std::optional<system::Decimal> textToMoney(const QString& text)
 {
     QString s = text.trimmed();
     if (s.startsWith(QLatin1String("R$"))) s = s.mid(2).trimmed();
@@ -64,8 +64,8 @@ std::optional<Decimal> textToMoney(const QString& text)
             s.remove(0, inteira.size()).prepend(QString(inteira).remove(QLatin1Char('.')));
         }
     }
-    Decimal d;
-    if (!Decimal::parse(s, 4, &d)) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+    system::Decimal d;
+    if (!system::Decimal::parse(s, 4, &d)) throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
     return d;
 }
 
@@ -116,16 +116,16 @@ int requiredInteger(const QString& text)
     throw DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
 }
 
-Decimal requiredMoney(const QString& text)
+system::Decimal requiredMoney(const QString& text)
 {
-    if (const std::optional<Decimal> d = textToMoney(text)) return *d;
+    if (const std::optional<system::Decimal> d = textToMoney(text)) return *d;
     throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
 }
 
-Decimal requiredQuantity(const QString& text)
+system::Decimal requiredQuantity(const QString& text)
 {
     constexpr qint64 kMaior = 999999999999999;  // thousandths
-    const Decimal q = requiredMoney(text).rescaled(3);
+    const system::Decimal q = requiredMoney(text).rescaled(3);
     // A negative quantity is named as it was typed.
     if (q.units < 0)
         throw DataSetError(QStringLiteral("A quantidade %1 não é válida: deve ser maior que zero.").arg(text.trimmed()));
@@ -164,4 +164,4 @@ QTime requiredTime(const QString& text)
     return *t;
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -7,8 +7,8 @@
 // that is no such value throws DataSetError with the conversion error text
 // ("'31/02/2024' não é uma data válida").
 
-#include "Decimal.h"
-#include "Field.h"
+#include "platform/system/Decimal.h"
+#include "platform/dataset/Field.h"
 
 #include <QDate>
 #include <QString>
@@ -16,19 +16,19 @@
 
 #include <optional>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 std::optional<QDate> textToDate(const QString& text);
 std::optional<QTime> textToTime(const QString& text);
 std::optional<int> textToInteger(const QString& text);
-std::optional<Decimal> textToMoney(const QString& text);
+std::optional<system::Decimal> textToMoney(const QString& text);
 
 // The same for a box that must hold a value: a blank text is the
 // conversion error too ("'  /  /    ' não é uma data válida"), shown with
 // the text as given.
 QDate requiredDate(const QString& text);
 int requiredInteger(const QString& text);
-Decimal requiredMoney(const QString& text);
+system::Decimal requiredMoney(const QString& text);
 // A period typed in two boxes that must hold dates: the conversion error
 // of a box that holds none; an end before the start throws DataSetError
 // ("O período termina antes de começar: 10/03/2024 até 01/03/2024.").
@@ -45,7 +45,7 @@ inline const QString kPeriodoInvertido = QStringLiteral("A data final do períod
 // throws DataSetError: the conversion error, "A quantidade deve ser maior
 // que zero." (a negative one named as typed) or that it passes the largest
 // value.
-Decimal requiredQuantity(const QString& text);
+system::Decimal requiredQuantity(const QString& text);
 
 // The message of a date box that says so instead of the conversion error.
 inline const QString kDataInvalida = QStringLiteral("Data Inválida !!!");
@@ -65,4 +65,4 @@ QString diadasemana(const QDate& date);
 // uma hora válida"); so does requiredDate for a partly filled date.
 QTime requiredTime(const QString& text);
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

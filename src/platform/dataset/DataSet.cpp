@@ -1,16 +1,16 @@
-#include "DataSet.h"
+#include "platform/dataset/DataSet.h"
 
-#include "Collation.h"
+#include "platform/dataset/Collation.h"
 
-#include "Firebird.h"
-#include "TextSearch.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/TextSearch.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 namespace {
 
@@ -23,8 +23,8 @@ bool sameValue(const QVariant& a, const QVariant& b)
     const bool an = a.isNull() || !a.isValid();
     const bool bn = b.isNull() || !b.isValid();
     if (an || bn) return an == bn;
-    if (a.userType() == qMetaTypeId<Decimal>() && b.userType() == qMetaTypeId<Decimal>()) {
-        return a.value<Decimal>() == b.value<Decimal>();
+    if (a.userType() == qMetaTypeId<system::Decimal>() && b.userType() == qMetaTypeId<system::Decimal>()) {
+        return a.value<system::Decimal>() == b.value<system::Decimal>();
     }
     return a == b;
 }
@@ -100,9 +100,9 @@ bool integralKey(const QVariant& v)
         const double x = v.toDouble();
         return std::isfinite(x) && std::floor(x) == x;
     }
-    if (tid == qMetaTypeId<Decimal>()) {
-        const Decimal d = v.value<Decimal>();
-        return d.units % Decimal::pow10(d.scale) == 0;
+    if (tid == qMetaTypeId<system::Decimal>()) {
+        const system::Decimal d = v.value<system::Decimal>();
+        return d.units % system::Decimal::pow10(d.scale) == 0;
     }
     return true;
 }
@@ -253,7 +253,7 @@ bool DataSet::restartFetch()
     return true;
 }
 
-void DataSet::fetchRow(const fb::ResultSet& rs)
+void DataSet::fetchRow(const firebird::ResultSet& rs)
 {
     if (!m_convertRows) {
         // The copy of each field is worked out at the first row.
@@ -972,7 +972,7 @@ int DataSet::compareRows(const Row* a, const Row* b) const
             const QVariant va = m_layout.value(a, fi);
             const QVariant vb = m_layout.value(b, fi);
             if (f->type() == FieldType::Numeric) {
-                const Decimal da = va.value<Decimal>(), db = vb.value<Decimal>();
+                const system::Decimal da = va.value<system::Decimal>(), db = vb.value<system::Decimal>();
                 c = da.units < db.units ? -1 : da.units > db.units ? 1 : 0;
             } else {
                 const auto order = QVariant::compare(va, vb);
@@ -1079,4 +1079,4 @@ void DataSource::setDataSet(DataSet* ds)
     m_c3 = connect(ds, &DataSet::updateRecord, this, [this] { emit updateRecord(); });
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -3,10 +3,10 @@
 // browse/edit/insert states, a change log applied through a provider, named
 // parameters, client-side orders and notifications for data-aware controls.
 
-#include "Field.h"
-#include "Params.h"
-#include "Provider.h"
-#include "Row.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Params.h"
+#include "platform/dataset/Provider.h"
+#include "platform/dataset/Row.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 class DataSet;
 
@@ -160,7 +160,7 @@ public:
 
 signals:
     // field == nullptr: the whole record changed (move, open, close, post ...)
-    void dataChanged(vitaro::data::Field* field);
+    void dataChanged(vitaro::dataset::Field* field);
     void stateChanged();
     // Before a post or a move: controls write what they hold into the fields.
     void updateRecord();
@@ -174,7 +174,7 @@ private:
     };
 
     QVector<int> beginFetch(const QVector<FieldDef>& columns) override;
-    void fetchRow(const fb::ResultSet& rs) override;
+    void fetchRow(const firebird::ResultSet& rs) override;
     void fetchValues(const QVector<QVariant>& values) override;
     bool fetchCells(const RawCell* cells) override;
     bool restartFetch() override;
@@ -256,7 +256,7 @@ public:
     std::function<void(Field* field)> onDataChange;
 
 signals:
-    void dataChanged(vitaro::data::Field* field);
+    void dataChanged(vitaro::dataset::Field* field);
     void stateChanged();
     void updateRecord();
 
@@ -265,4 +265,4 @@ private:
     QMetaObject::Connection m_c1, m_c2, m_c3;
 };
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

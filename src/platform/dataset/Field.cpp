@@ -1,15 +1,15 @@
-#include "Field.h"
+#include "platform/dataset/Field.h"
 
-#include "DataSet.h"
-#include "Firebird.h"
-#include "Format.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/Format.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 void FieldSettings::applyTo(FieldDef& def) const
 {
@@ -157,12 +157,12 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
         QString s;
         if (tid == QMetaType::QDate) s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
         else if (tid == QMetaType::QTime) s = timeText(v.toTime());
-        else if (tid == qMetaTypeId<Decimal>()) s = plainNumber(v.value<Decimal>());
+        else if (tid == qMetaTypeId<system::Decimal>()) s = plainNumber(v.value<system::Decimal>());
         else if (tid == QMetaType::Double) s = plainNumber(v.toDouble());
         else s = v.toString();
         // Typed text is cut to the field; what the database holds is kept whole.
         if (assigning && m_def.type != FieldType::Memo && m_def.size > 0 && s.size() > m_def.size) s.truncate(m_def.size);
-        if (const QString c = fb::characterOutsideCharset(s); !c.isEmpty()) {
+        if (const QString c = firebird::characterOutsideCharset(s); !c.isEmpty()) {
             throw DataSetError(QStringLiteral("O caractere \"%1\" não pode ser gravado no campo '%2'.").arg(c, name()));
         }
         return s;
@@ -175,8 +175,8 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
             bool ok = false;
             n = t.toLongLong(&ok);
             if (!ok) notInteger(text);
-        } else if (tid == qMetaTypeId<Decimal>()) {
-            n = v.value<Decimal>().rescaled(0).units;
+        } else if (tid == qMetaTypeId<system::Decimal>()) {
+            n = v.value<system::Decimal>().rescaled(0).units;
         } else if (tid == QMetaType::Double || tid == QMetaType::Float) {
             const double x = v.toDouble();
             if (!integralRange(x)) notInteger(v.toString());
@@ -195,13 +195,13 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
         if (isText) {
             QString t = text.trimmed();
             if (t.isEmpty()) return {};
-            Decimal d;
-            if (!Decimal::parse(t, 9, &d)) notNumber(text);
+            system::Decimal d;
+            if (!system::Decimal::parse(t, 9, &d)) notNumber(text);
             bool ok = false;
             x = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
             if (!ok) x = d.toDouble();
-        } else if (tid == qMetaTypeId<Decimal>()) {
-            x = v.value<Decimal>().toDouble();
+        } else if (tid == qMetaTypeId<system::Decimal>()) {
+            x = v.value<system::Decimal>().toDouble();
         } else {
             bool ok = false;
             x = v.toDouble(&ok);
@@ -211,12 +211,12 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
         return x;
     }
     case FieldType::Numeric: {
-        Decimal d;
-        if (tid == qMetaTypeId<Decimal>()) {
-            const Decimal in = v.value<Decimal>();
+        system::Decimal d;
+        if (tid == qMetaTypeId<system::Decimal>()) {
+            const system::Decimal in = v.value<system::Decimal>();
             // Widening the scale multiplies: refuse what would not fit.
             if (in.scale < m_def.scale) {
-                const qint64 f = Decimal::pow10(m_def.scale - in.scale);
+                const qint64 f = system::Decimal::pow10(m_def.scale - in.scale);
                 if (in.units > std::numeric_limits<qint64>::max() / f || in.units < std::numeric_limits<qint64>::min() / f) {
                     notNumber(in.toString(QLatin1Char(',')));
                 }
@@ -224,18 +224,18 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
             d = in.rescaled(m_def.scale);
         } else if (isText) {
             if (text.trimmed().isEmpty()) return {};
-            if (!Decimal::parse(text, m_def.scale, &d)) notNumber(text);
+            if (!system::Decimal::parse(text, m_def.scale, &d)) notNumber(text);
         } else if (tid == QMetaType::Double || tid == QMetaType::Float) {
             const double x = v.toDouble();
-            if (!integralRange(x * double(Decimal::pow10(m_def.scale)))) notNumber(v.toString());
-            d = Decimal::fromDouble(x, m_def.scale);
+            if (!integralRange(x * double(system::Decimal::pow10(m_def.scale)))) notNumber(v.toString());
+            d = system::Decimal::fromDouble(x, m_def.scale);
         } else {
             bool ok = false;
             const qlonglong n = tid == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong(&ok);
             if (tid != QMetaType::Bool && !ok) notNumber(v.toString());
-            const qint64 f = Decimal::pow10(m_def.scale);
+            const qint64 f = system::Decimal::pow10(m_def.scale);
             if (n > std::numeric_limits<qint64>::max() / f || n < std::numeric_limits<qint64>::min() / f) notNumber(v.toString());
-            d = Decimal{n, 0}.rescaled(m_def.scale);
+            d = system::Decimal{n, 0}.rescaled(m_def.scale);
         }
         return QVariant::fromValue(d);
     }
@@ -304,7 +304,7 @@ QString Field::asString() const
     case FieldType::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case FieldType::Time: return timeText(v.toTime());
     case FieldType::DateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case FieldType::Numeric: return plainNumber(v.value<Decimal>());
+    case FieldType::Numeric: return plainNumber(v.value<system::Decimal>());
     case FieldType::Float: return plainNumber(v.toDouble());
     case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Blob: return QString::fromLatin1(v.toByteArray());
@@ -318,7 +318,7 @@ qint64 Field::asLargeInt() const
 {
     const QVariant v = value();
     if (v.isNull() || !v.isValid()) return 0;
-    if (m_def.type == FieldType::Numeric) return v.value<Decimal>().rescaled(0).units;
+    if (m_def.type == FieldType::Numeric) return v.value<system::Decimal>().rescaled(0).units;
     if (m_def.type == FieldType::Float) return std::llround(v.toDouble());
     if (isText()) {
         // An empty text reads as 0, like NULL ("" in a numeric text column).
@@ -336,11 +336,11 @@ double Field::asFloat() const
 {
     const QVariant v = value();
     if (v.isNull() || !v.isValid()) return 0.0;
-    if (m_def.type == FieldType::Numeric) return v.value<Decimal>().toDouble();
+    if (m_def.type == FieldType::Numeric) return v.value<system::Decimal>().toDouble();
     if (isText()) {
         if (v.toString().trimmed().isEmpty()) return 0.0;
-        Decimal d;
-        if (!Decimal::parse(v.toString(), 9, &d)) {
+        system::Decimal d;
+        if (!system::Decimal::parse(v.toString(), 9, &d)) {
             throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
         }
         return d.toDouble();
@@ -348,22 +348,22 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-Decimal Field::asDecimal(int scale) const
+system::Decimal Field::asDecimal(int scale) const
 {
     const QVariant v = value();
     const int s = scale >= 0 ? scale : (m_def.type == FieldType::Numeric ? m_def.scale : 4);
-    if (v.isNull() || !v.isValid()) return Decimal{0, s};
-    if (m_def.type == FieldType::Numeric) return v.value<Decimal>().rescaled(s);
-    if (m_def.type == FieldType::Float) return Decimal::fromDouble(v.toDouble(), s);
+    if (v.isNull() || !v.isValid()) return system::Decimal{0, s};
+    if (m_def.type == FieldType::Numeric) return v.value<system::Decimal>().rescaled(s);
+    if (m_def.type == FieldType::Float) return system::Decimal::fromDouble(v.toDouble(), s);
     if (isText()) {
-        if (v.toString().trimmed().isEmpty()) return Decimal{0, s};
-        Decimal d;
-        if (!Decimal::parse(v.toString(), s, &d)) {
+        if (v.toString().trimmed().isEmpty()) return system::Decimal{0, s};
+        system::Decimal d;
+        if (!system::Decimal::parse(v.toString(), s, &d)) {
             throw DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(v.toString()));
         }
         return d;
     }
-    return Decimal{v.toLongLong(), 0}.rescaled(s);
+    return system::Decimal{v.toLongLong(), 0}.rescaled(s);
 }
 
 QDate Field::asDate() const
@@ -422,7 +422,7 @@ QString Field::displayText() const
     if (v.isNull() || !v.isValid()) return {};
     if (isNumeric()) {
         if (m_def.type == FieldType::Float && std::fabs(v.toDouble()) >= 1e17) return asString();
-        const Decimal d = m_def.type == FieldType::Float ? decimalFromDouble(v.toDouble()) : asDecimal();
+        const system::Decimal d = m_def.type == FieldType::Float ? decimalFromDouble(v.toDouble()) : asDecimal();
         if (m_def.currency) return formatCurrency(d.rescaled(2));
         if (!m_def.displayFormat.isEmpty()) return formatNumber(d, m_def.displayFormat);
         return asString();
@@ -453,4 +453,4 @@ void Field::setAsString(const QString& text)
     setValue(text);
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -2,7 +2,7 @@
 // Fields of a client dataset: type, size, display settings and update flags,
 // and typed access to the value of the dataset's current record.
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,12 +13,12 @@
 #include <optional>
 #include <stdexcept>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 class DataSet;
 
 // Errors of the dataset layer (state, conversion, required values, ...).
-// Database errors arrive as fb::Error.
+// Database errors arrive as firebird::Error.
 class DataSetError : public std::runtime_error {
 public:
     explicit DataSetError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
@@ -95,7 +95,7 @@ public:
     int asInteger() const;
     qint64 asLargeInt() const;
     double asFloat() const;
-    Decimal asDecimal(int scale = -1) const;
+    system::Decimal asDecimal(int scale = -1) const;
     QDate asDate() const;
     QTime asTime() const;
     QDateTime asDateTime() const;
@@ -130,4 +130,4 @@ private:
     FieldDef m_def;
 };
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "platform/dataset/Format.h"
 
 #include <QByteArrayView>
 #include <QLocale>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 namespace {
 
@@ -22,7 +22,7 @@ QString groupDigits(const QString& digits)
     return out;
 }
 
-QString formatSection(const Decimal& absValue, const QString& section, bool* shownZero = nullptr)
+QString formatSection(const system::Decimal& absValue, const QString& section, bool* shownZero = nullptr)
 {
     if (shownZero) *shownZero = true;
     // Locate the digit placeholders; what stands before and after them is literal.
@@ -46,9 +46,9 @@ QString formatSection(const Decimal& absValue, const QString& section, bool* sho
     const int minFrac = int(fracPart.count(QLatin1Char('0')));
     const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
 
-    const Decimal rounded = absValue.rescaled(maxFrac);
+    const system::Decimal rounded = absValue.rescaled(maxFrac);
     if (shownZero) *shownZero = rounded.units == 0;
-    const qint64 div = Decimal::pow10(maxFrac);
+    const qint64 div = system::Decimal::pow10(maxFrac);
     QString intDigits = QString::number(rounded.units / div);
     QString fracDigits = maxFrac > 0 ? QString::number(rounded.units % div).rightJustified(maxFrac, QLatin1Char('0')) : QString();
     while (fracDigits.size() > minFrac && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
@@ -62,12 +62,12 @@ QString formatSection(const Decimal& absValue, const QString& section, bool* sho
 
 }  // namespace
 
-QString formatNumber(const Decimal& value, const QString& pattern)
+QString formatNumber(const system::Decimal& value, const QString& pattern)
 {
     if (pattern.isEmpty()) return plainNumber(value);
     const QStringList sections = pattern.split(QLatin1Char(';'));
     const bool negative = value.units < 0;
-    const Decimal absValue{negative ? -value.units : value.units, value.scale};
+    const system::Decimal absValue{negative ? -value.units : value.units, value.scale};
     const bool hasNegative = sections.size() >= 2 && !sections[1].isEmpty();
     const bool hasZero = sections.size() >= 3 && !sections[2].isEmpty();
     if (value.units == 0 && hasZero) return formatSection(absValue, sections[2]);
@@ -77,18 +77,18 @@ QString formatNumber(const Decimal& value, const QString& pattern)
     if (!zero) return hasNegative ? text : QLatin1Char('-') + text;
     // A negative value that rounds to nothing shows as zero, without sign or
     // brackets: -0,001 in "0.00;(0.00)" is "0,00".
-    const Decimal none{0, value.scale};
+    const system::Decimal none{0, value.scale};
     return hasZero ? formatSection(none, sections[2]) : formatSection(none, sections[0]);
 }
 
-Decimal decimalFromDouble(double value)
+system::Decimal decimalFromDouble(double value)
 {
     // Up to 9 decimals, fewer for large values so that the 18 digits of the
     // scaled integer hold the whole part.
     const double magnitude = std::fabs(value);
     int intDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
     const int scale = std::clamp(17 - intDigits, 0, 9);
-    return Decimal::fromDouble(value, scale);
+    return system::Decimal::fromDouble(value, scale);
 }
 
 QString formatNumber(double value, const QString& pattern)
@@ -97,13 +97,13 @@ QString formatNumber(double value, const QString& pattern)
     return formatNumber(decimalFromDouble(value), pattern);
 }
 
-QString formatCurrency(const Decimal& value)
+QString formatCurrency(const system::Decimal& value)
 {
-    const QString body = formatNumber(Decimal{value.units < 0 ? -value.units : value.units, value.scale}, QStringLiteral("#,##0.00"));
+    const QString body = formatNumber(system::Decimal{value.units < 0 ? -value.units : value.units, value.scale}, QStringLiteral("#,##0.00"));
     return (value.units < 0 ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + body;
 }
 
-QString plainNumber(const Decimal& value)
+QString plainNumber(const system::Decimal& value)
 {
     QString s = value.toString(QLatin1Char(','));
     if (s.contains(QLatin1Char(','))) {
@@ -126,7 +126,7 @@ QString plainNumber(double value)
     return s;
 }
 
-bool parseNumber(const QString& input, int scale, Decimal* out)
+bool parseNumber(const QString& input, int scale, system::Decimal* out)
 {
     QString t = input.trimmed();
     bool negative = false;
@@ -165,8 +165,8 @@ bool parseNumber(const QString& input, int scale, Decimal* out)
     if (digits.isEmpty()) digits = QStringLiteral("0");
     QString plain = digits;
     if (!fracPart.isEmpty()) plain += QLatin1Char('.') + fracPart;
-    Decimal d;
-    if (!Decimal::parse(plain, scale, &d)) return false;
+    system::Decimal d;
+    if (!system::Decimal::parse(plain, scale, &d)) return false;
     if (negative) d.units = -d.units;
     *out = d;
     return true;
@@ -241,4 +241,4 @@ QString longDate(const QDate& value)
         .arg(value.year(), 4, 10, QLatin1Char('0'));
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace vitaro::data::masks {
+namespace vitaro::dataset::masks {
 
 inline const QString Date = QStringLiteral("!99/99/0000;1;_");
 inline const QString Time = QStringLiteral("!90:00;1;_");
@@ -21,4 +21,4 @@ inline const QString CnpjDigits = QStringLiteral("00\\.000\\.000\\/0000\\-00;0;_
 inline const QString Cpf = QStringLiteral("000\\.000\\.000\\-00;1;_");
 inline const QString CpfDigits = QStringLiteral("000\\.000\\.000\\-00;0;_");
 
-}  // namespace vitaro::data::masks
+}  // namespace vitaro::dataset::masks

@@ -1,6 +1,6 @@
-#include "Params.h"
+#include "platform/dataset/Params.h"
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 void Param::setValue(const QVariant& v)
 {
@@ -125,4 +125,4 @@ ParsedSql parseSql(const QString& text)
     return out;
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -1,12 +1,12 @@
 #pragma once
 // Named parameters (":NAME") of a dataset's SQL text.
 
-#include "Field.h"
+#include "platform/dataset/Field.h"
 
 #include <QStringList>
 #include <QVector>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 class Param {
 public:
@@ -60,4 +60,4 @@ struct ParsedSql {
 // Finds :NAME outside quoted literals, quoted identifiers and comments.
 ParsedSql parseSql(const QString& text);
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

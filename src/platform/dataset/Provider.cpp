@@ -1,29 +1,29 @@
-#include "Provider.h"
+#include "platform/dataset/Provider.h"
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <algorithm>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 // ---------------------------------------------------------------- Connection
 
-Connection::Connection() : m_params(std::make_unique<fb::ConnectParams>()) {}
+Connection::Connection() : m_params(std::make_unique<firebird::ConnectParams>()) {}
 Connection::~Connection() { close(); }
 
-void Connection::setParams(const fb::ConnectParams& params) { *m_params = params; }
-const fb::ConnectParams& Connection::params() const { return *m_params; }
+void Connection::setParams(const firebird::ConnectParams& params) { *m_params = params; }
+const firebird::ConnectParams& Connection::params() const { return *m_params; }
 
 void Connection::open()
 {
     recover();
     if (m_att && m_att->isAttached()) return;
-    auto att = fb::Attachment::attach(*m_params);
+    auto att = firebird::Attachment::attach(*m_params);
     std::lock_guard lock(m_attGuard);
     m_att = std::move(att);
 }
 
-bool Connection::noteFailure(const fb::Error& e)
+bool Connection::noteFailure(const firebird::Error& e)
 {
     if (!e.isConnectionLost()) return false;
     m_lost = true;
@@ -50,7 +50,7 @@ void Connection::close()
     if (m_att) {
         try {
             m_att->detach();
-        } catch (const fb::Error&) {
+        } catch (const firebird::Error&) {
         }
         m_att.reset();
     }
@@ -64,9 +64,9 @@ void Connection::cancelRunning()
 
 bool Connection::isConnected() const { return m_att && m_att->isAttached(); }
 
-fb::Attachment& Connection::attachment()
+firebird::Attachment& Connection::attachment()
 {
-    if (!isConnected()) throw fb::Error(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    if (!isConnected()) throw firebird::Error(QStringLiteral("A conexão com o banco de dados não está aberta."));
     return *m_att;
 }
 
@@ -95,11 +95,11 @@ void Connection::startTransaction(int id)
     open();
     auto& slot = m_numbered[id];
     if (slot && slot->isActive()) {
-        throw fb::Error(QStringLiteral("A transação %1 já está ativa.").arg(id));
+        throw firebird::Error(QStringLiteral("A transação %1 já está ativa.").arg(id));
     }
     try {
         slot = m_att->startTransaction();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         m_numbered.erase(id);
         noteFailure(e);
         throw;
@@ -115,11 +115,11 @@ void Connection::commit(int id)
         const TransactionEnd how = endOf(id);
         m_ended.erase(id);
         if (it != m_numbered.end()) m_numbered.erase(it);
-        throw fb::Error(inactiveTransactionMessage(id, how, true));
+        throw firebird::Error(inactiveTransactionMessage(id, how, true));
     }
     try {
         it->second->commit();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         if (noteFailure(e)) {
             m_numbered.erase(it);
             m_ended[id] = TransactionEnd::Lost;
@@ -136,7 +136,7 @@ void Connection::rollback(int id)
     if (it == m_numbered.end()) return;
     try {
         if (it->second) it->second->rollback();
-    } catch (const fb::Error&) {
+    } catch (const firebird::Error&) {
         m_numbered.erase(it);
         throw;
     }
@@ -147,7 +147,7 @@ void Connection::abort(int id)
 {
     try {
         rollback(id);
-    } catch (const fb::Error&) {
+    } catch (const firebird::Error&) {
         // gone either way
     }
     // Numbers that failed and were never finished stay few; keep the latest.
@@ -155,7 +155,7 @@ void Connection::abort(int id)
     m_ended[id] = TransactionEnd::Failed;
 }
 
-fb::Transaction& Connection::readTransaction()
+firebird::Transaction& Connection::readTransaction()
 {
     open();
     // Read-only read committed: the engine counts it as committed from its
@@ -164,7 +164,7 @@ fb::Transaction& Connection::readTransaction()
     if (!m_read || !m_read->isActive()) {
         try {
             m_read = m_att->startTransaction(true);
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             noteFailure(e);
             throw;
         }
@@ -182,18 +182,18 @@ void Connection::noteWritesWhenRead(const QString& sql)
 
 bool Connection::inTransaction(int id) const { return transaction(id) != nullptr; }
 
-fb::Transaction* Connection::transaction(int id) const
+firebird::Transaction* Connection::transaction(int id) const
 {
     auto it = m_numbered.find(id);
     if (it == m_numbered.end() || !it->second || !it->second->isActive()) return nullptr;
     return it->second.get();
 }
 
-fb::Transaction& Connection::statementTransaction(int id)
+firebird::Transaction& Connection::statementTransaction(int id)
 {
     recover();
-    if (fb::Transaction* tra = transaction(id)) return *tra;
-    throw fb::Error(inactiveTransactionMessage(id, endOf(id), false));
+    if (firebird::Transaction* tra = transaction(id)) return *tra;
+    throw firebird::Error(inactiveTransactionMessage(id, endOf(id), false));
 }
 
 TransactionEnd Connection::endOf(int id) const
@@ -211,24 +211,24 @@ int Connection::activeTransactions() const
 
 // ---------------------------------------------------------------- LocalProvider
 
-FieldDef fieldDefFromColumn(const fb::Column& c)
+FieldDef fieldDefFromColumn(const firebird::Column& c)
 {
     FieldDef d;
     d.name = c.alias;
     d.scale = c.scale;
     switch (c.type) {
-    case fb::SqlType::SmallInt: d.type = FieldType::SmallInt; break;
-    case fb::SqlType::Integer: d.type = FieldType::Integer; break;
-    case fb::SqlType::BigInt: d.type = c.scale > 0 ? FieldType::Numeric : FieldType::LargeInt; break;
-    case fb::SqlType::Float: case fb::SqlType::Double: d.type = FieldType::Float; break;
-    case fb::SqlType::Date: d.type = FieldType::Date; break;
-    case fb::SqlType::Time: d.type = FieldType::Time; break;
-    case fb::SqlType::Timestamp: d.type = FieldType::DateTime; break;
-    case fb::SqlType::Char: d.type = FieldType::FixedChar; d.size = c.length; break;
-    case fb::SqlType::VarChar: d.type = FieldType::String; d.size = c.length; break;
-    case fb::SqlType::Text: d.type = FieldType::Memo; break;
-    case fb::SqlType::Blob: d.type = FieldType::Blob; break;
-    case fb::SqlType::Boolean: d.type = FieldType::Boolean; break;
+    case firebird::SqlType::SmallInt: d.type = FieldType::SmallInt; break;
+    case firebird::SqlType::Integer: d.type = FieldType::Integer; break;
+    case firebird::SqlType::BigInt: d.type = c.scale > 0 ? FieldType::Numeric : FieldType::LargeInt; break;
+    case firebird::SqlType::Float: case firebird::SqlType::Double: d.type = FieldType::Float; break;
+    case firebird::SqlType::Date: d.type = FieldType::Date; break;
+    case firebird::SqlType::Time: d.type = FieldType::Time; break;
+    case firebird::SqlType::Timestamp: d.type = FieldType::DateTime; break;
+    case firebird::SqlType::Char: d.type = FieldType::FixedChar; d.size = c.length; break;
+    case firebird::SqlType::VarChar: d.type = FieldType::String; d.size = c.length; break;
+    case firebird::SqlType::Text: d.type = FieldType::Memo; break;
+    case firebird::SqlType::Blob: d.type = FieldType::Blob; break;
+    case firebird::SqlType::Boolean: d.type = FieldType::Boolean; break;
     default: d.type = FieldType::String; d.size = c.length; break;
     }
     if (c.scale > 0) d.type = FieldType::Numeric;
@@ -240,16 +240,16 @@ namespace {
 // Binds the dataset's parameter values. Text given for a date or time
 // placeholder is read the way users type it (dd/mm/yyyy, hh:mm): the database
 // would read "01/02/2024" as January 2nd.
-void bindParams(fb::Statement& st, const QVector<QVariant>& params)
+void bindParams(firebird::Statement& st, const QVector<QVariant>& params)
 {
     for (int i = 0; i < params.size() && i < st.params().size(); ++i) {
         QVariant v = params[i];
         if (v.userType() == QMetaType::QString) {
             FieldDef def;
             switch (st.params()[i].type) {
-            case fb::SqlType::Date: def.type = FieldType::Date; break;
-            case fb::SqlType::Time: def.type = FieldType::Time; break;
-            case fb::SqlType::Timestamp: def.type = FieldType::DateTime; break;
+            case firebird::SqlType::Date: def.type = FieldType::Date; break;
+            case firebird::SqlType::Time: def.type = FieldType::Time; break;
+            case firebird::SqlType::Timestamp: def.type = FieldType::DateTime; break;
             default: def.type = FieldType::String; break;
             }
             if (def.type != FieldType::String) {
@@ -281,13 +281,13 @@ template <typename F>
 void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
 {
     if (transactionId > 0) {
-        fb::Transaction& tra = m_conn->statementTransaction(transactionId);
+        firebird::Transaction& tra = m_conn->statementTransaction(transactionId);
         try {
             body(tra);
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             if (m_conn->noteFailure(e)) {
                 // Gone with the connection: the server undid it.
-                fb::Error lost(e.message() + QLatin1Char('\n') +
+                firebird::Error lost(e.message() + QLatin1Char('\n') +
                                    inactiveTransactionMessage(transactionId, TransactionEnd::Lost, true),
                                e.isDatabaseError(), e.gdsCode(), e.sqlCode());
                 lost.setConnectionLost(true);
@@ -310,7 +310,7 @@ void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
         auto tra = m_conn->attachment().startTransaction();
         body(*tra);  // a failure rolls back when tra goes
         tra->commit();
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         m_conn->noteFailure(e);
         throw;
     }
@@ -319,7 +319,7 @@ void LocalProvider::inTransaction(int transactionId, bool readOnly, F&& body)
 QVector<FieldDef> LocalProvider::describe(const QString& sql, const QVector<QVariant>& params, int transactionId)
 {
     QVector<FieldDef> out;
-    inTransaction(transactionId, true, [&](fb::Transaction& tra) {
+    inTransaction(transactionId, true, [&](firebird::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
         for (const auto& c : st->columns()) out.push_back(fieldDefFromColumn(c));
     });
@@ -331,7 +331,7 @@ namespace {
 // Runs a prepared statement and hands its rows to the sink. In the read
 // transaction, returns false when the database refused a write the query
 // makes, and the sink holds none of its rows.
-bool fetchInto(fb::Statement& st, fb::Transaction& tra, FetchSink& sink, bool inReadTransaction = false)
+bool fetchInto(firebird::Statement& st, firebird::Transaction& tra, FetchSink& sink, bool inReadTransaction = false)
 {
     QVector<FieldDef> cols;
     for (const auto& c : st.columns()) cols.push_back(fieldDefFromColumn(c));
@@ -352,7 +352,7 @@ bool fetchInto(fb::Statement& st, fb::Transaction& tra, FetchSink& sink, bool in
             begun = true;
             sink.fetchRow(*rs);
         }
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         if (inReadTransaction && e.isWriteInReadOnlyTransaction() && (!begun || sink.restartFetch())) return false;
         throw;
     }
@@ -366,7 +366,7 @@ bool fetchInto(fb::Statement& st, fb::Transaction& tra, FetchSink& sink, bool in
 void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, FetchSink& sink)
 {
     if (transactionId > 0) {
-        inTransaction(transactionId, false, [&](fb::Transaction& tra) {
+        inTransaction(transactionId, false, [&](firebird::Transaction& tra) {
             auto st = m_conn->attachment().prepare(tra, sql);
             bindParams(*st, params);
             fetchInto(*st, tra, sink);
@@ -384,19 +384,19 @@ void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, i
     m_conn->open();
     if (!m_conn->writesWhenRead(sql)) {
         try {
-            fb::Transaction& read = m_conn->readTransaction();
+            firebird::Transaction& read = m_conn->readTransaction();
             auto st = m_conn->attachment().prepare(read, sql);
-            if (st->kind() == fb::StatementKind::Select) {
+            if (st->kind() == firebird::StatementKind::Select) {
                 bindParams(*st, params);
                 if (fetchInto(*st, read, sink, true)) return;
             }
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             m_conn->noteFailure(e);
             throw;
         }
         m_conn->noteWritesWhenRead(sql);
     }
-    inTransaction(0, false, [&](fb::Transaction& tra) {
+    inTransaction(0, false, [&](firebird::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
         bindParams(*st, params);
         fetchInto(*st, tra, sink);
@@ -405,7 +405,7 @@ void LocalProvider::fetch(const QString& sql, const QVector<QVariant>& params, i
 
 void LocalProvider::execute(const QString& sql, const QVector<QVariant>& params, int transactionId)
 {
-    inTransaction(transactionId, false, [&](fb::Transaction& tra) {
+    inTransaction(transactionId, false, [&](firebird::Transaction& tra) {
         auto st = m_conn->attachment().prepare(tra, sql);
         bindParams(*st, params);
         if (st->returnsRows()) {
@@ -527,7 +527,7 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
         batch.results.push_back(failure(QStringLiteral("O provedor %1 não grava registros.").arg(name())));
         return batch;
     }
-    auto fromError = [&](const fb::Error& e) {
+    auto fromError = [&](const firebird::Error& e) {
         m_conn->noteFailure(e);
         ApplyResult r = failure(e.message());
         r.databaseError = e.isDatabaseError();
@@ -537,8 +537,8 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
 
     // In a numbered transaction the log's changes join it; otherwise they
     // get a transaction of their own.
-    std::unique_ptr<fb::Transaction> own;
-    fb::Transaction* tra = nullptr;
+    std::unique_ptr<firebird::Transaction> own;
+    firebird::Transaction* tra = nullptr;
     const bool numbered = transactionId > 0;
     try {
         if (numbered) {
@@ -548,7 +548,7 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
             own = m_conn->attachment().startTransaction();
             tra = own.get();
         }
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         batch.results.push_back(fromError(e));
         return batch;
     }
@@ -590,7 +590,7 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
                             result.returned.insert(cols[i].alias, st->output()[i]);
                         }
                     }
-                } catch (const fb::Error& e) {
+                } catch (const firebird::Error& e) {
                     result = fromError(e);
                 }
                 if (savepoints) {
@@ -607,13 +607,13 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
         committing = true;
         if (!numbered) tra->commit();
         batch.committed = true;
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         // The transaction itself failed (its commit, a savepoint, the
         // connection): nothing of the log was saved.
         try {
             if (numbered) m_conn->abort(transactionId);
             else if (tra->isActive()) tra->rollback();
-        } catch (const fb::Error&) {
+        } catch (const firebird::Error&) {
         }
         const ApplyResult r = fromError(e);
         // A refused commit is reported on the last change.
@@ -624,4 +624,4 @@ ApplyBatchResult LocalProvider::applyChanges(const QVector<ChangeRequest>& chang
     return batch;
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -3,8 +3,8 @@
 // provider works on the data module's database connection; the remote one
 // calls the application server (see src/platform/remote).
 
-#include "Field.h"
-#include "Row.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Row.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <mutex>
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 class Attachment;
 class Error;
 class Transaction;
@@ -24,7 +24,7 @@ struct Column;
 struct ConnectParams;
 }
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 // Receives the rows of an open.
 class FetchSink {
@@ -33,7 +33,7 @@ public:
     // The result's columns; returns, for each of the sink's fields, the index
     // of its column (or -1).
     virtual QVector<int> beginFetch(const QVector<FieldDef>& columns) = 0;
-    virtual void fetchRow(const fb::ResultSet& rs) = 0;
+    virtual void fetchRow(const firebird::ResultSet& rs) = 0;
     virtual void fetchValues(const QVector<QVariant>& values) = 0;
     // A row as cells, one per column, each in the form of its column's type
     // (see RawCell). False when the sink cannot take it so: the row then
@@ -95,18 +95,18 @@ class Connection {
 public:
     Connection();
     ~Connection();
-    void setParams(const fb::ConnectParams& params);
-    const fb::ConnectParams& params() const;
-    void open();  // throws fb::Error
+    void setParams(const firebird::ConnectParams& params);
+    const firebird::ConnectParams& params() const;
+    void open();  // throws firebird::Error
     void close();
     bool isConnected() const;
     // Cancels the statement another thread is running on the connection
-    // (fb::Attachment::cancelOperation); safe from any thread.
+    // (firebird::Attachment::cancelOperation); safe from any thread.
     void cancelRunning();
-    fb::Attachment& attachment();
+    firebird::Attachment& attachment();
 
     void startTransaction(int id);  // opens the connection first when needed
-    // Throws fb::Error; a failing commit leaves the transaction active. A
+    // Throws firebird::Error; a failing commit leaves the transaction active. A
     // number that is not active is refused with the reason it ended.
     void commit(int id);
     void rollback(int id);
@@ -114,10 +114,10 @@ public:
     // statements and the commit tagged with its number are refused.
     void abort(int id);
     bool inTransaction(int id) const;
-    fb::Transaction* transaction(int id) const;  // the active transaction of that number, or null
+    firebird::Transaction* transaction(int id) const;  // the active transaction of that number, or null
     // The active transaction of that number; a statement tagged with a number
-    // that is not active is refused (fb::Error), never run on its own.
-    fb::Transaction& statementTransaction(int id);
+    // that is not active is refused (firebird::Error), never run on its own.
+    firebird::Transaction& statementTransaction(int id);
     TransactionEnd endOf(int id) const;
     int activeTransactions() const;
     // Told of a failure of an action on this connection: when it says the
@@ -126,22 +126,22 @@ public:
     // numbered transactions it held are lost (nothing of them was saved),
     // and their statements and commits are refused saying so. Returns
     // whether it was such a failure.
-    bool noteFailure(const fb::Error& e);
+    bool noteFailure(const firebird::Error& e);
     // The transaction queries without a number run in, kept open while the
     // connection is (read-only, read committed).
-    fb::Transaction& readTransaction();
+    firebird::Transaction& readTransaction();
     // Texts found to write when run as a query: they get a read-write
     // transaction of their own.
     bool writesWhenRead(const QString& sql) const;
     void noteWritesWhenRead(const QString& sql);
 
 private:
-    std::unique_ptr<fb::ConnectParams> m_params;
-    std::unique_ptr<fb::Attachment> m_att;
+    std::unique_ptr<firebird::ConnectParams> m_params;
+    std::unique_ptr<firebird::Attachment> m_att;
     std::mutex m_attGuard;  // m_att's setting and clearing against cancelRunning
-    std::map<int, std::unique_ptr<fb::Transaction>> m_numbered;
+    std::map<int, std::unique_ptr<firebird::Transaction>> m_numbered;
     std::map<int, TransactionEnd> m_ended;  // numbers that failed, until their commit or rollback is asked
-    std::unique_ptr<fb::Transaction> m_read;
+    std::unique_ptr<firebird::Transaction> m_read;
     QSet<QString> m_writingTexts;
     // The attachment was found gone; it is given up at the start of the
     // next action (never in the middle of the failing one, whose objects
@@ -203,6 +203,6 @@ private:
     QString m_table;
 };
 
-FieldDef fieldDefFromColumn(const fb::Column& c);
+FieldDef fieldDefFromColumn(const firebird::Column& c);
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -1,7 +1,7 @@
-#include "Row.h"
+#include "platform/dataset/Row.h"
 
-#include "Decimal.h"
-#include "Firebird.h"
+#include "platform/system/Decimal.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr qint64 kMsPerDay = 86400000;
 
 qint64 dateTimeToStored(const QDateTime& dt)
 {
-    return qint64(fb::daysFromDate(dt.date())) * kMsPerDay + dt.time().msecsSinceStartOfDay();
+    return qint64(firebird::daysFromDate(dt.date())) * kMsPerDay + dt.time().msecsSinceStartOfDay();
 }
 
 QDateTime storedToDateTime(qint64 v)
@@ -32,7 +32,7 @@ QDateTime storedToDateTime(qint64 v)
         ms += kMsPerDay;
         --days;
     }
-    return QDateTime(fb::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(ms)));
+    return QDateTime(firebird::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(ms)));
 }
 
 // Blocks of the arena; a record above a sixteenth of one is allocated alone.
@@ -257,7 +257,7 @@ QVariant RowLayout::value(const Row* row, int field) const
         int32_t v;
         std::memcpy(&v, p, 4);
         switch (s.type) {
-        case FieldType::Date: return fb::dateFromDays(v);
+        case FieldType::Date: return firebird::dateFromDays(v);
         case FieldType::Time: return QTime(0, 0).addMSecs(v);
         case FieldType::Boolean: return v != 0;
         default: return int(v);
@@ -266,7 +266,7 @@ QVariant RowLayout::value(const Row* row, int field) const
     case Kind::I64: {
         qint64 v;
         std::memcpy(&v, p, 8);
-        if (s.type == FieldType::Numeric) return QVariant::fromValue(Decimal{v, s.scale});
+        if (s.type == FieldType::Numeric) return QVariant::fromValue(system::Decimal{v, s.scale});
         if (s.type == FieldType::DateTime) return storedToDateTime(v);
         return qlonglong(v);
     }
@@ -316,7 +316,7 @@ Row* RowLayout::encode(const QVector<QVariant>& values, uint32_t seq) const
         case Kind::I32: {
             int32_t v = 0;
             if (!null) {
-                if (s.type == FieldType::Date) v = fb::daysFromDate(values[i].toDate());
+                if (s.type == FieldType::Date) v = firebird::daysFromDate(values[i].toDate());
                 else if (s.type == FieldType::Time) v = values[i].toTime().msecsSinceStartOfDay();
                 else if (s.type == FieldType::Boolean) v = values[i].toBool() ? 1 : 0;
                 else v = values[i].toInt();
@@ -327,7 +327,7 @@ Row* RowLayout::encode(const QVector<QVariant>& values, uint32_t seq) const
         case Kind::I64: {
             qint64 v = 0;
             if (!null) {
-                if (s.type == FieldType::Numeric) v = values[i].value<Decimal>().rescaled(s.scale).units;
+                if (s.type == FieldType::Numeric) v = values[i].value<system::Decimal>().rescaled(s.scale).units;
                 else if (s.type == FieldType::DateTime) v = dateTimeToStored(values[i].toDateTime());
                 else v = values[i].toLongLong();
             }
@@ -385,7 +385,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
             if (id != QMetaType::Double || !std::isfinite(*static_cast<const double*>(v->constData()))) return nullptr;
             break;
         case FieldType::Numeric:
-            if (id != qMetaTypeId<Decimal>() || static_cast<const Decimal*>(v->constData())->scale != s.scale) return nullptr;
+            if (id != qMetaTypeId<system::Decimal>() || static_cast<const system::Decimal*>(v->constData())->scale != s.scale) return nullptr;
             break;
         case FieldType::Date:
             if (id != QMetaType::QDate || !static_cast<const QDate*>(v->constData())->isValid()) return nullptr;
@@ -432,7 +432,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
             break;
         }
         case FieldType::Date: {
-            const int32_t x = fb::daysFromDate(*static_cast<const QDate*>(d));
+            const int32_t x = firebird::daysFromDate(*static_cast<const QDate*>(d));
             std::memcpy(p, &x, 4);
             break;
         }
@@ -447,7 +447,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
             break;
         }
         case FieldType::Numeric:
-            std::memcpy(p, &static_cast<const Decimal*>(d)->units, 8);
+            std::memcpy(p, &static_cast<const system::Decimal*>(d)->units, 8);
             break;
         case FieldType::DateTime: {
             const qint64 x = dateTimeToStored(*static_cast<const QDateTime*>(d));
@@ -478,7 +478,7 @@ Row* RowLayout::encodeUnconverted(const QVector<QVariant>& values, const QVector
     return row;
 }
 
-Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq, RowArena* arena) const
+Row* RowLayout::encode(const firebird::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq, RowArena* arena) const
 {
     // First pass: sizes of the text values (BLOBs are read whole here).
     thread_local QVector<QByteArray> blobs;
@@ -488,11 +488,11 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
         if (m_slots[i].kind != Kind::Var) continue;
         const int c = columnOf[i];
         if (c < 0 || rs.isNull(c)) continue;
-        const fb::SqlType t = rs.columns()[c].type;
-        if (t == fb::SqlType::Text || t == fb::SqlType::Blob) {
+        const firebird::SqlType t = rs.columns()[c].type;
+        if (t == firebird::SqlType::Text || t == firebird::SqlType::Blob) {
             blobs[i] = rs.textAt(c);
             varBytes += uint32_t(blobs[i].size());
-        } else if (t == fb::SqlType::Char || t == fb::SqlType::VarChar) {
+        } else if (t == firebird::SqlType::Char || t == firebird::SqlType::VarChar) {
             unsigned len = 0;
             rs.rawAt(c, &len);
             varBytes += len;
@@ -515,13 +515,13 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
             if (s.kind == Kind::Var) setEnd(p, end);
             continue;
         }
-        const fb::Column& col = rs.columns()[c];
+        const firebird::Column& col = rs.columns()[c];
         switch (s.kind) {
         case Kind::I32: {
             int32_t v;
             if (s.type == FieldType::Date) v = rs.dateAt(c);
             else if (s.type == FieldType::Time) v = int32_t(rs.timeAt(c) / 10);
-            else if (col.type == fb::SqlType::Float || col.type == fb::SqlType::Double) v = int32_t(rs.doubleAt(c));
+            else if (col.type == firebird::SqlType::Float || col.type == firebird::SqlType::Double) v = int32_t(rs.doubleAt(c));
             else v = int32_t(rs.int64At(c));
             std::memcpy(p, &v, 4);
             break;
@@ -531,10 +531,10 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
             if (s.type == FieldType::DateTime) {
                 v = qint64(rs.dateAt(c)) * kMsPerDay + qint64(rs.timeAt(c) / 10);
             } else if (s.type == FieldType::Numeric) {
-                if (col.type == fb::SqlType::Float || col.type == fb::SqlType::Double) {
-                    v = Decimal::fromDouble(rs.doubleAt(c), s.scale).units;
+                if (col.type == firebird::SqlType::Float || col.type == firebird::SqlType::Double) {
+                    v = system::Decimal::fromDouble(rs.doubleAt(c), s.scale).units;
                 } else {
-                    v = Decimal{rs.int64At(c), col.scale}.rescaled(s.scale).units;
+                    v = system::Decimal{rs.int64At(c), col.scale}.rescaled(s.scale).units;
                 }
             } else {
                 v = rs.int64At(c);
@@ -548,8 +548,8 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
             break;
         }
         case Kind::Var: {
-            const fb::SqlType t = col.type;
-            if (t == fb::SqlType::Char || t == fb::SqlType::VarChar) {
+            const firebird::SqlType t = col.type;
+            if (t == firebird::SqlType::Char || t == firebird::SqlType::VarChar) {
                 unsigned len = 0;
                 const char* src = rs.rawAt(c, &len);
                 std::memcpy(block + m_fixedEnd + end, src, len);
@@ -567,9 +567,9 @@ Row* RowLayout::encode(const fb::ResultSet& rs, const QVector<int>& columnOf, ui
     return row;
 }
 
-bool RowLayout::planFor(const QVector<fb::Column>& columns, const QVector<int>& columnOf, FetchPlan* out) const
+bool RowLayout::planFor(const QVector<firebird::Column>& columns, const QVector<int>& columnOf, FetchPlan* out) const
 {
-    using fb::Storage;
+    using firebird::Storage;
     out->cells.clear();
     out->texts.clear();
     for (int i = 0; i < m_slots.size(); ++i) {
@@ -578,8 +578,8 @@ bool RowLayout::planFor(const QVector<fb::Column>& columns, const QVector<int>& 
         const int c = i < columnOf.size() ? columnOf[i] : -1;
         if (c >= 0) {
             if (c >= columns.size()) return false;
-            const fb::Column& col = columns[c];
-            const Storage st = fb::storageOf(col);
+            const firebird::Column& col = columns[c];
+            const Storage st = firebird::storageOf(col);
             cell.value = col.offset;
             cell.nullAt = col.nullOffset;
             const bool integer = (st == Storage::Int16 || st == Storage::Int32 || st == Storage::Int64);
@@ -789,4 +789,4 @@ Row* RowLayout::copy(const Row* row) const
     return out;
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -10,19 +10,19 @@
 // The records of a fetch are carved out of large blocks (RowArena) rather
 // than allocated one by one; records made later (posts) are allocated alone.
 
-#include "Field.h"
+#include "platform/dataset/Field.h"
 
 #include <QVector>
 
 #include <cstdint>
 #include <vector>
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 class ResultSet;
 struct Column;
 }
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 struct RowHeader {
     uint32_t seq;   // fetch or insertion order, for ties of client orders
@@ -109,11 +109,11 @@ public:
     Row* encode(const QVector<QVariant>& values, uint32_t seq) const;
     // New record straight from a result set row; columnOf[field] is the
     // result column of each field or -1 (the field is then NULL).
-    Row* encode(const fb::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq, RowArena* arena = nullptr) const;
+    Row* encode(const firebird::ResultSet& rs, const QVector<int>& columnOf, uint32_t seq, RowArena* arena = nullptr) const;
     // The plan that copies rows of these result columns into records; false
     // when some field needs a conversion the plan does not make (the row is
     // then encoded from the result set, cell by cell).
-    bool planFor(const QVector<fb::Column>& columns, const QVector<int>& columnOf, FetchPlan* out) const;
+    bool planFor(const QVector<firebird::Column>& columns, const QVector<int>& columnOf, FetchPlan* out) const;
     // New record from a result's row (ResultSet::rowData) by such a plan.
     Row* encode(const char* rowData, const FetchPlan& plan, uint32_t seq, RowArena* arena = nullptr) const;
     // New record from the cells of a row whose columns are each of its
@@ -155,4 +155,4 @@ private:
     bool m_compact = false;   // text end offsets of two bytes
 };
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

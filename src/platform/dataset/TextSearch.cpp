@@ -1,9 +1,9 @@
-#include "TextSearch.h"
+#include "platform/dataset/TextSearch.h"
 
-#include "Collation.h"
-#include "Firebird.h"
+#include "platform/dataset/Collation.h"
+#include "platform/firebird/Firebird.h"
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 QString sqlContains(const QString& column, const QString& param, int size)
 {
@@ -38,9 +38,9 @@ bool equalsIgnoringAccents(const QString& text, const QString& other)
 
 QString unsearchableText(const QString& text)
 {
-    const QString c = fb::characterOutsideCharset(text);
+    const QString c = firebird::characterOutsideCharset(text);
     if (c.isEmpty()) return {};
     return QStringLiteral("O texto pesquisado contém o caractere \"%1\", que não pode ser pesquisado.").arg(c);
 }
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

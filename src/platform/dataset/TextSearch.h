@@ -8,7 +8,7 @@
 // the same rule (Collation.h): every letter counts as the letter it sorts
 // as. Orders stay as they are: this is only about which rows match.
 //
-//   ds->setCommandText("SELECT * FROM PACIENTES WHERE " + data::sqlContains("NOME", "NOME", 255) +
+//   ds->setCommandText("SELECT * FROM PACIENTES WHERE " + dataset::sqlContains("NOME", "NOME", 255) +
 //                      " ORDER BY NOME COLLATE PT_BR");
 //   ds->paramByName("NOME").setValue(box->text());
 //
@@ -18,7 +18,7 @@
 
 #include <QString>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 
 // The condition "the column holds the parameter's text anywhere", ignoring
 // accents and case: COLUMN COLLATE PT_BR CONTAINING CAST(:PARAM AS
@@ -40,4 +40,4 @@ bool equalsIgnoringAccents(const QString& text, const QString& other);
 // cannot hold, whole; an empty string when it holds none.
 QString unsearchableText(const QString& text);
 
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset

@@ -1,10 +1,10 @@
-#include "ErrorText.h"
+#include "platform/firebird/ErrorText.h"
 
 #include <QStringList>
 
 #include <ibase.h>
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 
 namespace {
 
@@ -94,4 +94,4 @@ ErrorText describeError(const QString& message, bool database, long gdsCode)
 
 ErrorText describeError(const Error& e) { return describeError(e.message(), e.isDatabaseError(), e.gdsCode()); }
 
-}  // namespace vitaro::fb
+}  // namespace vitaro::firebird

@@ -11,11 +11,11 @@
 // shown as it is. Remote errors carry the engine's text and code from the
 // application server, so a workstation tells them alike in both modes.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QString>
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 
 struct ErrorText {
     QString text;     // what the box says
@@ -31,4 +31,4 @@ ErrorText describeError(const Error& e);
 // lines; "" when the text holds none.
 QString exceptionMessage(const QString& engineText);
 
-}  // namespace vitaro::fb
+}  // namespace vitaro::firebird

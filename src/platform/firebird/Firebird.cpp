@@ -1,4 +1,4 @@
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 
 using namespace Firebird;
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 
 namespace {
 
@@ -162,7 +162,7 @@ QVariant valueFrom(const Column& c, const char* buf, IAttachment* att, ITransact
     const char* p = buf + c.offset;
     const unsigned t = c.fbType & ~1u;
     auto scaled = [&](qint64 v) -> QVariant {
-        if (c.scale > 0) return QVariant::fromValue(Decimal{v, c.scale});
+        if (c.scale > 0) return QVariant::fromValue(system::Decimal{v, c.scale});
         if (t == SQL_INT64) return QVariant(qlonglong(v));
         return QVariant(int(v));
     };
@@ -541,7 +541,7 @@ IMessageMetadata* Statement::bindInput(Transaction& tra, QByteArray& buffer)
         if (nulls[i]) continue;
         const bool blob = (m_params[i].fbType & ~1u) == SQL_BLOB;
         const int typeId = v.userType();
-        const bool text = blob || !(typeId == qMetaTypeId<Decimal>() || typeId == QMetaType::Bool ||
+        const bool text = blob || !(typeId == qMetaTypeId<system::Decimal>() || typeId == QMetaType::Bool ||
                                     typeId == QMetaType::Int || typeId == QMetaType::UInt ||
                                     typeId == QMetaType::LongLong || typeId == QMetaType::ULongLong ||
                                     typeId == QMetaType::Short || typeId == QMetaType::UShort ||
@@ -576,10 +576,10 @@ IMessageMetadata* Statement::bindInput(Transaction& tra, QByteArray& buffer)
             continue;
         }
         const int typeId = v.userType();
-        if (typeId == qMetaTypeId<Decimal>()) {
+        if (typeId == qMetaTypeId<system::Decimal>()) {
             b.p->setType(&s, idx, SQL_INT64 + 1);
             b.p->setLength(&s, idx, sizeof(qint64));
-            b.p->setScale(&s, idx, -v.value<Decimal>().scale);
+            b.p->setScale(&s, idx, -v.value<system::Decimal>().scale);
             continue;
         }
         switch (typeId) {
@@ -646,7 +646,7 @@ IMessageMetadata* Statement::bindInput(Transaction& tra, QByteArray& buffer)
         }
         case SQL_BOOLEAN: *reinterpret_cast<FB_BOOLEAN*>(p) = v.toBool() ? FB_TRUE : FB_FALSE; break;
         case SQL_INT64:
-            if (v.userType() == qMetaTypeId<Decimal>()) *reinterpret_cast<qint64*>(p) = v.value<Decimal>().units;
+            if (v.userType() == qMetaTypeId<system::Decimal>()) *reinterpret_cast<qint64*>(p) = v.value<system::Decimal>().units;
             else *reinterpret_cast<qint64*>(p) = v.toLongLong();
             break;
         case SQL_DOUBLE: *reinterpret_cast<double*>(p) = v.toDouble(); break;
@@ -823,7 +823,7 @@ double ResultSet::doubleAt(int i) const
     switch (c.fbType & ~1u) {
     case SQL_FLOAT: return *reinterpret_cast<const float*>(p);
     case SQL_DOUBLE: case SQL_D_FLOAT: return *reinterpret_cast<const double*>(p);
-    default: return double(int64At(i)) / double(Decimal::pow10(c.scale));
+    default: return double(int64At(i)) / double(system::Decimal::pow10(c.scale));
     }
 }
 
@@ -877,4 +877,4 @@ QVariant ResultSet::valueAt(int i) const
     });
 }
 
-}  // namespace vitaro::fb
+}  // namespace vitaro::firebird

@@ -7,7 +7,7 @@
 // Text travels in the database's character set, ISO8859_1; values that hold a
 // character outside it are refused before they reach the database.
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -29,7 +29,7 @@ class IResultSet;
 class IMessageMetadata;
 }
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 
 class Error : public std::exception {
 public:
@@ -137,7 +137,7 @@ public:
     // offset, laid out as storageOf tells, its NULL indicator (a short, not
     // 0 for NULL) at its nullOffset.
     const char* rowData() const { return m_buffer.constData(); }
-    QVariant valueAt(int i) const;   // any type as QVariant (Decimal for NUMERIC)
+    QVariant valueAt(int i) const;   // any type as QVariant (system::Decimal for NUMERIC)
 
 private:
     friend class Statement;
@@ -236,4 +236,4 @@ int daysFromDate(const QDate& d);
 QTime timeFromUnits(unsigned units);
 unsigned unitsFromTime(const QTime& t);
 
-}  // namespace vitaro::fb
+}  // namespace vitaro::firebird

@@ -1,8 +1,8 @@
-#include "Script.h"
+#include "platform/firebird/Script.h"
 
 #include <QRegularExpression>
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 
 namespace {
 
@@ -114,4 +114,4 @@ void runScript(Attachment& att, const QString& script)
     }
 }
 
-}  // namespace vitaro::fb
+}  // namespace vitaro::firebird

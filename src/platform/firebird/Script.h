@@ -3,11 +3,11 @@
 // current terminator, "SET TERM x ;" to change it (for trigger and procedure
 // bodies), -- and /* */ comments, quoted literals and identifiers.
 
-#include "Firebird.h"
+#include "platform/firebird/Firebird.h"
 
 #include <QStringList>
 
-namespace vitaro::fb {
+namespace vitaro::firebird {
 
 // The statements of a script, without terminators, comments-only pieces and
 // SET TERM lines.
@@ -17,4 +17,4 @@ QStringList splitScript(const QString& script);
 // stops at the first error, which names the statement's first line.
 void runScript(Attachment& att, const QString& script);
 
-}  // namespace vitaro::fb
+}  // namespace vitaro::firebird

@@ -1,8 +1,8 @@
-#include "Dispatcher.h"
+#include "platform/remote/Dispatcher.h"
 
-#include "Firebird.h"
-#include "StatementGuard.h"
-#include "Wire.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/remote/StatementGuard.h"
+#include "platform/remote/Wire.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -13,7 +13,7 @@
 
 namespace vitaro::remote {
 
-using data::FieldDef;
+using dataset::FieldDef;
 using wire::Node;
 
 namespace {
@@ -132,14 +132,14 @@ bool plainIdentifier(const QString& name)
     return re.match(name).hasMatch();
 }
 
-data::ChangeRequest changeOf(const Node* ch)
+dataset::ChangeRequest changeOf(const Node* ch)
 {
     attributesOnly(*ch, {"kind"});
-    data::ChangeRequest r;
+    dataset::ChangeRequest r;
     const QString kind = ch->attribute(QStringLiteral("kind"));
-    if (kind == QLatin1String("Insert")) r.kind = data::ChangeRequest::Insert;
-    else if (kind == QLatin1String("Modify")) r.kind = data::ChangeRequest::Modify;
-    else if (kind == QLatin1String("Delete")) r.kind = data::ChangeRequest::Delete;
+    if (kind == QLatin1String("Insert")) r.kind = dataset::ChangeRequest::Insert;
+    else if (kind == QLatin1String("Modify")) r.kind = dataset::ChangeRequest::Modify;
+    else if (kind == QLatin1String("Delete")) r.kind = dataset::ChangeRequest::Delete;
     else bad(QStringLiteral("tipo de alteração inválido"));
     if (ch->children.empty()) bad(QStringLiteral("alteração sem campos"));
     std::set<QString> names;
@@ -152,7 +152,7 @@ data::ChangeRequest changeOf(const Node* ch)
             bad(QStringLiteral("nome de campo inválido"));
         }
         if (!names.insert(name.toUpper()).second) bad(QStringLiteral("campo repetido"));
-        data::FieldType type;
+        dataset::FieldType type;
         if (!wire::typeFromName(f.attribute(QStringLiteral("t")), &type)) bad(QStringLiteral("tipo de campo inválido"));
         const QString w = f.attribute(QStringLiteral("w")), c = f.attribute(QStringLiteral("c"));
         if ((w != QLatin1String("0") && w != QLatin1String("1")) || (c != QLatin1String("0") && c != QLatin1String("1")))
@@ -173,7 +173,7 @@ data::ChangeRequest changeOf(const Node* ch)
 }
 
 // Writes the rows of a fetch straight into the response.
-class RowWriter : public data::FetchSink {
+class RowWriter : public dataset::FetchSink {
 public:
     // `answer` is the envelope's buffer, which may not grow beyond maxBytes.
     RowWriter(wire::EnvelopeWriter& env, const QByteArray& answer, qint64 maxBytes)
@@ -208,7 +208,7 @@ public:
         m_restarted = m_begun;
         return true;
     }
-    void fetchRow(const fb::ResultSet& rs) override
+    void fetchRow(const firebird::ResultSet& rs) override
     {
         m_chunk += "<r>";
         m_lines.append(m_chunk, rs);
@@ -276,9 +276,9 @@ struct Dispatcher::Session {
     std::mutex busy;  // held while one of the session's requests runs
     bool evicted = false;
     QElapsedTimer lastUse;
-    data::Connection conn;
+    dataset::Connection conn;
     std::map<int, Numbered> transactions;
-    std::map<QString, std::unique_ptr<data::LocalProvider>> providers;
+    std::map<QString, std::unique_ptr<dataset::LocalProvider>> providers;
 
     int active() const
     {
@@ -288,7 +288,7 @@ struct Dispatcher::Session {
     }
 };
 
-Dispatcher::Dispatcher(const fb::ConnectParams& params) : m_params(std::make_unique<fb::ConnectParams>(params)) {}
+Dispatcher::Dispatcher(const firebird::ConnectParams& params) : m_params(std::make_unique<firebird::ConnectParams>(params)) {}
 
 Dispatcher::~Dispatcher()
 {
@@ -431,10 +431,10 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
                 ++n;
                 try {
                     s->conn.rollback(it->first);
-                } catch (const fb::Error&) {
+                } catch (const firebird::Error&) {
                 }
                 // Kept a while, so the client hears why its number is gone.
-                t.ended = data::TransactionEnd::Idle;
+                t.ended = dataset::TransactionEnd::Idle;
                 t.idleSeconds = int(maxIdleMs / 1000);
                 t.lastUse.start();
                 ++it;
@@ -469,9 +469,9 @@ int Dispatcher::cancelRunning()
     return n;
 }
 
-data::TransactionEnd Dispatcher::endOf(const Session& s, int number, const Numbered& t)
+dataset::TransactionEnd Dispatcher::endOf(const Session& s, int number, const Numbered& t)
 {
-    return t.ended != data::TransactionEnd::None ? t.ended : s.conn.endOf(number);
+    return t.ended != dataset::TransactionEnd::None ? t.ended : s.conn.endOf(number);
 }
 
 int Dispatcher::serverTransaction(Session& s, int number)
@@ -480,20 +480,20 @@ int Dispatcher::serverTransaction(Session& s, int number)
     auto it = s.transactions.find(number);
     // A number that is not active is refused: the statement never runs on its own.
     if (it == s.transactions.end()) {
-        throw fb::Error(data::inactiveTransactionMessage(number, data::TransactionEnd::None, false));
+        throw firebird::Error(dataset::inactiveTransactionMessage(number, dataset::TransactionEnd::None, false));
     }
     Numbered& t = it->second;
     if (!s.conn.inTransaction(number)) {
-        throw fb::Error(data::inactiveTransactionMessage(number, endOf(s, number, t), false, t.idleSeconds));
+        throw firebird::Error(dataset::inactiveTransactionMessage(number, endOf(s, number, t), false, t.idleSeconds));
     }
     t.lastUse.start();
     return number;
 }
 
-data::Provider* Dispatcher::provider(Session& s, const QString& name)
+dataset::Provider* Dispatcher::provider(Session& s, const QString& name)
 {
     auto& p = s.providers[name];
-    if (!p) p = std::make_unique<data::LocalProvider>(name, &s.conn, m_published.value(name));
+    if (!p) p = std::make_unique<dataset::LocalProvider>(name, &s.conn, m_published.value(name));
     return p.get();
 }
 
@@ -560,14 +560,14 @@ Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from)
         r.fault = true;
         r.outcome = QStringLiteral("recusado: instrução não permitida");
         r.body = wire::faultEnvelope(false, e.why);
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         r.fault = true;
         r.outcome = e.isDatabaseError() ? QStringLiteral("falha do banco (gds %1)").arg(e.gdsCode())
                                         : QStringLiteral("falha");
         r.body = wire::faultEnvelope(false, e.message(),
                                      e.isDatabaseError() ? wire::FaultKind::Database : wire::FaultKind::Firebird,
                                      e.gdsCode(), e.sqlCode());
-    } catch (const data::DataSetError& e) {
+    } catch (const dataset::DataSetError& e) {
         r.fault = true;
         r.outcome = QStringLiteral("falha");
         r.body = wire::faultEnvelope(false, e.message(), wire::FaultKind::DataSet);
@@ -610,10 +610,10 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
         auto it = s.transactions.find(n);
         if (name == QLatin1String("StartTransaction")) {
             if (it != s.transactions.end() && s.conn.inTransaction(n)) {
-                throw fb::Error(QStringLiteral("A transação %1 já está ativa.").arg(n));
+                throw firebird::Error(QStringLiteral("A transação %1 já está ativa.").arg(n));
             }
             if (s.active() >= m_limits.transactionsPerSession) {
-                throw fb::Error(QStringLiteral("Esta estação já tem %1 transações abertas no servidor de aplicação; "
+                throw firebird::Error(QStringLiteral("Esta estação já tem %1 transações abertas no servidor de aplicação; "
                                                "a transação %2 não foi iniciada.")
                                     .arg(s.active())
                                     .arg(n));
@@ -625,14 +625,14 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
             t.lastUse.start();
         } else if (name == QLatin1String("Commit")) {
             if (it == s.transactions.end()) {
-                throw fb::Error(data::inactiveTransactionMessage(n, data::TransactionEnd::None, true));
+                throw firebird::Error(dataset::inactiveTransactionMessage(n, dataset::TransactionEnd::None, true));
             }
             if (!s.conn.inTransaction(n)) {
-                const data::TransactionEnd how = endOf(s, n, it->second);
+                const dataset::TransactionEnd how = endOf(s, n, it->second);
                 const int idleSeconds = it->second.idleSeconds;
                 s.conn.rollback(n);  // forgets why it ended
                 s.transactions.erase(it);
-                throw fb::Error(data::inactiveTransactionMessage(n, how, true, idleSeconds));
+                throw firebird::Error(dataset::inactiveTransactionMessage(n, how, true, idleSeconds));
             }
             it->second.lastUse.start();
             s.conn.commit(n);  // a failure leaves it active for the client's rollback
@@ -655,13 +655,13 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
     const QString providerName = requiredText(op, "provider");
     if (!m_published.contains(providerName)) bad(QStringLiteral("provedor não publicado por este servidor"));
     r.provider = providerName;
-    data::Provider* p = provider(s, providerName);
+    dataset::Provider* p = provider(s, providerName);
 
     if (name == QLatin1String("Apply")) {
         // A change log: one or more <change> after <provider>, at most one
         // <maxErrors> (0 when missing; -1 for no limit) and at most one
         // <transaction> (the client's numbered transaction to run it in).
-        QVector<data::ChangeRequest> changes;
+        QVector<dataset::ChangeRequest> changes;
         int maxErrors = 0;
         bool seenMax = false;
         int seenTransaction = 0;
@@ -688,13 +688,13 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
         if (op.children.size() - changes.size() - (seenMax ? 1 : 0) - seenTransaction != 1)
             bad(QStringLiteral("elemento repetido em <Apply>"));
         const int tid = serverTransaction(s, number(op, "transaction", false));
-        const data::ApplyBatchResult batch = p->applyChanges(changes, maxErrors, tid);
+        const dataset::ApplyBatchResult batch = p->applyChanges(changes, maxErrors, tid);
         wire::EnvelopeWriter env(&out);
         env.beginOperation(QStringLiteral("ApplyResponse"));
         writeBool(env, QStringLiteral("committed"), batch.committed);
         int refused = 0;
-        const data::ApplyResult* firstRefusal = nullptr;
-        for (const data::ApplyResult& res : batch.results) {
+        const dataset::ApplyResult* firstRefusal = nullptr;
+        for (const dataset::ApplyResult& res : batch.results) {
             env.xml().writeStartElement(QStringLiteral("result"));
             writeBool(env, QStringLiteral("ok"), res.ok);
             env.textElement(QStringLiteral("message"), res.message);

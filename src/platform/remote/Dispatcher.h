@@ -13,7 +13,7 @@
 //
 // handle() may be called from any number of threads at once.
 
-#include "Provider.h"
+#include "platform/dataset/Provider.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -33,7 +33,7 @@ struct Node;
 class Dispatcher {
 public:
     // The database every session attaches to, with these parameters.
-    explicit Dispatcher(const fb::ConnectParams& params);
+    explicit Dispatcher(const firebird::ConnectParams& params);
     ~Dispatcher();
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
@@ -92,7 +92,7 @@ public:
 private:
     struct Numbered {
         QElapsedTimer lastUse;
-        data::TransactionEnd ended = data::TransactionEnd::None;  // Idle once rolled back for idleness
+        dataset::TransactionEnd ended = dataset::TransactionEnd::None;  // Idle once rolled back for idleness
         int idleSeconds = 0;
     };
     struct Session;
@@ -101,11 +101,11 @@ private:
     std::vector<std::shared_ptr<Session>> sessions() const;  // those known now
     void run(const wire::Node& op, Session& s, Result& r);
     void ping(const wire::Node& op, Result& r) const;
-    data::Provider* provider(Session& s, const QString& name);
+    dataset::Provider* provider(Session& s, const QString& name);
     int serverTransaction(Session& s, int number);
-    static data::TransactionEnd endOf(const Session& s, int number, const Numbered& t);
+    static dataset::TransactionEnd endOf(const Session& s, int number, const Numbered& t);
 
-    std::unique_ptr<fb::ConnectParams> m_params;
+    std::unique_ptr<firebird::ConnectParams> m_params;
     QHash<QString, QString> m_published;  // provider name -> table ("" for the generic channel)
     mutable std::mutex m_mutex;           // guards m_sessions
     std::map<QString, std::shared_ptr<Session>> m_sessions;

@@ -1,4 +1,4 @@
-#include "HttpClient.h"
+#include "platform/remote/HttpClient.h"
 
 #include <QEventLoop>
 #include <QTcpSocket>

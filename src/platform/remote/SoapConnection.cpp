@@ -1,7 +1,7 @@
-#include "SoapConnection.h"
+#include "platform/remote/SoapConnection.h"
 
-#include "HttpClient.h"
-#include "UserNotices.h"
+#include "platform/remote/HttpClient.h"
+#include "platform/system/UserNotices.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -10,7 +10,7 @@
 
 namespace vitaro::remote {
 
-using data::FieldDef;
+using dataset::FieldDef;
 using wire::Node;
 
 namespace {
@@ -48,12 +48,12 @@ QString unescaped(const QString& text)
                           QStringLiteral("O servidor de aplicação recusou a requisição: %1").arg(message));
     }
     const QString kind = error ? error->attribute(QStringLiteral("kind")) : QString();
-    if (kind == QLatin1String("dataset")) throw data::DataSetError(message);
+    if (kind == QLatin1String("dataset")) throw dataset::DataSetError(message);
     if (kind == QLatin1String("database")) {
-        throw fb::Error(message, true, error->attribute(QStringLiteral("gds")).toLong(),
+        throw firebird::Error(message, true, error->attribute(QStringLiteral("gds")).toLong(),
                         error->attribute(QStringLiteral("sqlcode")).toInt());
     }
-    throw fb::Error(message);
+    throw firebird::Error(message);
 }
 
 bool flag(const Node& parent, const char* name)
@@ -124,7 +124,7 @@ void SoapConnection::connectToServer()
     m_connected = true;
 }
 
-data::Provider* SoapConnection::provider(const QString& name)
+dataset::Provider* SoapConnection::provider(const QString& name)
 {
     if (!m_connected) {
         throw RemoteError(RemoteError::Configuration,
@@ -198,7 +198,7 @@ void SoapConnection::call(const QString& operation, const std::function<void(QXm
         env.finish();
     }
 
-    sys::WaitNotice wait;  // the SQL-wait cursor while the call lasts
+    system::WaitNotice wait;  // the SQL-wait cursor while the call lasts
     int status = 0;
     const QByteArray answer = post(operation, body, &status);
 
@@ -250,14 +250,14 @@ QVector<FieldDef> RemoteProvider::describe(const QString& sql, const QVector<QVa
     return cols;
 }
 
-void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, data::FetchSink& sink)
+void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, dataset::FetchSink& sink)
 {
     QVector<FieldDef> cols;
     QVector<QVariant> values;
     // Rows go into the sink as cells read from the answer's bytes; a sink
     // that does not take them so, or a row that does not read so, goes
     // through values.
-    std::vector<data::RawCell> cells;
+    std::vector<dataset::RawCell> cells;
     QByteArray cellText;
     bool byCells = true;
     bool begun = false;
@@ -268,7 +268,7 @@ void RemoteProvider::fetch(const QString& sql, const QVector<QVariant>& params, 
         if (!wire::readColumns(*c, &cols)) return false;
         sink.beginFetch(cols);
         for (const FieldDef& f : cols) {
-            if (f.type == data::FieldType::Blob) byCells = false;
+            if (f.type == dataset::FieldType::Blob) byCells = false;
         }
         begun = true;
         return true;
@@ -301,10 +301,10 @@ void RemoteProvider::execute(const QString& sql, const QVector<QVariant>& params
     m_conn->call(QStringLiteral("Execute"), [&](QXmlStreamWriter& w) { writeStatement(w, sql, params, transactionId); });
 }
 
-data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors,
+dataset::ApplyBatchResult RemoteProvider::applyChanges(const QVector<dataset::ChangeRequest>& changes, int maxErrors,
                                                    int transactionId)
 {
-    data::ApplyBatchResult batch;
+    dataset::ApplyBatchResult batch;
     if (changes.isEmpty()) {
         batch.committed = true;
         return batch;
@@ -315,10 +315,10 @@ data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRe
             w.writeTextElement(QStringLiteral("provider"), wire::escape(name()));
             w.writeTextElement(QStringLiteral("maxErrors"), QString::number(std::max(-1, maxErrors)));
             if (transactionId > 0) w.writeTextElement(QStringLiteral("transaction"), QString::number(transactionId));
-            for (const data::ChangeRequest& change : changes) {
+            for (const dataset::ChangeRequest& change : changes) {
                 w.writeStartElement(QStringLiteral("change"));
-                w.writeAttribute(QStringLiteral("kind"), change.kind == data::ChangeRequest::Insert   ? QStringLiteral("Insert")
-                                                         : change.kind == data::ChangeRequest::Modify ? QStringLiteral("Modify")
+                w.writeAttribute(QStringLiteral("kind"), change.kind == dataset::ChangeRequest::Insert   ? QStringLiteral("Insert")
+                                                         : change.kind == dataset::ChangeRequest::Modify ? QStringLiteral("Modify")
                                                                                                       : QStringLiteral("Delete"));
                 for (int i = 0; i < change.names.size(); ++i) {
                     w.writeStartElement(QStringLiteral("f"));
@@ -337,7 +337,7 @@ data::ApplyBatchResult RemoteProvider::applyChanges(const QVector<data::ChangeRe
             batch.committed = flag(r, "committed");
             for (const Node& n : r.children) {
                 if (n.name != QLatin1String("result")) continue;
-                data::ApplyResult result;
+                dataset::ApplyResult result;
                 result.ok = flag(n, "ok");
                 result.databaseError = flag(n, "database");
                 if (const Node* m = n.child(QStringLiteral("message"))) result.message = unescaped(m->text);

@@ -8,8 +8,8 @@
 // The installation key goes with every call (Authorization: Bearer). It is
 // only sent over https, or over http to this computer (loopback).
 
-#include "DataSet.h"
-#include "Wire.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/remote/Wire.h"
 
 #include <QString>
 #include <QUrl>
@@ -23,7 +23,7 @@ namespace vitaro::remote {
 class HttpClient;
 class RemoteProvider;
 
-class SoapConnection : public data::RemoteServer {
+class SoapConnection : public dataset::RemoteServer {
 public:
     SoapConnection();
     ~SoapConnection() override;
@@ -52,7 +52,7 @@ public:
 
     // The server's provider of that name. Throws RemoteError when the
     // connection was not made.
-    data::Provider* provider(const QString& name) override;
+    dataset::Provider* provider(const QString& name) override;
 
     // Numbered transactions on the server (IniciaTransacao/FinalizaTransacao).
     void startTransaction(int number);
@@ -81,14 +81,14 @@ private:
 };
 
 // A provider of the application server, reached through the connection.
-class RemoteProvider : public data::Provider {
+class RemoteProvider : public dataset::Provider {
 public:
     RemoteProvider(QString name, SoapConnection* connection) : Provider(std::move(name)), m_conn(connection) {}
 
-    QVector<data::FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
-    void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, data::FetchSink& sink) override;
+    QVector<dataset::FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
+    void fetch(const QString& sql, const QVector<QVariant>& params, int transactionId, dataset::FetchSink& sink) override;
     void execute(const QString& sql, const QVector<QVariant>& params, int transactionId) override;
-    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors,
+    dataset::ApplyBatchResult applyChanges(const QVector<dataset::ChangeRequest>& changes, int maxErrors,
                                         int transactionId = 0) override;
 
 private:

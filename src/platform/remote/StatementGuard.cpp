@@ -1,4 +1,4 @@
-#include "StatementGuard.h"
+#include "platform/remote/StatementGuard.h"
 
 namespace vitaro::remote {
 

@@ -1,6 +1,6 @@
-#include "Wire.h"
+#include "platform/remote/Wire.h"
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -17,8 +17,8 @@
 
 namespace vitaro::remote::wire {
 
-using data::FieldDef;
-using data::FieldType;
+using dataset::FieldDef;
+using dataset::FieldType;
 
 namespace {
 
@@ -326,13 +326,13 @@ bool parseDouble(QStringView s, double* out)
 
 QString doubleText(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
 
-Decimal decimalOf(const QVariant& v, int scale)
+system::Decimal decimalOf(const QVariant& v, int scale)
 {
-    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().rescaled(scale);
-    if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float) return Decimal::fromDouble(v.toDouble(), scale);
-    Decimal d;
-    if (Decimal::parse(v.toString(), scale, &d)) return d;
-    return Decimal{v.toLongLong() * Decimal::pow10(scale), scale};
+    if (v.userType() == qMetaTypeId<system::Decimal>()) return v.value<system::Decimal>().rescaled(scale);
+    if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float) return system::Decimal::fromDouble(v.toDouble(), scale);
+    system::Decimal d;
+    if (system::Decimal::parse(v.toString(), scale, &d)) return d;
+    return system::Decimal{v.toLongLong() * system::Decimal::pow10(scale), scale};
 }
 
 }  // namespace
@@ -435,8 +435,8 @@ void writeValue(QXmlStreamWriter& w, const QString& element, const QVariant& v, 
     const int id = v.userType();
     if (!v.isValid() || v.isNull()) {
         type("n");
-    } else if (id == qMetaTypeId<Decimal>()) {
-        const Decimal d = v.value<Decimal>();
+    } else if (id == qMetaTypeId<system::Decimal>()) {
+        const system::Decimal d = v.value<system::Decimal>();
         type("d");
         w.writeAttribute(QStringLiteral("s"), QString::number(d.scale));
         w.writeCharacters(QString::number(d.units));
@@ -545,7 +545,7 @@ bool readValue(QStringView type, QStringView scale, QStringView text, QVariant* 
     if (type == u"d") {
         qlonglong units, sc;
         if (!parseInteger(text, &units) || !parseInteger(scale, &sc) || sc < 0 || sc > 18) return false;
-        *out = QVariant::fromValue(Decimal{units, int(sc)});
+        *out = QVariant::fromValue(system::Decimal{units, int(sc)});
         return true;
     }
     if (type == u"y") {
@@ -667,34 +667,34 @@ void appendCell(QByteArray& line, const FieldDef& column, const QVariant& v)
     }
 }
 
-void appendCell(QByteArray& line, const FieldDef& column, const fb::ResultSet& rs, int i)
+void appendCell(QByteArray& line, const FieldDef& column, const firebird::ResultSet& rs, int i)
 {
     if (rs.isNull(i)) {
         line += "\\N";
         return;
     }
-    const fb::SqlType source = rs.columns()[i].type;
+    const firebird::SqlType source = rs.columns()[i].type;
     switch (column.type) {
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Numeric:
-        if (source == fb::SqlType::SmallInt || source == fb::SqlType::Integer || source == fb::SqlType::BigInt) {
+        if (source == firebird::SqlType::SmallInt || source == firebird::SqlType::Integer || source == firebird::SqlType::BigInt) {
             appendNumber(line, rs.int64At(i));
             return;
         }
         break;
     case FieldType::Date:
-        if (source == fb::SqlType::Date) {
-            appendDate(line, fb::dateFromDays(rs.dateAt(i)));
+        if (source == firebird::SqlType::Date) {
+            appendDate(line, firebird::dateFromDays(rs.dateAt(i)));
             return;
         }
         break;
     case FieldType::Time:
-        if (source == fb::SqlType::Time) {
-            appendTime(line, fb::timeFromUnits(rs.timeAt(i)));
+        if (source == firebird::SqlType::Time) {
+            appendTime(line, firebird::timeFromUnits(rs.timeAt(i)));
             return;
         }
         break;
     case FieldType::String: case FieldType::FixedChar:
-        if (source == fb::SqlType::Char || source == fb::SqlType::VarChar) {
+        if (source == firebird::SqlType::Char || source == firebird::SqlType::VarChar) {
             unsigned length = 0;
             const char* p = rs.rawAt(i, &length);
             appendCellLatin1(line, p, length);
@@ -702,7 +702,7 @@ void appendCell(QByteArray& line, const FieldDef& column, const fb::ResultSet& r
         }
         break;
     case FieldType::Memo:
-        if (source == fb::SqlType::Text) {
+        if (source == firebird::SqlType::Text) {
             const QByteArray b = rs.textAt(i);
             appendCellLatin1(line, b.constData(), unsigned(b.size()));
             return;
@@ -850,17 +850,17 @@ void RowLineWriter::begin(const QVector<FieldDef>& columns)
     m_planned = false;
 }
 
-void RowLineWriter::plan(const fb::ResultSet& rs)
+void RowLineWriter::plan(const firebird::ResultSet& rs)
 {
-    using fb::Storage;
+    using firebird::Storage;
     m_cells.clear();
     m_bound = 0;
-    const QVector<fb::Column>& cols = rs.columns();
+    const QVector<firebird::Column>& cols = rs.columns();
     for (int i = 0; i < m_columns.size(); ++i) {
         Cell cell{Cell::ByCell, 0, 0, 0};
         if (i < cols.size()) {
-            const fb::Column& col = cols[i];
-            const Storage st = fb::storageOf(col);
+            const firebird::Column& col = cols[i];
+            const Storage st = firebird::storageOf(col);
             cell.value = col.offset;
             cell.nullAt = col.nullOffset;
             cell.length = unsigned(std::max(0, col.length));
@@ -894,7 +894,7 @@ void RowLineWriter::plan(const fb::ResultSet& rs)
     m_planned = true;
 }
 
-void RowLineWriter::append(QByteArray& line, const fb::ResultSet& rs)
+void RowLineWriter::append(QByteArray& line, const firebird::ResultSet& rs)
 {
     if (!m_planned) plan(rs);
     const char* data = rs.rowData();
@@ -980,7 +980,7 @@ bool readRow(QStringView line, const QVector<FieldDef>& columns, QVector<QVarian
         case FieldType::Numeric: {
             qlonglong x;
             if (!parseInteger(cell, &x)) return false;
-            v = QVariant::fromValue(Decimal{x, col.scale});
+            v = QVariant::fromValue(system::Decimal{x, col.scale});
             break;
         }
         case FieldType::Float: {
@@ -1068,7 +1068,7 @@ bool plainDate(const char* p, qsizetype n, qint64* days)
     }
     const QDate date(y, m, d);
     if (!date.isValid()) return false;
-    *days = fb::daysFromDate(date);
+    *days = firebird::daysFromDate(date);
     return true;
 }
 
@@ -1141,7 +1141,7 @@ bool latin1Cell(const char* p, const char* end, char** out)
 
 }  // namespace
 
-bool readCells(QByteArrayView line, const QVector<FieldDef>& columns, std::vector<data::RawCell>* cells, QByteArray* text)
+bool readCells(QByteArrayView line, const QVector<FieldDef>& columns, std::vector<dataset::RawCell>* cells, QByteArray* text)
 {
     const int n = int(columns.size());
     cells->resize(size_t(n));
@@ -1156,8 +1156,8 @@ bool readCells(QByteArrayView line, const QVector<FieldDef>& columns, std::vecto
         if (tab && c == n - 1) return false;  // more cells than columns
         const char* cellEnd = tab ? tab : end;
         const qsizetype len = cellEnd - p;
-        data::RawCell& cell = (*cells)[size_t(c)];
-        cell = data::RawCell{};
+        dataset::RawCell& cell = (*cells)[size_t(c)];
+        cell = dataset::RawCell{};
         if (len == 2 && p[0] == '\\' && p[1] == 'N') {
             p = cellEnd + 1;
             continue;

@@ -47,9 +47,9 @@
 // <detail><v:Error kind="database|firebird|dataset|other" gds= sqlcode=>
 // the escaped message</v:Error></detail>.
 
-#include "Field.h"
-#include "Firebird.h"
-#include "Row.h"
+#include "platform/dataset/Field.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/Row.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
@@ -73,10 +73,10 @@ inline constexpr const char* kNamespace = "urn:vitaro-appserver";
 // A failure of the remote connection itself (not of a statement): the server
 // cannot be reached, does not answer in time, refuses the key, or answers
 // something that is not this server's protocol.
-class RemoteError : public fb::Error {
+class RemoteError : public firebird::Error {
 public:
     enum Kind { Configuration, Unreachable, Timeout, Refused, Protocol };
-    RemoteError(Kind kind, QString message) : fb::Error(std::move(message)), m_kind(kind) {}
+    RemoteError(Kind kind, QString message) : firebird::Error(std::move(message)), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
 private:
@@ -91,8 +91,8 @@ QString escape(QStringView text);
 bool unescape(QStringView text, QString* out);
 
 // ---- field types
-const char* typeName(data::FieldType t);
-bool typeFromName(QStringView name, data::FieldType* out);
+const char* typeName(dataset::FieldType t);
+bool typeFromName(QStringView name, dataset::FieldType* out);
 
 // ---- typed values
 // Writes <element t=...>...</element> for a value (see above).
@@ -102,22 +102,22 @@ void writeValue(QXmlStreamWriter& w, const QString& element, const QVariant& v,
 bool readValue(QStringView type, QStringView scale, QStringView text, QVariant* out);
 
 // ---- columns and cells
-void writeColumns(QXmlStreamWriter& w, const QVector<data::FieldDef>& columns);
+void writeColumns(QXmlStreamWriter& w, const QVector<dataset::FieldDef>& columns);
 struct Node;
-bool readColumns(const Node& columns, QVector<data::FieldDef>* out);
+bool readColumns(const Node& columns, QVector<dataset::FieldDef>* out);
 // Appends one cell of a row line (no separator) as the XML text of the
 // row: UTF-8, with the wire's escapes and XML's own.
-void appendCell(QByteArray& line, const data::FieldDef& column, const QVariant& v);
-void appendCell(QByteArray& line, const data::FieldDef& column, const fb::ResultSet& rs, int index);
+void appendCell(QByteArray& line, const dataset::FieldDef& column, const QVariant& v);
+void appendCell(QByteArray& line, const dataset::FieldDef& column, const firebird::ResultSet& rs, int index);
 // Writes the rows of a result set as row lines, the way of writing each
 // column worked out at the first row instead of at every cell: what
 // appendCell writes, straight from the engine's row buffer.
 class RowLineWriter {
 public:
     // The columns of the lines (as the fetch reported them).
-    void begin(const QVector<data::FieldDef>& columns);
+    void begin(const QVector<dataset::FieldDef>& columns);
     // Appends the cells of the result's current row, TAB between them.
-    void append(QByteArray& line, const fb::ResultSet& rs);
+    void append(QByteArray& line, const firebird::ResultSet& rs);
 
 private:
     struct Cell {
@@ -127,8 +127,8 @@ private:
         unsigned nullAt;
         unsigned length;
     };
-    void plan(const fb::ResultSet& rs);
-    QVector<data::FieldDef> m_columns;
+    void plan(const firebird::ResultSet& rs);
+    QVector<dataset::FieldDef> m_columns;
     std::vector<Cell> m_cells;
     qsizetype m_bound = 0;  // the most bytes one line can take, but for the cells written by appendCell
     bool m_planned = false;
@@ -136,14 +136,14 @@ private:
 
 // Splits a row line into values of the columns' types; false when the line
 // does not match the columns.
-bool readRow(QStringView line, const QVector<data::FieldDef>& columns, QVector<QVariant>* out);
+bool readRow(QStringView line, const QVector<dataset::FieldDef>& columns, QVector<QVariant>* out);
 // Reads a row line (UTF-8) straight into cells of the columns' types, in the
-// form a record keeps them (data::RawCell), without a QString or QVariant
+// form a record keeps them (dataset::RawCell), without a QString or QVariant
 // per cell: text is written in ISO8859_1 into *text, which the cells point
 // into until the next call. False when the line does not read so (a
 // character outside ISO8859_1, bytes, a value beyond its column's range, or
 // anything malformed): readRow then tells what the line holds.
-bool readCells(QByteArrayView line, const QVector<data::FieldDef>& columns, std::vector<data::RawCell>* cells,
+bool readCells(QByteArrayView line, const QVector<dataset::FieldDef>& columns, std::vector<dataset::RawCell>* cells,
                QByteArray* text);
 
 // ---- envelopes

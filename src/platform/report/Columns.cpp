@@ -1,8 +1,8 @@
-#include "Columns.h"
+#include "platform/report/Columns.h"
 
 namespace vitaro::report {
 
-void addColumns(Band* titles, Band* detail, data::DataSet* ds, std::span<const Column> columns,
+void addColumns(Band* titles, Band* detail, dataset::DataSet* ds, std::span<const Column> columns,
                 const ColumnStyle& style)
 {
     for (const Column& c : columns) {

@@ -14,7 +14,7 @@
 // field's name, so a report or a test finds them by name. A column with no
 // field prints only its title (its detail is left to the report, by name).
 
-#include "Report.h"
+#include "platform/report/Report.h"
 
 #include <QFont>
 #include <QString>
@@ -47,9 +47,9 @@ struct ColumnStyle {
 
 // Adds the titles to `titles` (when not null) and the detail fields to
 // `detail` (when not null). Returns nothing: find elements by name.
-void addColumns(Band* titles, Band* detail, data::DataSet* ds, std::span<const Column> columns,
+void addColumns(Band* titles, Band* detail, dataset::DataSet* ds, std::span<const Column> columns,
                 const ColumnStyle& style = {});
-inline void addColumns(Band* titles, Band* detail, data::DataSet* ds, std::initializer_list<Column> columns,
+inline void addColumns(Band* titles, Band* detail, dataset::DataSet* ds, std::initializer_list<Column> columns,
                        const ColumnStyle& style = {})
 {
     addColumns(titles, detail, ds, std::span<const Column>(columns.begin(), columns.size()), style);

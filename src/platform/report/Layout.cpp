@@ -1,7 +1,7 @@
-#include "Layout.h"
+#include "platform/report/Layout.h"
 
-#include "Clock.h"
-#include "DataSet.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -112,7 +112,7 @@ public:
         m_doc.setup = setup;
         m_doc.title = title;
         m_area = setup.printableRect();
-        m_ctx.moment = sys::now();
+        m_ctx.moment = system::now();
     }
 
     void run(Report& r);
@@ -599,7 +599,7 @@ void collectAggregates(const Band* b, std::vector<Aggregate*>& out)
 // Keeps the dataset's controls still while the report walks it, and puts
 // the dataset back on its row afterwards.
 struct DataSetWalk {
-    explicit DataSetWalk(data::DataSet* ds) : ds(ds && ds->isActive() ? ds : nullptr)
+    explicit DataSetWalk(dataset::DataSet* ds) : ds(ds && ds->isActive() ? ds : nullptr)
     {
         if (!this->ds) return;
         row = this->ds->recNo();
@@ -614,7 +614,7 @@ struct DataSetWalk {
         }
         ds->enableControls();
     }
-    data::DataSet* ds;
+    dataset::DataSet* ds;
     int row = -1;
 };
 
@@ -646,7 +646,7 @@ void LayoutEngine::run(Report& r)
     }
     for (Aggregate* a : m_aggregates) a->reset();
 
-    data::DataSet* ds = r.dataSet;
+    dataset::DataSet* ds = r.dataSet;
     DataSetWalk walk(ds);
 
     if (m_doc.pages.empty()) {

@@ -3,7 +3,7 @@
 // device that text is measured on (1200 dots per inch, the same for layout
 // and painting, so that lines break alike on every printer and screen).
 
-#include "Report.h"
+#include "platform/report/Report.h"
 
 class QPaintDevice;
 

@@ -1,4 +1,4 @@
-#include "PageHeader.h"
+#include "platform/report/PageHeader.h"
 
 #include <algorithm>
 

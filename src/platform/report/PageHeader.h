@@ -27,7 +27,7 @@
 // values count as 0, and a frame without height or width prints nothing.
 // The picture is stretched into the frame.
 
-#include "Report.h"
+#include "platform/report/Report.h"
 
 #include <QFont>
 #include <QString>
@@ -37,7 +37,7 @@
 #include <optional>
 #include <vector>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -77,7 +77,7 @@ struct PageHeader {
     // site when it is set, else asked of siteValue (with the column's name)
     // whenever the header prints, else the texts below. A value too long
     // for its place goes on over more lines.
-    data::DataSet* site = nullptr;
+    dataset::DataSet* site = nullptr;
     std::function<QString(const QString& column)> siteValue;
     QString unidade, codigoSus;
     // Logo: the frame and the picture (a null picture prints nothing).

@@ -1,6 +1,6 @@
-#include "Pages.h"
+#include "platform/report/Pages.h"
 
-#include "Layout.h"
+#include "platform/report/Layout.h"
 
 #include <QFontMetricsF>
 

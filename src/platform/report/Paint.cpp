@@ -1,7 +1,7 @@
-#include "Paint.h"
+#include "platform/report/Paint.h"
 
-#include "Layout.h"
-#include "Print.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Print.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPagedPaintDevice>

@@ -1,7 +1,7 @@
 #pragma once
 // Painting laid-out pages on any device: a printer, a PDF writer, an image.
 
-#include "Pages.h"
+#include "platform/report/Pages.h"
 
 #include <QImage>
 #include <QString>

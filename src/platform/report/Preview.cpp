@@ -1,12 +1,12 @@
-#include "Preview.h"
+#include "platform/report/Preview.h"
 
-#include "Messages.h"
-#include "Modal.h"
-#include "Paint.h"
-#include "Print.h"
-#include "Report.h"
-#include "WindowFit.h"
-#include "WaitCursor.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
+#include "platform/ui/WindowFit.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -15,8 +15,8 @@
 // ProximaPagina, UltimaPagina, Pagina (page number box), Zoom (combo),
 // Imprimir, Fechar.
 
-#include "Form.h"
-#include "Pages.h"
+#include "platform/ui/Form.h"
+#include "platform/report/Pages.h"
 
 class QComboBox;
 class QLabel;

@@ -1,7 +1,7 @@
-#include "Print.h"
+#include "platform/report/Print.h"
 
-#include "Paint.h"
-#include "Report.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Report.h"
 
 #include <QDir>
 #include <QFileInfo>

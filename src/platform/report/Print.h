@@ -5,7 +5,7 @@
 // there as a PDF file (machines without printers, tests). A test may install
 // its own seam (PdfFolderPrinter below records the files it writes).
 
-#include "Pages.h"
+#include "platform/report/Pages.h"
 
 #include <QString>
 #include <QStringList>

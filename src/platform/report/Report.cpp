@@ -1,9 +1,9 @@
-#include "Report.h"
+#include "platform/report/Report.h"
 
-#include "DataSet.h"
-#include "Field.h"
-#include "Format.h"
-#include "Layout.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/Format.h"
+#include "platform/report/Layout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,37 +27,37 @@ Printable::~Printable() = default;
 
 namespace {
 
-QString fieldText(const data::Field& f, const QString& format)
+QString fieldText(const dataset::Field& f, const QString& format)
 {
     if (f.isNull()) return {};
     if (format.isEmpty()) return f.displayText();
     if (f.isNumeric()) {
-        const Decimal d = f.type() == data::FieldType::Float ? data::decimalFromDouble(f.asFloat()) : f.asDecimal();
-        return data::formatNumber(d, format);
+        const system::Decimal d = f.type() == dataset::FieldType::Float ? dataset::decimalFromDouble(f.asFloat()) : f.asDecimal();
+        return dataset::formatNumber(d, format);
     }
     switch (f.type()) {
-    case data::FieldType::Date: return data::formatDateTime(QDateTime(f.asDate(), QTime(0, 0)), format);
-    case data::FieldType::Time: return data::formatDateTime(QDateTime(data::Field::nullDate(), f.asTime()), format);
-    case data::FieldType::DateTime: return data::formatDateTime(f.asDateTime(), format);
+    case dataset::FieldType::Date: return dataset::formatDateTime(QDateTime(f.asDate(), QTime(0, 0)), format);
+    case dataset::FieldType::Time: return dataset::formatDateTime(QDateTime(dataset::Field::nullDate(), f.asTime()), format);
+    case dataset::FieldType::DateTime: return dataset::formatDateTime(f.asDateTime(), format);
     default: return f.asString();
     }
 }
 
 // A value for a sum: numbers, Decimals and pt-BR texts ("1.234,5", "12,50",
 // "12.5"). False for what does not convert.
-bool toDecimal(const QVariant& v, Decimal* out)
+bool toDecimal(const QVariant& v, system::Decimal* out)
 {
     if (!v.isValid() || v.isNull()) return false;
-    if (v.canConvert<Decimal>() && v.metaType() == QMetaType::fromType<Decimal>()) {
-        *out = v.value<Decimal>();
+    if (v.canConvert<system::Decimal>() && v.metaType() == QMetaType::fromType<system::Decimal>()) {
+        *out = v.value<system::Decimal>();
         return true;
     }
     switch (v.metaType().id()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
-        *out = Decimal{v.toLongLong(), 0};
+        *out = system::Decimal{v.toLongLong(), 0};
         return true;
     case QMetaType::Double: case QMetaType::Float:
-        *out = data::decimalFromDouble(v.toDouble());
+        *out = dataset::decimalFromDouble(v.toDouble());
         return true;
     default: break;
     }
@@ -67,7 +67,7 @@ bool toDecimal(const QVariant& v, Decimal* out)
     const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char(',')), s.lastIndexOf(QLatin1Char('.')));
     const int scale = sep < 0 ? 0 : int(s.size() - sep - 1);
     if (scale > 18) return false;
-    return Decimal::parse(s, scale, out);
+    return system::Decimal::parse(s, scale, out);
 }
 
 }  // namespace
@@ -82,15 +82,15 @@ QString SysData::currentText(const LayoutContext& ctx) const
 {
     QString text;
     switch (kind) {
-    case Date: text = data::formatDateTime(ctx.moment, format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format); break;
-    case Time: text = data::formatDateTime(ctx.moment, format.isEmpty() ? QStringLiteral("hh:nn") : format); break;
+    case Date: text = dataset::formatDateTime(ctx.moment, format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format); break;
+    case Time: text = dataset::formatDateTime(ctx.moment, format.isEmpty() ? QStringLiteral("hh:nn") : format); break;
     case DateTime:
-        text = data::formatDateTime(ctx.moment, format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : format);
+        text = dataset::formatDateTime(ctx.moment, format.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : format);
         break;
     case PageNumber: text = QString::number(ctx.pageNumber); break;
     case DetailNumber:
     case DetailCount:
-        text = format.isEmpty() ? QString::number(ctx.detailNumber) : data::formatNumber(Decimal{ctx.detailNumber, 0}, format);
+        text = format.isEmpty() ? QString::number(ctx.detailNumber) : dataset::formatNumber(system::Decimal{ctx.detailNumber, 0}, format);
         break;
     }
     return prefix + text;
@@ -98,14 +98,14 @@ QString SysData::currentText(const LayoutContext& ctx) const
 
 QString Aggregate::currentText(const LayoutContext&) const
 {
-    if (kind == Count) return format.isEmpty() ? QString::number(m_count) : data::formatNumber(Decimal{m_count, 0}, format);
+    if (kind == Count) return format.isEmpty() ? QString::number(m_count) : dataset::formatNumber(system::Decimal{m_count, 0}, format);
     return sumText();
 }
 
 QString Aggregate::sumText() const
 {
-    const Decimal d{m_units, m_scale};
-    return format.isEmpty() ? data::plainNumber(d) : data::formatNumber(d, format);
+    const system::Decimal d{m_units, m_scale};
+    return format.isEmpty() ? dataset::plainNumber(d) : dataset::formatNumber(d, format);
 }
 
 void Aggregate::reset()
@@ -119,15 +119,15 @@ void Aggregate::accumulate()
 {
     ++m_count;
     if (kind != Sum) return;
-    Decimal d;
+    system::Decimal d;
     bool ok = false;
     if (value) {
         ok = toDecimal(value(), &d);
     } else if (dataSet && !fieldName.isEmpty()) {
-        const data::Field* f = dataSet->fieldByName(fieldName);
+        const dataset::Field* f = dataSet->fieldByName(fieldName);
         if (f->isNull()) return;
         if (f->isNumeric()) {
-            d = f->type() == data::FieldType::Float ? data::decimalFromDouble(f->asFloat()) : f->asDecimal();
+            d = f->type() == dataset::FieldType::Float ? dataset::decimalFromDouble(f->asFloat()) : f->asDecimal();
             ok = true;
         } else {
             ok = toDecimal(f->asString(), &d);
@@ -135,10 +135,10 @@ void Aggregate::accumulate()
     }
     if (!ok) return;
     if (d.scale > m_scale) {
-        m_units *= Decimal::pow10(d.scale - m_scale);
+        m_units *= system::Decimal::pow10(d.scale - m_scale);
         m_scale = d.scale;
     }
-    m_units += d.units * Decimal::pow10(m_scale - d.scale);
+    m_units += d.units * system::Decimal::pow10(m_scale - d.scale);
 }
 
 bool Image::load(const QString& fileName)
@@ -190,7 +190,7 @@ Label* Band::addLabel(const QRectF& rect, const QString& text, const QFont& font
     return e;
 }
 
-FieldText* Band::addField(const QRectF& rect, data::DataSet* ds, const QString& fieldName, const QFont& font, int alignment,
+FieldText* Band::addField(const QRectF& rect, dataset::DataSet* ds, const QString& fieldName, const QFont& font, int alignment,
                           const QString& name)
 {
     auto* e = textElement<FieldText>(this, rect, font, alignment, name);
@@ -223,7 +223,7 @@ Aggregate* Band::addCount(const QRectF& rect, const QFont& font, int alignment, 
     return e;
 }
 
-Aggregate* Band::addSum(const QRectF& rect, data::DataSet* ds, const QString& fieldName, const QString& format,
+Aggregate* Band::addSum(const QRectF& rect, dataset::DataSet* ds, const QString& fieldName, const QString& format,
                         const QFont& font, int alignment, const QString& name)
 {
     auto* e = textElement<Aggregate>(this, rect, font, alignment, name);
@@ -288,7 +288,7 @@ Band* Band::addChild(double height, const QString& name)
 Group::Group(Report* report, const QString& name) : name(name), m_report(report) {}
 Group::~Group() = default;
 
-void Group::setExpression(data::DataSet* ds, const QString& fieldName)
+void Group::setExpression(dataset::DataSet* ds, const QString& fieldName)
 {
     m_ds = ds;
     m_field = fieldName;

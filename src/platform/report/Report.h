@@ -19,7 +19,7 @@
 // printed. Totals kept by those hooks, and the aggregates, are built once per
 // layout; printing a prepared Document never lays out again.
 
-#include "Pages.h"
+#include "platform/report/Pages.h"
 
 #include <QBrush>
 #include <QDateTime>
@@ -35,7 +35,7 @@
 #include <memory>
 #include <vector>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class Field;
 }
@@ -108,7 +108,7 @@ public:
 // for dates and times. NULL prints nothing.
 class FieldText : public TextElement {
 public:
-    data::DataSet* dataSet = nullptr;
+    dataset::DataSet* dataSet = nullptr;
     QString fieldName;
     QString format;
     QString currentText(const LayoutContext& ctx) const override;
@@ -147,7 +147,7 @@ public:
     enum Kind { Count, Sum };
     Kind kind = Count;
     // Sum of a field ...
-    data::DataSet* dataSet = nullptr;
+    dataset::DataSet* dataSet = nullptr;
     QString fieldName;
     // ... or of a value computed for each detail line (number, Decimal or
     // text in pt-BR form; what does not convert adds nothing).
@@ -179,7 +179,7 @@ public:
     enum Format { Plain, Html, Markdown };
     Format format = Html;
     QString text;                          // fixed text ...
-    data::DataSet* dataSet = nullptr;      // ... or a memo field
+    dataset::DataSet* dataSet = nullptr;      // ... or a memo field
     QString fieldName;
     std::shared_ptr<const QTextDocument> document;  // ... or a ready document (cloned per print)
     QFont font;                            // default font of the document
@@ -247,11 +247,11 @@ public:
         return p;
     }
     Label* addLabel(const QRectF& rect, const QString& text, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
-    FieldText* addField(const QRectF& rect, data::DataSet* ds, const QString& fieldName, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
+    FieldText* addField(const QRectF& rect, dataset::DataSet* ds, const QString& fieldName, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
     ExprText* addExpr(const QRectF& rect, std::function<QString()> expression, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
     SysData* addSysData(const QRectF& rect, SysData::Kind kind, const QString& prefix = {}, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
     Aggregate* addCount(const QRectF& rect, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
-    Aggregate* addSum(const QRectF& rect, data::DataSet* ds, const QString& fieldName, const QString& format = {}, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
+    Aggregate* addSum(const QRectF& rect, dataset::DataSet* ds, const QString& fieldName, const QString& format = {}, const QFont& font = {}, int alignment = Qt::AlignLeft | Qt::AlignTop, const QString& name = {});
     Shape* addLine(const QRectF& rect, Shape::Kind kind = Shape::HorizontalLine, double penWidth = 0.2, const QString& name = {});
     Shape* addBox(const QRectF& rect, const QColor& fill = {}, double penWidth = 0.2, const QString& name = {});
     Image* addImage(const QRectF& rect, const QImage& image = {}, const QString& name = {});
@@ -284,7 +284,7 @@ public:
     ~Group();
     QString name;
     // The break value: a field of a dataset, or a function of the current row.
-    void setExpression(data::DataSet* ds, const QString& fieldName);
+    void setExpression(dataset::DataSet* ds, const QString& fieldName);
     void setExpression(std::function<QVariant()> expression);
     // Prints the header again at the top of each page the group continues on.
     bool reprintOnNewPage = false;
@@ -298,7 +298,7 @@ public:
 
 private:
     Report* m_report;
-    data::DataSet* m_ds = nullptr;
+    dataset::DataSet* m_ds = nullptr;
     QString m_field;
     std::function<QVariant()> m_expression;
     std::unique_ptr<Band> m_header, m_footer;
@@ -328,7 +328,7 @@ public:
     QString objectName;
     // The dataset whose rows make the detail lines (first to eof). nullptr:
     // the detail prints once.
-    data::DataSet* dataSet = nullptr;
+    dataset::DataSet* dataSet = nullptr;
     // Runs at the start of every layout, before anything is placed.
     std::function<void(Report&)> beforePrint;
 

@@ -1,8 +1,8 @@
 // The default printer of the program: the system's default printer, or the
 // PDF folder named by VITARO_PRINT_PDF_DIR.
 
-#include "Paint.h"
-#include "Print.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Print.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

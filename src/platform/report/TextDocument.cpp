@@ -1,7 +1,7 @@
-#include "TextDocument.h"
+#include "platform/report/TextDocument.h"
 
-#include "Print.h"
-#include "Report.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -6,7 +6,7 @@
 // lines longer than the paper's width wrap, pages follow as the text needs.
 // TextScreen.h shows the same document on a window instead.
 
-#include "Pages.h"
+#include "platform/report/Pages.h"
 
 #include <QFont>
 #include <QString>

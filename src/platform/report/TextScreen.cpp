@@ -1,4 +1,4 @@
-#include "TextScreen.h"
+#include "platform/report/TextScreen.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 // the caller's step runs (typically focusing a control of the window).
 // A window has at most one: showing again replaces its text.
 
-#include "TextDocument.h"
+#include "platform/report/TextDocument.h"
 
 #include <QPlainTextEdit>
 

@@ -1,6 +1,6 @@
-#include "Clock.h"
+#include "platform/system/Clock.h"
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 namespace {
 QDateTime g_fixed;
@@ -16,4 +16,4 @@ void setFixedNow(const QDateTime& moment)
     g_fixed = moment;
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

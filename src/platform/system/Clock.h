@@ -3,7 +3,7 @@
 
 #include <QDateTime>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 QDateTime now();
 inline QDate today() { return now().date(); }
@@ -12,4 +12,4 @@ inline QTime timeNow() { return now().time(); }
 // Fixes the clock (an invalid value lets it run again).
 void setFixedNow(const QDateTime& moment);
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -1,11 +1,11 @@
-#include "IniFile.h"
+#include "platform/system/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 namespace {
 QString g_configPath;
@@ -168,4 +168,4 @@ bool IniFile::save() const
     return f.commit();
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

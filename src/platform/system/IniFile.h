@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 // Folder of the running executable, ending in the path separator.
 QString executableDir();
@@ -55,4 +55,4 @@ private:
     bool m_exists = false;
 };
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

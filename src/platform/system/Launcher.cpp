@@ -1,4 +1,4 @@
-#include "Launcher.h"
+#include "platform/system/Launcher.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 namespace {
 
@@ -235,4 +235,4 @@ bool RecordingLauncher::openUrl(const QUrl& url)
     return result;
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QVector>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 class LauncherSeam {
 public:
@@ -65,4 +65,4 @@ private:
     LauncherSeam* m_previous;
 };
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -1,4 +1,4 @@
-#include "Signals.h"
+#include "platform/system/Signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -8,7 +8,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 namespace {
 int g_signalFd = -1;
@@ -41,4 +41,4 @@ void onTerminationSignals(std::function<void()> handler)
     });
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 // Call first in main(), before any other thread exists.
 void blockTerminationSignals();
@@ -18,4 +18,4 @@ void quitLoopOnTerminationSignals();
 // arrives (a signal sent again before the loop read the first one counts once).
 void onTerminationSignals(std::function<void()> handler);
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

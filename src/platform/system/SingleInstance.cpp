@@ -1,11 +1,11 @@
-#include "SingleInstance.h"
+#include "platform/system/SingleInstance.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 
 #include <unistd.h>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent)
     : QObject(parent), m_name(name.isEmpty() ? defaultName() : name)
@@ -61,4 +61,4 @@ bool SingleInstance::isListening() const
     return m_server && m_server->isListening();
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

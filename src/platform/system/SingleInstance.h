@@ -8,7 +8,7 @@
 
 class QLocalServer;
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -39,4 +39,4 @@ private:
     QLocalServer* m_server = nullptr;
 };
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-namespace vitaro {
+namespace vitaro::system {
 
 inline QString u8(const char* s) { return QString::fromUtf8(s); }
 
-}  // namespace vitaro
+}  // namespace vitaro::system

@@ -1,9 +1,9 @@
-#include "UserNotices.h"
+#include "platform/system/UserNotices.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 namespace {
 UserNotices* g_notices = nullptr;
@@ -47,4 +47,4 @@ WaitNotice::~WaitNotice()
     if (m_on) m_on->endWait();
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

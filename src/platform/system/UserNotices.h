@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 class UserNotices {
 public:
@@ -46,4 +46,4 @@ private:
     UserNotices* m_on = nullptr;
 };
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

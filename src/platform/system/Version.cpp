@@ -1,9 +1,9 @@
-#include "Version.h"
+#include "platform/system/Version.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 namespace {
 
@@ -95,4 +95,4 @@ QByteArray encodeVersionRecord(const FileVersion& v)
     return out;
 }
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace vitaro::sys {
+namespace vitaro::system {
 
 struct FileVersion {
     quint16 major = 0;
@@ -36,4 +36,4 @@ bool needsUpdate(const FileVersion& server, const FileVersion& running);
 // that make files carrying one.
 QByteArray encodeVersionRecord(const FileVersion& v);
 
-}  // namespace vitaro::sys
+}  // namespace vitaro::system

@@ -1,12 +1,12 @@
-#include "Application.h"
+#include "platform/ui/Application.h"
 
-#include "DesktopNotices.h"
-#include "ErrorText.h"
-#include "Field.h"
-#include "Firebird.h"
-#include "FormManager.h"
-#include "Messages.h"
-#include "Modal.h"
+#include "platform/ui/DesktopNotices.h"
+#include "platform/firebird/ErrorText.h"
+#include "platform/dataset/Field.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/FormManager.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -85,8 +85,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 QString errorText(const std::exception& e)
 {
-    if (auto* fe = dynamic_cast<const fb::Error*>(&e)) return fb::describeError(*fe).text;
-    if (auto* de = dynamic_cast<const data::DataSetError*>(&e)) return de->message();
+    if (auto* fe = dynamic_cast<const firebird::Error*>(&e)) return firebird::describeError(*fe).text;
+    if (auto* de = dynamic_cast<const dataset::DataSetError*>(&e)) return de->message();
     return QString::fromUtf8(e.what());
 }
 
@@ -97,12 +97,12 @@ QString showCurrentException()
     QString logged;   // what the log keeps besides
     try {
         throw;
-    } catch (const fb::Error& e) {
-        const fb::ErrorText told = fb::describeError(e);
+    } catch (const firebird::Error& e) {
+        const firebird::ErrorText told = firebird::describeError(e);
         text = told.text;
         details = told.details;
         logged = told.details;
-    } catch (const data::DataSetError& e) {
+    } catch (const dataset::DataSetError& e) {
         text = e.message();
         if (!e.dataSet().isEmpty()) logged = QString::fromUtf8(e.what());  // with the dataset's internal name
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #pragma once
 // The application object. Its notify() is the application's default error
-// box: an error that escapes any handler (fb::Error, data::DataSetError,
+// box: an error that escapes any handler (firebird::Error, dataset::DataSetError,
 // std::exception) is shown with its text through the message seam
 // (showError); the user's action ends there and the window stays (events of
 // other threads pass through untouched). While it

@@ -1,8 +1,8 @@
-#include "DBGrid.h"
+#include "platform/ui/DBGrid.h"
 
-#include "Application.h"
-#include "DataSetRows.h"
-#include "Messages.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataSetRows.h"
+#include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QStyledItemDelegate>
@@ -28,13 +28,13 @@ namespace vitaro::ui {
 
 DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DataSetModel::setDataSource(data::DataSource* source)
+void DataSetModel::setDataSource(dataset::DataSource* source)
 {
     if (m_source) m_source->disconnect(this);
     m_source = source;
     if (source) {
-        connect(source, &data::DataSource::dataChanged, this, &DataSetModel::onDataChanged);
-        connect(source, &data::DataSource::stateChanged, this, &DataSetModel::onStateChanged);
+        connect(source, &dataset::DataSource::dataChanged, this, &DataSetModel::onDataChanged);
+        connect(source, &dataset::DataSource::stateChanged, this, &DataSetModel::onStateChanged);
     }
     reset();
 }
@@ -48,14 +48,14 @@ void DataSetModel::setColumns(const QVector<GridColumn>& columns)
 QVector<GridColumn> DataSetModel::effectiveColumns() const
 {
     QVector<GridColumn> out;
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!m_columns.isEmpty()) {
         for (const GridColumn& c : m_columns) {
             if (c.visible) out << c;
         }
     } else if (ds && ds->isActive()) {
         for (int i = 0; i < ds->fieldCount(); ++i) {
-            const data::FieldDef& d = ds->field(i)->def();
+            const dataset::FieldDef& d = ds->field(i)->def();
             if (!d.visible) continue;
             GridColumn c;
             c.field = d.name;
@@ -63,7 +63,7 @@ QVector<GridColumn> DataSetModel::effectiveColumns() const
         }
     }
     for (GridColumn& c : out) {
-        data::Field* f = ds && ds->isActive() ? ds->findField(c.field) : nullptr;
+        dataset::Field* f = ds && ds->isActive() ? ds->findField(c.field) : nullptr;
         if (c.title.isEmpty()) {
             c.title = f && !f->def().displayLabel.isEmpty() ? f->def().displayLabel : c.field;
         }
@@ -75,31 +75,31 @@ namespace {
 
 // Rows a grid shows: the dataset's records, and the new one while inserting
 // (it is not among the records until it is posted).
-int shownRows(const data::DataSet* ds)
+int shownRows(const dataset::DataSet* ds)
 {
     if (!ds || !ds->isActive()) return 0;
-    return ds->recordCount() + (ds->state() == data::DataSetState::Insert ? 1 : 0);
+    return ds->recordCount() + (ds->state() == dataset::DataSetState::Insert ? 1 : 0);
 }
 
 }  // namespace
 
 int DataSetModel::currentRow() const
 {
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || !ds->isActive()) return -1;
-    if (ds->state() == data::DataSetState::Insert) return ds->recordCount();
+    if (ds->state() == dataset::DataSetState::Insert) return ds->recordCount();
     return ds->recNo();
 }
 
 int DataSetModel::editedRow() const
 {
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     return ds && ds->isEditing() ? currentRow() : -1;
 }
 
-data::Field* DataSetModel::columnField(int column) const
+dataset::Field* DataSetModel::columnField(int column) const
 {
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     const int fi = m_fieldIndex.value(column, -1);
     if (!ds || !ds->isActive() || fi < 0 || fi >= ds->fieldCount()) return nullptr;
     return ds->field(fi);
@@ -108,14 +108,14 @@ data::Field* DataSetModel::columnField(int column) const
 void DataSetModel::reset()
 {
     beginResetModel();
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     m_rows = shownRows(ds);
     const QVector<GridColumn> cols = effectiveColumns();
     m_cols = cols.size();
     m_fieldIndex.clear();
     m_pick.clear();
     for (const GridColumn& c : cols) {
-        data::Field* f = ds ? ds->findField(c.field) : nullptr;
+        dataset::Field* f = ds ? ds->findField(c.field) : nullptr;
         m_fieldIndex << (f ? f->index() : -1);
         m_pick << c.pickList;
     }
@@ -127,7 +127,7 @@ int DataSetModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QString DataSetModel::cellText(int row, int column) const
 {
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (!ds || !ds->isActive()) return {};
     if (column < 0 || column >= m_fieldIndex.size()) return {};
     const int fi = m_fieldIndex[column];
@@ -144,16 +144,16 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
     if (role == Qt::EditRole) {
-        data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+        dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
         const int fi = m_fieldIndex.value(index.column(), -1);
         if (!ds || !ds->isActive() || fi < 0) return {};
         if (index.row() == currentRow()) return ds->field(fi)->asString();
         return cellText(index.row(), index.column());
     }
     if (role == Qt::TextAlignmentRole) {
-        data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+        dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
         const QVector<GridColumn> cols = effectiveColumns();
-        data::Field* f = ds && index.column() < cols.size() ? ds->findField(cols[index.column()].field) : nullptr;
+        dataset::Field* f = ds && index.column() < cols.size() ? ds->findField(cols[index.column()].field) : nullptr;
         if (f && f->isNumeric()) return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -170,7 +170,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation o, int role) cons
 Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (index.isValid() && ds && ds->isActive() && !m_pick.value(index.column()).isEmpty()
         && m_fieldIndex.value(index.column(), -1) >= 0) {
         f |= Qt::ItemIsEditable;
@@ -181,12 +181,12 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-    data::DataSet* ds = m_source->dataSet();
+    dataset::DataSet* ds = m_source->dataSet();
     const QString text = value.toString();
     try {
         if (index.row() != currentRow()) ds->setRecNo(index.row());
         if (index.row() != currentRow()) return false;
-        data::Field* f = ds->field(m_fieldIndex[index.column()]);
+        dataset::Field* f = ds->field(m_fieldIndex[index.column()]);
         if (f->asString() == text && (text.isEmpty() == f->isNull())) return true;
         if (!ds->isEditing()) ds->edit();
         if (text.isEmpty()) f->clear();
@@ -198,9 +198,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
-void DataSetModel::onDataChanged(data::Field* f)
+void DataSetModel::onDataChanged(dataset::Field* f)
 {
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     const int rows = shownRows(ds);
     if (rows != m_rows || (ds && ds->isActive() && m_fieldIndex.isEmpty() && ds->fieldCount() > 0)) {
         reset();
@@ -219,10 +219,10 @@ void DataSetModel::onDataChanged(data::Field* f)
 void DataSetModel::onStateChanged()
 {
     // Opened, closed, posted, cancelled: the rows may be others now.
-    data::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
+    dataset::DataSet* ds = m_source ? m_source->dataSet() : nullptr;
     if (ds && ds->isEditing()) {
         const int rows = shownRows(ds);
-        if (ds->state() == data::DataSetState::Insert && rows == m_rows + 1 && m_cols > 0) {
+        if (ds->state() == dataset::DataSetState::Insert && rows == m_rows + 1 && m_cols > 0) {
             // A new record: one row more after the others, which stay as
             // they were (selection and scrolling included).
             beginInsertRows({}, m_rows, m_rows);
@@ -369,7 +369,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSetModel(t
     });
 }
 
-void DBGrid::setDataSource(data::DataSource* source) { m_model->setDataSource(source); }
+void DBGrid::setDataSource(dataset::DataSource* source) { m_model->setDataSource(source); }
 
 void DBGrid::setColumns(const QVector<GridColumn>& columns)
 {
@@ -410,11 +410,11 @@ void DBGrid::setLookFollowsEditing(bool on)
     QObject::disconnect(m_followEditing);
     if (!on || !dataSource()) return;
     auto apply = [this] {
-        data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+        dataset::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
         const bool editing = ds && ds->isEditing();
         if (editing != m_editingLook) setEditingLook(editing);
     };
-    m_followEditing = connect(dataSource(), &data::DataSource::stateChanged, this, apply);
+    m_followEditing = connect(dataSource(), &dataset::DataSource::stateChanged, this, apply);
     apply();
 }
 
@@ -438,7 +438,7 @@ void DBGrid::measureColumns()
     m_stretch = -1;
     int stretchSize = 0;
     for (int c = 0; c < cols.size(); ++c) {
-        const data::Field* f = m_model->columnField(c);
+        const dataset::Field* f = m_model->columnField(c);
         int widest = 0;
         for (int r = 0; r < rows; ++r) {
             const QString text = m_model->cellText(r, c);
@@ -453,7 +453,7 @@ void DBGrid::measureColumns()
             // size is the name.
             width = std::max(title, std::min(widest, kMaxTextWidth));
             const int chars = f->def().displayWidth > 0 ? f->def().displayWidth : f->size();
-            if (f->type() != data::FieldType::Memo && chars > stretchSize) {
+            if (f->type() != dataset::FieldType::Memo && chars > stretchSize) {
                 m_stretch = c;
                 stretchSize = chars;
             }
@@ -542,7 +542,7 @@ int DBGrid::currentRowIndex() const { return m_model->currentRow(); }
 
 void DBGrid::selectRow(int row)
 {
-    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    dataset::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
     if (!ds || !ds->isActive() || row < 0 || row >= ds->recordCount()) {
         followCurrent();  // the new record's own row, or nothing there
         return;
@@ -610,7 +610,7 @@ void DBGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void DBGrid::keyPressEvent(QKeyEvent* e)
 {
-    data::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
+    dataset::DataSet* ds = dataSource() ? dataSource()->dataSet() : nullptr;
     if (!ds || !ds->isActive()) {
         QTableView::keyPressEvent(e);
         return;

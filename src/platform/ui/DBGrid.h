@@ -14,7 +14,7 @@
 // in the grid. The user can drag a column wider or narrower, and it stays
 // so; a cell whose text is cut shows it whole as a tool tip.
 
-#include "DataSet.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -41,8 +41,8 @@ class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DataSetModel(QObject* parent = nullptr);
-    void setDataSource(data::DataSource* source);
-    data::DataSource* dataSource() const { return m_source; }
+    void setDataSource(dataset::DataSource* source);
+    dataset::DataSource* dataSource() const { return m_source; }
     // No columns set: every visible field of the dataset.
     void setColumns(const QVector<GridColumn>& columns);
     const QVector<GridColumn>& columns() const { return m_columns; }
@@ -66,16 +66,16 @@ public:
     // inserting; -1 when closed or empty.
     int currentRow() const;
     // The field shown in a column (nullptr when absent or closed).
-    data::Field* columnField(int column) const;
+    dataset::Field* columnField(int column) const;
 
     // Reloads everything (dataset reopened, reordered ...).
     void reset();
 
 private:
-    void onDataChanged(data::Field* f);
+    void onDataChanged(dataset::Field* f);
     void onStateChanged();
     int editedRow() const;
-    QPointer<data::DataSource> m_source;
+    QPointer<dataset::DataSource> m_source;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndex;  // field of each column, -1 when absent
     QVector<QStringList> m_pick;  // pick list of each column
@@ -87,8 +87,8 @@ class DBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DBGrid(QWidget* parent = nullptr);
-    void setDataSource(data::DataSource* source);
-    data::DataSource* dataSource() const { return m_model->dataSource(); }
+    void setDataSource(dataset::DataSource* source);
+    dataset::DataSource* dataSource() const { return m_model->dataSource(); }
     void setColumns(const QVector<GridColumn>& columns);
     DataSetModel* dataModel() const { return m_model; }
     // Bold blue titles (some windows' lists).

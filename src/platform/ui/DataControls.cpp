@@ -1,8 +1,8 @@
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
-#include "Application.h"
-#include "DataSetRows.h"
-#include "Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataSetRows.h"
+#include "platform/dataset/Format.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -148,7 +148,7 @@ QString DBEdit::fullText() const
 
 void DBEdit::applyMask(bool compact)
 {
-    data::Field* f = field();
+    dataset::Field* f = field();
     QString maskText = m_ownMask;
     if (maskText.isEmpty() && f) maskText = f->def().editMask;
     if (maskText != m_mask.source()) m_mask = EditMask(maskText);
@@ -164,7 +164,7 @@ void DBEdit::load()
 {
     m_loading = true;
     try {
-        data::Field* f = field();
+        dataset::Field* f = field();
         QString maskText = m_ownMask;
         if (maskText.isEmpty() && f) maskText = f->def().editMask;
         if (maskText != m_mask.source()) m_mask = EditMask(maskText);
@@ -216,7 +216,7 @@ void DBEdit::leaveCompact()
 
 void DBEdit::write()
 {
-    data::Field* f = field();
+    dataset::Field* f = field();
     if (!f) return;
     if (!m_mask.isEmpty()) {
         const QVariant v = m_compact ? m_mask.compactToValue(text()) : m_mask.textToValue(displayText());
@@ -294,7 +294,7 @@ DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent), m_link(new FieldLink(t
 {
     m_link->onRefresh = [this] { load(); };
     m_link->onWrite = [this] {
-        if (data::Field* f = field()) f->setAsString(toPlainText());
+        if (dataset::Field* f = field()) f->setAsString(toPlainText());
     };
     connect(this, &QPlainTextEdit::textChanged, this, [this] { onTextChanged(); });
     load();
@@ -310,7 +310,7 @@ void DBMemo::setDataReadOnly(bool ro)
 void DBMemo::load()
 {
     m_loading = true;
-    data::Field* f = field();
+    dataset::Field* f = field();
     setReadOnly(!f || !m_link->canModify());
     const QString t = f ? f->asString() : QString();
     if (toPlainText() != t) setPlainText(t);
@@ -370,7 +370,7 @@ DBCheckBox::DBCheckBox(QWidget* parent) : QCheckBox(parent), m_link(new FieldLin
 void DBCheckBox::load()
 {
     m_loading = true;
-    data::Field* f = field();
+    dataset::Field* f = field();
     const bool on = f && !f->isNull() && f->asString() == valueChecked;
     if (isChecked() != on) setChecked(on);
     m_loading = false;
@@ -380,7 +380,7 @@ void DBCheckBox::nextCheckState()
 {
     if (!m_link->canModify()) return;
     if (!m_link->ensureEditing()) return;
-    data::Field* f = field();
+    dataset::Field* f = field();
     if (!f) return;
     const bool on = !isChecked();
     try {
@@ -400,7 +400,7 @@ DBComboBox::DBComboBox(QWidget* parent) : QComboBox(parent), m_link(new FieldLin
 {
     m_link->onRefresh = [this] { load(); };
     m_link->onWrite = [this] {
-        if (data::Field* f = field()) f->setAsString(currentText());
+        if (dataset::Field* f = field()) f->setAsString(currentText());
     };
     connect(this, &QComboBox::currentIndexChanged, this, [this](int i) { onIndexChanged(i); });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString& t) { onEditTextChanged(t); });
@@ -431,7 +431,7 @@ QString DBComboBox::text() const { return currentIndex() < 0 && !isEditable() ? 
 void DBComboBox::load()
 {
     m_loading = true;
-    data::Field* f = field();
+    dataset::Field* f = field();
     const QString v = f ? f->asString() : QString();
     if (isEditable()) {
         const int i = v.isEmpty() ? -1 : findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -455,7 +455,7 @@ void DBComboBox::onIndexChanged(int index)
     }
     // A pick is written at once.
     try {
-        if (data::Field* f = field()) f->setAsString(index < 0 ? QString() : itemText(index));
+        if (dataset::Field* f = field()) f->setAsString(index < 0 ? QString() : itemText(index));
     } catch (...) {
         showCurrentException();
         load();
@@ -522,7 +522,7 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent), m_link(
     guardWheel(this);
 }
 
-void DBLookupComboBox::setListSource(data::DataSource* list)
+void DBLookupComboBox::setListSource(dataset::DataSource* list)
 {
     QObject::disconnect(m_lc1);
     QObject::disconnect(m_lc2);
@@ -531,16 +531,16 @@ void DBLookupComboBox::setListSource(data::DataSource* list)
     if (list) {
         // The list reopened or changed its rows: items again, and the shown
         // key located again (moving the list there).
-        m_lc1 = connect(list, &data::DataSource::stateChanged, this, [this] {
-            data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+        m_lc1 = connect(list, &dataset::DataSource::stateChanged, this, [this] {
+            dataset::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
             if (ds && ds->isEditing()) return;
             m_itemsDirty = true;
             m_loading = true;
             locateShown(true);
             m_loading = false;
         });
-        m_lc2 = connect(list, &data::DataSource::dataChanged, this, [this](data::Field* f) {
-            data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+        m_lc2 = connect(list, &dataset::DataSource::dataChanged, this, [this](dataset::Field* f) {
+            dataset::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
             if (f || !ds || ds->isEditing()) return;
             if (ds->recordCount() != m_keys.size()) {
                 m_itemsDirty = true;
@@ -575,7 +575,7 @@ void DBLookupComboBox::setListField(const QString& name)
 
 void DBLookupComboBox::reloadItems()
 {
-    data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+    dataset::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
     QVector<detail::RowValues> rows;
     if (!ds || m_keyField.isEmpty() || !detail::readRows(ds, {m_keyField, m_listField.isEmpty() ? m_keyField : m_listField}, &rows)) {
         if (!ds || !ds->isActive()) {
@@ -604,7 +604,7 @@ void DBLookupComboBox::locateShown(bool moveList)
     const bool bound = !m_link->dataField().isEmpty() && m_link->dataSource();
     QVariant key;
     if (bound) {
-        data::Field* f = field();
+        dataset::Field* f = field();
         key = f ? f->value() : QVariant();
     } else {
         key = m_unboundKey;
@@ -620,7 +620,7 @@ void DBLookupComboBox::locateShown(bool moveList)
     }
     if (currentIndex() != index) setCurrentIndex(index);
     if (index >= 0 && moveList) {
-        data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+        dataset::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
         if (ds && ds->isActive() && !ds->isEditing()) ds->locate(m_keyField, m_keys[index]);
     }
 }
@@ -657,7 +657,7 @@ void DBLookupComboBox::pick(int row)
             return;
         }
         try {
-            if (data::Field* f = field()) f->setValue(key);
+            if (dataset::Field* f = field()) f->setValue(key);
         } catch (...) {
             showCurrentException();
             m_loading = true;
@@ -671,7 +671,7 @@ void DBLookupComboBox::pick(int row)
     m_loading = true;
     if (currentIndex() != row) setCurrentIndex(row);
     m_loading = false;
-    data::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
+    dataset::DataSet* ds = m_list ? m_list->dataSet() : nullptr;
     if (ds && ds->isActive() && !ds->isEditing()) ds->locate(m_keyField, key);
     emit picked();
 }
@@ -725,7 +725,7 @@ DBText::DBText(QWidget* parent) : QLabel(parent), m_link(new FieldLink(this))
 
 void DBText::load()
 {
-    data::Field* f = field();
+    dataset::Field* f = field();
     const QString t = f ? f->displayText() : QString();
     if (text() != t) setText(t);
 }
@@ -777,8 +777,8 @@ namespace {
 // words are none.
 bool typedInteger(const QString& text, int* out)
 {
-    Decimal d;
-    if (!data::parseNumber(text, 4, &d) || d.units % 10000 != 0) return false;
+    system::Decimal d;
+    if (!dataset::parseNumber(text, 4, &d) || d.units % 10000 != 0) return false;
     *out = int(std::clamp<qint64>(d.units / 10000, INT_MIN + 1, INT_MAX));
     return true;
 }
@@ -851,7 +851,7 @@ QLabel* makeCaption(const QString& text, QWidget* parent)
 }
 
 DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,
-                         data::DataSource* source, const QString& field, const QString& caption)
+                         dataset::DataSource* source, const QString& field, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
     auto* edit = new DBEdit(parent);

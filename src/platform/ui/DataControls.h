@@ -13,8 +13,8 @@
 //    fires nothing;
 //  - takes the mouse wheel only while it has the keyboard focus (guardWheel).
 
-#include "EditMask.h"
-#include "FieldLink.h"
+#include "platform/ui/EditMask.h"
+#include "platform/ui/FieldLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,11 +37,11 @@ void guardWheel(QWidget* box);
 
 // Shared binding API of the data-aware controls.
 #define VITARO_UI_FIELD_LINK_API                                                              \
-    void setDataSource(vitaro::data::DataSource* s) { m_link->setDataSource(s); }             \
-    vitaro::data::DataSource* dataSource() const { return m_link->dataSource(); }            \
+    void setDataSource(vitaro::dataset::DataSource* s) { m_link->setDataSource(s); }             \
+    vitaro::dataset::DataSource* dataSource() const { return m_link->dataSource(); }            \
     void setDataField(const QString& name) { m_link->setDataField(name); }                   \
     const QString& dataField() const { return m_link->dataField(); }                         \
-    vitaro::data::Field* field() const { return m_link->field(); }                           \
+    vitaro::dataset::Field* field() const { return m_link->field(); }                           \
     FieldLink* link() const { return m_link; }
 
 // Line edit bound to a field. Uses the field's edit mask (FieldDef::editMask)
@@ -174,8 +174,8 @@ class DBLookupComboBox : public QComboBox {
 public:
     explicit DBLookupComboBox(QWidget* parent = nullptr);
     VITARO_UI_FIELD_LINK_API
-    void setListSource(data::DataSource* list);
-    data::DataSource* listSource() const { return m_list; }
+    void setListSource(dataset::DataSource* list);
+    dataset::DataSource* listSource() const { return m_list; }
     void setKeyField(const QString& name);
     void setListField(const QString& name);
     const QString& keyField() const { return m_keyField; }
@@ -203,7 +203,7 @@ private:
     void locateShown(bool moveList);
     void onActivated(int index);
     FieldLink* m_link;
-    QPointer<data::DataSource> m_list;
+    QPointer<dataset::DataSource> m_list;
     QMetaObject::Connection m_lc1, m_lc2;
     QString m_keyField, m_listField;
     QVector<QVariant> m_keys;
@@ -290,6 +290,6 @@ private:
 // grid, the edit at (row + 1, col), both spanning `span` columns; Alt+the
 // caption's access key focuses the edit.
 DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, int span, const QString& objectName,
-                         data::DataSource* source, const QString& field, const QString& caption);
+                         dataset::DataSource* source, const QString& field, const QString& caption);
 
 }  // namespace vitaro::ui

@@ -1,15 +1,15 @@
-#include "DataSetRows.h"
+#include "platform/ui/DataSetRows.h"
 
 
 namespace vitaro::ui::detail {
 
-bool readRows(data::DataSet* ds, const QStringList& fields, QVector<RowValues>* out)
+bool readRows(dataset::DataSet* ds, const QStringList& fields, QVector<RowValues>* out)
 {
     out->clear();
     if (!ds || !ds->isActive()) return true;
     QVector<int> idx;
     for (const QString& n : fields) {
-        data::Field* f = ds->findField(n);
+        dataset::Field* f = ds->findField(n);
         idx << (f ? f->index() : -1);
     }
     const int count = ds->recordCount();

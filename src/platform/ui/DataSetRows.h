@@ -5,7 +5,7 @@
 // Rows are read in place (DataSet::valueAt); the current record, and an edit
 // in progress, are left alone.
 
-#include "DataSet.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QStringList>
 #include <QVector>
@@ -19,7 +19,7 @@ struct RowValues {
 
 // Rows of the dataset in its order; empty when closed. Fields not in the
 // dataset read NULL. Always true.
-bool readRows(data::DataSet* ds, const QStringList& fields, QVector<RowValues>* out);
+bool readRows(dataset::DataSet* ds, const QStringList& fields, QVector<RowValues>* out);
 
 // Two key values equal as the lists compare them (numbers by value).
 bool sameKey(const QVariant& a, const QVariant& b);

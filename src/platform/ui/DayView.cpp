@@ -1,11 +1,11 @@
-#include "DayView.h"
+#include "platform/ui/DayView.h"
 
-#include "Clock.h"
-#include "Convert.h"
-#include "DataControls.h"
-#include "Masks.h"
-#include "Messages.h"
-#include "MonthCalendar.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/Convert.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Masks.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MonthCalendar.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -15,20 +15,20 @@ namespace vitaro::ui {
 std::optional<QDate> DayView::read() const
 {
     if (!dia->isComplete()) return std::nullopt;
-    const std::optional<QDate> data = data::typedDate(dia->fullText());
+    const std::optional<QDate> data = dataset::typedDate(dia->fullText());
     if (!data) {
-        messageDlg(data::kDataInvalida, MsgKind::Error);
+        messageDlg(dataset::kDataInvalida, MsgKind::Error);
         dia->setFocus(Qt::OtherFocusReason);
         return std::nullopt;
     }
-    diaSemana->setText(data::diadasemana(*data));
+    diaSemana->setText(dataset::diadasemana(*data));
     calendario->setDate(*data);
     return data;
 }
 
 void DayView::showToday() const
 {
-    dia->setText(sys::today().toString(QStringLiteral("dd/MM/yyyy")));
+    dia->setText(system::today().toString(QStringLiteral("dd/MM/yyyy")));
     dia->setFocus(Qt::OtherFocusReason);
 }
 
@@ -42,7 +42,7 @@ DayView addDayView(QWidget* parent, QBoxLayout* column)
     negrito.setBold(true);
     v.diaSemana->setFont(negrito);
     column->addWidget(v.diaSemana);
-    v.dia = new MaskEdit(data::masks::Date, parent);
+    v.dia = new MaskEdit(dataset::masks::Date, parent);
     v.dia->setObjectName(QStringLiteral("dia"));
     v.dia->setMaxLength(10);
     column->addWidget(v.dia);

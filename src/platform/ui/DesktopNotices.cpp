@@ -1,7 +1,7 @@
-#include "DesktopNotices.h"
+#include "platform/ui/DesktopNotices.h"
 
-#include "Messages.h"
-#include "UserNotices.h"
+#include "platform/ui/Messages.h"
+#include "platform/system/UserNotices.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,7 +11,7 @@ namespace vitaro::ui {
 
 namespace {
 
-class DesktopNotices : public sys::UserNotices {
+class DesktopNotices : public system::UserNotices {
 public:
     void message(const QString& text) override { showMessage(text); }
     void error(const QString& text) override { messageDlg(text, MsgKind::Error, MbOk); }
@@ -46,12 +46,12 @@ DesktopNotices g_desktop;
 
 void installDesktopNotices()
 {
-    sys::setUserNotices(&g_desktop);
+    system::setUserNotices(&g_desktop);
 }
 
 void removeDesktopNotices()
 {
-    if (sys::userNotices() == &g_desktop) sys::setUserNotices(nullptr);
+    if (system::userNotices() == &g_desktop) system::setUserNotices(nullptr);
 }
 
 }  // namespace vitaro::ui

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's side of sys::UserNotices: the data module's and the remote
+// The desktop's side of system::UserNotices: the data module's and the remote
 // connection's notices become message boxes of Messages.h (so a test's
 // ScriptedMessages answers and records them) and the busy cursor.
 

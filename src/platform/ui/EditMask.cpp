@@ -1,4 +1,4 @@
-#include "EditMask.h"
+#include "platform/ui/EditMask.h"
 
 namespace vitaro::ui {
 

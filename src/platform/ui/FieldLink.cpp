@@ -1,7 +1,7 @@
-#include "FieldLink.h"
+#include "platform/ui/FieldLink.h"
 
-#include "Application.h"
-#include "MouseDrop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MouseDrop.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -63,7 +63,7 @@ bool focusedValueAccepted(QWidget* button)
 
 FieldLink::FieldLink(QWidget* control) : QObject(control), m_control(control) {}
 
-void FieldLink::setDataSource(data::DataSource* source)
+void FieldLink::setDataSource(dataset::DataSource* source)
 {
     QObject::disconnect(m_c1);
     QObject::disconnect(m_c2);
@@ -71,11 +71,11 @@ void FieldLink::setDataSource(data::DataSource* source)
     QObject::disconnect(m_c4);
     m_source = source;
     if (source) {
-        m_c1 = connect(source, &data::DataSource::dataChanged, this, [this](data::Field* f) {
+        m_c1 = connect(source, &dataset::DataSource::dataChanged, this, [this](dataset::Field* f) {
             if (!f || f == field()) refresh();
         });
-        m_c2 = connect(source, &data::DataSource::stateChanged, this, [this] { refresh(); });
-        m_c3 = connect(source, &data::DataSource::updateRecord, this, [this] { commit(); });
+        m_c2 = connect(source, &dataset::DataSource::stateChanged, this, [this] { refresh(); });
+        m_c3 = connect(source, &dataset::DataSource::updateRecord, this, [this] { commit(); });
         m_c4 = connect(source, &QObject::destroyed, this, [this] { refresh(); });
     }
     refresh();
@@ -87,11 +87,11 @@ void FieldLink::setDataField(const QString& name)
     refresh();
 }
 
-data::DataSet* FieldLink::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+dataset::DataSet* FieldLink::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
 
-data::Field* FieldLink::field() const
+dataset::Field* FieldLink::field() const
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || m_fieldName.isEmpty()) return nullptr;
     return ds->findField(m_fieldName);
 }
@@ -100,7 +100,7 @@ bool FieldLink::isActive() const { return field() != nullptr; }
 
 bool FieldLink::isEditing() const
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     return isActive() && ds->isEditing();
 }
 
@@ -109,7 +109,7 @@ bool FieldLink::canModify() const { return isActive() && !readOnly; }
 bool FieldLink::ensureEditing()
 {
     if (!canModify()) return false;
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (ds->isEditing()) return true;
     m_holdRefresh = true;
     try {

@@ -4,7 +4,7 @@
 // the control's first edit action and writes the control's content into the
 // field when the focus leaves and before a post or a move.
 
-#include "DataSet.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,14 +34,14 @@ public:
     // control: the widget whose focus is kept on a failed write.
     explicit FieldLink(QWidget* control);
 
-    void setDataSource(data::DataSource* source);
-    data::DataSource* dataSource() const { return m_source; }
+    void setDataSource(dataset::DataSource* source);
+    dataset::DataSource* dataSource() const { return m_source; }
     void setDataField(const QString& name);
     const QString& dataField() const { return m_fieldName; }
 
-    data::DataSet* dataSet() const;
+    dataset::DataSet* dataSet() const;
     // The bound field, or nullptr (no source, closed dataset, unknown name).
-    data::Field* field() const;
+    dataset::Field* field() const;
     bool isActive() const;    // bound to an open dataset with that field
     bool isEditing() const;   // ... which is being edited or inserted
     // The control may take edits: active, not read-only.
@@ -70,7 +70,7 @@ public:
 private:
     void refresh();
     QWidget* m_control;
-    QPointer<data::DataSource> m_source;
+    QPointer<dataset::DataSource> m_source;
     QString m_fieldName;
     QMetaObject::Connection m_c1, m_c2, m_c3, m_c4;
     bool m_modified = false;

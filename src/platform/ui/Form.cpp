@@ -1,9 +1,9 @@
-#include "Form.h"
+#include "platform/ui/Form.h"
 
-#include "FormManager.h"
-#include "Keys.h"
-#include "Modal.h"
-#include "WindowFit.h"
+#include "platform/ui/FormManager.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "FormManager.h"
+#include "platform/ui/FormManager.h"
 
-#include "Form.h"
-#include "Modal.h"
-#include "WaitCursor.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCoreApplication>

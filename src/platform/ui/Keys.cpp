@@ -1,4 +1,4 @@
-#include "Keys.h"
+#include "platform/ui/Keys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "Modal.h"
+#include "platform/ui/Modal.h"
 
-#include "Form.h"
-#include "FormManager.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormManager.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

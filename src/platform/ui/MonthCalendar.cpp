@@ -1,6 +1,6 @@
-#include "MonthCalendar.h"
+#include "platform/ui/MonthCalendar.h"
 
-#include "Clock.h"
+#include "platform/system/Clock.h"
 
 #include <QLineEdit>
 #include <QTextCharFormat>
@@ -11,7 +11,7 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QCalendarWidget(parent)
 {
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    setSelectedDate(sys::today());
+    setSelectedDate(system::today());
     connect(this, &QCalendarWidget::clicked, this, &MonthCalendar::onClicked);
     markToday();
 }
@@ -74,7 +74,7 @@ void MonthCalendar::markToday()
     if (m_marked.isValid()) setDateTextFormat(m_marked, QTextCharFormat());
     m_marked = QDate();
     if (!m_showToday) return;
-    m_marked = sys::today();
+    m_marked = system::today();
     QTextCharFormat f;
     f.setFontWeight(QFont::Bold);
     f.setFontUnderline(true);

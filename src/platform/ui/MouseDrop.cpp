@@ -1,4 +1,4 @@
-#include "MouseDrop.h"
+#include "platform/ui/MouseDrop.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "NumberEdit.h"
+#include "platform/ui/NumberEdit.h"
 
-#include "Application.h"
-#include "DataControls.h"
-#include "Field.h"
-#include "FieldLink.h"
-#include "Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Field.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/dataset/Format.h"
 
 #include <QFocusEvent>
 #include <QValidator>
@@ -24,8 +24,8 @@ public:
         for (QChar c : input) {
             if (!c.isDigit() && !QStringLiteral(".,-() ").contains(c)) return Invalid;
         }
-        Decimal d;
-        return input.trimmed().isEmpty() || data::parseNumber(input, 4, &d) ? Acceptable : Intermediate;
+        system::Decimal d;
+        return input.trimmed().isEmpty() || dataset::parseNumber(input, 4, &d) ? Acceptable : Intermediate;
     }
 };
 
@@ -65,35 +65,35 @@ void NumberEdit::setScale(int decimals)
     if (!m_typed) refresh(hasFocus());
 }
 
-Decimal NumberEdit::convert(const QString& text) const
+system::Decimal NumberEdit::convert(const QString& text) const
 {
     if (text.trimmed().isEmpty()) return {0, m_value.scale};
-    Decimal d;
-    if (!data::parseNumber(text, m_value.scale, &d)) {
-        throw data::DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text.trimmed()));
+    system::Decimal d;
+    if (!dataset::parseNumber(text, m_value.scale, &d)) {
+        throw dataset::DataSetError(QStringLiteral("'%1' não é um valor numérico válido").arg(text.trimmed()));
     }
     return d;
 }
 
-Decimal NumberEdit::value() const { return m_typed ? convert(text()) : m_value; }
+system::Decimal NumberEdit::value() const { return m_typed ? convert(text()) : m_value; }
 
-QString NumberEdit::typedText() const { return m_typed ? text().trimmed() : data::plainNumber(m_value); }
+QString NumberEdit::typedText() const { return m_typed ? text().trimmed() : dataset::plainNumber(m_value); }
 
-void NumberEdit::setValue(const Decimal& v)
+void NumberEdit::setValue(const system::Decimal& v)
 {
     m_value = v.rescaled(m_value.scale);
     m_typed = false;
     refresh(hasFocus());
 }
 
-void NumberEdit::setValue(double v) { setValue(data::decimalFromDouble(v)); }
+void NumberEdit::setValue(double v) { setValue(dataset::decimalFromDouble(v)); }
 
 void NumberEdit::refresh(bool editing)
 {
     QString t;
-    if (editing) t = data::plainNumber(m_value);
-    else if (m_currency) t = data::formatCurrency(m_value.rescaled(2));
-    else t = data::formatNumber(m_value, m_format);
+    if (editing) t = dataset::plainNumber(m_value);
+    else if (m_currency) t = dataset::formatCurrency(m_value.rescaled(2));
+    else t = dataset::formatNumber(m_value, m_format);
     m_showing = true;
     if (text() != t) setText(t);
     m_showing = false;

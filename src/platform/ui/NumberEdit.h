@@ -10,7 +10,7 @@
 // the typed text and throws the same error (the reading handler stops).
 // Empty text is 0.
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QLineEdit>
 
@@ -31,14 +31,14 @@ public:
     int scale() const { return m_value.scale; }
 
     // The value (the typed text while it is being typed). Throws
-    // data::DataSetError when that text is no number.
-    Decimal value() const;
+    // dataset::DataSetError when that text is no number.
+    system::Decimal value() const;
     double valueAsFloat() const { return value().toDouble(); }
     // The value as the user types it ("-50", "1234,5"), whatever the display
     // format shows without the focus ("(50,000)"): the text for messages
-    // about it and for data::requiredQuantity and its kin.
+    // about it and for dataset::requiredQuantity and its kin.
     QString typedText() const;
-    void setValue(const Decimal& v);
+    void setValue(const system::Decimal& v);
     void setValue(double v);
     // Converts the typed text now (as the focus leaving does): false after
     // the error box, the focus kept.
@@ -50,8 +50,8 @@ protected:
 
 private:
     void refresh(bool editing);
-    Decimal convert(const QString& text) const;
-    Decimal m_value{0, 4};
+    system::Decimal convert(const QString& text) const;
+    system::Decimal m_value{0, 4};
     QString m_format;
     bool m_currency = false;
     bool m_typed = false;   // the text was typed since it was last shown

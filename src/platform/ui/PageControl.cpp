@@ -1,6 +1,6 @@
-#include "PageControl.h"
+#include "platform/ui/PageControl.h"
 
-#include "Application.h"
+#include "platform/ui/Application.h"
 
 #include <QTabBar>
 

@@ -1,9 +1,9 @@
-#include "Pages.h"
+#include "platform/ui/Pages.h"
 
-#include "Application.h"
-#include "DataSet.h"
-#include "Messages.h"
-#include "PageControl.h"
+#include "platform/ui/Application.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace vitaro::ui {
 
 // ---------------------------------------------------------------- Page
 
-Page::Page(const QString& title, data::DataSet* dataSet, QWidget* parent)
+Page::Page(const QString& title, dataset::DataSet* dataSet, QWidget* parent)
     : QWidget(parent), m_title(title), m_dataSet(dataSet)
 {
 }
@@ -73,10 +73,10 @@ bool PageHost::concerned(const Page& p, Occasion occasion, int shown) const
 
 bool PageHost::askPending(Occasion occasion, int shown)
 {
-    std::vector<data::DataSet*> asked;
+    std::vector<dataset::DataSet*> asked;
     for (Page* p : m_pages) {
         if (!concerned(*p, occasion, shown) || !p->isDirty()) continue;
-        data::DataSet* ds = p->dataSet();
+        dataset::DataSet* ds = p->dataSet();
         if (ds && std::find(asked.begin(), asked.end(), ds) != asked.end()) continue;
         if (ds) asked.push_back(ds);
         std::vector<Page*> group;

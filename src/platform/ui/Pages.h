@@ -35,7 +35,7 @@
 
 #include <vector>
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 }
 
@@ -54,10 +54,10 @@ enum class PageAsk {
 class Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Page(const QString& title, data::DataSet* dataSet = nullptr, QWidget* parent = nullptr);
+    explicit Page(const QString& title, dataset::DataSet* dataSet = nullptr, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
-    data::DataSet* dataSet() const { return m_dataSet; }
+    dataset::DataSet* dataSet() const { return m_dataSet; }
     PageHost* host() const { return m_host; }
     int index() const { return m_index; }
     // Whether this is the page the notebook shows.
@@ -89,12 +89,12 @@ public:
     virtual void windowClosed();
 
 protected:
-    void setDataSet(data::DataSet* ds) { m_dataSet = ds; }
+    void setDataSet(dataset::DataSet* ds) { m_dataSet = ds; }
 
 private:
     friend class PageHost;
     QString m_title;
-    data::DataSet* m_dataSet = nullptr;
+    dataset::DataSet* m_dataSet = nullptr;
     PageHost* m_host = nullptr;
     int m_index = -1;
 };
@@ -120,8 +120,8 @@ public:
     PageControl* control() const { return m_control; }
 
     // Pages are loaded only while this dataset is open (the master rows).
-    void setMaster(data::DataSet* master) { m_master = master; }
-    data::DataSet* master() const { return m_master; }
+    void setMaster(dataset::DataSet* master) { m_master = master; }
+    dataset::DataSet* master() const { return m_master; }
 
     // The user's change of page (the notebook's onChanging): false keeps
     // the page. Errors of a save escape (the notebook shows them and stays).
@@ -157,7 +157,7 @@ private:
 
     PageControl* m_control;
     QString m_prompt;
-    data::DataSet* m_master = nullptr;
+    dataset::DataSet* m_master = nullptr;
     std::vector<Page*> m_pages;
 };
 

@@ -1,4 +1,4 @@
-#include "PasswordEdit.h"
+#include "platform/ui/PasswordEdit.h"
 
 #include <QLineEdit>
 

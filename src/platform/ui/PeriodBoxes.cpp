@@ -1,7 +1,7 @@
-#include "PeriodBoxes.h"
+#include "platform/ui/PeriodBoxes.h"
 
-#include "DataControls.h"
-#include "Masks.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Masks.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,10 +9,10 @@
 
 namespace vitaro::ui {
 
-data::Period PeriodBoxes::period() const
+dataset::Period PeriodBoxes::period() const
 {
-    if (!reversedMessage.isEmpty()) return data::requiredPeriod(from->fullText(), to->fullText(), reversedMessage);
-    return data::requiredPeriod(from->fullText(), to->fullText());
+    if (!reversedMessage.isEmpty()) return dataset::requiredPeriod(from->fullText(), to->fullText(), reversedMessage);
+    return dataset::requiredPeriod(from->fullText(), to->fullText());
 }
 
 QString PeriodBoxes::line() const
@@ -32,9 +32,9 @@ PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString&
     PeriodBoxes b;
     b.group = new QGroupBox(title, parent);
     auto* linha = new QHBoxLayout(b.group);
-    b.from = new MaskEdit(data::masks::Date, b.group);
+    b.from = new MaskEdit(dataset::masks::Date, b.group);
     b.from->setObjectName(fromName);
-    b.to = new MaskEdit(data::masks::Date, b.group);
+    b.to = new MaskEdit(dataset::masks::Date, b.group);
     b.to->setObjectName(toName);
     auto* de = new QLabel(QStringLiteral("De"), b.group);
     de->setBuddy(b.from);

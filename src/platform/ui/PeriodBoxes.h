@@ -1,10 +1,10 @@
 #pragma once
 // The period of a report window: a group of two date boxes, "De" and "até"
 // (mask "!99/99/0000;1;_"), read as a period whose ends are both dates and
-// whose end is not before its start (data::requiredPeriod), and the period
+// whose end is not before its start (dataset::requiredPeriod), and the period
 // line the reports print ("Período: De 01/03/2024 até 31/03/2024").
 
-#include "Convert.h"
+#include "platform/dataset/Convert.h"
 
 #include <QDate>
 #include <QString>
@@ -25,7 +25,7 @@ struct PeriodBoxes {
     QString reversedMessage;
 
     // Throws DataSetError: a box without a date, an end before the start.
-    data::Period period() const;
+    dataset::Period period() const;
     // "Período: De " from " até " to, as the boxes hold them.
     QString line() const;
     void set(const QDate& from, const QDate& to);

@@ -1,9 +1,9 @@
-#include "RecordButtons.h"
+#include "platform/ui/RecordButtons.h"
 
-#include "Beep.h"
-#include "DBGrid.h"
-#include "FieldLink.h"
-#include "Messages.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,7 @@
 
 namespace vitaro::ui {
 
-RecordButtons::RecordButtons(data::DataSource* source, QAbstractButton* novo, QAbstractButton* grava,
+RecordButtons::RecordButtons(dataset::DataSource* source, QAbstractButton* novo, QAbstractButton* grava,
                              QAbstractButton* cancela, QAbstractButton* exclui, QObject* parent, bool connectClicks)
     : QObject(parent), m_source(source), m_novo(novo), m_grava(grava), m_cancela(cancela), m_exclui(exclui)
 {
@@ -22,11 +22,11 @@ RecordButtons::RecordButtons(data::DataSource* source, QAbstractButton* novo, QA
         if (exclui) connect(exclui, &QAbstractButton::clicked, this, [this] { this->exclui(); });
     }
     markLeavesEdit(cancela);
-    if (source) connect(source, &data::DataSource::stateChanged, this, [this] { update(); });
+    if (source) connect(source, &dataset::DataSource::stateChanged, this, [this] { update(); });
     update();
 }
 
-data::DataSet* RecordButtons::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+dataset::DataSet* RecordButtons::dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
 
 void RecordButtons::setGrid(QWidget* grid, bool greyText)
 {
@@ -50,13 +50,13 @@ void RecordButtons::setEditingLook(bool editing)
 
 void RecordButtons::update()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     setEditingLook(ds && ds->isEditing());
 }
 
 void RecordButtons::novo()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds) return;
     if (beforeNovo && !beforeNovo()) return;
     if (m_first) m_first->setFocus(Qt::OtherFocusReason);
@@ -68,13 +68,13 @@ void RecordButtons::novo()
 
 void RecordButtons::grava()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds) return;
     // The window's rules see what the controls hold, also when Grava was
     // reached by its shortcut with the focus still in a box.
     if (ds->isEditing()) emit ds->updateRecord();
     if (beforeGrava && !beforeGrava()) return;
-    const bool wasInsert = ds->state() == data::DataSetState::Insert;
+    const bool wasInsert = ds->state() == dataset::DataSetState::Insert;
     ds->post();
     if (wasInsert && reopenAfterInsert) {
         ds->close();
@@ -87,7 +87,7 @@ void RecordButtons::grava()
 
 void RecordButtons::cancela()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds) return;
     if (beforeCancela && !beforeCancela()) return;
     ds->cancel();
@@ -97,7 +97,7 @@ void RecordButtons::cancela()
 
 void RecordButtons::exclui()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds || !ds->isActive() || ds->isEmpty()) return;
     if (beforeExclui && !beforeExclui()) return;
     if (beepBeforeDelete) ui::beep();
@@ -111,7 +111,7 @@ void RecordButtons::exclui()
 
 int RecordButtons::askSave()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds || !ds->isEditing()) return 0;
     const int answer = askSaveChanges(savePrompt);
     if (answer == MbYes) grava();

@@ -6,7 +6,7 @@
 // the dataset's state by themselves (a change typed into a data-aware
 // control starts editing and so switches them).
 
-#include "DataSet.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +26,7 @@ public:
     // The buttons' clicked signals are connected to novo(), grava(),
     // cancela() and exclui() unless connectClicks is false (then the window
     // calls them from its own handlers). A button may be nullptr.
-    RecordButtons(data::DataSource* source, QAbstractButton* novo, QAbstractButton* grava, QAbstractButton* cancela,
+    RecordButtons(dataset::DataSource* source, QAbstractButton* novo, QAbstractButton* grava, QAbstractButton* cancela,
                   QAbstractButton* exclui, QObject* parent = nullptr, bool connectClicks = true);
 
     // Disabled (and greyed) while editing; greyText false: disabled only.
@@ -65,10 +65,10 @@ public:
     void setEditingLook(bool editing);
     // Sets them from the dataset's state (done on every state change).
     void update();
-    data::DataSet* dataSet() const;
+    dataset::DataSet* dataSet() const;
 
 private:
-    QPointer<data::DataSource> m_source;
+    QPointer<dataset::DataSource> m_source;
     QPointer<QAbstractButton> m_novo, m_grava, m_cancela, m_exclui;
     QPointer<QWidget> m_grid;
     QPointer<QWidget> m_first;

@@ -1,16 +1,16 @@
-#include "RecordWindow.h"
+#include "platform/ui/RecordWindow.h"
 
-#include "Application.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "FieldLink.h"
-#include "Launcher.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "RecordButtons.h"
-#include "SearchFrame.h"
-#include "States.h"
-#include "UserEntry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/system/Launcher.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/ui/States.h"
+#include "platform/ui/UserEntry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,12 +28,12 @@ RecordWindow::RecordWindow(const RecordWindowDef& def, QWidget* parent) : Form(p
     setWindowTitle(def.caption);
     setFixedFrame(def.dialogBorder);
     build();
-    if (data::DataSet* ds = dataSet(); ds && !ds->isActive()) ds->open();
+    if (dataset::DataSet* ds = dataSet(); ds && !ds->isActive()) ds->open();
     m_botoes->update();
     finish();
 }
 
-data::DataSet* RecordWindow::dataSet() const { return m_def.source ? m_def.source->dataSet() : nullptr; }
+dataset::DataSet* RecordWindow::dataSet() const { return m_def.source ? m_def.source->dataSet() : nullptr; }
 QLineEdit* RecordWindow::searchBox() const { return m_search->searchBox(); }
 QWidget* RecordWindow::control(const QString& name) const { return m_controls.value(name); }
 DBEdit* RecordWindow::edit(const QString& name) const { return qobject_cast<DBEdit*>(control(name)); }
@@ -47,7 +47,7 @@ QGridLayout* RecordWindow::groupGrid(const QString& group) const { return m_grou
 
 void RecordWindow::build()
 {
-    data::DataSource* ds = m_def.source;
+    dataset::DataSource* ds = m_def.source;
 
     // Search, list and buttons in one column; the fields below the list or
     // in a column beside it.
@@ -151,12 +151,12 @@ void RecordWindow::build()
         // The address as shown, URL-encoded into the link; a mail program
         // that does not open is not told.
         connect(mail, &QPushButton::clicked, this,
-                [this, endereco] { sys::sendMail(endereco->text(), m_def.mailSubject); });
+                [this, endereco] { system::sendMail(endereco->text(), m_def.mailSubject); });
         habilita();
     }
 }
 
-QWidget* addRecordField(QGridLayout* grade, QWidget* dono, data::DataSource* ds, const RecordField& f,
+QWidget* addRecordField(QGridLayout* grade, QWidget* dono, dataset::DataSource* ds, const RecordField& f,
                         const std::function<void()>& changed)
 {
     auto rotulado = [&](QWidget* controle) {
@@ -238,7 +238,7 @@ void RecordWindow::fieldChanged() { m_botoes->update(); }
 
 void RecordWindow::askSave()
 {
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     if (!ds || !ds->isEditing()) return;
     const int answer = askSaveChanges(m_def.savePrompt);
     if (answer == MbYes) gravaClick();
@@ -250,13 +250,13 @@ bool RecordWindow::canClose()
     if (!m_def.asksToSave && !m_def.asksToSaveOnClose) return Form::canClose();
     if (!guarded([this] { askSave(); })) return false;
     // A change that could not be saved keeps the window open.
-    data::DataSet* ds = dataSet();
+    dataset::DataSet* ds = dataSet();
     return !(ds && ds->isEditing()) && Form::canClose();
 }
 
 void RecordWindow::fechaDataSet()
 {
-    if (data::DataSet* ds = dataSet()) ds->close();
+    if (dataset::DataSet* ds = dataSet()) ds->close();
 }
 
 void RecordWindow::formClose()

@@ -19,8 +19,8 @@
 //   ...
 //   TCorpoClinico::TCorpoClinico(QWidget* parent) : ui::RecordWindow(definicao(), parent) { ... }
 
-#include "DBGrid.h"
-#include "Form.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Form.h"
 
 #include <QList>
 #include <QMap>
@@ -37,10 +37,10 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 
@@ -78,12 +78,12 @@ struct RecordField {
     // Lookup: a lookup box showing `listField` of the list's row whose
     // `keyField` equals the field (a window whose list is made with the
     // window gives it later: lookup(name)->setListSource).
-    data::DataSource* list = nullptr;
+    dataset::DataSource* list = nullptr;
     QString keyField = QStringLiteral("CODIGO");
     QString listField;
 
     static RecordField lookup(QString name, QString field, QString caption, int row, int col, int span,
-                              data::DataSource* list, QString listField, QString group = {})
+                              dataset::DataSource* list, QString listField, QString group = {})
     {
         RecordField f(std::move(name), std::move(field), std::move(caption), row, col, span, Lookup, std::move(group));
         f.list = list;
@@ -97,7 +97,7 @@ struct RecordField {
 // `changed` runs whenever what the control shows changes (typed, picked,
 // clicked or loaded). Windows that lay out their own pages build their
 // fields with it.
-QWidget* addRecordField(QGridLayout* grid, QWidget* parent, data::DataSource* source, const RecordField& f,
+QWidget* addRecordField(QGridLayout* grid, QWidget* parent, dataset::DataSource* source, const RecordField& f,
                         const std::function<void()>& changed);
 
 struct RecordGroup {
@@ -110,7 +110,7 @@ struct RecordWindowDef {
     QString caption;
     bool dialogBorder = false;
     bool centred = false;
-    data::DataSource* source = nullptr;
+    dataset::DataSource* source = nullptr;
 
     // "Pesquisar por": the name column and the radio checked at opening.
     QString nameField = QStringLiteral("NOME");
@@ -164,7 +164,7 @@ public:
     explicit RecordWindow(const RecordWindowDef& def, QWidget* parent = nullptr);
 
     const RecordWindowDef& definition() const { return m_def; }
-    data::DataSet* dataSet() const;
+    dataset::DataSet* dataSet() const;
     RecordButtons* botoes() const { return m_botoes; }
     SearchFrame* searchFrame() const { return m_search; }
     QLineEdit* searchBox() const;

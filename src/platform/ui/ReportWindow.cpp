@@ -1,12 +1,12 @@
-#include "ReportWindow.h"
+#include "platform/ui/ReportWindow.h"
 
-#include "Application.h"
-#include "Clock.h"
-#include "DataControls.h"
-#include "DataSet.h"
-#include "Modal.h"
-#include "Preview.h"
-#include "Report.h"
+#include "platform/ui/Application.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Modal.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Report.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -46,7 +46,7 @@ void setSubtitle(report::Report& r, const QString& text)
 
 // ------------------------------------------------------------ SiteChoice
 
-SiteChoice::SiteChoice(data::DataSet* sites, const QString& lookupName, QWidget* parent)
+SiteChoice::SiteChoice(dataset::DataSet* sites, const QString& lookupName, QWidget* parent)
     : QGroupBox(QStringLiteral("Local de Apuração"), parent), sites(sites)
 {
     setObjectName(QStringLiteral("localApuracao"));
@@ -60,7 +60,7 @@ SiteChoice::SiteChoice(data::DataSet* sites, const QString& lookupName, QWidget*
     lista->setObjectName(lookupName);
     lista->setKeyField(QStringLiteral("CODIGO"));
     lista->setListField(QStringLiteral("NOME"));
-    lista->setListSource(new data::DataSource(sites, this));
+    lista->setListSource(new dataset::DataSource(sites, this));
     lista->setEnabled(false);
     lista->setMinimumWidth(220);
     caixa->addWidget(todas);
@@ -77,7 +77,7 @@ std::optional<int> SiteChoice::unidade() const
     if (!somente->isChecked()) return std::nullopt;
     // The list's current row: the site chosen, else the first by name.
     if (!sites->isActive() || sites->isEmpty())
-        throw data::DataSetError(QStringLiteral("Nenhuma unidade cadastrada!!!"));
+        throw dataset::DataSetError(QStringLiteral("Nenhuma unidade cadastrada!!!"));
     return sites->fieldByName(QStringLiteral("CODIGO"))->asInteger();
 }
 
@@ -97,7 +97,7 @@ void ReportWindow::build(const ReportWindowDef& def)
     for (const ReportDef& r : m_def.reports) m_reports.push_back(makeReport(r));
     if (local) local->sites->open();
     if (periodo.group) {
-        const QDate hoje = sys::today();
+        const QDate hoje = system::today();
         periodo.set(m_def.period.fromMonthStart ? QDate(hoje.year(), hoje.month(), 1) : hoje,
                     hoje.addDays(m_def.period.days));
     }

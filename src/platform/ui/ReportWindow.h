@@ -30,11 +30,11 @@
 // Windows that only print (their own form around) build their reports with
 // makeReport.
 
-#include "Form.h"
-#include "PeriodBoxes.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PeriodBoxes.h"
 
-#include "Columns.h"
-#include "PageHeader.h"
+#include "platform/report/Columns.h"
+#include "platform/report/PageHeader.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -51,10 +51,10 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
-namespace vitaro::data {
+namespace vitaro::dataset {
 class DataSet;
 class DataSource;
-}  // namespace vitaro::data
+}  // namespace vitaro::dataset
 
 namespace vitaro::ui {
 
@@ -64,7 +64,7 @@ class DBLookupComboBox;
 // per row of the dataset, and a summary counting the lines.
 struct ReportDef {
     QString name;
-    data::DataSet* dataSet = nullptr;
+    dataset::DataSet* dataSet = nullptr;
     report::PageHeader header;  // its title is the report's title
     std::vector<report::Column> columns;
     // The summary: the caption, bold, then the number of detail lines, at
@@ -94,11 +94,11 @@ class SiteChoice : public QGroupBox {
     Q_OBJECT
 public:
     // `sites`: CODIGO, NOME; `lookupName`: the list's objectName.
-    SiteChoice(data::DataSet* sites, const QString& lookupName, QWidget* parent);
+    SiteChoice(dataset::DataSet* sites, const QString& lookupName, QWidget* parent);
     QRadioButton* todas = nullptr;     // "Todas as unidades"
     QRadioButton* somente = nullptr;   // "Somente a unidade"
     DBLookupComboBox* lista = nullptr;
-    data::DataSet* sites = nullptr;
+    dataset::DataSet* sites = nullptr;
 
     // The site chosen; nothing with "Todas as unidades". Throws
     // DataSetError "Nenhuma unidade cadastrada!!!" when there is no site.
@@ -145,7 +145,7 @@ struct ReportWindowDef {
     QList<ReportChoice> choices;  // under the period, in this order
     // The site choice when set (CODIGO, NOME; opened with the window and
     // closed with it), under the choices.
-    data::DataSet* sites = nullptr;
+    dataset::DataSet* sites = nullptr;
     QString siteLookup = QStringLiteral("unidade");
     QString printName = QStringLiteral("imprimir");
     QString printCaption = QStringLiteral("&Imprimir");
@@ -177,7 +177,7 @@ public:
     // The definition's reports, in its order.
     report::Report* relatorio(int i = 0) const { return m_reports.at(i).get(); }
     // The period as typed (throws when it is no period).
-    data::Period period() const { return periodo.period(); }
+    dataset::Period period() const { return periodo.period(); }
 
     // Reads what the window chose into the report's dataset and returns the
     // report to preview (no preview).

@@ -1,7 +1,7 @@
-#include "SearchFrame.h"
+#include "platform/ui/SearchFrame.h"
 
-#include "Messages.h"
-#include "TextSearch.h"
+#include "platform/ui/Messages.h"
+#include "platform/dataset/TextSearch.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace vitaro::ui {
 
-RegistrySearch::RegistrySearch(QRadioButton* codeRadio, QRadioButton* nameRadio, QLineEdit* box, data::DataSet* list,
+RegistrySearch::RegistrySearch(QRadioButton* codeRadio, QRadioButton* nameRadio, QLineEdit* box, dataset::DataSet* list,
                                const QString& nameField, const QString& codeField, QObject* parent)
     : QObject(parent), m_code(codeRadio), m_name(nameRadio), m_list(list), m_nameField(nameField), m_codeField(codeField)
 {
@@ -30,12 +30,12 @@ bool RegistrySearch::search(const QString& text)
     if (!m_list || !m_list->isActive()) return false;
     if (isNumber) return m_list->locate(m_codeField, code);
     return m_list->locate(m_nameField, text,
-                          data::LocateCaseInsensitive | data::LocateAccentInsensitive | data::LocatePartialKey);
+                          dataset::LocateCaseInsensitive | dataset::LocateAccentInsensitive | dataset::LocatePartialKey);
 }
 
 bool acceptSearchText(QLineEdit* box)
 {
-    const QString problema = data::unsearchableText(box->text());
+    const QString problema = dataset::unsearchableText(box->text());
     if (problema.isEmpty()) return true;
     messageDlg(problema, MsgKind::Error);
     box->setFocus(Qt::OtherFocusReason);

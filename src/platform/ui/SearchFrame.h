@@ -14,7 +14,7 @@
 // Names are compared as every search compares them: accents and letter
 // case make no difference ("joao" moves to "JOÃO", data/TextSearch.h).
 
-#include "DataSet.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QGroupBox>
 #include <QPointer>
@@ -36,10 +36,10 @@ bool acceptSearchText(QLineEdit* box);
 class RegistrySearch : public QObject {
     Q_OBJECT
 public:
-    RegistrySearch(QRadioButton* codeRadio, QRadioButton* nameRadio, QLineEdit* box, data::DataSet* list,
+    RegistrySearch(QRadioButton* codeRadio, QRadioButton* nameRadio, QLineEdit* box, dataset::DataSet* list,
                    const QString& nameField, const QString& codeField = QStringLiteral("CODIGO"),
                    QObject* parent = nullptr);
-    void setDataSet(data::DataSet* list) { m_list = list; }
+    void setDataSet(dataset::DataSet* list) { m_list = list; }
     void setNameField(const QString& f) { m_nameField = f; }
     void setCodeField(const QString& f) { m_codeField = f; }
     // Runs the search for that text (what a change of the box does).
@@ -48,7 +48,7 @@ public:
 
 private:
     QPointer<QRadioButton> m_code, m_name;
-    QPointer<data::DataSet> m_list;
+    QPointer<dataset::DataSet> m_list;
     QString m_nameField, m_codeField;
 };
 
@@ -72,7 +72,7 @@ public:
     void setHint(const QString& text);
     // A further radio after the others, on the same row.
     QRadioButton* addRadio(const QString& objectName, const QString& caption);
-    void setDataSet(data::DataSet* list) { m_search->setDataSet(list); }
+    void setDataSet(dataset::DataSet* list) { m_search->setDataSet(list); }
     void setNameField(const QString& f) { m_search->setNameField(f); }
     void setCodeField(const QString& f) { m_search->setCodeField(f); }
     QRadioButton* codeRadio() const { return m_codeRadio; }

@@ -1,6 +1,6 @@
-#include "States.h"
+#include "platform/ui/States.h"
 
-#include "DataControls.h"
+#include "platform/ui/DataControls.h"
 
 #include <QComboBox>
 

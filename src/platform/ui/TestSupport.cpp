@@ -1,7 +1,7 @@
-#include "TestSupport.h"
+#include "platform/ui/TestSupport.h"
 
-#include "DBGrid.h"
-#include "FormManager.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/FormManager.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

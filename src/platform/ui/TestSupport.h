@@ -13,9 +13,9 @@
 // Use VITARO_UI_TEST_MAIN(Class) in place of QTEST_MAIN so the test runs
 // under ui::Application (the default error box, modal results).
 
-#include "Application.h"
-#include "Messages.h"
-#include "Modal.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "UserEntry.h"
+#include "platform/ui/UserEntry.h"
 
-#include "Application.h"
-#include "Messages.h"
-#include "MouseDrop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MouseDrop.h"
 
 #include <QApplication>
 #include <QFocusEvent>

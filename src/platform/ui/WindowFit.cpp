@@ -1,4 +1,4 @@
-#include "WindowFit.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -6,9 +6,9 @@
 // database has taken a tenth of the rows (seen from a second attachment
 // through the monitoring tables), and "gravado" when the apply returned.
 
-#include "DataSet.h"
-#include "Firebird.h"
-#include "Provider.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/Provider.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +27,7 @@ void say(const char* line)
 }
 
 // Rows the other attachments inserted so far, committed or not.
-qlonglong insertsElsewhere(fb::Attachment& att)
+qlonglong insertsElsewhere(firebird::Attachment& att)
 {
     auto tra = att.startTransaction(true);
     qlonglong n = 0;
@@ -53,15 +53,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "uso: vitaro-apply-helper <banco> <alterações>\n");
         return 2;
     }
-    fb::ConnectParams params;
+    firebird::ConnectParams params;
     params.database = args[1];
     const int changes = args[2].toInt();
 
     try {
-        data::Connection conn;
+        dataset::Connection conn;
         conn.setParams(params);
-        data::LocalProvider provider(QStringLiteral("DPClasses"), &conn, QStringLiteral("CLASSES"));
-        data::DataSet ds(nullptr, QStringLiteral("TBClasses"));
+        dataset::LocalProvider provider(QStringLiteral("DPClasses"), &conn, QStringLiteral("CLASSES"));
+        dataset::DataSet ds(nullptr, QStringLiteral("TBClasses"));
         ds.setProvider(&provider);
         ds.setCommandText(QStringLiteral("SELECT * FROM CLASSES WHERE CODIGO = 0"));
         ds.fieldSettings(QStringLiteral("CODIGO")).inWhere = true;
@@ -76,11 +76,11 @@ int main(int argc, char** argv)
         std::atomic<bool> done{false};
         std::thread watcher([&] {
             try {
-                auto att = fb::Attachment::attach(params);
+                auto att = firebird::Attachment::attach(params);
                 while (!done && insertsElsewhere(*att) < changes / 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 if (!done) say("em andamento");
                 att->detach();
-            } catch (const fb::Error& e) {
+            } catch (const firebird::Error& e) {
                 std::fprintf(stderr, "%s\n", e.what());
             }
         });

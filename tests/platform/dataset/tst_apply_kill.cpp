@@ -2,8 +2,8 @@
 // while it applies 2,000 cached changes leaves none of them in the database,
 // and one left to finish leaves all of them.
 
-#include "Firebird.h"
-#include "TestDatabase.h"
+#include "platform/firebird/Firebird.h"
+#include "tests/fixtures/TestDatabase.h"
 
 #include <QProcess>
 #include <QtTest>

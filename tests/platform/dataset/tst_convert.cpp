@@ -1,12 +1,12 @@
 // Text typed into unbound boxes converted to dates, times, whole numbers
 // and money, with the conversion error text when it is no such value.
 
-#include "Convert.h"
+#include "platform/dataset/Convert.h"
 
 #include <QtTest>
 
 using namespace vitaro;
-using namespace vitaro::data;
+using namespace vitaro::dataset;
 
 class TstConvert : public QObject {
     Q_OBJECT
@@ -131,7 +131,7 @@ private slots:
         QFETCH(qlonglong, units);
         QFETCH(QString, error);
         QString thrown;
-        std::optional<Decimal> got;
+        std::optional<system::Decimal> got;
         try {
             got = textToMoney(text);
         } catch (const DataSetError& e) {

@@ -3,13 +3,13 @@
 // change log applied through a table provider (where-all, reconcile), number
 // and text rules at assignment, in-memory datasets and notifications.
 
-#include "DataSet.h"
-#include "Firebird.h"
-#include "Provider.h"
-#include "Script.h"
-#include "TestDatabase.h"
-#include "Collation.h"
-#include "TextSearch.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/Provider.h"
+#include "platform/firebird/Script.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/dataset/Collation.h"
+#include "platform/dataset/TextSearch.h"
 
 #include <QtTest>
 
@@ -20,7 +20,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace vitaro;
-using namespace vitaro::data;
+using namespace vitaro::dataset;
 using vitaro::test::TestDatabase;
 
 namespace {
@@ -190,7 +190,7 @@ void TestDataSet::initTestCase()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-    fb::runScript(m_db->attachment(), QString::fromUtf8(kExtraSchema));
+    firebird::runScript(m_db->attachment(), QString::fromUtf8(kExtraSchema));
     m_conn = std::make_unique<Connection>();
     m_conn->setParams(m_db->params());
 }
@@ -216,7 +216,7 @@ void TestDataSet::run(const QString& sql, const QVector<QVariant>& params)
     auto tra = att.startTransaction();
     try {
         att.executeImmediate(*tra, sql, params);
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         qWarning("%s", e.what());  // names the fixture statement that failed
         throw;
     }
@@ -322,7 +322,7 @@ void TestDataSet::parseSql()
     QFETCH(QString, text);
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
-    const ParsedSql parsed = data::parseSql(text);
+    const ParsedSql parsed = dataset::parseSql(text);
     QCOMPARE(parsed.sql, sql);
     QCOMPARE(parsed.positions, names);
 }
@@ -566,7 +566,7 @@ void TestDataSet::failedOpenLeavesDataSetClosed()
         try {
             q->ds->open();
             QFAIL("the open succeeded");
-        } catch (const fb::Error& e) {
+        } catch (const firebird::Error& e) {
             QVERIFY(e.isDatabaseError());
             QVERIFY(!e.message().isEmpty());
         }
@@ -661,7 +661,7 @@ void TestDataSet::declaredFieldsTakeColumnsWhole_data()
     QTest::newRow("text from date") << "SELECT DATE '2024-03-05'" + one << int(FieldType::String) << 10
                                     << QVariant("05/03/2024");
     QTest::newRow("numeric from double") << "SELECT CAST(2.675 AS DOUBLE PRECISION)" + one << int(FieldType::Numeric)
-                                         << 0 << QVariant::fromValue(Decimal{268, 2});
+                                         << 0 << QVariant::fromValue(system::Decimal{268, 2});
     QTest::newRow("date and time from date") << "SELECT DATE '2024-03-05'" + one << int(FieldType::DateTime) << 0
                                              << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
 }
@@ -680,7 +680,7 @@ void TestDataSet::declaredFieldsTakeColumnsWhole()
     q->ds->declareField(def);
     q->ds->open();
     const QVariant got = (*q)["V"].value();
-    if (expected.userType() == qMetaTypeId<Decimal>()) QCOMPARE(got.value<Decimal>(), expected.value<Decimal>());
+    if (expected.userType() == qMetaTypeId<system::Decimal>()) QCOMPARE(got.value<system::Decimal>(), expected.value<system::Decimal>());
     else QCOMPARE(got, expected);
 }
 
@@ -719,7 +719,7 @@ void TestDataSet::valuesOfAProviderConvertedAsTheirFieldsAsk_data()
 
     const int own = -1;
     const auto t = [](FieldType f) { return int(f); };
-    const auto dec = [](qint64 units, int scale) { return QVariant::fromValue(Decimal{units, scale}); };
+    const auto dec = [](qint64 units, int scale) { return QVariant::fromValue(system::Decimal{units, scale}); };
     QTest::newRow("integer") << t(FieldType::Integer) << 0 << own << QVariant(-7) << QVariant(-7) << false;
     QTest::newRow("null") << t(FieldType::Integer) << 0 << own << QVariant() << QVariant() << false;
     QTest::newRow("small integer beyond its range") << t(FieldType::SmallInt) << 0 << own << QVariant(40000) << QVariant() << true;
@@ -779,7 +779,7 @@ void TestDataSet::valuesOfAProviderConvertedAsTheirFieldsAsk()
     QCOMPARE(ds.fieldByName(QStringLiteral("K"))->value(), QVariant(1));
     const QVariant got = ds.fieldByName(QStringLiteral("V"))->value();
     if (!expected.isValid()) QVERIFY(got.isNull());
-    else if (expected.userType() == qMetaTypeId<Decimal>()) QCOMPARE(got.value<Decimal>(), expected.value<Decimal>());
+    else if (expected.userType() == qMetaTypeId<system::Decimal>()) QCOMPARE(got.value<system::Decimal>(), expected.value<system::Decimal>());
     else QCOMPARE(got, expected);
 }
 
@@ -1628,8 +1628,8 @@ void TestDataSet::numericRoundsAtAssignment_data()
     QTest::newRow("typed 2,675") << 2 << QVariant("2,675") << "2.68";
     QTest::newRow("typed -0,005") << 2 << QVariant("-0,005") << "-0.01";
     QTest::newRow("four decimals at 2") << 2 << QVariant(45.0049) << "45.00";
-    QTest::newRow("decimal at higher scale") << 2 << QVariant::fromValue(Decimal{2675, 3}) << "2.68";
-    QTest::newRow("decimal at lower scale") << 5 << QVariant::fromValue(Decimal{15, 1}) << "1.50000";
+    QTest::newRow("decimal at higher scale") << 2 << QVariant::fromValue(system::Decimal{2675, 3}) << "2.68";
+    QTest::newRow("decimal at lower scale") << 5 << QVariant::fromValue(system::Decimal{15, 1}) << "1.50000";
     QTest::newRow("integer") << 2 << QVariant(7) << "7.00";
 }
 
@@ -1648,7 +1648,7 @@ void TestDataSet::numericRoundsAtAssignment()
     ds[QStringLiteral("VALOR")].setValue(input);
     QCOMPARE(ds[QStringLiteral("VALOR")].asDecimal().toString(), stored);
     ds.post();
-    QCOMPARE(ds[QStringLiteral("VALOR")].value().value<Decimal>().toString(), stored);
+    QCOMPARE(ds[QStringLiteral("VALOR")].value().value<system::Decimal>().toString(), stored);
 }
 
 // A rounded numeric WHERE column: the cached value is the stored one, so the
@@ -1662,12 +1662,12 @@ void TestDataSet::numericWhereColumnMatchesDatabase()
     (*c)["HEMOGLOBINA"].setValue(QStringLiteral("15,2"));
     c->ds->post();
     QVERIFY(c->kinds.isEmpty());
-    QCOMPARE(scalar(QStringLiteral("SELECT HEMATOCRITO FROM TABELASRV")).value<Decimal>(), (Decimal{4568, 2}));
+    QCOMPARE(scalar(QStringLiteral("SELECT HEMATOCRITO FROM TABELASRV")).value<system::Decimal>(), (system::Decimal{4568, 2}));
     c->ds->edit();
     (*c)["ERITROCITOS"].setValue(4.5);
     c->ds->post();
     QVERIFY2(c->kinds.isEmpty(), qPrintable(c->messages.join(QLatin1Char('\n'))));
-    QCOMPARE(scalar(QStringLiteral("SELECT ERITROCITOS FROM TABELASRV")).value<Decimal>(), (Decimal{450, 2}));
+    QCOMPARE(scalar(QStringLiteral("SELECT ERITROCITOS FROM TABELASRV")).value<system::Decimal>(), (system::Decimal{450, 2}));
     QVERIFY(c->ds->locate(QStringLiteral("HEMATOCRITO"), 45.68));
     c->ds->deleteRecord();
     QVERIFY(c->kinds.isEmpty());
@@ -2040,7 +2040,7 @@ END
     QCOMPARE(c->ds->recordCount(), 100000);
     const size_t open = heapInUse();
     c->ds->close();
-    data::RowArena::releasePool();  // what a close keeps for the next fetch
+    dataset::RowArena::releasePool();  // what a close keeps for the next fetch
     const qint64 held = qint64(open) - qint64(heapInUse());
     QVERIFY2(held > raw / 2, qPrintable(QStringLiteral("held %1 of %2").arg(held).arg(raw)));  // measured at all
     QVERIFY2(held < 2 * raw, qPrintable(QStringLiteral("held %1 bytes for %2 bytes of values").arg(held).arg(raw)));
@@ -2151,7 +2151,7 @@ void TestDataSet::numberedTransaction()
     cmd->ds->paramByName(QStringLiteral("C")).setValue(51);
     cmd->ds->execute();
     cmd->ds->paramByName(QStringLiteral("C")).setValue(50);  // duplicate key
-    QVERIFY_THROWS_EXCEPTION(fb::Error, cmd->ds->execute());
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, cmd->ds->execute());
     QVERIFY(!m_conn->inTransaction(6));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM TIPOSDECONSULTAS")), QVariant(qlonglong(1)));
 }

@@ -2,23 +2,23 @@
 // decimal comma, dot grouping, rounding half away from zero from the decimal
 // value, negative sections, the "###,###" zero, hh:mm times.
 
-#include "DataSet.h"
-#include "Format.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Format.h"
 
 #include <QtTest>
 
 using namespace vitaro;
-using namespace vitaro::data;
+using namespace vitaro::dataset;
 
 namespace {
 
 // "2.675" -> {2675, 3}: the exact decimal a column would hold.
-Decimal dec(const char* text)
+system::Decimal dec(const char* text)
 {
     const QString t = QString::fromLatin1(text);
     const int dot = int(t.indexOf(QLatin1Char('.')));
-    Decimal d;
-    const bool ok = Decimal::parse(t, dot < 0 ? 0 : int(t.size()) - dot - 1, &d);
+    system::Decimal d;
+    const bool ok = system::Decimal::parse(t, dot < 0 ? 0 : int(t.size()) - dot - 1, &d);
     Q_ASSERT(ok);
     return d;
 }
@@ -45,7 +45,7 @@ private slots:
 
 void TestFormat::formatNumberDecimal_data()
 {
-    QTest::addColumn<Decimal>("value");
+    QTest::addColumn<system::Decimal>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
 
@@ -78,7 +78,7 @@ void TestFormat::formatNumberDecimal_data()
 
 void TestFormat::formatNumberDecimal()
 {
-    QFETCH(Decimal, value);
+    QFETCH(system::Decimal, value);
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
     QCOMPARE(formatNumber(value, pattern), expected);
@@ -262,7 +262,7 @@ void TestFormat::typedNumbers()
     QFETCH(int, scale);
     QFETCH(bool, ok);
     QFETCH(qint64, units);
-    Decimal d{-999, 9};
+    system::Decimal d{-999, 9};
     QCOMPARE(parseNumber(typed, scale, &d), ok);
     if (ok) {
         QCOMPARE(d.units, units);

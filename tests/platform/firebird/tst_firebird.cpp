@@ -2,11 +2,11 @@
 // text in ISO8859_1, transactions, RETURNING, procedures, errors and
 // connection failures.
 
-#include "ErrorText.h"
-#include "Firebird.h"
-#include "Script.h"
-#include "TestDatabase.h"
-#include "TestServer.h"
+#include "platform/firebird/ErrorText.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/firebird/Script.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "tests/fixtures/TestServer.h"
 
 #include <ibase.h>
 
@@ -86,7 +86,7 @@ END^
 SET TERM ; ^
 )SQL";
 
-qint64 countRows(fb::Attachment& att, const QString& where = QString())
+qint64 countRows(firebird::Attachment& att, const QString& where = QString())
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, QStringLiteral("SELECT COUNT(*) FROM TIPOS") + where);
@@ -95,7 +95,7 @@ qint64 countRows(fb::Attachment& att, const QString& where = QString())
     return rs->int64At(0);
 }
 
-QVariant selectOne(fb::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
+QVariant selectOne(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
 {
     auto tra = att.startTransaction(true);
     auto st = att.prepare(*tra, sql);
@@ -148,7 +148,7 @@ void TestFirebird::initTestCase()
 {
     m_db = std::make_unique<TestDatabase>(TestDatabase::Content::Empty);
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-    fb::runScript(m_db->attachment(), QString::fromUtf8(kSchema));
+    firebird::runScript(m_db->attachment(), QString::fromUtf8(kSchema));
 }
 
 void TestFirebird::init()
@@ -166,7 +166,7 @@ void TestFirebird::roundTrip_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("expected");
 
-    auto dec = [](qint64 units, int scale) { return QVariant::fromValue(Decimal{units, scale}); };
+    auto dec = [](qint64 units, int scale) { return QVariant::fromValue(system::Decimal{units, scale}); };
     QTest::newRow("smallint max") << "SI" << QVariant(32767) << QVariant(32767);
     QTest::newRow("smallint min") << "SI" << QVariant(-32768) << QVariant(-32768);
     QTest::newRow("integer max") << "I" << QVariant(2147483647) << QVariant(2147483647);
@@ -241,8 +241,8 @@ void TestFirebird::roundTrip()
         QVERIFY2(!got.isValid(), qPrintable(got.toString()));
     } else {
         QCOMPARE(got.metaType(), expected.metaType());
-        if (expected.userType() == qMetaTypeId<Decimal>()) {
-            QCOMPARE(got.value<Decimal>().toString(), expected.value<Decimal>().toString());
+        if (expected.userType() == qMetaTypeId<system::Decimal>()) {
+            QCOMPARE(got.value<system::Decimal>().toString(), expected.value<system::Decimal>().toString());
         } else {
             QCOMPARE(got, expected);
         }
@@ -267,7 +267,7 @@ void TestFirebird::nullIsBoundAsNullForNotNullColumns()
     try {
         st->execute(*tra);
         QFAIL("a NULL into a NOT NULL column was accepted");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QCOMPARE(e.gdsCode(), long(isc_not_valid));
     }
@@ -329,10 +329,10 @@ void TestFirebird::doubleIntoNumericIsExact()
         tra->commit();
     }
     const QVariant v = selectOne(att, QStringLiteral("SELECT N3 FROM TIPOS"));
-    QCOMPARE(v.userType(), qMetaTypeId<Decimal>());
-    QCOMPARE(v.value<Decimal>().units, 300);
-    QCOMPARE(v.value<Decimal>().scale, 3);
-    QCOMPARE(v.value<Decimal>().toString(), QStringLiteral("0.300"));
+    QCOMPARE(v.userType(), qMetaTypeId<system::Decimal>());
+    QCOMPARE(v.value<system::Decimal>().units, 300);
+    QCOMPARE(v.value<system::Decimal>().scale, 3);
+    QCOMPARE(v.value<system::Decimal>().toString(), QStringLiteral("0.300"));
 }
 
 void TestFirebird::textOutsideCharsetIsRefused_data()
@@ -362,7 +362,7 @@ void TestFirebird::textOutsideCharsetIsRefused()
         if (param.isValid()) st->setParam(0, param);
         st->execute(*tra);
         QFAIL("text outside ISO8859_1 was accepted");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(!e.isDatabaseError());
         QCOMPARE(e.gdsCode(), 0);
         QVERIFY2(e.message().contains(QStringLiteral("ISO8859_1")), qPrintable(e.message()));
@@ -381,7 +381,7 @@ void TestFirebird::tooLongTextIsRefused()
     try {
         att.executeImmediate(*tra, QStringLiteral("INSERT INTO TIPOS (ID, VC) VALUES (1, ?)"), {QString(41, QLatin1Char('x'))});
         QFAIL("a 41-character text went into VARCHAR(40)");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QCOMPARE(e.sqlCode(), -303);
         QVERIFY2(e.message().contains(QStringLiteral("truncation")), qPrintable(e.message()));
@@ -424,7 +424,7 @@ void TestFirebird::transactionsAreIndependent()
         att.executeImmediate(*third, QStringLiteral("INSERT INTO TIPOS (ID) VALUES (3)"));
     }
     QCOMPARE(countRows(att), 1);
-    QVERIFY_THROWS_EXCEPTION(fb::Error, first->commit());
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, first->commit());
 }
 
 void TestFirebird::returningGivesTriggerKey()
@@ -465,21 +465,21 @@ void TestFirebird::executableProcedureOutput()
     auto& att = m_db->attachment();
     auto tra = att.startTransaction();
     auto st = att.prepare(*tra, QStringLiteral("EXECUTE PROCEDURE P_SOMA(?, ?)"));
-    QCOMPARE(st->kind(), fb::StatementKind::ExecProcedure);
+    QCOMPARE(st->kind(), firebird::StatementKind::ExecProcedure);
     QCOMPARE(st->columns().size(), 2);
     QCOMPARE(st->columns()[0].alias, QStringLiteral("TOTAL"));
     st->setParam(0, 2);
-    st->setParam(1, QVariant::fromValue(Decimal{1050, 2}));
+    st->setParam(1, QVariant::fromValue(system::Decimal{1050, 2}));
     st->execute(*tra);
     QCOMPARE(st->output().size(), 2);
-    QCOMPARE(st->output()[0].value<Decimal>().toString(), QStringLiteral("12.50"));
+    QCOMPARE(st->output()[0].value<system::Decimal>().toString(), QStringLiteral("12.50"));
     QCOMPARE(st->output()[1].toString(), QStringLiteral("soma de 2"));
 
     auto refused = att.prepare(*tra, QStringLiteral("EXECUTE PROCEDURE P_RECUSA"));
     try {
         refused->execute(*tra);
         QFAIL("the procedure's exception did not arrive");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QCOMPARE(e.gdsCode(), long(isc_except));
         // The exception's own text, accents included.
@@ -518,7 +518,7 @@ void TestFirebird::preparedStatementIsReused()
     auto tra = att.startTransaction();
     auto st = att.prepare(*tra, QStringLiteral("INSERT INTO TIPOS (ID, VC, N2, TX) VALUES (?, ?, ?, ?)"));
     const QVector<QVariantList> rows = {
-        {1, QStringLiteral("um texto comprido"), QVariant::fromValue(Decimal{100, 2}), QStringLiteral("blob 1")},
+        {1, QStringLiteral("um texto comprido"), QVariant::fromValue(system::Decimal{100, 2}), QStringLiteral("blob 1")},
         {2, QStringLiteral("ab"), QVariant(), QVariant()},
         {3, QVariant(), 2.5, QStringLiteral("blob 3")},
     };
@@ -526,7 +526,7 @@ void TestFirebird::preparedStatementIsReused()
         for (int i = 0; i < r.size(); ++i) st->setParam(i, r[i]);
         st->execute(*tra);
     }
-    QVERIFY_THROWS_EXCEPTION(fb::Error, st->setParam(4, 1));
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, st->setParam(4, 1));
     tra->commit();
 
     auto rtra = att.startTransaction(true);
@@ -538,7 +538,7 @@ void TestFirebird::preparedStatementIsReused()
         for (int i = 0; i < 4; ++i) {
             const QVariant v = rs->valueAt(i);
             cells << (!v.isValid() ? QStringLiteral("NULL")
-                      : v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString()
+                      : v.userType() == qMetaTypeId<system::Decimal>() ? v.value<system::Decimal>().toString()
                                                                : v.toString());
         }
         got << cells.join(QLatin1Char('|'));
@@ -583,7 +583,7 @@ void TestFirebird::databaseErrors()
             st->execute(*tra);
         }
         QFAIL("no error");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QCOMPARE(e.gdsCode(), gdsCode);
         QVERIFY(e.sqlCode() < 0);
@@ -627,15 +627,15 @@ void TestFirebird::errorsAsUsersSeeThem()
     auto other = m_db->attach();
     auto held = other->startTransaction();
     other->executeImmediate(*held, QStringLiteral("UPDATE TIPOS SET VC = 'outra' WHERE ID = 1"));
-    fb::ConnectParams p = m_db->params();
+    firebird::ConnectParams p = m_db->params();
     p.lockTimeoutSeconds = 1;
-    auto mine = fb::Attachment::attach(p);
+    auto mine = firebird::Attachment::attach(p);
     auto tra = mine->startTransaction();
     try {
         mine->executeImmediate(*tra, sql);
         QFAIL("no error");
-    } catch (const fb::Error& e) {
-        const fb::ErrorText t = fb::describeError(e);
+    } catch (const firebird::Error& e) {
+        const firebird::ErrorText t = firebird::describeError(e);
         QCOMPARE(t.text, told);
         QCOMPARE(t.details, e.message());
         for (const char* engine : {"exception", "ERRO_OPERACAO", "E_RECUSADO", "At procedure", "line:"})
@@ -654,9 +654,9 @@ void TestFirebird::scriptErrorNamesStatement()
         "CREATE TABLE SCRIPT_RUIM (X INTEIRO);\n"
         "CREATE TABLE SCRIPT_DEPOIS (X INTEGER);\n");
     try {
-        fb::runScript(att, script);
+        firebird::runScript(att, script);
         QFAIL("the script ran");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QVERIFY2(e.message().contains(QStringLiteral("CREATE TABLE SCRIPT_RUIM")), qPrintable(e.message()));
     }
@@ -676,28 +676,28 @@ void TestFirebird::missingDatabase()
 {
     QFETCH(QString, relativePath);
     const QString path = m_db->dirPath() + QLatin1Char('/') + relativePath;
-    fb::ConnectParams p;
+    firebird::ConnectParams p;
     p.database = path;
     try {
-        fb::Attachment::attach(p);
+        firebird::Attachment::attach(p);
         QFAIL("attached to a database that does not exist");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
     }
     QVERIFY(!QFileInfo::exists(path));
 
     p.database.clear();
-    QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Attachment::attach(p));
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, firebird::Attachment::attach(p));
 }
 
 void TestFirebird::createRefusesExistingFile()
 {
     const QFileInfo before(m_db->path());
-    fb::ConnectParams p = m_db->params();
+    firebird::ConnectParams p = m_db->params();
     try {
-        fb::Attachment::create(p);
+        firebird::Attachment::create(p);
         QFAIL("created over an existing database");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(m_db->path()), qPrintable(e.message()));
     }
     const QFileInfo after(m_db->path());
@@ -725,21 +725,21 @@ void TestFirebird::unreachableServer()
         QVERIFY(listener.listen(QHostAddress::LocalHost));
         port = listener.serverPort();
     }
-    fb::ConnectParams p;
+    firebird::ConnectParams p;
     p.database = QStringLiteral("127.0.0.1/%1:/tmp/vitaro-nao-existe.fdb").arg(port);
     p.password = QStringLiteral("qualquer");
     p.connectTimeoutSeconds = 1;  // the shortest there is: the silent listener takes all of it
     QElapsedTimer timer;
     timer.start();
     try {
-        fb::Attachment::attach(p);
+        firebird::Attachment::attach(p);
         QFAIL("attached to a server that is not there");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QVERIFY(e.gdsCode() != 0);
         QVERIFY(!e.message().isEmpty());
         // The user reads a sentence, the engine's text stays for the details.
-        const fb::ErrorText t = fb::describeError(e);
+        const firebird::ErrorText t = firebird::describeError(e);
         QCOMPARE(t.text, QStringLiteral("Sem conexão com o banco de dados: a conexão caiu ou não pôde ser feita. Tente "
                                         "a operação novamente."));
         QCOMPARE(t.details, e.message());
@@ -754,17 +754,17 @@ void TestFirebird::wrongPasswordOnServer()
     QVERIFY2(server.isValid(), qPrintable(server.errorString()));
 
     // The right password creates and opens a database on the server.
-    fb::ConnectParams p = server.params(QStringLiteral("login.fdb"));
-    fb::Attachment::create(p)->detach();
-    QVERIFY(fb::Attachment::attach(p)->isAttached());
+    firebird::ConnectParams p = server.params(QStringLiteral("login.fdb"));
+    firebird::Attachment::create(p)->detach();
+    QVERIFY(firebird::Attachment::attach(p)->isAttached());
 
     p.password = QStringLiteral("senha-errada");
     QElapsedTimer timer;
     timer.start();
     try {
-        fb::Attachment::attach(p);
+        firebird::Attachment::attach(p);
         QFAIL("attached with a wrong password");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
         QCOMPARE(e.gdsCode(), long(isc_login));
     }
@@ -772,7 +772,7 @@ void TestFirebird::wrongPasswordOnServer()
 
     // A file that is not on the server is reported, not created.
     p = server.params(QStringLiteral("nao-existe.fdb"));
-    QVERIFY_THROWS_EXCEPTION(fb::Error, fb::Attachment::attach(p));
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, firebird::Attachment::attach(p));
     QVERIFY(!QFileInfo::exists(server.dirPath() + QStringLiteral("/nao-existe.fdb")));
 }
 

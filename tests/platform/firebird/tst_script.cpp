@@ -1,7 +1,7 @@
 // Splitting of schema scripts into statements: terminators, SET TERM,
 // comments and quoted text that holds terminators.
 
-#include "Script.h"
+#include "platform/firebird/Script.h"
 
 #include <QtTest>
 
@@ -60,7 +60,7 @@ void TestScript::splitScript()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, statements);
-    QCOMPARE(vitaro::fb::splitScript(script), statements);
+    QCOMPARE(vitaro::firebird::splitScript(script), statements);
 }
 
 QTEST_GUILESS_MAIN(TestScript)

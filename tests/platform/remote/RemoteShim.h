@@ -6,15 +6,15 @@
 // name, the suite's datasets reach it through the SOAP connection, and the
 // numbered transactions are started and committed on the server.
 
-#include "DataSet.h"
-#include "Dispatcher.h"
-#include "Firebird.h"
-#include "Provider.h"
-#include "Script.h"
-#include "ServerThread.h"
-#include "SoapConnection.h"
-#include "TestDatabase.h"
-#include "UDatacliente.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/Provider.h"
+#include "platform/firebird/Script.h"
+#include "appserver/ServerThread.h"
+#include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "data/UDatacliente.h"
 
 #include <QtTest>
 
@@ -27,7 +27,7 @@ namespace vitaro::test {
 // Stands for the data module's connection: the server's.
 class RemoteTestConnection {
 public:
-    void setParams(const fb::ConnectParams& params)
+    void setParams(const firebird::ConnectParams& params)
     {
         appserver::Settings s;
         s.database = params.database;
@@ -66,18 +66,18 @@ private:
 };
 
 // Stands for a local provider: the server's provider of the same name.
-class RemoteTestProvider : public data::Provider {
+class RemoteTestProvider : public dataset::Provider {
 public:
     RemoteTestProvider(const QString& name, RemoteTestConnection* conn, const QString& table = {})
         : Provider(name), m_conn(conn)
     {
         conn->publish(name, table);
     }
-    QVector<data::FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int tid) override
+    QVector<dataset::FieldDef> describe(const QString& sql, const QVector<QVariant>& params, int tid) override
     {
         return remote()->describe(sql, params, tid);
     }
-    void fetch(const QString& sql, const QVector<QVariant>& params, int tid, data::FetchSink& sink) override
+    void fetch(const QString& sql, const QVector<QVariant>& params, int tid, dataset::FetchSink& sink) override
     {
         remote()->fetch(sql, params, tid, sink);
     }
@@ -85,14 +85,14 @@ public:
     {
         remote()->execute(sql, params, tid);
     }
-    data::ApplyBatchResult applyChanges(const QVector<data::ChangeRequest>& changes, int maxErrors,
+    dataset::ApplyBatchResult applyChanges(const QVector<dataset::ChangeRequest>& changes, int maxErrors,
                                         int transactionId = 0) override
     {
         return remote()->applyChanges(changes, maxErrors, transactionId);
     }
 
 private:
-    data::Provider* remote() { return m_conn->client().provider(name()); }
+    dataset::Provider* remote() { return m_conn->client().provider(name()); }
     RemoteTestConnection* m_conn;
 };
 

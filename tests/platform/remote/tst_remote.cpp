@@ -6,17 +6,17 @@
 // in time and show the SQL-wait cursor, and https works with a certificate
 // of the installation's own.
 
-#include "DataSet.h"
-#include "Dispatcher.h"
-#include "HttpClient.h"
-#include "Firebird.h"
-#include "Provider.h"
-#include "Script.h"
-#include "ServerThread.h"
-#include "SoapConnection.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
-#include "Wire.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/remote/HttpClient.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/dataset/Provider.h"
+#include "platform/firebird/Script.h"
+#include "appserver/ServerThread.h"
+#include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/ui/TestSupport.h"
+#include "platform/remote/Wire.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -33,7 +33,7 @@
 #include <memory>
 
 using namespace vitaro;
-using data::DataSet;
+using dataset::DataSet;
 using remote::RemoteError;
 using vitaro::test::TestDatabase;
 
@@ -97,19 +97,19 @@ QByteArray envelope(const QString& operation, const std::function<void(QXmlStrea
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid()) return (a.isNull() || !a.isValid()) == (b.isNull() || !b.isValid());
-    if (a.userType() == qMetaTypeId<Decimal>() && b.userType() == qMetaTypeId<Decimal>())
-        return a.value<Decimal>() == b.value<Decimal>();
+    if (a.userType() == qMetaTypeId<system::Decimal>() && b.userType() == qMetaTypeId<system::Decimal>())
+        return a.value<system::Decimal>() == b.value<system::Decimal>();
     return a.userType() == b.userType() && a == b;
 }
 
 QString show(const QVariant& v)
 {
-    if (v.userType() == qMetaTypeId<Decimal>()) return QStringLiteral("Decimal(%1)").arg(v.value<Decimal>().toString());
+    if (v.userType() == qMetaTypeId<system::Decimal>()) return QStringLiteral("system::Decimal(%1)").arg(v.value<system::Decimal>().toString());
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(v.typeName())).arg(v.toString());
 }
 
 // The same query opened directly on the provider and through the server.
-void openLocallyAndRemotely(DataSet& local, DataSet& far, data::LocalProvider* provider,
+void openLocallyAndRemotely(DataSet& local, DataSet& far, dataset::LocalProvider* provider,
                             remote::SoapConnection* server, const QString& sql)
 {
     local.setProvider(provider);
@@ -164,8 +164,8 @@ private:
     qlonglong count(const QString& table);
 
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<data::Connection> m_local;
-    std::unique_ptr<data::LocalProvider> m_localProvider;
+    std::unique_ptr<dataset::Connection> m_local;
+    std::unique_ptr<dataset::LocalProvider> m_localProvider;
     std::unique_ptr<appserver::ServerThread> m_server;
     QString m_key;
     std::unique_ptr<remote::SoapConnection> m_client;
@@ -175,10 +175,10 @@ void TstRemote::initTestCase()
 {
     m_db = std::make_unique<TestDatabase>();
     QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-    fb::runScript(m_db->attachment(), QString::fromUtf8(kTables));
-    m_local = std::make_unique<data::Connection>();
+    firebird::runScript(m_db->attachment(), QString::fromUtf8(kTables));
+    m_local = std::make_unique<dataset::Connection>();
     m_local->setParams(m_db->params());
-    m_localProvider = std::make_unique<data::LocalProvider>(QStringLiteral("DPSelect"), m_local.get());
+    m_localProvider = std::make_unique<dataset::LocalProvider>(QStringLiteral("DPSelect"), m_local.get());
 
     appserver::Settings s;
     s.database = m_db->path();
@@ -256,16 +256,16 @@ void TstRemote::everyTypeArrivesAsLocally()
         "INSERT INTO TST_ALL (ID, SI, I, BI, N2, N4, D, F, DT, TM, TS, VC, CH, TX, BL, BO) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     run(QStringLiteral("INSERT INTO TST_ALL (ID) VALUES (1)"));  // every column NULL
-    run(insert, {2, -32768, 2147483647, QVariant(qlonglong(-9223372036854775807LL)), QVariant::fromValue(Decimal{-12345, 2}),
-                 QVariant::fromValue(Decimal{123456789012345678LL, 4}), 0.1, 1.5, QDate(1, 1, 1), QTime(0, 0),
+    run(insert, {2, -32768, 2147483647, QVariant(qlonglong(-9223372036854775807LL)), QVariant::fromValue(system::Decimal{-12345, 2}),
+                 QVariant::fromValue(system::Decimal{123456789012345678LL, 4}), 0.1, 1.5, QDate(1, 1, 1), QTime(0, 0),
                  QDateTime(QDate(1900, 1, 1), QTime(0, 0)),
                  QStringLiteral("Ação\tcom \\barra\\N, <tags> & \"aspas\" 'simples'"), QStringLiteral("ab"),
                  QStringLiteral("linha 1\r\nlinha 2\rfim\n\n"), allBytes, true});
-    run(insert, {3, 32767, -2147483647 - 1, QVariant(qlonglong(9223372036854775807LL)), QVariant::fromValue(Decimal{0, 2}),
-                 QVariant::fromValue(Decimal{-1, 4}), 1e308, -3.25, QDate(9999, 12, 31), QTime(23, 59, 59, 999),
+    run(insert, {3, 32767, -2147483647 - 1, QVariant(qlonglong(9223372036854775807LL)), QVariant::fromValue(system::Decimal{0, 2}),
+                 QVariant::fromValue(system::Decimal{-1, 4}), 1e308, -3.25, QDate(9999, 12, 31), QTime(23, 59, 59, 999),
                  QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56, 789)), QStringLiteral(""),
                  QStringLiteral("\x01\x1f\x7f"), QStringLiteral("\\N"), QByteArray(""), false});
-    run(insert, {4, 0, 0, 0, QVariant::fromValue(Decimal{5, 2}), QVariant::fromValue(Decimal{0, 4}), -0.0, 0.0,
+    run(insert, {4, 0, 0, 0, QVariant::fromValue(system::Decimal{5, 2}), QVariant::fromValue(system::Decimal{0, 4}), -0.0, 0.0,
                  QDate(2000, 1, 1), QTime(12, 0), QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 1)),
                  QStringLiteral("\\"), QStringLiteral("   "), QString(QChar(0xFF)) + QStringLiteral(" ÿ é Ç"),
                  QByteArray("\x00\x00", 2), QVariant()});
@@ -386,22 +386,22 @@ void TstRemote::answerRowsAreReadOnlyInTheirPlace()
 namespace {
 
 // A cell read straight from a row line, as the value readRow gives for it.
-QVariant valueOfCell(const data::RawCell& cell, const data::FieldDef& column)
+QVariant valueOfCell(const dataset::RawCell& cell, const dataset::FieldDef& column)
 {
-    using data::FieldType;
+    using dataset::FieldType;
     if (cell.null) return {};
     constexpr qint64 msPerDay = 86400000;
     switch (column.type) {
     case FieldType::SmallInt: case FieldType::Integer: return int(cell.i);
     case FieldType::LargeInt: return qlonglong(cell.i);
-    case FieldType::Numeric: return QVariant::fromValue(Decimal{cell.i, column.scale});
+    case FieldType::Numeric: return QVariant::fromValue(system::Decimal{cell.i, column.scale});
     case FieldType::Float: return cell.d;
     case FieldType::Boolean: return cell.i != 0;
-    case FieldType::Date: return fb::dateFromDays(int(cell.i));
+    case FieldType::Date: return firebird::dateFromDays(int(cell.i));
     case FieldType::Time: return QTime(0, 0).addMSecs(int(cell.i));
     case FieldType::DateTime: {
         const qint64 days = cell.i >= 0 ? cell.i / msPerDay : -((-cell.i + msPerDay - 1) / msPerDay);
-        return QDateTime(fb::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(cell.i - days * msPerDay)));
+        return QDateTime(firebird::dateFromDays(int(days)), QTime(0, 0).addMSecs(int(cell.i - days * msPerDay)));
     }
     case FieldType::Blob: return QByteArray(cell.text, cell.length);
     default: return QString::fromLatin1(cell.text, cell.length);
@@ -416,7 +416,7 @@ QVariant valueOfCell(const data::RawCell& cell, const data::FieldDef& column)
 // which then accepts or refuses it as before.
 void TstRemote::rowCellsReadAsTheirValues_data()
 {
-    using data::FieldType;
+    using dataset::FieldType;
     QTest::addColumn<QList<int>>("types");
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("direct");  // read straight into cells
@@ -469,15 +469,15 @@ void TstRemote::rowCellsReadAsTheirValues()
     QFETCH(bool, direct);
     QFETCH(bool, valid);
 
-    QVector<data::FieldDef> columns;
+    QVector<dataset::FieldDef> columns;
     for (int t : types) {
-        data::FieldDef c(QStringLiteral("C%1").arg(columns.size()), data::FieldType(t), 0);
-        if (c.type == data::FieldType::Numeric) c.scale = 2;
+        dataset::FieldDef c(QStringLiteral("C%1").arg(columns.size()), dataset::FieldType(t), 0);
+        if (c.type == dataset::FieldType::Numeric) c.scale = 2;
         columns.push_back(c);
     }
     QVector<QVariant> values;
     QCOMPARE(remote::wire::readRow(QString::fromUtf8(line), columns, &values), valid);
-    std::vector<data::RawCell> cells;
+    std::vector<dataset::RawCell> cells;
     QByteArray text("restos de uma linha anterior");
     QCOMPARE(remote::wire::readCells(line, columns, &cells, &text), direct);
     if (!direct) return;
@@ -496,8 +496,8 @@ void TstRemote::parametersReachTheDatabaseUnchanged_data()
     QTest::newRow("int") << "I" << QVariant(-42);
     QTest::newRow("qlonglong") << "BI" << QVariant(qlonglong(-9223372036854775807LL));
     QTest::newRow("double") << "D" << QVariant(2.0 / 3.0);
-    QTest::newRow("decimal") << "N4" << QVariant::fromValue(Decimal{-98765, 3});
-    QTest::newRow("decimal into a double") << "D" << QVariant::fromValue(Decimal{125, 2});
+    QTest::newRow("decimal") << "N4" << QVariant::fromValue(system::Decimal{-98765, 3});
+    QTest::newRow("decimal into a double") << "D" << QVariant::fromValue(system::Decimal{125, 2});
     QTest::newRow("text with escapes") << "VC" << QVariant(QStringLiteral("a\\t\tb\r\n\\u0041 <&>"));
     QTest::newRow("text, Latin-1 accents") << "VC" << QVariant(QStringLiteral("São João ÿ"));
     QTest::newRow("text bytes") << "VC" << QVariant(QByteArray("Jos\xe9"));
@@ -550,18 +550,18 @@ void TstRemote::statementErrorsAreTheLocalErrors()
     QFETCH(QVector<QVariant>, params);
     QFETCH(bool, database);
     run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (7, 'existe')"));
-    auto attempt = [&](data::Provider& p) -> fb::Error {
+    auto attempt = [&](dataset::Provider& p) -> firebird::Error {
         try {
             p.execute(sql, params, 0);
         } catch (const RemoteError& e) {
-            return fb::Error(QStringLiteral("remote error instead of the statement's: ") + e.message());
-        } catch (const fb::Error& e) {
+            return firebird::Error(QStringLiteral("remote error instead of the statement's: ") + e.message());
+        } catch (const firebird::Error& e) {
             return e;
         }
-        return fb::Error(QStringLiteral("no error"));
+        return firebird::Error(QStringLiteral("no error"));
     };
-    const fb::Error local = attempt(*m_localProvider);
-    const fb::Error far = attempt(*m_client->provider(QStringLiteral("DPSelect")));
+    const firebird::Error local = attempt(*m_localProvider);
+    const firebird::Error far = attempt(*m_client->provider(QStringLiteral("DPSelect")));
     QCOMPARE(far.message(), local.message());
     QCOMPARE(far.isDatabaseError(), database);
     QCOMPARE(local.isDatabaseError(), database);
@@ -671,11 +671,11 @@ void TstRemote::changeWithoutWhereNeverRuns_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("type");
     for (bool server : {false, true}) {
-        for (auto kind : {data::ChangeRequest::Modify, data::ChangeRequest::Delete}) {
-            for (auto type : {data::FieldType::Memo, data::FieldType::Blob}) {
+        for (auto kind : {dataset::ChangeRequest::Modify, dataset::ChangeRequest::Delete}) {
+            for (auto type : {dataset::FieldType::Memo, dataset::FieldType::Blob}) {
                 QTest::addRow("%s, %s, every field %s", server ? "application server" : "local provider",
-                              kind == data::ChangeRequest::Modify ? "update" : "delete",
-                              type == data::FieldType::Memo ? "Memo" : "Blob")
+                              kind == dataset::ChangeRequest::Modify ? "update" : "delete",
+                              type == dataset::FieldType::Memo ? "Memo" : "Blob")
                     << server << int(kind) << int(type);
             }
         }
@@ -691,19 +691,19 @@ void TstRemote::changeWithoutWhereNeverRuns()
     QFETCH(int, type);
     run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (1, 'a')"));
     run(QStringLiteral("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (2, 'b')"));
-    data::ChangeRequest change;
-    change.kind = data::ChangeRequest::Kind(kind);
+    dataset::ChangeRequest change;
+    change.kind = dataset::ChangeRequest::Kind(kind);
     change.names = {QStringLiteral("CODIGO"), QStringLiteral("SECAO")};
-    change.types = {data::FieldType(type), data::FieldType(type)};
+    change.types = {dataset::FieldType(type), dataset::FieldType(type)};
     change.inWhere = {false, false};
     change.oldValues = {1, QStringLiteral("a")};
-    change.newValues = change.kind == data::ChangeRequest::Modify ? QVector<QVariant>{1, QStringLiteral("mudou")}
+    change.newValues = change.kind == dataset::ChangeRequest::Modify ? QVector<QVariant>{1, QStringLiteral("mudou")}
                                                                   : QVector<QVariant>{QVariant(), QVariant()};
-    change.changed = {false, change.kind == data::ChangeRequest::Modify};
+    change.changed = {false, change.kind == dataset::ChangeRequest::Modify};
 
-    data::LocalProvider local(QStringLiteral("DPClasses"), m_local.get(), QStringLiteral("CLASSES"));
-    data::Provider* p = viaServer ? m_client->provider(QStringLiteral("DPClasses")) : &local;
-    const data::ApplyResult r = p->apply(change);
+    dataset::LocalProvider local(QStringLiteral("DPClasses"), m_local.get(), QStringLiteral("CLASSES"));
+    dataset::Provider* p = viaServer ? m_client->provider(QStringLiteral("DPClasses")) : &local;
+    const dataset::ApplyResult r = p->apply(change);
     QVERIFY(!r.ok);
     QVERIFY(!r.databaseError);
     QVERIFY2(r.message.startsWith(QStringLiteral("Alteração recusada: nenhum campo localiza o registro em CLASSES")),
@@ -808,7 +808,7 @@ void TstRemote::sessionsKeepTheirOwnTransactions()
         QFAIL("committed a transaction that is gone");
     } catch (const RemoteError&) {
         QFAIL("a statement error was expected, not a connection error");
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY2(e.message().contains(QStringLiteral("1 não está ativa")), qPrintable(e.message()));
     }
     bool active = true;
@@ -832,7 +832,7 @@ void TstRemote::abandonedTransactionsAreRolledBack()
     m_server->invoke([&](appserver::AppServer& s) { rolledBack = s.dispatcher().rollbackIdle(0); });
     QCOMPARE(rolledBack, 1);
     QCOMPARE(count(QStringLiteral("CLASSES")), 0);
-    QVERIFY_THROWS_EXCEPTION(fb::Error, gone.commit(3));
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, gone.commit(3));
 }
 
 // A statement that waits for a row another workstation's transaction holds
@@ -856,7 +856,7 @@ void TstRemote::aWaitForAnotherWorkstationEnds()
         QFAIL("the second update did not wait for the first");
     } catch (const RemoteError& e) {
         QFAIL(qPrintable(e.message()));
-    } catch (const fb::Error& e) {
+    } catch (const firebird::Error& e) {
         QVERIFY(e.isDatabaseError());
     }
     QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
@@ -1150,7 +1150,7 @@ void TstRemote::cursorShowsSqlWaitDuringEachCall()
     // Also when the call fails.
     ds.close();
     ds.setCommandText(QStringLiteral("SELECT * FROM NAO_EXISTE"));
-    QVERIFY_THROWS_EXCEPTION(fb::Error, ds.open());
+    QVERIFY_THROWS_EXCEPTION(firebird::Error, ds.open());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 

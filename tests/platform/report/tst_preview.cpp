@@ -3,13 +3,13 @@
 // already laid out (totals once) and runs the after-print step, which looking
 // at the preview never runs; a failed print says why and loses nothing.
 
-#include "Clock.h"
-#include "DataSet.h"
-#include "Paint.h"
-#include "Preview.h"
-#include "Print.h"
-#include "Report.h"
-#include "TestSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Preview.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -23,7 +23,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using namespace vitaro::data;
+using namespace vitaro::dataset;
 using namespace vitaro::report;
 
 namespace {
@@ -101,13 +101,13 @@ class TestPreview : public QObject {
 private slots:
     void init()
     {
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
         qunsetenv("VITARO_PRINT_PDF_DIR");
     }
     void cleanup()
     {
         setPrinterSeam(nullptr);
-        sys::setFixedNow({});
+        system::setFixedNow({});
     }
 
     void navigationShowsEachPage();

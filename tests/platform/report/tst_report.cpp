@@ -3,11 +3,11 @@
 // text that flows over pages, composite jobs, per-print changes, after-print
 // steps (printing through the PDF seam), formats, painting.
 
-#include "Clock.h"
-#include "DataSet.h"
-#include "Paint.h"
-#include "Print.h"
-#include "Report.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Paint.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using namespace vitaro::data;
+using namespace vitaro::dataset;
 using namespace vitaro::report;
 
 namespace {
@@ -141,8 +141,8 @@ class TestReport : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); }
-    void cleanup() { sys::setFixedNow({}); }
+    void init() { system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); }
+    void cleanup() { system::setFixedNow({}); }
 
     void pagesOfAList_data();
     void pagesOfAList();

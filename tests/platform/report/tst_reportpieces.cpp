@@ -3,14 +3,14 @@
 // common page headers, and fixed-pitch text documents printed straight on the
 // printer seam or shown over a window until Esc.
 
-#include "Clock.h"
-#include "DataSet.h"
-#include "Layout.h"
-#include "PageHeader.h"
-#include "Print.h"
-#include "Report.h"
-#include "TextDocument.h"
-#include "TextScreen.h"
+#include "platform/system/Clock.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Layout.h"
+#include "platform/report/PageHeader.h"
+#include "platform/report/Print.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextDocument.h"
+#include "platform/report/TextScreen.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -19,7 +19,7 @@
 #include <QtTest>
 
 using namespace vitaro;
-using namespace vitaro::data;
+using namespace vitaro::dataset;
 using namespace vitaro::report;
 
 Q_DECLARE_METATYPE(vitaro::report::LogoFrame)
@@ -59,8 +59,8 @@ class TestReportPieces : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { sys::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); }
-    void cleanup() { sys::setFixedNow({}); }
+    void init() { system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); }
+    void cleanup() { system::setFixedNow({}); }
 
     void logoFrame_data();
     void logoFrame();

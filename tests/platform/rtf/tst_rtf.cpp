@@ -3,7 +3,7 @@
 // (escapes, \uN with its fallback, destinations left out, paragraph marks);
 // damaged input refused with a message, also when cut or scrambled anywhere.
 
-#include "Rtf.h"
+#include "platform/rtf/Rtf.h"
 
 #include <QElapsedTimer>
 #include <QFont>

@@ -2,7 +2,7 @@
 // case, defaults for missing and non-integer values, "1"/"0" booleans, and
 // writes that keep every other line of the file.
 
-#include "IniFile.h"
+#include "platform/system/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-using vitaro::sys::IniFile;
+using vitaro::system::IniFile;
 
 namespace {
 

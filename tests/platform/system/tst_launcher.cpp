@@ -1,9 +1,9 @@
 // Starting other programs from a command line, the recording seam, and the
 // single-instance socket.
 
-#include "Launcher.h"
-#include "Signals.h"
-#include "SingleInstance.h"
+#include "platform/system/Launcher.h"
+#include "platform/system/Signals.h"
+#include "platform/system/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 
 #include <csignal>
 
-using namespace vitaro::sys;
+using namespace vitaro::system;
 
 class TstLauncher : public QObject {
     Q_OBJECT

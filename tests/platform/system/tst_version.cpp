@@ -1,15 +1,15 @@
 // The version record: read from files without running them, stamped into
 // the built programs, and the comparison that decides an update.
 
-#include "Version.h"
-#include "VersionInfo.h"
+#include "platform/system/Version.h"
+#include "platform/system/VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using vitaro::sys::FileVersion;
+using vitaro::system::FileVersion;
 
 Q_DECLARE_METATYPE(FileVersion)
 
@@ -39,7 +39,7 @@ private slots:
 
 void TstVersion::readsRecordFromFile_data()
 {
-    using vitaro::sys::encodeVersionRecord;
+    using vitaro::system::encodeVersionRecord;
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("found");
     QTest::addColumn<FileVersion>("expected");
@@ -70,7 +70,7 @@ void TstVersion::readsRecordFromFile()
     QFETCH(bool, found);
     QFETCH(FileVersion, expected);
     QTemporaryDir dir;
-    const auto v = vitaro::sys::readFileVersion(writeFile(dir, QStringLiteral("prog"), content));
+    const auto v = vitaro::system::readFileVersion(writeFile(dir, QStringLiteral("prog"), content));
     QCOMPARE(v.has_value(), found);
     if (found) QCOMPARE(v->toString(), expected.toString());
 }
@@ -79,7 +79,7 @@ void TstVersion::builtProgramCarriesProjectVersion()
 {
     // The build stamps the project's version (project(Vitaro VERSION a.b.c.d))
     // into the programs; it is read back without running them.
-    const auto v = vitaro::sys::readFileVersion(QStringLiteral(STAMPED_EXE));
+    const auto v = vitaro::system::readFileVersion(QStringLiteral(STAMPED_EXE));
     QVERIFY2(v.has_value(), STAMPED_EXE);
     QCOMPARE(v->major, quint16(VITARO_VERSION_MAJOR));
     QCOMPARE(v->minor, quint16(VITARO_VERSION_MINOR));
@@ -93,10 +93,10 @@ void TstVersion::readerAloneCarriesNoRecord()
 {
     // This test program holds the reader (and its marker) but no stamped
     // record: the reader must not find its own marker.
-    QVERIFY(!vitaro::sys::readFileVersion(QCoreApplication::applicationFilePath()).has_value());
-    QVERIFY(!vitaro::sys::ownVersion().has_value());
-    QVERIFY(!vitaro::sys::readFileVersion(QStringLiteral("/nao/existe/vitaro")).has_value());
-    QVERIFY(!vitaro::sys::readFileVersion(QString()).has_value());
+    QVERIFY(!vitaro::system::readFileVersion(QCoreApplication::applicationFilePath()).has_value());
+    QVERIFY(!vitaro::system::ownVersion().has_value());
+    QVERIFY(!vitaro::system::readFileVersion(QStringLiteral("/nao/existe/vitaro")).has_value());
+    QVERIFY(!vitaro::system::readFileVersion(QString()).has_value());
 }
 
 void TstVersion::needsUpdate_data()
@@ -118,7 +118,7 @@ void TstVersion::needsUpdate()
     QFETCH(FileVersion, server);
     QFETCH(FileVersion, running);
     QFETCH(bool, update);
-    QCOMPARE(vitaro::sys::needsUpdate(server, running), update);
+    QCOMPARE(vitaro::system::needsUpdate(server, running), update);
 }
 
 QTEST_GUILESS_MAIN(TstVersion)

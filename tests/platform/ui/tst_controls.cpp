@@ -3,14 +3,14 @@
 // lookup box over a list that is reopened, and the grid's pick-list column,
 // column widths and the tool tip of a cut cell.
 
-#include "Clock.h"
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "Format.h"
-#include "Messages.h"
-#include "MonthCalendar.h"
-#include "NumberEdit.h"
-#include "TestSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/dataset/Format.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/MonthCalendar.h"
+#include "platform/ui/NumberEdit.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -26,9 +26,9 @@
 
 using namespace vitaro;
 using namespace vitaro::ui;
-using data::DataSet;
-using data::FieldDef;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldDef;
+using dataset::FieldType;
 
 namespace {
 
@@ -84,7 +84,7 @@ private:
 private slots:
     void init()
     {
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 10), QTime(9, 30)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 10), QTime(9, 30)));
         m_window = std::make_unique<QWidget>();
         m_layout = new QVBoxLayout(m_window.get());
         m_other = new QLineEdit(m_window.get());
@@ -97,7 +97,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        sys::setFixedNow(QDateTime());
+        system::setFixedNow(QDateTime());
     }
 
     // ---------------------------------------------------------------- calendar
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!marked(today));
         // The clock moved on: showing again marks the new day only.
         cal.setShowToday(true);
-        sys::setFixedNow(QDateTime(QDate(2024, 3, 11), QTime(0, 1)));
+        system::setFixedNow(QDateTime(QDate(2024, 3, 11), QTime(0, 1)));
         cal.hide();
         cal.show();
         QVERIFY(marked(QDate(2024, 3, 11)));
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(edit->text(), shown);
         // Back in the box: the plain value to type over.
         edit->setFocus();
-        QCOMPARE(edit->text(), data::plainNumber(Decimal{units, 4}));
+        QCOMPARE(edit->text(), dataset::plainNumber(system::Decimal{units, 4}));
     }
 
     // Text that is no number: the conversion error when the focus leaves,
@@ -284,10 +284,10 @@ private slots:
         QFETCH(QString, typed);
         ScriptedMessages boxes;
         auto* edit = add(new NumberEdit(QStringLiteral("0.00;(0.00)"), m_window.get()));
-        edit->setValue(Decimal{200000, 4});
+        edit->setValue(system::Decimal{200000, 4});
         QCOMPARE(edit->text(), QStringLiteral("20,00"));
         test::typeText(edit, typed);
-        QVERIFY_THROWS_EXCEPTION(data::DataSetError, edit->value());
+        QVERIFY_THROWS_EXCEPTION(dataset::DataSetError, edit->value());
         test::leave(edit);
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(boxes.shown()[0].kind, MsgKind::Error);
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(edit.text(), QStringLiteral("50,000"));
         edit.setValue(2.00005);  // rounds half away from zero to four places
         QCOMPARE(edit.value().units, qint64(20001));
-        edit.setValue(Decimal{-123456789, 6});  // -123,456789
+        edit.setValue(system::Decimal{-123456789, 6});  // -123,456789
         QCOMPARE(edit.value().units, qint64(-1234568));
         QCOMPARE(edit.text(), QStringLiteral("(123,457)"));
         edit.setScale(2);
@@ -413,7 +413,7 @@ private slots:
         list.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Vinte"));
         list.post();
         list.first();
-        data::DataSource listSrc(&list);
+        dataset::DataSource listSrc(&list);
 
         DataSet rec;
         rec.declareField(def(QStringLiteral("ITEM"), FieldType::Integer));
@@ -421,7 +421,7 @@ private slots:
         rec.append();
         rec.fieldByName(QStringLiteral("ITEM"))->setValue(key);
         rec.post();
-        data::DataSource recSrc(&rec);
+        dataset::DataSource recSrc(&rec);
 
         auto* box = add(new DBLookupComboBox(m_window.get()));
         box->setObjectName(QStringLiteral("DBLookupComboBox1"));
@@ -445,7 +445,7 @@ private slots:
         for (int i = 0; i < rowsAfter.size(); ++i) QCOMPARE(box->itemText(i), QStringLiteral("Novo %1").arg(rowsAfter[i]));
         if (bound) {
             QCOMPARE(rec.fieldByName(QStringLiteral("ITEM"))->value(), key);
-            QCOMPARE(rec.state(), data::DataSetState::Browse);
+            QCOMPARE(rec.state(), dataset::DataSetState::Browse);
         }
     }
 
@@ -458,7 +458,7 @@ private slots:
         list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
         list.createDataSet();
         fillList(list, {10, 20}, QStringLiteral("Item "));
-        data::DataSource listSrc(&list);
+        dataset::DataSource listSrc(&list);
 
         DataSet rec;
         rec.declareField(def(QStringLiteral("ITEM"), FieldType::Integer));
@@ -467,7 +467,7 @@ private slots:
         rec.append();
         rec.fieldByName(QStringLiteral("ITEM"))->setValue(99);
         rec.post();
-        data::DataSource recSrc(&rec);
+        dataset::DataSource recSrc(&rec);
 
         auto* box = add(new DBLookupComboBox(m_window.get()));
         box->setObjectName(QStringLiteral("DBLookupComboBox1"));
@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(box->text(), QString());
 
         test::pick(m_window.get(), QStringLiteral("DBLookupComboBox1"), QStringLiteral("Item 10"));
-        QCOMPARE(rec.state(), data::DataSetState::Edit);
+        QCOMPARE(rec.state(), dataset::DataSetState::Edit);
         QCOMPARE(rec.fieldByName(QStringLiteral("ITEM"))->asInteger(), 10);
         rec.post();
         QCOMPARE(box->text(), QStringLiteral("Item 10"));
@@ -538,7 +538,7 @@ private slots:
             ds.post();
         }
         ds.first();
-        data::DataSource src(&ds);
+        dataset::DataSource src(&ds);
 
         auto* grid = add(new DBGrid(m_window.get()));
         grid->setDataSource(&src);
@@ -563,7 +563,7 @@ private slots:
         // Leaving the row saves it.
         grid->setFocus();
         grid->selectRow(row == 0 ? 1 : 0);
-        QCOMPARE(ds.state(), data::DataSetState::Browse);
+        QCOMPARE(ds.state(), dataset::DataSetState::Browse);
         ds.setRecNo(row);
         QCOMPARE(ds.fieldByName(QStringLiteral("CARRO"))->value(), stored);
     }
@@ -603,7 +603,7 @@ private slots:
             ds.fieldByName(QStringLiteral("OPERADOR"))->setAsString(QString::fromLatin1(l.operador));
             ds.post();
         }
-        data::DataSource src(&ds);
+        dataset::DataSource src(&ds);
         auto* grid = add(new DBGrid(m_window.get()));
         grid->setMinimumSize(760, 160);
         grid->setDataSource(&src);
@@ -679,7 +679,7 @@ private slots:
         ds.append();
         ds.fieldByName(QStringLiteral("HORA"))->setValue(QStringLiteral("07:00"));
         ds.post();
-        data::DataSource src(&ds);
+        dataset::DataSource src(&ds);
         auto* grid = add(new DBGrid(m_window.get()));
         grid->setDataSource(&src);
         GridColumn carro{QStringLiteral("CARRO"), QString(), 0, true};
@@ -689,7 +689,7 @@ private slots:
         QVERIFY(!grid->editCell(0, 0));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->dataModel()->index(0, 0)).center());
         QVERIFY(!grid->findChild<QComboBox*>(QStringLiteral("PickList")));
-        QCOMPARE(ds.state(), data::DataSetState::Browse);
+        QCOMPARE(ds.state(), dataset::DataSetState::Browse);
         // F2 opens the row's pick list.
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_F2);

@@ -5,15 +5,15 @@
 // rows while a record is inserted; and the unbound spin box's clamping.
 // The masked fields also go through a real database to see what is stored.
 
-#include "DataControls.h"
-#include "DBGrid.h"
-#include "Firebird.h"
-#include "Messages.h"
-#include "Provider.h"
-#include "RecordButtons.h"
-#include "States.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Messages.h"
+#include "platform/dataset/Provider.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/States.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,9 +24,9 @@
 
 using namespace vitaro;
 using namespace vitaro::ui;
-using data::DataSet;
-using data::FieldDef;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldDef;
+using dataset::FieldType;
 
 namespace {
 
@@ -64,7 +64,7 @@ class TstDataControls : public QObject {
 private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<DataSet> m_ds;
-    std::unique_ptr<data::DataSource> m_src;
+    std::unique_ptr<dataset::DataSource> m_src;
     DBEdit* m_nome = nullptr;
     DBEdit* m_nasc = nullptr;
     DBEdit* m_cep = nullptr;
@@ -112,7 +112,7 @@ private slots:
         addRow(1, QStringLiteral("Ana"), QDate(1980, 5, 3), QStringLiteral("Y"), QStringLiteral("SP"));
         addRow(2, QStringLiteral("Bruno"), QVariant(), QVariant(), QStringLiteral("AP"));
         m_ds->first();
-        m_src = std::make_unique<data::DataSource>(m_ds.get());
+        m_src = std::make_unique<dataset::DataSource>(m_ds.get());
 
         m_window = std::make_unique<QWidget>();
         m_window->setObjectName(QStringLiteral("Janela"));
@@ -163,7 +163,7 @@ private slots:
     // Handlers of the change signals see the record in edit already.
     void editingStartsAtFirstAction()
     {
-        QList<data::DataSetState> seen;
+        QList<dataset::DataSetState> seen;
         auto record = [&] { seen << m_ds->state(); };
         connect(m_nome, &QLineEdit::textChanged, this, record);
         connect(m_ativo, &QCheckBox::toggled, this, record);
@@ -171,29 +171,29 @@ private slots:
         connect(m_obs, &QPlainTextEdit::textChanged, this, record);
 
         test::typeText(m_nome, QStringLiteral("X"), false);
-        QCOMPARE(seen.value(0), data::DataSetState::Edit);
+        QCOMPARE(seen.value(0), dataset::DataSetState::Edit);
         m_ds->cancel();
 
         seen.clear();
         test::click(m_ativo);
-        QCOMPARE(seen, QList<data::DataSetState>{data::DataSetState::Edit});
+        QCOMPARE(seen, QList<dataset::DataSetState>{dataset::DataSetState::Edit});
         QCOMPARE(m_ds->fieldByName(QStringLiteral("ATIVO"))->asString(), QStringLiteral("N"));
         m_ds->cancel();
         QVERIFY(m_ativo->isChecked());
 
         seen.clear();
         test::pick(m_window.get(), QStringLiteral("DBComboBox1"), QStringLiteral("FN"));
-        QCOMPARE(seen.value(0), data::DataSetState::Edit);
+        QCOMPARE(seen.value(0), dataset::DataSetState::Edit);
         QCOMPARE(m_ds->fieldByName(QStringLiteral("ESTADO"))->asString(), QStringLiteral("FN"));
         m_ds->cancel();
 
         seen.clear();
         test::typeText(m_obs, QStringLiteral("a"), false);
-        QCOMPARE(seen.value(0), data::DataSetState::Edit);
+        QCOMPARE(seen.value(0), dataset::DataSetState::Edit);
         m_ds->cancel();
         // Moving around a control is no edit.
         test::pressKey(m_nome, Qt::Key_End);
-        QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+        QCOMPARE(m_ds->state(), dataset::DataSetState::Browse);
     }
 
     void writtenOnFocusLossAndBeforePost()
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(m_nasc->hasFocus());  // the focus stays
         QCOMPARE(m_ds->fieldByName(QStringLiteral("NASC"))->asDate(), QDate(1980, 5, 3));
         // The post fails as well and nothing is saved.
-        QVERIFY_THROWS_EXCEPTION(data::DataSetError, m_ds->post());
+        QVERIFY_THROWS_EXCEPTION(dataset::DataSetError, m_ds->post());
         QVERIFY(m_ds->isEditing());
 
         test::typeText(m_nasc, QStringLiteral("29022024"));
@@ -271,7 +271,7 @@ private slots:
         m_ds->next();
         QCOMPARE(spy.count(), 1);
         QCOMPARE(ticks.count(), 1);  // the box follows the record
-        QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+        QCOMPARE(m_ds->state(), dataset::DataSetState::Browse);
     }
 
     void lookupMovesItsList()
@@ -287,7 +287,7 @@ private slots:
             list.post();
         }
         list.first();
-        data::DataSource listSrc(&list);
+        dataset::DataSource listSrc(&list);
 
         DataSet rec;
         rec.declareField(def(QStringLiteral("ID"), FieldType::Integer));
@@ -299,7 +299,7 @@ private slots:
             rec.post();
         }
         rec.first();
-        data::DataSource recSrc(&rec);
+        dataset::DataSource recSrc(&rec);
 
         auto* box = new DBLookupComboBox(m_window.get());
         box->setObjectName(QStringLiteral("DBLookupComboBox1"));
@@ -324,14 +324,14 @@ private slots:
 
         // A pick: edit, field, list row, then picked().
         int seenKey = 0;
-        data::DataSetState seenState = data::DataSetState::Browse;
+        dataset::DataSetState seenState = dataset::DataSetState::Browse;
         connect(box, &DBLookupComboBox::picked, this, [&] {
             seenKey = list.fieldByName(QStringLiteral("CODIGO"))->asInteger();
             seenState = rec.state();
         });
         test::pick(m_window.get(), QStringLiteral("DBLookupComboBox1"), QStringLiteral("Trinta"));
         QCOMPARE(seenKey, 30);
-        QCOMPARE(seenState, data::DataSetState::Edit);
+        QCOMPARE(seenState, dataset::DataSetState::Edit);
         QCOMPARE(rec.fieldByName(QStringLiteral("ITEM"))->asInteger(), 30);
 
         // Unbound: blank before any pick, a pick moves the list.
@@ -470,7 +470,7 @@ private slots:
         test::click(novo);
         test::typeText(m_nome, QStringLiteral("Caio"));
         test::click(grava);
-        QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+        QCOMPARE(m_ds->state(), dataset::DataSetState::Browse);
         QCOMPARE(test::gridRows(grid), antes + QStringList{QStringLiteral("|Caio")});
         QCOMPARE(grid->currentIndex().row(), 2);
 
@@ -545,7 +545,7 @@ private slots:
             list.fieldByName(QStringLiteral("NOME"))->setValue(QString::fromLatin1(n));
             list.post();
         }
-        data::DataSource listSrc(&list);
+        dataset::DataSource listSrc(&list);
 
         QWidget window;
         window.setObjectName(QStringLiteral("Resultado"));
@@ -606,7 +606,7 @@ private slots:
 
         if (!focused) {
             QCOMPARE(shown(), before);
-            QCOMPARE(m_ds->state(), data::DataSetState::Browse);
+            QCOMPARE(m_ds->state(), dataset::DataSetState::Browse);
             QCOMPARE(m_ds->fieldByName(QStringLiteral("ESTADO"))->value(), stored);
             QVERIFY2(scroll->verticalScrollBar()->value() > 0, "the window did not scroll");
             QCOMPARE(QApplication::focusWidget(), elsewhere);
@@ -673,7 +673,7 @@ private slots:
         ds.append();
         ds.fieldByName(QStringLiteral("FONE"))->setValue(stored);
         ds.post();
-        data::DataSource src(&ds);
+        dataset::DataSource src(&ds);
         QWidget w;
         auto* l = new QVBoxLayout(&w);
         auto* fone = new DBEdit(&w);
@@ -694,7 +694,7 @@ private slots:
         test::pressKey(fone, Qt::Key_Tab);
         QTRY_VERIFY(!fone->hasFocus());
         QCOMPARE(fone->displayText(), shown);
-        QCOMPARE(ds.state(), data::DataSetState::Browse);
+        QCOMPARE(ds.state(), dataset::DataSetState::Browse);
         QCOMPARE(ds.fieldByName(QStringLiteral("FONE"))->value(), stored);
 
         // Keys that reach the box without the focus still type into the
@@ -713,10 +713,10 @@ private slots:
     {
         test::TestDatabase db;
         QVERIFY2(db.isValid(), qPrintable(db.errorString()));
-        data::Connection conn;
+        dataset::Connection conn;
         conn.setParams(db.params());
         conn.open();
-        data::LocalProvider dp(QStringLiteral("DPPadrao"), &conn, QStringLiteral("PADRAO"));
+        dataset::LocalProvider dp(QStringLiteral("DPPadrao"), &conn, QStringLiteral("PADRAO"));
         DataSet padrao(nullptr, QStringLiteral("TBPadrao"));
         padrao.setProvider(&dp);
         padrao.setCommandText(QStringLiteral("SELECT * FROM PADRAO"));
@@ -725,7 +725,7 @@ private slots:
         padrao.fieldSettings(QStringLiteral("TELEFONE")).editMask = QStringLiteral("!\\(99\\)0000-0000;1;_");
         padrao.afterPost = [](DataSet& d) { d.applyUpdates(0); };
         padrao.open();
-        data::DataSource src(&padrao);
+        dataset::DataSource src(&padrao);
 
         QWidget w;
         auto* l = new QVBoxLayout(&w);
@@ -745,7 +745,7 @@ private slots:
         padrao.post();
         QCOMPARE(padrao.changeCount(), 0);
 
-        fb::Attachment& att = db.attachment();
+        firebird::Attachment& att = db.attachment();
         auto tra = att.startTransaction(true);
         auto st = att.prepare(*tra, QStringLiteral("SELECT CEP, TELEFONE FROM PADRAO WHERE CODIGO = ?"));
         st->setParam(0, 7);

@@ -2,8 +2,8 @@
 // digits only, blank as NULL), the way back to the box, and completeness of
 // unbound date boxes typed key by key.
 
-#include "DataControls.h"
-#include "EditMask.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/EditMask.h"
 
 #include <QtTest>
 

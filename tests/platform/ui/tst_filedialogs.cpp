@@ -2,7 +2,7 @@
 // dialog in Qt's form, the default extension is added only to a name without
 // one, and Cancel gives an empty name.
 
-#include "FileDialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QtTest>
 

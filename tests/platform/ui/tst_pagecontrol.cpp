@@ -2,9 +2,9 @@
 // sees the page being left as current, may veto, and a failure in it keeps
 // the old page; pages set from code run no handler.
 
-#include "Messages.h"
-#include "PageControl.h"
-#include "TestSupport.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QLabel>
 #include <QTabBar>

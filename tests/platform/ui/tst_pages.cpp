@@ -4,11 +4,11 @@
 // changes; pages sharing one dataset asked once; a failing save keeping the
 // page or the window; pages set from code and master changes.
 
-#include "DataSet.h"
-#include "Messages.h"
-#include "PageControl.h"
-#include "Pages.h"
-#include "TestSupport.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Pages.h"
+#include "platform/ui/TestSupport.h"
 
 #include <QTabBar>
 #include <QtTest>
@@ -25,7 +25,7 @@ const QString kPergunta = QStringLiteral("Deseja salvar as alterações ?");
 // A page that records what the host asks of it.
 class Pagina : public ui::Page {
 public:
-    Pagina(const QString& titulo, data::DataSet* ds, QStringList* log) : ui::Page(titulo, ds), m_log(log) {}
+    Pagina(const QString& titulo, dataset::DataSet* ds, QStringList* log) : ui::Page(titulo, ds), m_log(log) {}
     void load() override { *m_log << QStringLiteral("load ") + title(); }
     void save() override
     {
@@ -46,15 +46,15 @@ private:
     QStringList* m_log;
 };
 
-std::unique_ptr<data::DataSet> memoria(const char* nome)
+std::unique_ptr<dataset::DataSet> memoria(const char* nome)
 {
-    auto ds = std::make_unique<data::DataSet>(nullptr, QString::fromLatin1(nome));
-    ds->declareField(data::FieldDef(QStringLiteral("NOME"), data::FieldType::String, 20));
+    auto ds = std::make_unique<dataset::DataSet>(nullptr, QString::fromLatin1(nome));
+    ds->declareField(dataset::FieldDef(QStringLiteral("NOME"), dataset::FieldType::String, 20));
     ds->createDataSet();
     return ds;
 }
 
-void edita(data::DataSet* ds)
+void edita(dataset::DataSet* ds)
 {
     ds->append();
     ds->fieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("X"));
@@ -65,7 +65,7 @@ void edita(data::DataSet* ds)
 class TstPages : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<data::DataSet> mestre, a, b, c;
+    std::unique_ptr<dataset::DataSet> mestre, a, b, c;
     std::unique_ptr<ui::PageControl> pc;
     ui::PageHost* host = nullptr;
     Pagina *pa = nullptr, *pb = nullptr, *pc1 = nullptr, *pc2 = nullptr;
@@ -155,7 +155,7 @@ private slots:
         ui::ScriptedMessages msgs;
         host->setActivePage(de);
         host->page(de)->holdWhileDirty = segura;
-        data::DataSet* ds = editado == QLatin1String("A") ? a.get() : editado == QLatin1String("B") ? b.get() : nullptr;
+        dataset::DataSet* ds = editado == QLatin1String("A") ? a.get() : editado == QLatin1String("B") ? b.get() : nullptr;
         if (ds) edita(ds);
         if (resposta > 0) msgs.answer(resposta);
         else if (resposta < 0) msgs.answerEscape();
@@ -216,7 +216,7 @@ private slots:
         QFETCH(QStringList, esperado);
         ui::ScriptedMessages msgs;
         host->setActivePage(mostrada);
-        for (data::DataSet* ds : {a.get(), b.get(), c.get()}) edita(ds);
+        for (dataset::DataSet* ds : {a.get(), b.get(), c.get()}) edita(ds);
         msgs.answer(ui::MbYes);
         msgs.answer(ui::MbNo);
         if (fechando) QVERIFY(host->queryClose());
@@ -232,7 +232,7 @@ private slots:
     {
         ui::ScriptedMessages msgs;
         host->setActivePage(1);
-        for (data::DataSet* ds : {a.get(), b.get(), c.get()}) edita(ds);
+        for (dataset::DataSet* ds : {a.get(), b.get(), c.get()}) edita(ds);
         msgs.answer(ui::MbYes);
         msgs.answerEscape();
         QVERIFY(!host->queryClose());

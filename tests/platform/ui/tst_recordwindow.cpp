@@ -3,13 +3,13 @@
 // dataset: its controls, the record buttons, the save question on entering
 // the search area and on closing, and a save that fails keeping the window.
 
-#include "DBGrid.h"
-#include "DataControls.h"
-#include "RecordButtons.h"
-#include "RecordWindow.h"
-#include "SearchFrame.h"
-#include "TestSupport.h"
-#include "UserEntry.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/RecordWindow.h"
+#include "platform/ui/SearchFrame.h"
+#include "platform/ui/TestSupport.h"
+#include "platform/ui/UserEntry.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,9 +24,9 @@
 
 using namespace vitaro;
 using namespace vitaro::ui;
-using data::DataSet;
-using data::FieldDef;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldDef;
+using dataset::FieldType;
 
 namespace {
 
@@ -59,7 +59,7 @@ class TstRecordWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DataSet> m_ds;
-    std::unique_ptr<data::DataSource> m_src;
+    std::unique_ptr<dataset::DataSource> m_src;
 
     RecordWindowDef definicao(bool asks)
     {
@@ -95,7 +95,7 @@ private slots:
             m_ds->post();
         }
         m_ds->first();
-        m_src = std::make_unique<data::DataSource>(m_ds.get());
+        m_src = std::make_unique<dataset::DataSource>(m_ds.get());
     }
 
     void cleanup()

@@ -2,20 +2,20 @@
 // manager (ChamaFormulario, windows created on every click, closing every
 // window), modal results, the default error box and window keys.
 
-#include "DataControls.h"
-#include "DBGrid.h"
-#include "Firebird.h"
-#include "Form.h"
-#include "FormManager.h"
-#include "Keys.h"
-#include "Messages.h"
-#include "Modal.h"
-#include "Provider.h"
-#include "RecordButtons.h"
-#include "SearchFrame.h"
-#include "TestDatabase.h"
-#include "TestSupport.h"
-#include "WindowFit.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/firebird/Firebird.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/FormManager.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
+#include "platform/dataset/Provider.h"
+#include "platform/ui/RecordButtons.h"
+#include "platform/ui/SearchFrame.h"
+#include "tests/fixtures/TestDatabase.h"
+#include "platform/ui/TestSupport.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -40,9 +40,9 @@
 
 using namespace vitaro;
 using namespace vitaro::ui;
-using data::DataSet;
-using data::FieldDef;
-using data::FieldType;
+using dataset::DataSet;
+using dataset::FieldDef;
+using dataset::FieldType;
 
 // Window classes for the form manager.
 class TJanelaUnica : public Form {
@@ -91,8 +91,8 @@ public:
         l->addWidget(set);
         connect(ok, &QPushButton::clicked, this, [this] {
             ++clicks;
-            if (failWith == 1) throw data::DataSetError(QStringLiteral("Data inválida"));
-            if (failWith == 2) throw fb::Error(QStringLiteral("violation of FOREIGN KEY constraint"), true, 335544466);
+            if (failWith == 1) throw dataset::DataSetError(QStringLiteral("Data inválida"));
+            if (failWith == 2) throw firebird::Error(QStringLiteral("violation of FOREIGN KEY constraint"), true, 335544466);
             if (failWith == 3) throw std::runtime_error("falha");
             if (nested) showModal(nested);
             visibleAfterHandler = isVisible();
@@ -235,7 +235,7 @@ private slots:
     void recordButtonsFollowStates()
     {
         auto ds = registry();
-        data::DataSource src(ds.get());
+        dataset::DataSource src(ds.get());
         QWidget w;
         auto* l = new QVBoxLayout(&w);
         auto* grid = new DBGrid(&w);
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(ds->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Davi Luz"));
 
         test::click(&novo);
-        QCOMPARE(ds->state(), data::DataSetState::Insert);
+        QCOMPARE(ds->state(), dataset::DataSetState::Insert);
         QVERIFY(editing());
         QVERIFY(nome->hasFocus());
         test::click(&cancela);
@@ -306,7 +306,7 @@ private slots:
     {
         auto ds = registry();
         ds->fieldByName(QStringLiteral("NOME"))->def().required = true;
-        data::DataSource src(ds.get());
+        dataset::DataSource src(ds.get());
         QPushButton novo, grava, cancela, exclui;
         RecordButtons rb(&src, &novo, &grava, &cancela, &exclui);
         QStringList calls;
@@ -314,7 +314,7 @@ private slots:
         rb.afterGrava = [&](bool wasInsert) { calls << (wasInsert ? QStringLiteral("afterGrava insert") : QStringLiteral("afterGrava")); };
         rb.beforeExclui = [&] { calls << QStringLiteral("beforeExclui"); return false; };
         rb.novo();
-        QVERIFY_THROWS_EXCEPTION(data::DataSetError, rb.grava());  // NOME required
+        QVERIFY_THROWS_EXCEPTION(dataset::DataSetError, rb.grava());  // NOME required
         QVERIFY(grava.isEnabled());
         QVERIFY(!novo.isEnabled());
         ds->fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Zeca"));
@@ -329,16 +329,16 @@ private slots:
     {
         test::TestDatabase db;
         QVERIFY2(db.isValid(), qPrintable(db.errorString()));
-        data::Connection conn;
+        dataset::Connection conn;
         conn.setParams(db.params());
-        data::LocalProvider dp(QStringLiteral("DPClasses"), &conn, QStringLiteral("CLASSES"));
+        dataset::LocalProvider dp(QStringLiteral("DPClasses"), &conn, QStringLiteral("CLASSES"));
         DataSet classes;
         classes.setProvider(&dp);
         classes.setCommandText(QStringLiteral("SELECT * FROM CLASSES ORDER BY CODIGO"));
         classes.fieldSettings(QStringLiteral("CODIGO")).inWhere = true;
         classes.afterPost = [](DataSet& d) { d.applyUpdates(0); };
         classes.open();
-        data::DataSource src(&classes);
+        dataset::DataSource src(&classes);
         QPushButton novo, grava, cancela, exclui;
         RecordButtons rb(&src, &novo, &grava, &cancela, &exclui);
         rb.reopenAfterInsert = true;
@@ -653,7 +653,7 @@ private slots:
     void buttonKeysOverARefusedValue()
     {
         auto ds = registry();
-        data::DataSource src(ds.get());
+        dataset::DataSource src(ds.get());
         ScriptedMessages boxes;
         TDialogo d;
         d.setKeepHiddenOnClose(true);

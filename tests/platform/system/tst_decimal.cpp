@@ -1,11 +1,11 @@
 // Exact decimals: parsing of typed text, rescaling with rounding half away
 // from zero, conversion from doubles and plain text.
 
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <QtTest>
 
-using vitaro::Decimal;
+using vitaro::system::Decimal;
 
 class TestDecimal : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace vitaro {
+namespace vitaro::system {
 
 struct Decimal {
     qint64 units = 0;  // value * 10^scale
@@ -24,6 +24,6 @@ struct Decimal {
     bool operator==(const Decimal& o) const;
 };
 
-}  // namespace vitaro
+}  // namespace vitaro::system
 
-Q_DECLARE_METATYPE(vitaro::Decimal)
+Q_DECLARE_METATYPE(vitaro::system::Decimal)

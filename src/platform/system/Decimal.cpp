@@ -1,8 +1,8 @@
-#include "Decimal.h"
+#include "platform/system/Decimal.h"
 
 #include <cmath>
 
-namespace vitaro {
+namespace vitaro::system {
 
 qint64 Decimal::pow10(int n)
 {
@@ -125,4 +125,4 @@ bool Decimal::operator==(const Decimal& o) const
     return rescaled(s).units == o.rescaled(s).units;
 }
 
-}  // namespace vitaro
+}  // namespace vitaro::system
