@@ -91,15 +91,15 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     // saved or deleted for it.
     m_botoes->afterGrava = [this](bool) {
         if (!m_diario) return;
-        m_diario->Query1->close();
-        m_diario->Query1->open();
+        m_diario->QCompromissos->close();
+        m_diario->QCompromissos->open();
     };
     m_botoes->afterExclui = [this] {
-        if (m_diario) m_diario->MaskEdit1Change();
+        if (m_diario) m_diario->diaChange();
     };
 
     // The day view's date, or today when it holds no date.
-    const QString texto = m_diario ? m_diario->MaskEdit1->fullText() : QString();
+    const QString texto = m_diario ? m_diario->dia->fullText() : QString();
     std::optional<QDate> data = dataset::typedDate(texto);
     if (data) {
         dataCompromissos->setText(texto);

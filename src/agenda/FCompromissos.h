@@ -10,6 +10,7 @@
 #include "platform/ui/Form.h"
 
 #include "core/DadosJanela.h"
+#include "platform/ui/DayView.h"
 
 #include <memory>
 
@@ -39,29 +40,29 @@ public:
     explicit TCompromissos(QWidget* parent = nullptr);
     ~TCompromissos() override;
 
-    QLabel* Label1 = nullptr;                   // the weekday
-    QPushButton* SpeedButton1 = nullptr;        // "CADASTRAR COMPROMISSO"
-    QPushButton* SpeedButton2 = nullptr;        // "IMPRIMIR COMPROMISSOS"
-    ui::MaskEdit* MaskEdit1 = nullptr;          // the date, dd/mm/yyyy
-    ui::DBGrid* DBGrid1 = nullptr;              // DATA, HORA, LOCAL, COMPROMISSO
-    ui::MonthCalendar* MonthCalendar1 = nullptr;
+    QLabel* diaSemana = nullptr;
+    QPushButton* cadastrarCompromisso = nullptr;  // "CADASTRAR COMPROMISSO"
+    QPushButton* imprimirCompromissos = nullptr;  // "IMPRIMIR COMPROMISSOS"
+    ui::MaskEdit* dia = nullptr;                  // the date, dd/mm/yyyy
+    ui::DBGrid* compromissos = nullptr;           // DATA, HORA, LOCAL, COMPROMISSO
+    ui::MonthCalendar* calendario = nullptr;
 
     // The commitments of the date, by hour.
-    dataset::DataSet* Query1 = nullptr;
-    dataset::DataSource* DSQuery1 = nullptr;
-    report::Report* QuickRep1 = nullptr;
+    dataset::DataSet* QCompromissos = nullptr;
+    dataset::DataSource* DSCompromissos = nullptr;
+    report::Report* relatorio = nullptr;
 
     // A change of the date box: once it holds a whole date, "Data Inválida
     // !!!" when it is none, else the weekday, the calendar and the list
     // follow it.
-    void MaskEdit1Change();
+    void diaChange();
     // Opens the register of commitments modally over this window.
-    void SpeedButton1Click();
+    void cadastrarCompromissoClick();
     // Previews the day's list modally (printed from there).
-    void SpeedButton2Click();
+    void imprimirCompromissosClick();
 
 private:
-    void criaRelatorio();
+    ui::DayView m_dia;
     core::DadosJanela m_dados;
     std::unique_ptr<report::Report> m_report;
 };

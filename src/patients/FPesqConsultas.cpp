@@ -5,6 +5,7 @@
 #include "platform/dataset/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/DayView.h"
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
@@ -12,6 +13,7 @@
 #include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -67,180 +69,155 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
 
     TBTipoConsulta = m_dados.lista(QStringLiteral("TBTipoConsulta"), core::Lista::TiposConsulta);
     TBCorpoClinico = m_dados.lista(QStringLiteral("TBCorpoClinico"), core::Lista::CorpoClinico);
-    Query1 = m_dados.dataset(QStringLiteral("Query1"), textoConsultas(false));
-    Query1->params().declare(QStringLiteral("DATA"), FieldType::Date);
-    Query1->params().declare(QStringLiteral("CODIGO"), FieldType::Integer);
-    Query1->declareField({QStringLiteral("SEQUENCIAL"), FieldType::Integer});
-    Query1->declareField({QStringLiteral("DATA"), FieldType::Date});
-    Query1->declareField({QStringLiteral("HORA"), FieldType::Time});
-    Query1->declareField({QStringLiteral("PACIENTE"), FieldType::String, 40});
-    Query1->declareField({QStringLiteral("MEDICO"), FieldType::String, 40});
-    Query1->declareField({QStringLiteral("CONSULTA"), FieldType::String, 40});
-    auto* DSQuery1 = new dataset::DataSource(Query1, this);
+    QConsultas = m_dados.dataset(QStringLiteral("QConsultas"), textoConsultas(false));
+    QConsultas->params().declare(QStringLiteral("DATA"), FieldType::Date);
+    QConsultas->params().declare(QStringLiteral("CODIGO"), FieldType::Integer);
+    QConsultas->declareField({QStringLiteral("SEQUENCIAL"), FieldType::Integer});
+    QConsultas->declareField({QStringLiteral("DATA"), FieldType::Date});
+    QConsultas->declareField({QStringLiteral("HORA"), FieldType::Time});
+    QConsultas->declareField({QStringLiteral("PACIENTE"), FieldType::String, 40});
+    QConsultas->declareField({QStringLiteral("MEDICO"), FieldType::String, 40});
+    QConsultas->declareField({QStringLiteral("CONSULTA"), FieldType::String, 40});
+    auto* DSConsultas = new dataset::DataSource(QConsultas, this);
 
     auto* raiz = new QHBoxLayout(this);
     auto* esquerda = new QVBoxLayout;
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont negrito = Label1->font();
-    negrito.setBold(true);
-    Label1->setFont(negrito);
-    esquerda->addWidget(Label1);
-    MaskEdit1 = new ui::MaskEdit(dataset::masks::Date, this);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setMaxLength(10);
-    esquerda->addWidget(MaskEdit1);
-    MonthCalendar1 = new ui::MonthCalendar(this);
-    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setShowToday(false);
-    MonthCalendar1->setDateBox(MaskEdit1);
-    esquerda->addWidget(MonthCalendar1);
+    m_dia = ui::addDayView(this, esquerda);
+    diaSemana = m_dia.diaSemana;
+    dia = m_dia.dia;
+    calendario = m_dia.calendario;
 
     auto* grupo = new QGroupBox(QStringLiteral("Pesquisar por"), this);
     auto* g = new QVBoxLayout(grupo);
-    RadioButton1 = new QRadioButton(QStringLiteral("Especialidade"), grupo);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    ComboBox1 = new QComboBox(grupo);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("Corpo Clínico"), grupo);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    ComboBox2 = new QComboBox(grupo);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, ComboBox1, RadioButton2, ComboBox2}) g->addWidget(w);
+    porEspecialidade = new QRadioButton(QStringLiteral("Especialidade"), grupo);
+    porEspecialidade->setObjectName(QStringLiteral("porEspecialidade"));
+    porEspecialidade->setChecked(true);
+    tipoConsulta = new QComboBox(grupo);
+    tipoConsulta->setObjectName(QStringLiteral("tipoConsulta"));
+    porClinico = new QRadioButton(QStringLiteral("Corpo Clínico"), grupo);
+    porClinico->setObjectName(QStringLiteral("porClinico"));
+    clinico = new QComboBox(grupo);
+    clinico->setObjectName(QStringLiteral("clinico"));
+    clinico->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{porEspecialidade, tipoConsulta, porClinico, clinico}) g->addWidget(w);
     esquerda->addWidget(grupo);
-    SpeedButton2 = ui::makeButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("IMPRIMIR"));
-    SpeedButton2->setFlat(true);
-    SpeedButton2->setFocusPolicy(Qt::NoFocus);
-    esquerda->addWidget(SpeedButton2);
+    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("IMPRIMIR"));
+    imprimir->setFlat(true);
+    imprimir->setFocusPolicy(Qt::NoFocus);
+    esquerda->addWidget(imprimir);
     esquerda->addStretch(1);
     raiz->addLayout(esquerda);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(DSQuery1);
-    DBGrid1->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 50},
-                         {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 200},
-                         {QStringLiteral("MEDICO"), QStringLiteral("MÉDICO"), 160},
-                         {QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), 160}});
-    raiz->addWidget(DBGrid1, 1);
+    consultas = new ui::DBGrid(this);
+    consultas->setObjectName(QStringLiteral("consultas"));
+    consultas->setDataSource(DSConsultas);
+    consultas->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 50},
+                           {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 200},
+                           {QStringLiteral("MEDICO"), QStringLiteral("MÉDICO"), 160},
+                           {QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), 160}});
+    raiz->addWidget(consultas, 1);
 
-    criaRelatorio();
+    // The date at the left, the type or the clinician at the right, under
+    // the title; the third column shows the clinician or the type, as the
+    // selection asks.
+    ui::ReportDef r;
+    r.name = QStringLiteral("relatorio");
+    r.dataSet = QConsultas;
+    r.header.title = QStringLiteral("Relatório de Consultas Marcadas");
+    r.header.dateAndTime = false;
+    r.addHeader = [](report::Report& rep, const report::PageHeader& cab) {
+        Band* topo = core::relatorios::cabecalho(rep, cab);
+        const double y = topo->height;
+        topo->height += 7;
+        topo->addLabel({0, y + 1, 95, 5}, {}, report::arial(10, true), Qt::AlignLeft | Qt::AlignTop,
+                       QStringLiteral("DataConsultas"));
+        topo->addLabel({95, y + 1, 95, 5}, {}, report::arial(10, true), Qt::AlignRight | Qt::AlignTop,
+                       QStringLiteral("Selecao"));
+        return topo;
+    };
+    r.columns = {{"HORA", "Hora", 0, 20, "hh:mm"}, {"PACIENTE", "Paciente", 20, 90}};
+    r.countCaption = QStringLiteral("Total de Consultas:");
+    r.countAt = 45;
+    m_report = ui::makeReport(r);
+    relatorio = m_report.get();
+    relatorio->band(BandType::ColumnHeader)
+        ->addLabel({110, 1, 80, 5}, {}, report::arial(10, true), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("TituloTerceiraColuna"));
+    relatorio->band(BandType::Detail)
+        ->addField({110, 0, 80, 5}, QConsultas, QStringLiteral("MEDICO"), report::arial(10), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("TerceiraColuna"));
 
     setFixedSize(795, 461);
     pinAt(QPoint(0, 87));
 
     TBTipoConsulta->open();
-    preenche(ComboBox1, TBTipoConsulta);
+    preenche(tipoConsulta, TBTipoConsulta);
     TBCorpoClinico->open();
-    preenche(ComboBox2, TBCorpoClinico);
-    localiza(TBTipoConsulta, ComboBox1->currentText());
-    localiza(TBCorpoClinico, ComboBox2->currentText());
+    preenche(clinico, TBCorpoClinico);
+    localiza(TBTipoConsulta, tipoConsulta->currentText());
+    localiza(TBCorpoClinico, clinico->currentText());
 
-    connect(MaskEdit1, &QLineEdit::textChanged, this, &TPesqConsultas::MaskEdit1Change);
-    connect(ComboBox1, &QComboBox::activated, this, &TPesqConsultas::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &TPesqConsultas::ComboBox2Change);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TPesqConsultas::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TPesqConsultas::RadioButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TPesqConsultas::SpeedButton2Click);
-    onClose = [this] { Query1->close(); };
+    connect(dia, &QLineEdit::textChanged, this, &TPesqConsultas::diaChange);
+    connect(tipoConsulta, &QComboBox::activated, this, &TPesqConsultas::tipoConsultaChange);
+    connect(clinico, &QComboBox::activated, this, &TPesqConsultas::clinicoChange);
+    connect(porEspecialidade, &QRadioButton::clicked, this, &TPesqConsultas::pesquisarPorClick);
+    connect(porClinico, &QRadioButton::clicked, this, &TPesqConsultas::pesquisarPorClick);
+    connect(imprimir, &QPushButton::clicked, this, &TPesqConsultas::imprimirClick);
+    onClose = [this] { QConsultas->close(); };
 
     // Today's consultations of the first type.
-    MaskEdit1->setText(system::today().toString(QStringLiteral("dd/MM/yyyy")));
-    MaskEdit1->setFocus(Qt::OtherFocusReason);
+    m_dia.showToday();
 }
 
 TPesqConsultas::~TPesqConsultas() = default;
 
-void TPesqConsultas::criaRelatorio()
+void TPesqConsultas::diaChange()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("QuickRep1"));
-    QuickRep1 = m_report.get();
-    QuickRep1->title = QStringLiteral("Relatório de Consultas Marcadas");
-    QuickRep1->dataSet = Query1;
-    QuickRep1->pageSetup.paper = QPageSize::A4;
-    QuickRep1->pageSetup.orientation = QPageLayout::Portrait;
-
-    report::PageHeader cab;
-    cab.title = QStringLiteral("Relatório de Consultas Marcadas");
-    cab.dateAndTime = false;
-    Band* topo = core::relatorios::cabecalho(*QuickRep1, cab);
-    // The date at the left, the type or the clinician at the right, under the title.
-    const double y = topo->height;
-    topo->height += 7;
-    topo->addLabel({0, y + 1, 95, 5}, {}, report::arial(10, true), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRLabel5"));
-    topo->addLabel({95, y + 1, 95, 5}, {}, report::arial(10, true), Qt::AlignRight | Qt::AlignTop, QStringLiteral("QRLabel2"));
-
-    Band* titulos = QuickRep1->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
-    Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    report::addColumns(titulos, detalhe, Query1, {{"HORA", "Hora", 0, 20, "hh:mm"}, {"PACIENTE", "Paciente", 20, 90}});
-    // The third column shows the clinician or the type, as the selection asks.
-    titulos->addLabel({110, 1, 80, 5}, {}, report::arial(10, true), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("QRLabel8"));
-    detalhe->addField({110, 0, 80, 5}, Query1, QStringLiteral("MEDICO"), report::arial(10), Qt::AlignLeft | Qt::AlignTop,
-                      QStringLiteral("QRDBText3"));
-
-    Band* resumo = QuickRep1->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
-    resumo->addLabel({0, 3, 45, 5}, QStringLiteral("Total de Consultas:"), report::arial(10, true),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelTotal"));
-    resumo->addCount({45, 3, 30, 5}, report::arial(10), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRExprTotal"));
-}
-
-void TPesqConsultas::MaskEdit1Change()
-{
-    if (!MaskEdit1->isComplete()) return;
-    const std::optional<QDate> data = dataset::typedDate(MaskEdit1->fullText());
-    if (!data) {
-        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
-        MaskEdit1->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    Label1->setText(dataset::diadasemana(*data));
-    MonthCalendar1->setDate(*data);
-    const bool porClinico = RadioButton2->isChecked();
-    DataSet* lista = porClinico ? TBCorpoClinico : TBTipoConsulta;
-    Query1->close();
+    const std::optional<QDate> data = m_dia.read();
+    if (!data) return;
+    const bool doClinico = porClinico->isChecked();
+    DataSet* lista = doClinico ? TBCorpoClinico : TBTipoConsulta;
+    QConsultas->close();
     // Without a type (or a clinician) there is nothing to list.
     if (!lista->isActive() || lista->isEmpty()) return;
-    Query1->setCommandText(textoConsultas(porClinico));
-    Query1->paramByName(QStringLiteral("DATA")).setValue(*data);
-    Query1->paramByName(QStringLiteral("CODIGO")).setValue(lista->fieldByName(QStringLiteral("CODIGO"))->value());
-    Query1->open();
+    QConsultas->setCommandText(textoConsultas(doClinico));
+    QConsultas->paramByName(QStringLiteral("DATA")).setValue(*data);
+    QConsultas->paramByName(QStringLiteral("CODIGO")).setValue(lista->fieldByName(QStringLiteral("CODIGO"))->value());
+    QConsultas->open();
 }
 
-void TPesqConsultas::ComboBox1Change()
+void TPesqConsultas::tipoConsultaChange()
 {
-    localiza(TBTipoConsulta, ComboBox1->currentText());
-    MaskEdit1Change();
+    localiza(TBTipoConsulta, tipoConsulta->currentText());
+    diaChange();
 }
 
-void TPesqConsultas::ComboBox2Change()
+void TPesqConsultas::clinicoChange()
 {
-    localiza(TBCorpoClinico, ComboBox2->currentText());
-    MaskEdit1Change();
+    localiza(TBCorpoClinico, clinico->currentText());
+    diaChange();
 }
 
-void TPesqConsultas::RadioButton1Click()
+void TPesqConsultas::pesquisarPorClick()
 {
-    ComboBox1->setEnabled(RadioButton1->isChecked());
-    ComboBox2->setEnabled(RadioButton2->isChecked());
-    MaskEdit1Change();
+    tipoConsulta->setEnabled(porEspecialidade->isChecked());
+    clinico->setEnabled(porClinico->isChecked());
+    diaChange();
 }
 
-void TPesqConsultas::SpeedButton2Click()
+void TPesqConsultas::imprimirClick()
 {
-    const bool porTipo = RadioButton1->isChecked();
-    QuickRep1->elementAs<report::Label>(QStringLiteral("QRLabel5"))->text =
-        QStringLiteral("Data das Consultas: ") + MaskEdit1->fullText();
-    QuickRep1->elementAs<report::Label>(QStringLiteral("QRLabel2"))->text =
-        porTipo ? QStringLiteral("Tipo de Consulta: ") + ComboBox1->currentText()
-                : QStringLiteral("Clínico: ") + ComboBox2->currentText();
-    QuickRep1->elementAs<report::Label>(QStringLiteral("QRLabel8"))->text =
+    const bool porTipo = porEspecialidade->isChecked();
+    relatorio->elementAs<report::Label>(QStringLiteral("DataConsultas"))->text =
+        QStringLiteral("Data das Consultas: ") + dia->fullText();
+    relatorio->elementAs<report::Label>(QStringLiteral("Selecao"))->text =
+        porTipo ? QStringLiteral("Tipo de Consulta: ") + tipoConsulta->currentText()
+                : QStringLiteral("Clínico: ") + clinico->currentText();
+    relatorio->elementAs<report::Label>(QStringLiteral("TituloTerceiraColuna"))->text =
         porTipo ? QStringLiteral("Clínico") : QStringLiteral("Tipo de Consulta");
-    QuickRep1->elementAs<report::FieldText>(QStringLiteral("QRDBText3"))->fieldName =
+    relatorio->elementAs<report::FieldText>(QStringLiteral("TerceiraColuna"))->fieldName =
         porTipo ? QStringLiteral("MEDICO") : QStringLiteral("CONSULTA");
-    report::preview(*QuickRep1);
+    report::preview(*relatorio);
 }
 
 }  // namespace vitaro::patients

@@ -7,6 +7,7 @@
 // under the main window and cannot be moved.
 
 #include "core/DadosJanela.h"
+#include "platform/ui/DayView.h"
 #include "platform/ui/Form.h"
 
 #include <memory>
@@ -39,36 +40,36 @@ public:
     explicit TPesqConsultas(QWidget* parent = nullptr);
     ~TPesqConsultas() override;
 
-    QLabel* Label1 = nullptr;  // the weekday
-    ui::MaskEdit* MaskEdit1 = nullptr;
-    ui::MonthCalendar* MonthCalendar1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;  // "Especialidade"
-    QRadioButton* RadioButton2 = nullptr;  // "Corpo Clínico"
-    QComboBox* ComboBox1 = nullptr;        // consultation types
-    QComboBox* ComboBox2 = nullptr;        // clinicians
-    ui::DBGrid* DBGrid1 = nullptr;
-    QPushButton* SpeedButton2 = nullptr;  // "IMPRIMIR"
+    QLabel* diaSemana = nullptr;
+    ui::MaskEdit* dia = nullptr;
+    ui::MonthCalendar* calendario = nullptr;
+    QRadioButton* porEspecialidade = nullptr;  // "Especialidade"
+    QRadioButton* porClinico = nullptr;        // "Corpo Clínico"
+    QComboBox* tipoConsulta = nullptr;
+    QComboBox* clinico = nullptr;
+    ui::DBGrid* consultas = nullptr;
+    QPushButton* imprimir = nullptr;  // "IMPRIMIR"
 
     dataset::DataSet* TBTipoConsulta = nullptr;
     dataset::DataSet* TBCorpoClinico = nullptr;
-    dataset::DataSet* Query1 = nullptr;
-    report::Report* QuickRep1 = nullptr;
+    dataset::DataSet* QConsultas = nullptr;
+    report::Report* relatorio = nullptr;
 
     // The date box changed: once it holds a whole date, "Data Inválida !!!"
     // when it is none, else the weekday, the calendar and the list follow.
-    void MaskEdit1Change();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void RadioButton1Click();
+    void diaChange();
+    void tipoConsultaChange();
+    void clinicoChange();
+    void pesquisarPorClick();
     // Sets the report's lines for the selection and previews it.
-    void SpeedButton2Click();
+    void imprimirClick();
 
     // The list's text: the requests of :DATA for the type (or the
     // clinician) :CODIGO.
     static QString textoConsultas(bool porClinico);
 
 private:
-    void criaRelatorio();
+    ui::DayView m_dia;
     core::DadosJanela m_dados;
     std::unique_ptr<report::Report> m_report;
 };

@@ -1,23 +1,17 @@
 #include "patients/FRelConvenio.h"
 
-#include "platform/ui/Application.h"
-#include "platform/system/Clock.h"
-#include "platform/report/Columns.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Modal.h"
-#include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
 #include "platform/ui/SearchFrame.h"
 #include "platform/dataset/TextSearch.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -27,7 +21,6 @@ namespace vitaro::patients {
 using dataset::DataSet;
 using dataset::FieldType;
 using report::Band;
-using report::BandType;
 
 namespace {
 
@@ -68,14 +61,33 @@ void tipos(DataSet* ds, std::initializer_list<std::pair<const char*, FieldType>>
     for (const auto& [nome, tipo] : params) ds->params().declare(QString::fromLatin1(nome), tipo);
 }
 
+// The common page header with the selection's line under the period: its
+// caption and the selection (Selecao, set at each printing).
+std::function<Band*(report::Report&, const report::PageHeader&)> comSelecao(const QString& rotulo)
+{
+    return [rotulo](report::Report& r, const report::PageHeader& cab) {
+        Band* banda = core::relatorios::cabecalho(r, cab);
+        const double y = banda->height;
+        banda->addLabel({0, y, 55, 5}, rotulo, report::arial(10, true), Qt::AlignLeft | Qt::AlignVCenter,
+                        QStringLiteral("RotuloSelecao"));
+        banda->addLabel({55, y, 135, 5}, QString(), report::arial(10), Qt::AlignLeft | Qt::AlignVCenter,
+                        QStringLiteral("Selecao"));
+        banda->height = y + 7;
+        return banda;
+    };
+}
+
+report::PageHeader titulado(const QString& titulo)
+{
+    report::PageHeader cab;
+    cab.title = titulo;
+    return cab;
+}
+
 }  // namespace
 
-TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
+TRelConvenio::TRelConvenio(QWidget* parent) : ui::ReportWindow(parent), m_dados(this)
 {
-    setObjectName(QStringLiteral("RelConvenio"));
-    setWindowTitle(QStringLiteral("Relatório de Convênios"));
-    setFixedFrame();
-
     // Every dataset opens through the data module, as every window's.
     TBConvenios = m_dados.lista(QStringLiteral("TBConvenios"), core::Lista::Convenios);
     TBExames = m_dados.dataset(QStringLiteral("TBExames"), kExames);
@@ -90,30 +102,56 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
                            {"DATAINICIAL", FieldType::Date}, {"DATAFINAL", FieldType::Date}});
     tipos(QPacienteExame, {{"PACIENTE", FieldType::String}, {"DATAINICIAL", FieldType::Date}, {"DATAFINAL", FieldType::Date}});
 
-    auto* raiz = new QVBoxLayout(this);
-    periodo = ui::addPeriodBoxes(this, QStringLiteral("Período de Apuração"));
-    periodo.group->setObjectName(QStringLiteral("GroupBox1"));
-    raiz->addWidget(periodo.group);
+    ui::ReportWindowDef d;
+    d.objectName = QStringLiteral("RelConvenio");
+    d.caption = QStringLiteral("Relatório de Convênios");
+    d.period.title = QStringLiteral("Período de Apuração");
+    d.choices = {{QStringLiteral("tipo"),
+                  QStringLiteral("Tipo de Relatório"),
+                  {{QStringLiteral("porConvenio"), QStringLiteral("Relatório por Convênio")},
+                   {QStringLiteral("porPaciente"), QStringLiteral("Relatório por Paciente")}},
+                  0,
+                  true}};
+    d.printCaption = QStringLiteral("Imprimir");
+    d.fixedSize = false;
+    const auto cabecalho = core::relatorios::cabecalho;
+    d.reports = {{QStringLiteral("porConvenio"), QNumeroExames,
+                  titulado(QStringLiteral("Relatório de Exames / Consultas por Convênio")),
+                  {{"EXAMECONSULTA", "Descrição", 0, 95},
+                   {"QUANTIDADEEXAMES", "Quantidade", 95, 27, "", Qt::AlignRight},
+                   {"VALOREXAME", "Valor do Exame", 122, 34, "0.00", Qt::AlignRight},
+                   {"VALORTOTAL", "Valor Total", 156, 34, "0.00", Qt::AlignRight}},
+                  {}, 50, {}, cabecalho},
+                 {QStringLiteral("pacientesDoExame"), QExamePaciente,
+                  titulado(QStringLiteral("Relatório de Pacientes por Exames/Consultas")),
+                  {{"DATA", "Data", 0, 25, "dd/mm/yyyy"}, {"HORA", "Hora", 25, 15, "hh:mm"}, {"PACIENTE", "Paciente", 40, 100}},
+                  QStringLiteral("Total de Pacientes:"), 40, {}, comSelecao(QStringLiteral("Convênio/Exame ou Consulta:"))},
+                 {QStringLiteral("porPaciente"), QPacienteExame,
+                  titulado(QStringLiteral("Relatório de Exames/Consultas por Paciente")),
+                  {{"DATA", "Data", 0, 25, "dd/mm/yyyy"},
+                   {"HORA", "Hora", 25, 15, "hh:mm"},
+                   {"NOMECONVENIO", "Convênio", 40, 60},
+                   {"EXAMECONSULTA", "Exame/Consulta", 100, 90}},
+                  QStringLiteral("Total de Pacientes:"), 40, {}, comSelecao(QStringLiteral("Paciente:"))}};
+    build(d);
+    porConvenio = option(QStringLiteral("porConvenio"));
+    porPaciente = option(QStringLiteral("porPaciente"));
 
-    auto* tipo = new QGroupBox(QStringLiteral("Tipo de Relatório"), this);
-    tipo->setObjectName(QStringLiteral("GroupBox2"));
-    auto* linhaTipo = new QHBoxLayout(tipo);
-    RadioButton1 = new QRadioButton(QStringLiteral("Relatório por Convênio"), tipo);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Relatório por Paciente"), tipo);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    linhaTipo->addWidget(RadioButton1);
-    linhaTipo->addWidget(RadioButton2);
-    raiz->addWidget(tipo);
+    // The count of the services booked: the sum of their bookings.
+    Band* resumo = relatorio(PorConvenio)->addBand(report::BandType::Summary, 9, QStringLiteral("SummaryBand1"));
+    const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    resumo->addLabel({0, 3, 60, 5}, QStringLiteral("Exames / Consultas realizados:"), report::arial(10, true), esquerda,
+                     QStringLiteral("QRLabelTotal"));
+    resumo->addSum({60, 3, 30, 5}, QNumeroExames, QStringLiteral("QUANTIDADEEXAMES"), {}, report::arial(10), esquerda,
+                   QStringLiteral("QRExprTotal"));
 
     // The agreement options and the patient search share one place.
     auto* lugar = m_lugar = new QStackedLayout;
-    GroupBox3 = new QGroupBox(this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* g3 = new QGridLayout(GroupBox3);
+    opcoesConvenio = new QGroupBox(this);
+    opcoesConvenio->setObjectName(QStringLiteral("opcoesConvenio"));
+    auto* g3 = new QGridLayout(opcoesConvenio);
     auto lookup = [this](const char* nome, DataSet* lista, const char* chave, const char* mostrado) {
-        auto* c = new ui::DBLookupComboBox(GroupBox3);
+        auto* c = new ui::DBLookupComboBox(opcoesConvenio);
         c->setObjectName(QString::fromLatin1(nome));
         c->setListSource(new dataset::DataSource(lista, this));
         c->setKeyField(QString::fromLatin1(chave));
@@ -121,55 +159,47 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
         c->setMinimumWidth(300);
         return c;
     };
-    auto* rotulo = new QLabel(QStringLiteral("Convênio"), GroupBox3);
-    DBLookupComboBox1 = lookup("DBLookupComboBox1", TBConvenios, "CODIGO", "NOME");
-    rotulo->setBuddy(DBLookupComboBox1);
-    DBLookupComboBox2 = lookup("DBLookupComboBox2", TBExames, "EXAMECONSULTA", "DESCRICAO");
-    DBLookupComboBox2->setEnabled(false);
-    RadioButton3 = new QRadioButton(QStringLiteral("Relacionar todos os exames"), GroupBox3);
-    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
-    RadioButton3->setChecked(true);
-    RadioButton4 = new QRadioButton(QStringLiteral("Relacionar somente o exame"), GroupBox3);
-    RadioButton4->setObjectName(QStringLiteral("RadioButton4"));
+    auto* rotulo = new QLabel(QStringLiteral("Convênio"), opcoesConvenio);
+    convenio = lookup("convenio", TBConvenios, "CODIGO", "NOME");
+    rotulo->setBuddy(convenio);
+    exame = lookup("exame", TBExames, "EXAMECONSULTA", "DESCRICAO");
+    exame->setEnabled(false);
+    todosExames = new QRadioButton(QStringLiteral("Relacionar todos os exames"), opcoesConvenio);
+    todosExames->setObjectName(QStringLiteral("todosExames"));
+    todosExames->setChecked(true);
+    somenteExame = new QRadioButton(QStringLiteral("Relacionar somente o exame"), opcoesConvenio);
+    somenteExame->setObjectName(QStringLiteral("somenteExame"));
     g3->addWidget(rotulo, 0, 0);
-    g3->addWidget(DBLookupComboBox1, 0, 1);
-    g3->addWidget(RadioButton3, 1, 0, 1, 2);
-    g3->addWidget(RadioButton4, 2, 0);
-    g3->addWidget(DBLookupComboBox2, 2, 1);
-    lugar->addWidget(GroupBox3);
+    g3->addWidget(convenio, 0, 1);
+    g3->addWidget(todosExames, 1, 0, 1, 2);
+    g3->addWidget(somenteExame, 2, 0);
+    g3->addWidget(exame, 2, 1);
+    lugar->addWidget(opcoesConvenio);
 
-    GroupBox4 = new QGroupBox(this);
-    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    auto* g4 = new QVBoxLayout(GroupBox4);
-    auto* dica = new QLabel(QStringLiteral("Digite o código ou nome do paciente e tecle ENTER"), GroupBox4);
-    dica->setObjectName(QStringLiteral("Label3"));
-    Edit1 = new QLineEdit(GroupBox4);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(kTamanhoBuscaConvenio);
-    DBGrid1 = new ui::DBGrid(GroupBox4);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(new dataset::DataSource(TBPacientes, this));
-    DBGrid1->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 130},
-                         {QStringLiteral("NOME"), QStringLiteral("Nome"), 300}});
-    DBGrid1->setMinimumHeight(140);
+    pesquisaPaciente = new QGroupBox(this);
+    pesquisaPaciente->setObjectName(QStringLiteral("pesquisaPaciente"));
+    auto* g4 = new QVBoxLayout(pesquisaPaciente);
+    auto* dica = new QLabel(QStringLiteral("Digite o código ou nome do paciente e tecle ENTER"), pesquisaPaciente);
+    dica->setObjectName(QStringLiteral("dica"));
+    pesquisaNome = new QLineEdit(pesquisaPaciente);
+    pesquisaNome->setObjectName(QStringLiteral("pesquisaNome"));
+    pesquisaNome->setMaxLength(kTamanhoBuscaConvenio);
+    pacientes = new ui::DBGrid(pesquisaPaciente);
+    pacientes->setObjectName(QStringLiteral("pacientes"));
+    pacientes->setDataSource(new dataset::DataSource(TBPacientes, this));
+    pacientes->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 130},
+                           {QStringLiteral("NOME"), QStringLiteral("Nome"), 300}});
+    pacientes->setMinimumHeight(140);
     g4->addWidget(dica);
-    g4->addWidget(Edit1);
-    g4->addWidget(DBGrid1);
-    lugar->addWidget(GroupBox4);
-    raiz->addLayout(lugar);
+    g4->addWidget(pesquisaNome);
+    g4->addWidget(pacientes);
+    lugar->addWidget(pesquisaPaciente);
+    column()->addLayout(lugar);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Imprimir"));
-    botoes->addWidget(BitBtn1);
-    raiz->addLayout(botoes);
-
-    for (QRadioButton* r : {RadioButton1, RadioButton2})
-        connect(r, &QRadioButton::clicked, this, &TRelConvenio::RadioButton1Click);
-    for (QRadioButton* r : {RadioButton3, RadioButton4})
-        connect(r, &QRadioButton::clicked, this, &TRelConvenio::RadioButton3Click);
-    connect(DBLookupComboBox1, &ui::DBLookupComboBox::picked, this, &TRelConvenio::DBLookupComboBox1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TRelConvenio::BitBtn1Click);
+    for (QRadioButton* r : {porConvenio, porPaciente}) connect(r, &QRadioButton::clicked, this, &TRelConvenio::tipoClick);
+    for (QRadioButton* r : {todosExames, somenteExame})
+        connect(r, &QRadioButton::clicked, this, &TRelConvenio::exameClick);
+    connect(convenio, &ui::DBLookupComboBox::picked, this, &TRelConvenio::convenioClick);
     // The window sees every key first: Enter anywhere searches the patients.
     m_teclas = new ui::WindowKeys(this);
     m_teclas->onEnter = [this] {
@@ -177,97 +207,28 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::Form(parent), m_dados(this)
         return true;
     };
     onClose = [this] {
-        for (DataSet* ds : {TBConvenios, TBExames, TBPacientes, QNumeroExames, QExamePaciente, QPacienteExame})
-            ds->close();
+        for (DataSet* ds : {TBConvenios, TBExames, TBPacientes}) ds->close();
     };
 
-    periodo.set(system::today(), system::today());
     TBPacientes->open();  // no search yet: empty
     TBConvenios->open();
     TBExames->open();  // no agreement picked yet: empty
-    criaRelatorios();
-    RadioButton1Click();
-    ui::centerOnScreen(this);
+    tipoClick();
+    finish();
 }
 
 TRelConvenio::~TRelConvenio() = default;
 
-report::Report* TRelConvenio::relatorio(std::unique_ptr<report::Report>& dono, const char* nome,
-                                        const QString& titulo, DataSet* ds, const QString& rotuloExtra)
+void TRelConvenio::tipoClick()
 {
-    dono = std::make_unique<report::Report>(QString::fromLatin1(nome));
-    report::Report* r = dono.get();
-    r->title = titulo;
-    r->dataSet = ds;
-    report::PageHeader cab;
-    cab.title = titulo;
-    Band* banda = core::relatorios::cabecalho(*r, cab);
-    if (!rotuloExtra.isEmpty()) {
-        // The selection's line under the period.
-        const double y = banda->height;
-        banda->addLabel({0, y, 55, 5}, rotuloExtra, report::arial(10, true), Qt::AlignLeft | Qt::AlignVCenter,
-                        QStringLiteral("RotuloSelecao"));
-        banda->addLabel({55, y, 135, 5}, QString(), report::arial(10), Qt::AlignLeft | Qt::AlignVCenter,
-                        QStringLiteral("Selecao"));
-        banda->height = y + 7;
-    }
-    return r;
+    const bool doConvenio = porConvenio->isChecked();
+    m_lugar->setCurrentWidget(doConvenio ? opcoesConvenio : pesquisaPaciente);
+    if (!doConvenio) pesquisaNome->setFocus(Qt::OtherFocusReason);
 }
 
-void TRelConvenio::criaRelatorios()
-{
-    const QFont negrito = report::arial(10, true);
-    const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-    auto resumo = [&](report::Report* r, const QString& rotulo, double largura) {
-        Band* b = r->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
-        b->addLabel({0, 3, largura, 5}, rotulo, negrito, esquerda, QStringLiteral("QRLabelTotal"));
-        return b;
-    };
+void TRelConvenio::exameClick() { exame->setEnabled(somenteExame->isChecked()); }
 
-    QuickRep1 = relatorio(m_rep1, "QuickRep1", QStringLiteral("Relatório de Exames / Consultas por Convênio"),
-                          QNumeroExames, {});
-    report::addColumns(QuickRep1->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1")),
-                       QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1")), QNumeroExames,
-                       {{"EXAMECONSULTA", "Descrição", 0, 95},
-                        {"QUANTIDADEEXAMES", "Quantidade", 95, 27, "", Qt::AlignRight},
-                        {"VALOREXAME", "Valor do Exame", 122, 34, "0.00", Qt::AlignRight},
-                        {"VALORTOTAL", "Valor Total", 156, 34, "0.00", Qt::AlignRight}});
-    resumo(QuickRep1, QStringLiteral("Exames / Consultas realizados:"), 60)
-        ->addSum({60, 3, 30, 5}, QNumeroExames, QStringLiteral("QUANTIDADEEXAMES"), {}, report::arial(10), esquerda,
-                 QStringLiteral("QRExprTotal"));
-
-    QuickRep2 = relatorio(m_rep2, "QuickRep2", QStringLiteral("Relatório de Pacientes por Exames/Consultas"),
-                          QExamePaciente, QStringLiteral("Convênio/Exame ou Consulta:"));
-    report::addColumns(QuickRep2->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1")),
-                       QuickRep2->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1")), QExamePaciente,
-                       {{"DATA", "Data", 0, 25, "dd/mm/yyyy"},
-                        {"HORA", "Hora", 25, 15, "hh:mm"},
-                        {"PACIENTE", "Paciente", 40, 100}});
-    resumo(QuickRep2, QStringLiteral("Total de Pacientes:"), 40)
-        ->addCount({40, 3, 30, 5}, report::arial(10), esquerda, QStringLiteral("QRExprTotal"));
-
-    QuickRep3 = relatorio(m_rep3, "QuickRep3", QStringLiteral("Relatório de Exames/Consultas por Paciente"),
-                          QPacienteExame, QStringLiteral("Paciente:"));
-    report::addColumns(QuickRep3->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1")),
-                       QuickRep3->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1")), QPacienteExame,
-                       {{"DATA", "Data", 0, 25, "dd/mm/yyyy"},
-                        {"HORA", "Hora", 25, 15, "hh:mm"},
-                        {"NOMECONVENIO", "Convênio", 40, 60},
-                        {"EXAMECONSULTA", "Exame/Consulta", 100, 90}});
-    resumo(QuickRep3, QStringLiteral("Total de Pacientes:"), 40)
-        ->addCount({40, 3, 30, 5}, report::arial(10), esquerda, QStringLiteral("QRExprTotal"));
-}
-
-void TRelConvenio::RadioButton1Click()
-{
-    const bool porConvenio = RadioButton1->isChecked();
-    m_lugar->setCurrentWidget(porConvenio ? static_cast<QWidget*>(GroupBox3) : GroupBox4);
-    if (!porConvenio) Edit1->setFocus(Qt::OtherFocusReason);
-}
-
-void TRelConvenio::RadioButton3Click() { DBLookupComboBox2->setEnabled(RadioButton4->isChecked()); }
-
-void TRelConvenio::DBLookupComboBox1Click()
+void TRelConvenio::convenioClick()
 {
     TBExames->close();
     TBExames->paramByName(QStringLiteral("CONVENIO")).setValue(atualConvenio(TBConvenios, "CODIGO"));
@@ -276,46 +237,44 @@ void TRelConvenio::DBLookupComboBox1Click()
 
 void TRelConvenio::FormKeyPress()
 {
-    if (!ui::acceptSearchText(Edit1)) return;  // the patients listed stay
+    if (!ui::acceptSearchText(pesquisaNome)) return;  // the patients listed stay
     TBPacientes->close();
-    TBPacientes->paramByName(QStringLiteral("NOME")).setValue(Edit1->text());
+    TBPacientes->paramByName(QStringLiteral("NOME")).setValue(pesquisaNome->text());
     TBPacientes->open();
 }
 
-void TRelConvenio::BitBtn1Click() { report::preview(*consulta()); }
-
 report::Report* TRelConvenio::consulta()
 {
-    const dataset::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
-    auto periodoEm = [&](report::Report* r, DataSet* ds) {
+    const dataset::Period p = period();  // a box without a date, or reversed: told, nothing previewed
+    auto periodoEm = [&](DataSet* ds) {
         ds->close();
         ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(p.from);
         ds->paramByName(QStringLiteral("DATAFINAL")).setValue(p.to);
-        r->elementAs<report::Label>(QStringLiteral("Subtitulo"))->text = periodo.line();
     };
 
-    if (!RadioButton1->isChecked()) {
-        periodoEm(QuickRep3, QPacienteExame);
+    if (!porConvenio->isChecked()) {
+        periodoEm(QPacienteExame);
         const QVariant codigo = atualConvenio(TBPacientes, "CODIGO");
         QPacienteExame->paramByName(QStringLiteral("PACIENTE")).setValue(codigo.isNull() ? QVariant() : QVariant(codigo.toString()));
         QPacienteExame->open();
-        QuickRep3->elementAs<report::Label>(QStringLiteral("Selecao"))->text = atualConvenio(TBPacientes, "NOME").toString();
-        return QuickRep3;
+        relatorio(PorPaciente)->elementAs<report::Label>(QStringLiteral("Selecao"))->text =
+            atualConvenio(TBPacientes, "NOME").toString();
+        return relatorio(PorPaciente);
     }
-    const QVariant convenio = atualConvenio(TBConvenios, "CODIGO");
-    if (RadioButton3->isChecked()) {
-        periodoEm(QuickRep1, QNumeroExames);
-        QNumeroExames->paramByName(QStringLiteral("CONVENIO")).setValue(convenio);
+    const QVariant codigoConvenio = atualConvenio(TBConvenios, "CODIGO");
+    if (todosExames->isChecked()) {
+        periodoEm(QNumeroExames);
+        QNumeroExames->paramByName(QStringLiteral("CONVENIO")).setValue(codigoConvenio);
         QNumeroExames->open();
-        return QuickRep1;
+        return relatorio(PorConvenio);
     }
-    periodoEm(QuickRep2, QExamePaciente);
-    QExamePaciente->paramByName(QStringLiteral("CONVENIO")).setValue(convenio);
+    periodoEm(QExamePaciente);
+    QExamePaciente->paramByName(QStringLiteral("CONVENIO")).setValue(codigoConvenio);
     QExamePaciente->paramByName(QStringLiteral("EXAME")).setValue(atualConvenio(TBExames, "EXAMECONSULTA"));
     QExamePaciente->open();
-    QuickRep2->elementAs<report::Label>(QStringLiteral("Selecao"))->text =
-        DBLookupComboBox1->text() + QLatin1Char('/') + DBLookupComboBox2->text();
-    return QuickRep2;
+    relatorio(PacientesDoExame)->elementAs<report::Label>(QStringLiteral("Selecao"))->text =
+        convenio->text() + QLatin1Char('/') + exame->text();
+    return relatorio(PacientesDoExame);
 }
 
 }  // namespace vitaro::patients

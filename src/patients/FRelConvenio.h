@@ -13,20 +13,12 @@
 // frees it.
 
 #include "core/DadosJanela.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/PeriodBoxes.h"
-
-#include <memory>
+#include "platform/ui/ReportWindow.h"
 
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QStackedLayout;
-
-namespace vitaro::report {
-class Report;
-}
 
 namespace vitaro::ui {
 class DBGrid;
@@ -36,24 +28,25 @@ class WindowKeys;
 
 namespace vitaro::patients {
 
-class TRelConvenio : public ui::Form {
+class TRelConvenio : public ui::ReportWindow {
     Q_OBJECT
 public:
+    // The window's reports, in the definition's order.
+    enum Relatorio { PorConvenio, PacientesDoExame, PorPaciente };
+
     explicit TRelConvenio(QWidget* parent = nullptr);
     ~TRelConvenio() override;
 
-    ui::PeriodBoxes periodo;                 // "Período de Apuração": MaskEdit1, MaskEdit2
-    QRadioButton* RadioButton1 = nullptr;    // "Relatório por Convênio"
-    QRadioButton* RadioButton2 = nullptr;    // "Relatório por Paciente"
-    QGroupBox* GroupBox3 = nullptr;          // the agreement options
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // "Convênio"
-    ui::DBLookupComboBox* DBLookupComboBox2 = nullptr;  // the service
-    QRadioButton* RadioButton3 = nullptr;    // "Relacionar todos os exames"
-    QRadioButton* RadioButton4 = nullptr;    // "Relacionar somente o exame"
-    QGroupBox* GroupBox4 = nullptr;          // the patient search
-    QLineEdit* Edit1 = nullptr;
-    ui::DBGrid* DBGrid1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;          // "Imprimir"
+    QRadioButton* porConvenio = nullptr;       // "Relatório por Convênio"
+    QRadioButton* porPaciente = nullptr;       // "Relatório por Paciente"
+    QGroupBox* opcoesConvenio = nullptr;
+    ui::DBLookupComboBox* convenio = nullptr;  // "Convênio"
+    ui::DBLookupComboBox* exame = nullptr;     // the service
+    QRadioButton* todosExames = nullptr;       // "Relacionar todos os exames"
+    QRadioButton* somenteExame = nullptr;      // "Relacionar somente o exame"
+    QGroupBox* pesquisaPaciente = nullptr;
+    QLineEdit* pesquisaNome = nullptr;
+    ui::DBGrid* pacientes = nullptr;
 
     dataset::DataSet* TBConvenios = nullptr;
     dataset::DataSet* TBExames = nullptr;
@@ -61,25 +54,17 @@ public:
     dataset::DataSet* QNumeroExames = nullptr;
     dataset::DataSet* QExamePaciente = nullptr;
     dataset::DataSet* QPacienteExame = nullptr;
-    report::Report* QuickRep1 = nullptr;  // per agreement, all services
-    report::Report* QuickRep2 = nullptr;  // per agreement and service: the patients
-    report::Report* QuickRep3 = nullptr;  // per patient
 
-    void RadioButton1Click();
-    void RadioButton3Click();
-    void DBLookupComboBox1Click();
+    void tipoClick();
+    void exameClick();
+    void convenioClick();
     void FormKeyPress();  // Enter: the patients found by the search text
-    void BitBtn1Click();
     // The chosen report with its rows read for the period (throws, with
     // nothing read, when the period cannot be read).
-    report::Report* consulta();
+    report::Report* consulta() override;
 
 private:
-    void criaRelatorios();
-    report::Report* relatorio(std::unique_ptr<report::Report>& dono, const char* nome, const QString& titulo,
-                              dataset::DataSet* ds, const QString& rotuloExtra);
     core::DadosJanela m_dados;
-    std::unique_ptr<report::Report> m_rep1, m_rep2, m_rep3;
     ui::WindowKeys* m_teclas = nullptr;
     QStackedLayout* m_lugar = nullptr;  // the agreement options or the patient search
 };

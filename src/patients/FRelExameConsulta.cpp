@@ -1,26 +1,17 @@
 #include "patients/FRelExameConsulta.h"
 
-#include "platform/ui/Application.h"
-#include "platform/system/Clock.h"
-#include "platform/report/Columns.h"
 #include "platform/ui/DataControls.h"
-#include "platform/ui/Modal.h"
-#include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vitaro::patients {
 
-using dataset::DataSet;
 using dataset::FieldType;
-using report::Band;
-using report::BandType;
 
 namespace {
 
@@ -36,12 +27,8 @@ const QString kOrdem = QStringLiteral(" ORDER BY Exameseconsultas.Data, Examesec
 
 }  // namespace
 
-TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::Form(parent), m_dados(this)
+TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::ReportWindow(parent), m_dados(this)
 {
-    setObjectName(QStringLiteral("RelExameConsulta"));
-    setWindowTitle(QStringLiteral("Relatório de Exames e Consultas"));
-    setFixedFrame();
-
     TBCorpoClinico = m_dados.lista(QStringLiteral("TBCorpoClinico"), core::Lista::CorpoClinico);
     Q = m_dados.dataset(QStringLiteral("Q"), kSelectPedidos + kOrdem);
     Q->declareField({QStringLiteral("DATA"), FieldType::Date});
@@ -53,86 +40,57 @@ TRelExameConsulta::TRelExameConsulta(QWidget* parent) : ui::Form(parent), m_dado
     Q->params().declare(QStringLiteral("DATAFINAL"), FieldType::Date);
     Q->params().declare(QStringLiteral("MEDICO"), FieldType::Integer);
 
-    auto* raiz = new QVBoxLayout(this);
-    periodo = ui::addPeriodBoxes(this, QStringLiteral("Período"));
-    periodo.group->setObjectName(QStringLiteral("GroupBox1"));
-    raiz->addWidget(periodo.group);
-
-    auto* corpo = new QGroupBox(QStringLiteral("Corpo Clínico"), this);
-    corpo->setObjectName(QStringLiteral("GroupBox2"));
-    auto* linha = new QHBoxLayout(corpo);
-    CheckBox1 = new QCheckBox(QStringLiteral("Somente marcados para:"), corpo);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    DBLookupComboBox1 = new ui::DBLookupComboBox(corpo);
-    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->setListSource(new dataset::DataSource(TBCorpoClinico, this));
-    DBLookupComboBox1->setKeyField(QStringLiteral("CODIGO"));
-    DBLookupComboBox1->setListField(QStringLiteral("NOME"));
-    DBLookupComboBox1->setMinimumWidth(260);
-    DBLookupComboBox1->setEnabled(false);
-    linha->addWidget(CheckBox1);
-    linha->addWidget(DBLookupComboBox1, 1);
-    raiz->addWidget(corpo);
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    BitBtn1 = ui::makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("&Imprimir"));
-    BitBtn2 = ui::makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("&Fechar"));
-    botoes->addWidget(BitBtn1);
-    botoes->addWidget(BitBtn2);
-    raiz->addLayout(botoes);
-
-    connect(CheckBox1, &QCheckBox::clicked, this, &TRelExameConsulta::CheckBox1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TRelExameConsulta::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
-    onClose = [this] {
-        TBCorpoClinico->close();
-        Q->close();
-    };
-
-    TBCorpoClinico->open();
-    periodo.set(system::today(), system::today());
-    criaRelatorio();
-    ui::centerOnScreen(this);
-}
-
-TRelExameConsulta::~TRelExameConsulta() = default;
-
-void TRelExameConsulta::criaRelatorio()
-{
-    m_report = std::make_unique<report::Report>(QStringLiteral("QuickRep2"));
-    QuickRep2 = m_report.get();
-    QuickRep2->title = QStringLiteral("Consultas / Exames Marcados");
-    QuickRep2->dataSet = Q;
-
     // The unit's header; the clinician's line right-aligned beside the title.
     report::PageHeader cab;
     cab.kind = report::PageHeader::Unit;
     cab.title = QStringLiteral("Consultas / Exames Marcados");
     cab.titleCentred = false;
-    core::relatorios::cabecalho(*QuickRep2, cab);
 
-    Band* titulos = QuickRep2->addBand(BandType::ColumnHeader, 7, QStringLiteral("ColumnHeaderBand1"));
-    Band* detalhe = QuickRep2->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
-    report::addColumns(titulos, detalhe, Q,
-                       {{"DATA", "Data", 0, 24, "dd/mm/yyyy"},
-                        {"HORA", "Hora", 24, 14, "hh:mm"},
-                        {"NOME", "Paciente", 38, 72},
-                        {"DESCRICAO", "Descrição", 110, 80}});
+    ui::ReportWindowDef d;
+    d.objectName = QStringLiteral("RelExameConsulta");
+    d.caption = QStringLiteral("Relatório de Exames e Consultas");
+    d.period.title = QStringLiteral("Período");
+    d.period.line.clear();  // the subtitle names the clinician
+    d.closeName = QStringLiteral("fechar");
+    d.fixedSize = false;
+    d.reports = {{QStringLiteral("relatorio"), Q, cab,
+                  {{"DATA", "Data", 0, 24, "dd/mm/yyyy"},
+                   {"HORA", "Hora", 24, 14, "hh:mm"},
+                   {"NOME", "Paciente", 38, 72},
+                   {"DESCRICAO", "Descrição", 110, 80}},
+                  QStringLiteral("Total de Consultas:"), 40, {}, core::relatorios::cabecalho}};
+    build(d);
 
-    Band* resumo = QuickRep2->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
-    resumo->addLabel({0, 3, 40, 5}, QStringLiteral("Total de Consultas:"), report::arial(10, true),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelTotal"));
-    resumo->addCount({40, 3, 30, 5}, report::arial(10), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("QRExprTotal"));
+    auto* corpo = new QGroupBox(QStringLiteral("Corpo Clínico"), this);
+    corpo->setObjectName(QStringLiteral("corpoClinico"));
+    auto* linha = new QHBoxLayout(corpo);
+    somenteMarcados = new QCheckBox(QStringLiteral("Somente marcados para:"), corpo);
+    somenteMarcados->setObjectName(QStringLiteral("somenteMarcados"));
+    medico = new ui::DBLookupComboBox(corpo);
+    medico->setObjectName(QStringLiteral("medico"));
+    medico->setListSource(new dataset::DataSource(TBCorpoClinico, this));
+    medico->setKeyField(QStringLiteral("CODIGO"));
+    medico->setListField(QStringLiteral("NOME"));
+    medico->setMinimumWidth(260);
+    medico->setEnabled(false);
+    linha->addWidget(somenteMarcados);
+    linha->addWidget(medico, 1);
+    column()->addWidget(corpo);
+    connect(somenteMarcados, &QCheckBox::clicked, this, &TRelExameConsulta::somenteMarcadosClick);
+    onClose = [this] { TBCorpoClinico->close(); };
+
+    TBCorpoClinico->open();
+    finish();
 }
 
-void TRelExameConsulta::CheckBox1Click() { DBLookupComboBox1->setEnabled(CheckBox1->isChecked()); }
+TRelExameConsulta::~TRelExameConsulta() = default;
 
-void TRelExameConsulta::BitBtn1Click()
+void TRelExameConsulta::somenteMarcadosClick() { medico->setEnabled(somenteMarcados->isChecked()); }
+
+report::Report* TRelExameConsulta::consulta()
 {
-    const dataset::Period p = periodo.period();  // a box without a date, or reversed: told, nothing previewed
-    const bool doMedico = CheckBox1->isChecked();
+    const dataset::Period p = period();  // a box without a date, or reversed: told, nothing previewed
+    const bool doMedico = somenteMarcados->isChecked();
     const bool temMedico = TBCorpoClinico->isActive() && !TBCorpoClinico->isEmpty();
     Q->close();
     Q->setCommandText(kSelectPedidos + (doMedico ? kDoMedico : QString()) + kOrdem);
@@ -144,11 +102,12 @@ void TRelExameConsulta::BitBtn1Click()
     }
     Q->open();
 
-    auto* linha = QuickRep2->elementAs<report::Label>(QStringLiteral("Subtitulo"));
+    report::Report* r = relatorio();
+    auto* linha = r->elementAs<report::Label>(QStringLiteral("Subtitulo"));
     linha->text = QStringLiteral("Encaminhar para: ") +
                   (temMedico ? TBCorpoClinico->fieldByName(QStringLiteral("NOME"))->asString() : QString());
     linha->visible = doMedico;
-    report::preview(*QuickRep2);
+    return r;
 }
 
 }  // namespace vitaro::patients

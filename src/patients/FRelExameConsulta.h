@@ -8,17 +8,9 @@
 // is done from the preview. Closing frees it.
 
 #include "core/DadosJanela.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/PeriodBoxes.h"
-
-#include <memory>
+#include "platform/ui/ReportWindow.h"
 
 class QCheckBox;
-class QPushButton;
-
-namespace vitaro::report {
-class Report;
-}
 
 namespace vitaro::ui {
 class DBLookupComboBox;
@@ -26,31 +18,26 @@ class DBLookupComboBox;
 
 namespace vitaro::patients {
 
-class TRelExameConsulta : public ui::Form {
+class TRelExameConsulta : public ui::ReportWindow {
     Q_OBJECT
 public:
     explicit TRelExameConsulta(QWidget* parent = nullptr);
     ~TRelExameConsulta() override;
 
-    ui::PeriodBoxes periodo;                            // "Período": MaskEdit1, MaskEdit2
-    QCheckBox* CheckBox1 = nullptr;                     // "Somente marcados para:"
-    ui::DBLookupComboBox* DBLookupComboBox1 = nullptr;  // the clinician
-    QPushButton* BitBtn1 = nullptr;                     // "&Imprimir"
-    QPushButton* BitBtn2 = nullptr;                     // "&Fechar"
+    QCheckBox* somenteMarcados = nullptr;     // "Somente marcados para:"
+    ui::DBLookupComboBox* medico = nullptr;   // the clinician
 
     dataset::DataSet* TBCorpoClinico = nullptr;
     dataset::DataSet* Q = nullptr;
-    report::Report* QuickRep2 = nullptr;
 
-    void CheckBox1Click();
+    void somenteMarcadosClick();
     // Reads the requests of the period (of the clinician shown, when
-    // checked: the first in name order when none was picked) and previews.
-    void BitBtn1Click();
+    // checked: the first in name order when none was picked) into Q, with
+    // the clinician's line (no preview).
+    report::Report* consulta() override;
 
 private:
-    void criaRelatorio();
     core::DadosJanela m_dados;
-    std::unique_ptr<report::Report> m_report;
 };
 
 }  // namespace vitaro::patients

@@ -96,7 +96,13 @@ std::unique_ptr<report::Report> relatorio(const QString& nome, dataset::DataSet*
     r->dataSet = ds;
     r->pageSetup.paper = QPageSize::A4;
     r->pageSetup.orientation = QPageLayout::Portrait;
-    report::Band* cab = core::relatorios::cabecalho(*r, cabecalho);
+    cabecalhoFarmacia(*r, cabecalho);
+    return r;
+}
+
+report::Band* cabecalhoFarmacia(report::Report& r, const report::PageHeader& cabecalho)
+{
+    report::Band* cab = core::relatorios::cabecalho(r, cabecalho);
     if (cabecalho.kind == report::PageHeader::Unit && !cabecalho.titleCentred) {
         // The title at the left takes what the period line beside it leaves.
         auto* titulo = cab->elementAs<report::Label>(QStringLiteral("Titulo"));
@@ -105,7 +111,7 @@ std::unique_ptr<report::Report> relatorio(const QString& nome, dataset::DataSet*
         titulo->rect.setWidth(largura * 0.62);
         periodo->rect.setLeft(titulo->rect.right());
     }
-    return r;
+    return cab;
 }
 
 report::PageHeader cabecalhoFluxo(const QString& titulo)
@@ -133,6 +139,16 @@ report::Band* resumoContagem(report::Report& r, const QString& rotulo, double la
     resumo->addLabel({0, 3, largura, 5}, rotulo, report::arial(10, true), esquerda, QStringLiteral("QRLabelTotal"));
     resumo->addCount({largura, 3, 30, 5}, report::arial(10), esquerda, QStringLiteral("QRExprTotal"));
     return resumo;
+}
+
+void abrePeriodo(dataset::DataSet& q, const QString& sql, const dataset::Period& periodo, std::optional<int> unidade)
+{
+    q.close();
+    q.setCommandText(sql);
+    q.paramByName(QStringLiteral("DE")).setValue(periodo.from);
+    q.paramByName(QStringLiteral("ATE")).setValue(periodo.to);
+    if (unidade) q.paramByName(QStringLiteral("UNIDADE")).setValue(*unidade);
+    q.open();
 }
 
 void subtitulo(report::Report& r, const QString& texto)

@@ -76,6 +76,9 @@ private:
 // The report of a pharmacy window: A4 portrait on the dataset, with the
 // common page header (the site's UNIDADE and CODIGOSUS) of its kind.
 std::unique_ptr<report::Report> relatorio(const QString& nome, dataset::DataSet* ds, const report::PageHeader& cabecalho);
+// Adds the common page header of these reports (the title at the left
+// sharing its line with the period as the flow reports have it).
+report::Band* cabecalhoFarmacia(report::Report& r, const report::PageHeader& cabecalho);
 // The header of the flow reports: date and time without captions, the
 // title at the left and the period right-aligned beside it.
 report::PageHeader cabecalhoFluxo(const QString& titulo);
@@ -83,6 +86,9 @@ report::PageHeader cabecalhoFluxo(const QString& titulo);
 report::PageHeader cabecalhoLista(const QString& titulo);
 // A summary with a caption and the number of detail lines after it.
 report::Band* resumoContagem(report::Report& r, const QString& rotulo, double largura = 50);
+// Reopens the query with that text, its period bound to :DE and :ATE and
+// the site, when one was chosen, to :UNIDADE.
+void abrePeriodo(dataset::DataSet& q, const QString& sql, const dataset::Period& periodo, std::optional<int> unidade);
 // Sets the period line of the report (element Subtitulo).
 void subtitulo(report::Report& r, const QString& texto);
 

@@ -5,43 +5,24 @@
 // Medicines whose four figures are all zero are left out.
 
 #include "core/DadosJanela.h"
-#include "platform/ui/Form.h"
-
-#include <memory>
-
-class QPushButton;
-
-namespace vitaro::report {
-class Report;
-}
+#include "platform/ui/ReportWindow.h"
 
 namespace vitaro::pharmacy {
 
-class LocalApuracao;
-class Periodo;
-
-class TRelEstoque : public ui::Form {
+class TRelEstoque : public ui::ReportWindow {
     Q_OBJECT
 public:
     explicit TRelEstoque(QWidget* parent = nullptr);
     ~TRelEstoque() override;
 
-    Periodo* GroupBox1 = nullptr;       // "Período de Vencimento": "De", "a"
-    LocalApuracao* GroupBox3 = nullptr; // "Local de Apuração"
-    QPushButton* BitBtn1 = nullptr;     // "&Imprimir"
-
     dataset::DataSet* Q = nullptr;
-    report::Report* QuickRep1 = nullptr;
 
-    // "&Imprimir": the stock of the period computed in a transaction of its
-    // own, then previewed.
-    void BitBtn1Click();
-    // Reads the stock of the period as typed into Q (no preview).
-    bool consulta();
+    // The stock of the period as typed, computed in a transaction of its
+    // own, read into Q (no preview).
+    report::Report* consulta() override;
 
 private:
     core::DadosJanela m_dados{this};
-    std::unique_ptr<report::Report> m_report;
 };
 
 extern TRelEstoque* RelEstoque;

@@ -1,20 +1,12 @@
 #include "pharmacy/FRelFluxoMC.h"
 
 #include "pharmacy/Apuracao.h"
-#include "platform/ui/Application.h"
-#include "platform/system/Clock.h"
-#include "platform/report/Columns.h"
 #include "platform/dataset/DataSet.h"
 #include "core/F_Menu.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace vitaro::pharmacy {
 
@@ -24,7 +16,6 @@ using data::Datacliente;
 using dataset::DataSet;
 using dataset::FieldType;
 using report::Band;
-using report::BandType;
 
 namespace {
 
@@ -44,12 +35,8 @@ const report::Column kColunasFluxo[] = {
 
 }  // namespace
 
-TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::Form(parent)
+TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::ReportWindow(parent)
 {
-    setObjectName(QStringLiteral("RelFluxoMC"));
-    setWindowTitle(QStringLiteral("Fluxo de Materiais de Consumo"));
-    setFixedFrame();
-
     ProcSomaMatConsumo = m_dados.dataset(QStringLiteral("ProcSomaMatConsumo"),
                                          QStringLiteral("EXECUTE PROCEDURE SOMAMATCONSUMO(:SELETIVO, :CODIGOUNIDADE)"),
                                          false);
@@ -59,43 +46,31 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::Form(parent)
     Q->params().declare(QStringLiteral("ATE"), FieldType::Date);
     Q->params().declare(QStringLiteral("UNIDADE"), FieldType::Integer);
 
-    auto* raiz = new QVBoxLayout(this);
-    GroupBox1 = new Periodo(QStringLiteral("Período de Apuração"), QStringLiteral("até"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    raiz->addWidget(GroupBox1);
-    auto* ordem = new QGroupBox(QStringLiteral("Ordem do Relatório"), this);
-    ordem->setObjectName(QStringLiteral("GroupBox2"));
-    auto* caixa = new QVBoxLayout(ordem);
-    RadioButton1 = new QRadioButton(QStringLiteral("Código do Material"), ordem);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("Nome do Material"), ordem);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setChecked(true);
-    caixa->addWidget(RadioButton1);
-    caixa->addWidget(RadioButton2);
-    raiz->addWidget(ordem);
-    GroupBox3 = new LocalApuracao(m_dados, core::listaSql(core::Lista::Unidades), QStringLiteral("DBLookupComboBox1"),
-                                  this);
-    raiz->addWidget(GroupBox3);
-    auto* linha = new QHBoxLayout;
-    linha->addStretch(1);
-    BitBtn1 = new QPushButton(QStringLiteral("&Imprimir"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("&Fechar"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    linha->addWidget(BitBtn1);
-    linha->addWidget(BitBtn2);
-    raiz->addLayout(linha);
-    connect(BitBtn1, &QPushButton::clicked, this, &TRelFluxoMC::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    ui::ReportWindowDef d;
+    d.objectName = QStringLiteral("RelFluxoMC");
+    d.caption = QStringLiteral("Fluxo de Materiais de Consumo");
+    d.period = {QStringLiteral("Período de Apuração"), QStringLiteral("até"), false, 0, kPeriodoInvertido};
+    d.choices = {{QStringLiteral("ordem"),
+                  QStringLiteral("Ordem do Relatório"),
+                  {{QStringLiteral("porCodigo"), QStringLiteral("Código do Material")},
+                   {QStringLiteral("porNome"), QStringLiteral("Nome do Material")}},
+                  1}};
+    d.sites = m_dados.dataset(QStringLiteral("TBUnidades"), core::listaSql(core::Lista::Unidades));
+    d.closeName = QStringLiteral("fechar");
+    // The column captions go in each material's group, laid out below.
+    ui::ReportDef r;
+    r.name = QStringLiteral("relatorio");
+    r.dataSet = Q;
+    r.header = cabecalhoFluxo(QStringLiteral("Fluxo de Materiais de Consumo"));
+    r.addHeader = cabecalhoFarmacia;
+    r.columnHeader = false;
+    d.reports = {r};
+    build(d);
 
     // A group per material (breaking on its name), the column captions
     // repeated in each, closed by the material's current stock.
-    m_report = relatorio(QStringLiteral("QuickRep1"), Q, cabecalhoFluxo(QStringLiteral("Fluxo de Materiais de Consumo")));
-    QuickRep1 = m_report.get();
-    report::Group* material = QuickRep1->addGroup(QStringLiteral("QRGroup1"));
+    report::Report* rep = relatorio();
+    report::Group* material = rep->addGroup(QStringLiteral("QRGroup1"));
     material->setExpression(Q, QStringLiteral("NOME"));
     Band* cab = material->addHeader(14, QStringLiteral("GroupHeaderBand1"));
     DataSet* q = Q;
@@ -105,7 +80,7 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::Form(parent)
                             q->fieldByName(QStringLiteral("NOME"))->asString();
                  },
                  report::arial(10, true), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Material"));
-    Band* detalhe = QuickRep1->addBand(BandType::Detail, 5, QStringLiteral("DetailBand1"));
+    Band* detalhe = rep->addBand(report::BandType::Detail, 5, QStringLiteral("DetailBand1"));
     report::ColumnStyle estilo;
     estilo.titleTop = 7;
     report::addColumns(cab, detalhe, Q, kColunasFluxo, estilo);
@@ -114,23 +89,12 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::Form(parent)
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelEstoque"));
     rodape->addField({50, 1, 40, 5}, Q, QStringLiteral("ESTOQUEATUAL"), report::arial(10),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ESTOQUEATUAL"));
-
-    GroupBox3->TBUnidades->open();
-    const QDate hoje = system::today();
-    GroupBox1->preenche(hoje, hoje);
-
-    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
-    ui::centerOnScreen(this);
-    onClose = [this] {
-        GroupBox3->TBUnidades->close();
-        Q->close();
-    };
 }
 
-void TRelFluxoMC::consulta()
+report::Report* TRelFluxoMC::consulta()
 {
-    const auto [de, ate] = GroupBox1->datas();
-    const std::optional<int> unidade = GroupBox3->unidade();
+    const dataset::Period p = period();
+    const std::optional<int> unidade = local->unidade();
     ui::WaitCursor espera;
     // The stock printed under each material is that of the site listed:
     // the site chosen, or every site.
@@ -142,24 +106,10 @@ void TRelFluxoMC::consulta()
     });
     QString sql = QString::fromLatin1(kMovimentos);
     if (unidade) sql += QStringLiteral(" AND (F.CODIGOUNIDADE = :UNIDADE)");
-    sql += RadioButton1->isChecked() ? QStringLiteral(" ORDER BY M.CODIGO, F.DATA, F.HORA")
-                                     : QStringLiteral(" ORDER BY M.NOME COLLATE PT_BR, F.DATA, F.HORA");
-    Q->close();
-    Q->setCommandText(sql);
-    Q->paramByName(QStringLiteral("DE")).setValue(de);
-    Q->paramByName(QStringLiteral("ATE")).setValue(ate);
-    if (unidade) Q->paramByName(QStringLiteral("UNIDADE")).setValue(*unidade);
-    Q->open();
-    subtitulo(*QuickRep1, QStringLiteral("Período: De ") + GroupBox1->textoDe() + QStringLiteral(" até ") +
-                              GroupBox1->textoAte());
-}
-
-void TRelFluxoMC::BitBtn1Click()
-{
-    ui::guarded([this] {
-        consulta();
-        report::preview(*QuickRep1);
-    });
+    sql += checked(QStringLiteral("porCodigo")) ? QStringLiteral(" ORDER BY M.CODIGO, F.DATA, F.HORA")
+                                                : QStringLiteral(" ORDER BY M.NOME COLLATE PT_BR, F.DATA, F.HORA");
+    abrePeriodo(*Q, sql, p, unidade);
+    return relatorio();
 }
 
 }  // namespace vitaro::pharmacy

@@ -160,9 +160,9 @@ private slots:
     {
         auto* w = abre<TCompromissos>("compromissos", "TCompromissos");
         QVERIFY(w);
-        QVERIFY(w->Query1->remoteServer());
-        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
-        QCOMPARE(coluna(w->Query1, "COMPROMISSO"), QStringList{"Reunião"});
+        QVERIFY(w->QCompromissos->remoteServer());
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(coluna(w->QCompromissos, "COMPROMISSO"), QStringList{"Reunião"});
 
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadCompromissos"), [&](QDialog& d) {
@@ -178,26 +178,26 @@ private slots:
             test::typeText(c.local, QStringLiteral("Câmara"));
             test::typeText(c.compromisso, QStringLiteral("Audiência pública"));
             test::click(&c, QStringLiteral("Grava"));
-            QCOMPARE(coluna(w->Query1, "COMPROMISSO"), (QStringList{"Audiência pública", "Reunião"}));
+            QCOMPARE(coluna(w->QCompromissos, "COMPROMISSO"), (QStringList{"Audiência pública", "Reunião"}));
             test::typeText(c.local, QStringLiteral("Câmara Municipal"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSOS WHERE LOCAL = 'Câmara Municipal'")), 1);
             m_msgs->answer(ui::MbYes);
             test::click(&c, QStringLiteral("Exclui"));
             QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM COMPROMISSOS")), 1);
-            QCOMPARE(coluna(w->Query1, "COMPROMISSO"), QStringList{"Reunião"});
+            QCOMPARE(coluna(w->QCompromissos, "COMPROMISSO"), QStringList{"Reunião"});
             c.close();
         });
-        test::click(w, QStringLiteral("SpeedButton1"));
+        test::click(w, QStringLiteral("cadastrarCompromisso"));
         QCOMPARE(modals.shown(), QStringList{"TCadCompromissos"});
         QCOMPARE(m_msgs->texts(), QStringList{"Confirma a exclusão ?"});
 
-        Document doc = imprime(w, QStringLiteral("SpeedButton2"));
+        Document doc = imprime(w, QStringLiteral("imprimirCompromissos"));
         QCOMPARE(textsOf(doc, QStringLiteral("Subtitulo")), QStringList{"Data: 05/03/2024"});
         QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"1"});
-        test::typeText(w->MaskEdit1, QStringLiteral("06032024"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Quarta-Feira"));
-        doc = imprime(w, QStringLiteral("SpeedButton2"));
+        test::typeText(w->dia, QStringLiteral("06032024"));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Quarta-Feira"));
+        doc = imprime(w, QStringLiteral("imprimirCompromissos"));
         QCOMPARE(textsOf(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
     }
 };

@@ -100,7 +100,7 @@ class TstCompromissos : public QObject {
     {
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TCadCompromissos"), [&](QDialog& d) { script(static_cast<TCadCompromissos&>(d)); });
-        test::click(w, QStringLiteral("SpeedButton1"));
+        test::click(w, QStringLiteral("cadastrarCompromisso"));
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadCompromissos")});
     }
 
@@ -112,7 +112,7 @@ class TstCompromissos : public QObject {
             shown = qobject_cast<report::PreviewWindow*>(&d)->document();
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w, QStringLiteral("SpeedButton2"));
+        test::click(w, QStringLiteral("imprimirCompromissos"));
         return shown;
     }
 
@@ -153,29 +153,29 @@ private slots:
         QCOMPARE(w->pos(), QPoint(0, 87));
         w->move(200, 300);
         QCOMPARE(w->pos(), QPoint(0, 87));
-        QCOMPARE(w->MaskEdit1->displayText(), QStringLiteral("05/03/2024"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
-        QVERIFY(w->Label1->font().bold());
-        QCOMPARE(w->Label1->palette().color(QPalette::WindowText), QColor(Qt::blue));
-        QCOMPARE(w->MonthCalendar1->date(), kHoje);
-        QVERIFY(!w->MonthCalendar1->showToday());
-        QCOMPARE(linhas(w->DBGrid1), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
+        QCOMPARE(w->dia->displayText(), QStringLiteral("05/03/2024"));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));
+        QVERIFY(w->diaSemana->font().bold());
+        QCOMPARE(w->diaSemana->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QCOMPARE(w->calendario->date(), kHoje);
+        QVERIFY(!w->calendario->showToday());
+        QCOMPARE(linhas(w->compromissos), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
                                                   "05/03/2024|10:15|Escola|Palestra",
                                                   "05/03/2024|14:00|Secretaria|Reunião"}));
-        QCOMPARE(test::cutCells(w->DBGrid1), QStringList());  // dates whole, not "05/03/20..."
-        auto* m = w->DBGrid1->model();
+        QCOMPARE(test::cutCells(w->compromissos), QStringList());  // dates whole, not "05/03/20..."
+        auto* m = w->compromissos->model();
         QStringList titulos;
         for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titulos, (QStringList{"DATA", "HORA", "LOCAL", "COMPROMISSO"}));
-        for (QPushButton* b : {w->SpeedButton1, w->SpeedButton2}) {
+        for (QPushButton* b : {w->cadastrarCompromisso, w->imprimirCompromissos}) {
             QVERIFY(b->isFlat());
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
         }
-        QCOMPARE(w->SpeedButton1->text(), QStringLiteral("CADASTRAR COMPROMISSO"));
-        QCOMPARE(w->SpeedButton2->text(), QStringLiteral("IMPRIMIR COMPROMISSOS"));
+        QCOMPARE(w->cadastrarCompromisso->text(), QStringLiteral("CADASTRAR COMPROMISSO"));
+        QCOMPARE(w->imprimirCompromissos->text(), QStringLiteral("IMPRIMIR COMPROMISSOS"));
         QCOMPARE(msgs.texts(), QStringList());
         // Closing closes its list.
-        dataset::DataSet* q = w->Query1;
+        dataset::DataSet* q = w->QCompromissos;
         QVERIFY(w->close());
         QVERIFY(!q->isActive());
     }
@@ -201,11 +201,11 @@ private slots:
         QFETCH(QString, weekday);
         ui::ScriptedMessages msgs;
         TCompromissos* w = abre();
-        test::typeText(w->MaskEdit1, typed);
-        QCOMPARE(w->Label1->text(), weekday);
+        test::typeText(w->dia, typed);
+        QCOMPARE(w->diaSemana->text(), weekday);
         const QDate d = QDate::fromString(typed, QStringLiteral("ddMMyyyy"));
-        QCOMPARE(w->MonthCalendar1->date(), d);
-        QCOMPARE(w->Query1->paramByName(QStringLiteral("DATA")).value().toDate(), d);
+        QCOMPARE(w->calendario->date(), d);
+        QCOMPARE(w->QCompromissos->paramByName(QStringLiteral("DATA")).value().toDate(), d);
         QCOMPARE(msgs.texts(), QStringList());
     }
 
@@ -214,10 +214,10 @@ private slots:
     {
         agenda();
         TCompromissos* w = abre();
-        w->MonthCalendar1->clickDay(kHoje.addDays(1));
-        QCOMPARE(w->MaskEdit1->displayText(), QStringLiteral("06/03/2024"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Quarta-Feira"));
-        QCOMPARE(linhas(w->DBGrid1), QStringList{"06/03/2024|09:00|Hospital|Visita"});
+        w->calendario->clickDay(kHoje.addDays(1));
+        QCOMPARE(w->dia->displayText(), QStringLiteral("06/03/2024"));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Quarta-Feira"));
+        QCOMPARE(linhas(w->compromissos), QStringList{"06/03/2024|09:00|Hospital|Visita"});
     }
 
     // A whole date that is none is told and changes nothing; an incomplete
@@ -240,13 +240,13 @@ private slots:
         agenda();
         ui::ScriptedMessages msgs;
         TCompromissos* w = abre();
-        test::typeText(w->MaskEdit1, typed);
+        test::typeText(w->dia, typed);
         QCOMPARE(msgs.texts(), told ? QStringList{kInvalida} : QStringList());
         if (told) QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
-        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->MaskEdit1));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Terça-Feira"));
-        QCOMPARE(w->MonthCalendar1->date(), kHoje);
-        QCOMPARE(w->Query1->recordCount(), 3);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->dia));
+        QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(w->calendario->date(), kHoje);
+        QCOMPARE(w->QCompromissos->recordCount(), 3);
     }
 
     // The printed day: title, page number, the date line, the columns, a
@@ -288,7 +288,7 @@ private slots:
         QVERIFY(total && total->font.bold() && total->band == BandType::Summary);
         QCOMPARE(textsOf(doc, "QRExprTotal"), QStringList{"3"});
 
-        test::typeText(w->MaskEdit1, "25122024");
+        test::typeText(w->dia, "25122024");
         doc = imprime(w);
         QCOMPARE(doc.pageCount(), 1);
         for (const char* t : {"Agendamento de Compromissos", "Data: 25/12/2024", "Hora", "Local", "Compromisso",
@@ -305,7 +305,7 @@ private slots:
     {
         agenda();
         TCompromissos* w = abre();
-        w->MonthCalendar1->clickDay(kHoje.addDays(1));
+        w->calendario->clickDay(kHoje.addDays(1));
         cadastra(w, [](TCadCompromissos& c) {
             QCOMPARE(c.windowTitle(), QStringLiteral("Cadastro de Compromissos"));
             QVERIFY(ui::isShownModally(&c));
@@ -328,7 +328,7 @@ private slots:
         agenda();
         ui::ScriptedMessages msgs;
         TCompromissos* w = abre();
-        test::typeText(w->MaskEdit1, "1203");
+        test::typeText(w->dia, "1203");
         cadastra(w, [](TCadCompromissos& c) {
             QCOMPARE(c.dataCompromissos->displayText(), QStringLiteral("05/03/2024"));
             QCOMPARE(c.diaSemana->text(), QStringLiteral("Terça-Feira"));
@@ -355,7 +355,7 @@ private slots:
             test::typeText(c.compromisso, QStringLiteral("Audiência pública"));
             test::click(&c, QStringLiteral("Grava"));
             QVERIFY(c.Novo->isEnabled() && !c.Grava->isEnabled());
-            QCOMPARE(linhas(w->DBGrid1), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
+            QCOMPARE(linhas(w->compromissos), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
                                                       "05/03/2024|09:00|Câmara|Audiência pública",
                                                       "05/03/2024|10:15|Escola|Palestra",
                                                       "05/03/2024|14:00|Secretaria|Reunião"}));
@@ -365,11 +365,11 @@ private slots:
             test::typeText(c.local, QStringLiteral("Câmara Municipal"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(quantos(QStringLiteral("LOCAL = 'Câmara Municipal'")), 1);
-            QVERIFY(linhas(w->DBGrid1).contains(QStringLiteral("05/03/2024|09:00|Câmara Municipal|Audiência pública")));
+            QVERIFY(linhas(w->compromissos).contains(QStringLiteral("05/03/2024|09:00|Câmara Municipal|Audiência pública")));
             msgs.answer(ui::MbYes);
             test::click(&c, QStringLiteral("Exclui"));
             QCOMPARE(quantos(QStringLiteral("LOCAL LIKE 'Câmara%'")), 0);
-            QCOMPARE(w->Query1->recordCount(), 3);
+            QCOMPARE(w->QCompromissos->recordCount(), 3);
 
             // Another date: saved there, the day view unchanged.
             test::typeText(c.dataCompromissos, QStringLiteral("10032024"));
@@ -380,7 +380,7 @@ private slots:
             test::typeText(c.compromisso, QStringLiteral("Plantão"));
             test::click(&c, QStringLiteral("Grava"));
             QCOMPARE(quantos(QStringLiteral("DATA = '2024-03-10' AND COMPROMISSO = 'Plantão'")), 1);
-            QCOMPARE(w->Query1->recordCount(), 3);
+            QCOMPARE(w->QCompromissos->recordCount(), 3);
         });
         QCOMPARE(msgs.texts(), QStringList{kExclusao});
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Confirmation);
@@ -396,7 +396,7 @@ private slots:
         cadastra(w, [](TCadCompromissos& c) { test::click(&c, QStringLiteral("Exclui")); });
         QCOMPARE(msgs.texts(), QStringList{kExclusao});
         QCOMPARE(quantos(), 4);
-        QCOMPARE(w->Query1->recordCount(), 3);
+        QCOMPARE(w->QCompromissos->recordCount(), 3);
     }
 
     // Entering the list or the date box, or closing, with a change pending
@@ -437,7 +437,7 @@ private slots:
         });
         QCOMPARE(msgs.texts(), QStringList{kSalvar});
         QCOMPARE(quantos(QStringLiteral("COMPROMISSO = 'Entrevista'")), saved ? 1 : 0);
-        QCOMPARE(w->Query1->recordCount(), saved ? 4 : 3);
+        QCOMPARE(w->QCompromissos->recordCount(), saved ? 4 : 3);
         Q_UNUSED(open);
     }
 
@@ -493,7 +493,7 @@ private slots:
         QCOMPARE(m_fx->scalar("SELECT COMPROMISSO FROM COMPROMISSOS").toString(), QString(40, QLatin1Char('C')));
         QCOMPARE(m_fx->scalar("SELECT HORA FROM COMPROMISSOS").toTime(), QTime(23, 59));
         QCOMPARE(m_fx->scalar("SELECT DATA FROM COMPROMISSOS").toDate(), kHoje);
-        QCOMPARE(w->Query1->recordCount(), 1);
+        QCOMPARE(w->QCompromissos->recordCount(), 1);
     }
 };
 

@@ -59,7 +59,7 @@ QWidget* abre(const QString& janela)
         QTabBar* abas = static_cast<patients::TCadAss*>(w)->abas->tabBar();
         QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(patients::TCadAss::SaidaMedicamentos).center());
     } else if (janela == QLatin1String("TRelConvenio")) {
-        test::click(w, QStringLiteral("RadioButton2"));  // "Relatório por Paciente"
+        test::click(w, QStringLiteral("porPaciente"));  // "Relatório por Paciente"
     }
     return w;
 }
@@ -237,7 +237,7 @@ private slots:
             {"medicines", "TCadMedicamentos", "textoPesquisa", "Enter", "lista", "NOME", "ACIDO", {"ácido acetilsalicílico 100mg"}},
             {"establishments", "TVisaCadastramento", "textoPesquisa", "Enter", "gradeEstabelecimentos", "ESTABELECIMENTO",
              "SAO JOAO", {"Padaria São João"}},
-            {"agreement report patients", "TRelConvenio", "Edit1", "Enter", "DBGrid1", "NOME", "conceicao",
+            {"agreement report patients", "TRelConvenio", "pesquisaNome", "Enter", "pacientes", "NOME", "conceicao",
              {"Maria da Conceição", "JOSÉ CONCEIÇÃO"}},
             {"materials", "TMatConsumo", "textoPesquisa", "", "lista", "NOME", "ALCOOL", {"Álcool etílico 70%"}},
             {"contacts", "TContatos", "textoPesquisa", "", "lista", "NOME", "jose a", {"José Antônio"}},
@@ -316,7 +316,7 @@ private slots:
         QTest::newRow("medicines, emoji") << "TCadMedicamentos" << "textoPesquisa" << "Enter" << "lista" << "" << emoji << "😀";
         QTest::newRow("establishments, greek") << "TVisaCadastramento" << "textoPesquisa" << "Enter"
                                                << "gradeEstabelecimentos" << "" << grego << "α";
-        QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "Edit1" << "Enter" << "DBGrid1" << "maria"
+        QTest::newRow("agreement report patients, emoji") << "TRelConvenio" << "pesquisaNome" << "Enter" << "pacientes" << "maria"
                                                           << emoji << "😀";
     }
 

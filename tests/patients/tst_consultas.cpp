@@ -480,15 +480,15 @@ private slots:
         auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
         QVERIFY(f);
         f->show();
-        QCOMPARE(f->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
-        QCOMPARE(f->Label1->text(), QStringLiteral("Terça-Feira"));
-        QCOMPARE(f->ComboBox1->currentText(), QStringLiteral("CLINICA GERAL"));
-        QVERIFY(!f->ComboBox2->isEnabled());
-        QCOMPARE(f->Query1->recordCount(), 3);
+        QCOMPARE(f->dia->fullText(), QStringLiteral("05/03/2024"));
+        QCOMPARE(f->diaSemana->text(), QStringLiteral("Terça-Feira"));
+        QCOMPARE(f->tipoConsulta->currentText(), QStringLiteral("CLINICA GERAL"));
+        QVERIFY(!f->clinico->isEnabled());
+        QCOMPARE(f->QConsultas->recordCount(), 3);
         auto coluna = [&](const char* nome) {
             QStringList l;
-            const int i = f->Query1->fieldByName(QString::fromLatin1(nome))->index();
-            for (int r = 0; r < f->Query1->recordCount(); ++r) l << f->Query1->valueAt(r, i).toString();
+            const int i = f->QConsultas->fieldByName(QString::fromLatin1(nome))->index();
+            for (int r = 0; r < f->QConsultas->recordCount(); ++r) l << f->QConsultas->valueAt(r, i).toString();
             return l;
         };
         QCOMPARE(coluna("PACIENTE"), (QStringList{QStringLiteral("MARIA DAS DORES"), QStringLiteral("JOAO DA FAMILIA"), QString()}));
@@ -497,42 +497,42 @@ private slots:
         // Weekdays of dates typed, and impossible dates.
         for (const auto& [data, dia] : {std::pair{"09032024", "Sábado"}, {"10032024", "Domingo"}, {"11032024", "Segunda-Feira"},
                                         {"13032024", "Quarta-Feira"}, {"14032024", "Quinta-Feira"}, {"15032024", "Sexta-Feira"}}) {
-            test::typeText(f->MaskEdit1, QString::fromLatin1(data));
-            QCOMPARE(f->Label1->text(), QString::fromUtf8(dia));
+            test::typeText(f->dia, QString::fromLatin1(data));
+            QCOMPARE(f->diaSemana->text(), QString::fromUtf8(dia));
         }
-        test::typeText(f->MaskEdit1, QStringLiteral("09032024"));
-        test::pick(f, QStringLiteral("ComboBox1"), QStringLiteral("PEDIATRIA"));
-        QCOMPARE(f->Query1->recordCount(), 1);
+        test::typeText(f->dia, QStringLiteral("09032024"));
+        test::pick(f, QStringLiteral("tipoConsulta"), QStringLiteral("PEDIATRIA"));
+        QCOMPARE(f->QConsultas->recordCount(), 1);
         for (const char* ruim : {"31022024", "00000000", "12132024"}) {
             m_msgs->clear();
-            test::typeText(f->MaskEdit1, QString::fromLatin1(ruim));
+            test::typeText(f->dia, QString::fromLatin1(ruim));
             QCOMPARE(m_msgs->texts(), QStringList{dataset::kDataInvalida});
-            QCOMPARE(f->Query1->recordCount(), 1);
-            QCOMPARE(f->Label1->text(), QStringLiteral("Sábado"));
+            QCOMPARE(f->QConsultas->recordCount(), 1);
+            QCOMPARE(f->diaSemana->text(), QStringLiteral("Sábado"));
         }
         m_msgs->clear();
-        test::typeText(f->MaskEdit1, QStringLiteral("0503"));  // not yet whole
+        test::typeText(f->dia, QStringLiteral("0503"));  // not yet whole
         QVERIFY(m_msgs->texts().isEmpty());
-        QCOMPARE(f->Query1->recordCount(), 1);
+        QCOMPARE(f->QConsultas->recordCount(), 1);
 
         // The calendar puts its date into the box and the list follows.
-        f->MonthCalendar1->setSelectedDate(QDate(2024, 3, 5));
-        emit f->MonthCalendar1->clicked(QDate(2024, 3, 5));
-        QCOMPARE(f->MaskEdit1->fullText(), QStringLiteral("05/03/2024"));
+        f->calendario->setSelectedDate(QDate(2024, 3, 5));
+        emit f->calendario->clicked(QDate(2024, 3, 5));
+        QCOMPARE(f->dia->fullText(), QStringLiteral("05/03/2024"));
         QCOMPARE(coluna("CONSULTA"), QStringList{QStringLiteral("PEDIATRIA")});
 
         // "Corpo Clínico": at once, the first clinician in name order.
-        test::click(f->RadioButton2);
-        QVERIFY(f->ComboBox2->isEnabled() && !f->ComboBox1->isEnabled());
-        QCOMPARE(f->ComboBox2->currentText(), QStringLiteral("DR. ALVES"));
+        test::click(f->porClinico);
+        QVERIFY(f->clinico->isEnabled() && !f->tipoConsulta->isEnabled());
+        QCOMPARE(f->clinico->currentText(), QStringLiteral("DR. ALVES"));
         QCOMPARE(coluna("PACIENTE"), QStringList{QStringLiteral("JOAO DA FAMILIA")});
-        test::pick(f, QStringLiteral("ComboBox2"), QStringLiteral("DRA. BIA"));
-        QCOMPARE(f->Query1->recordCount(), 2);
+        test::pick(f, QStringLiteral("clinico"), QStringLiteral("DRA. BIA"));
+        QCOMPARE(f->QConsultas->recordCount(), 2);
 
         report::Document doc;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(f->SpeedButton2);
+        test::click(f->imprimir);
         const QStringList t = textos(doc);
         for (const QString& s : {QStringLiteral("Relatório de Consultas Marcadas"), QStringLiteral("Data das Consultas: 05/03/2024"),
                                  QStringLiteral("Clínico: DRA. BIA"), QStringLiteral("Tipo de Consulta"),
@@ -574,7 +574,7 @@ private slots:
         agenda.on(QStringLiteral("TPesqConsultas"), [&](QDialog& d) {
             auto* f = static_cast<TPesqConsultas*>(&d);
             titulo = f->windowTitle();
-            agendados = coluna(f->Query1, "PACIENTE");
+            agendados = coluna(f->QConsultas, "PACIENTE");
             f->close();
         });
         test::click(p->pesquisarConsultasAgendadas);
@@ -985,12 +985,12 @@ private slots:
         auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
         QVERIFY(f);
         f->show();
-        test::pick(f, QStringLiteral("ComboBox1"), QStringLiteral("CONSULTA D'OLHOS"));
-        QCOMPARE(coluna(f->Query1, "PACIENTE"), QStringList{QStringLiteral("ANA D'ÁVILA")});
+        test::pick(f, QStringLiteral("tipoConsulta"), QStringLiteral("CONSULTA D'OLHOS"));
+        QCOMPARE(coluna(f->QConsultas, "PACIENTE"), QStringList{QStringLiteral("ANA D'ÁVILA")});
         report::Document doc;
         test::ScriptedModals previa;
         previa.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(f->SpeedButton2);
+        test::click(f->imprimir);
         const QStringList t = textos(doc);
         QVERIFY2(t.contains(QStringLiteral("Tipo de Consulta: CONSULTA D'OLHOS")) && t.contains(QStringLiteral("ANA D'ÁVILA")),
                  qPrintable(t.join(QLatin1Char('|'))));
@@ -1026,13 +1026,13 @@ private slots:
         auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
         QVERIFY(f);
         f->show();
-        QCOMPARE(f->ComboBox1->count(), 0);
-        QCOMPARE(f->Label1->text(), QStringLiteral("Terça-Feira"));
-        QVERIFY(coluna(f->Query1, "PACIENTE").isEmpty());
+        QCOMPARE(f->tipoConsulta->count(), 0);
+        QCOMPARE(f->diaSemana->text(), QStringLiteral("Terça-Feira"));
+        QVERIFY(coluna(f->QConsultas, "PACIENTE").isEmpty());
         report::Document doc;
         test::ScriptedModals previa;
         previa.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(f->SpeedButton2);
+        test::click(f->imprimir);
         QVERIFY(textos(doc).contains(QStringLiteral("Total de Consultas:")));
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         f->close();

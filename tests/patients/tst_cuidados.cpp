@@ -332,7 +332,7 @@ private slots:
             naTela::clica(test::findControl(locais, QStringLiteral("EndGrava")));
             QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
             QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM LOCAISENCAMINHAMENTOS WHERE NOME = 'CLINICA NOVA'")), 1);
-            naTela::clica(test::findControl(locais, QStringLiteral("BitBtn1")));  // "&Sair"
+            naTela::clica(test::findControl(locais, QStringLiteral("sair")));  // "&Sair"
             QTRY_VERIFY(!locais || !locais->isVisible());
 
             // Dropped down, the list offers the new place; picked from it.

@@ -62,7 +62,7 @@ class TstRelConvenio : public QObject {
             shown = qobject_cast<report::PreviewWindow*>(&d)->document();
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w->BitBtn1);
+        test::click(w->imprimirButton());
         return shown;
     }
 
@@ -141,13 +141,13 @@ private slots:
     void perAgreement()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Convênios"));
-        QVERIFY(w->RadioButton1->isChecked() && w->RadioButton3->isChecked());
-        QVERIFY(w->GroupBox3->isVisible() && !w->GroupBox4->isVisible());
-        QVERIFY(!w->DBLookupComboBox2->isEnabled());
+        QVERIFY(w->porConvenio->isChecked() && w->todosExames->isChecked());
+        QVERIFY(w->opcoesConvenio->isVisible() && !w->pesquisaPaciente->isVisible());
+        QVERIFY(!w->exame->isEnabled());
         QCOMPARE(abreDoMenu(), w);  // one window
 
         periodo(QStringLiteral("01032024"), QStringLiteral("31032024"));
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("CLINICA BOA"));
+        test::pick(w, QStringLiteral("convenio"), QStringLiteral("CLINICA BOA"));
         const auto doc = imprime();
         QVERIFY(doc);
         QStringList linhas;
@@ -173,8 +173,8 @@ private slots:
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"6"});  // CLINICA BOA
         // ... and no service: the per-service report is empty.
-        test::click(w->RadioButton4);
-        QVERIFY(w->DBLookupComboBox2->isEnabled());
+        test::click(w->somenteExame);
+        QVERIFY(w->exame->isEnabled());
         const auto vazio = imprime();
         QVERIFY(vazio);
         QCOMPARE(textsOf(*vazio, QStringLiteral("QRExprTotal")), QStringList{"0"});
@@ -185,9 +185,9 @@ private slots:
     void perService()
     {
         periodo(QStringLiteral("01032024"), QStringLiteral("31032024"));
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("CLINICA BOA"));
-        test::click(w->RadioButton4);
-        test::pick(w, QStringLiteral("DBLookupComboBox2"), QStringLiteral("RAIO X"));
+        test::pick(w, QStringLiteral("convenio"), QStringLiteral("CLINICA BOA"));
+        test::click(w->somenteExame);
+        test::pick(w, QStringLiteral("exame"), QStringLiteral("RAIO X"));
         const auto doc = imprime();
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("PACIENTE")), (QStringList{"MARIA", "Não Consta", "JOSE"}));
@@ -204,27 +204,27 @@ private slots:
     void perPatient()
     {
         test::pressKey(w->periodo.from, Qt::Key_Return);  // the agreement options show
-        QVERIFY(!w->GroupBox4->isVisible());
+        QVERIFY(!w->pesquisaPaciente->isVisible());
         QCOMPARE(pacientesListados().size(), 6);  // an empty text lists everyone
-        test::click(w->RadioButton2);
-        QVERIFY(w->GroupBox4->isVisible() && !w->GroupBox3->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w->Edit1);
-        test::typeText(w->Edit1, QStringLiteral("12"));
-        test::pressKey(w->Edit1, Qt::Key_Return);
+        test::click(w->porPaciente);
+        QVERIFY(w->pesquisaPaciente->isVisible() && !w->opcoesConvenio->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->pesquisaNome);
+        test::typeText(w->pesquisaNome, QStringLiteral("12"));
+        test::pressKey(w->pesquisaNome, Qt::Key_Return);
         QCOMPARE(pacientesListados(), (QStringList{"12", "5"}));
-        test::typeText(w->Edit1, QStringLiteral("zec"));
-        test::pressKey(w->Edit1, Qt::Key_Return);
+        test::typeText(w->pesquisaNome, QStringLiteral("zec"));
+        test::pressKey(w->pesquisaNome, Qt::Key_Return);
         QCOMPARE(pacientesListados(), QStringList{"007"});
-        test::typeText(w->Edit1, QStringLiteral("ninguém"));
-        test::pressKey(w->Edit1, Qt::Key_Return);
+        test::typeText(w->pesquisaNome, QStringLiteral("ninguém"));
+        test::pressKey(w->pesquisaNome, Qt::Key_Return);
         QVERIFY(pacientesListados().isEmpty());
         periodo(QStringLiteral("01032024"), QStringLiteral("31032024"));
         auto doc = imprime();
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
 
-        test::typeText(w->Edit1, QStringLiteral("F01"));
-        test::pressKey(w->BitBtn1, Qt::Key_Return);  // wherever the focus is
+        test::typeText(w->pesquisaNome, QStringLiteral("F01"));
+        test::pressKey(w->imprimirButton(), Qt::Key_Return);  // wherever the focus is
         QCOMPARE(pacientesListados(), QStringList{"F01M02P03"});
         doc = imprime();
         QVERIFY(doc);
@@ -235,8 +235,8 @@ private slots:
 
         // Leading zeros are part of the code.
         m_fx->exec(QStringLiteral("UPDATE PACIENTESCONVENIO SET PACIENTE = '007' WHERE PACIENTE = '1'"));
-        test::typeText(w->Edit1, QStringLiteral("007"));
-        test::pressKey(w->Edit1, Qt::Key_Return);
+        test::typeText(w->pesquisaNome, QStringLiteral("007"));
+        test::pressKey(w->pesquisaNome, Qt::Key_Return);
         doc = imprime();
         QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"2"});
     }
@@ -253,25 +253,25 @@ private slots:
         QVERIFY(w);
 
         periodo(QStringLiteral("01032024"), QStringLiteral("31032024"));
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("CLINICA BOA"));
+        test::pick(w, QStringLiteral("convenio"), QStringLiteral("CLINICA BOA"));
         auto doc = imprime();
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("EXAMECONSULTA")).size(), 4);
         QVERIFY(textsOf(*doc, QStringLiteral("VALORTOTAL")).contains(QStringLiteral("76,50")));
         QCOMPARE(textsOf(*doc, QStringLiteral("QRExprTotal")), QStringList{"6"});
 
-        test::click(w->RadioButton4);
-        test::pick(w, QStringLiteral("DBLookupComboBox2"), QStringLiteral("RAIO X"));
+        test::click(w->somenteExame);
+        test::pick(w, QStringLiteral("exame"), QStringLiteral("RAIO X"));
         doc = imprime();
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("PACIENTE")), (QStringList{"MARIA", "Não Consta", "JOSE"}));
 
-        test::click(w->RadioButton2);
-        test::typeText(w->Edit1, QStringLiteral("F01' OR '1'='1"));
-        test::pressKey(w->Edit1, Qt::Key_Return);
+        test::click(w->porPaciente);
+        test::typeText(w->pesquisaNome, QStringLiteral("F01' OR '1'='1"));
+        test::pressKey(w->pesquisaNome, Qt::Key_Return);
         QVERIFY(pacientesListados().isEmpty());
-        test::typeText(w->Edit1, QStringLiteral("F01"));
-        test::pressKey(w->Edit1, Qt::Key_Return);
+        test::typeText(w->pesquisaNome, QStringLiteral("F01"));
+        test::pressKey(w->pesquisaNome, Qt::Key_Return);
         QCOMPARE(pacientesListados(), QStringList{"F01M02P03"});
         doc = imprime();
         QVERIFY(doc);

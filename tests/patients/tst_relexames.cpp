@@ -55,7 +55,7 @@ class TstRelExames : public QObject {
     }
 
     // Clicks the button; returns the pages the preview showed (none: no preview).
-    std::optional<Document> imprime(QWidget* w)
+    std::optional<Document> imprime(QWidget* w, const char* botao = "imprimir")
     {
         std::optional<Document> shown;
         test::ScriptedModals modals;
@@ -63,7 +63,7 @@ class TstRelExames : public QObject {
             shown = qobject_cast<report::PreviewWindow*>(&d)->document();
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w, QStringLiteral("imprimir"));
+        test::click(w, QString::fromLatin1(botao));
         return shown;
     }
 
@@ -118,12 +118,12 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Exames e Consultas"));
         QCOMPARE(w->periodo.from->text(), QStringLiteral("05/03/2024"));
         QCOMPARE(w->periodo.to->text(), QStringLiteral("05/03/2024"));
-        QVERIFY(!w->DBLookupComboBox1->isEnabled());
+        QVERIFY(!w->medico->isEnabled());
         QCOMPARE(abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta"), w);
         QCOMPARE(test::windowsOf(QStringLiteral("TRelExameConsulta")).size(), 1);
 
         test::typeText(w->periodo.from, QStringLiteral("01032024"));
-        auto doc = imprime(w);
+        auto doc = imprime(w, "imprimir");
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"CLINICO", "HEMOGRAMA", "URINA"}));
         QCOMPARE(textsOf(*doc, QStringLiteral("NOME")), (QStringList{"JOSE", "MARIA", "MARIA"}));
@@ -134,14 +134,14 @@ private slots:
         QVERIFY(textsOf(*doc, QStringLiteral("Subtitulo")).isEmpty());
 
         // Only one clinician's: none picked is the first in name order.
-        test::click(w->CheckBox1);
-        QVERIFY(w->DBLookupComboBox1->isEnabled());
-        doc = imprime(w);
+        test::click(w->somenteMarcados);
+        QVERIFY(w->medico->isEnabled());
+        doc = imprime(w, "imprimir");
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"CLINICO", "URINA"}));
         QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Encaminhar para: ANTONIO"});
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("ZELIA"));
-        doc = imprime(w);
+        test::pick(w, QStringLiteral("medico"), QStringLiteral("ZELIA"));
+        doc = imprime(w, "imprimir");
         QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), QStringList{"HEMOGRAMA"});
         QCOMPARE(textsOf(*doc, QStringLiteral("Subtitulo")), QStringList{"Encaminhar para: ZELIA"});
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -220,9 +220,9 @@ private slots:
         auto* r = abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta");
         QVERIFY(r);
         test::typeText(r->periodo.from, QStringLiteral("01032024"));
-        test::click(r->CheckBox1);
-        test::pick(r, QStringLiteral("DBLookupComboBox1"), QStringLiteral("ZELIA"));
-        auto doc = imprime(r);
+        test::click(r->somenteMarcados);
+        test::pick(r, QStringLiteral("medico"), QStringLiteral("ZELIA"));
+        auto doc = imprime(r, "imprimir");
         QVERIFY(doc);
         QCOMPARE(textsOf(*doc, QStringLiteral("DESCRICAO")), (QStringList{"URINA", "CLINICO"}));
         QCOMPARE(textsOf(*doc, QStringLiteral("Unidade")), QStringList{"POSTO CENTRAL"});
@@ -248,7 +248,7 @@ private slots:
         QVERIFY2(m_msgs->shown().last().details.contains(QStringLiteral("PROC_CONTABILIZAEXAMES")),
                  qPrintable(m_msgs->shown().last().details));
         // The workstation goes on: the requests are read again.
-        QVERIFY(imprime(r));
+        QVERIFY(imprime(r, "imprimir"));
     }
 
     // Periods that cannot be read: told, nothing previewed, no transaction.

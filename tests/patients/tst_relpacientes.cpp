@@ -105,7 +105,7 @@ class TestRelPacientes : public QObject {
             test::click(&d, QStringLiteral("Fechar"));
         });
         test::click(w, ordem);
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimir"));
         if (modals.shown() != QStringList{QStringLiteral("PreviewWindow")}) qWarning() << "shown:" << modals.shown();
         return shown;
     }
@@ -139,13 +139,13 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(!ui::isShownModally(w));
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Pacientes"));
-        QCOMPARE(w->GroupBox1->title(), QStringLiteral("Ordem do Relatório"));
-        QCOMPARE(w->RadioButton1->text(), QStringLiteral("Código do Paciente"));
-        QCOMPARE(w->RadioButton2->text(), QStringLiteral("Nome do Paciente"));
-        QCOMPARE(w->BitBtn1->text(), QStringLiteral("&Imprimir"));
-        QVERIFY(w->RadioButton2->isChecked());
+        QCOMPARE(test::find<QGroupBox>(w, QStringLiteral("ordem"))->title(), QStringLiteral("Ordem do Relatório"));
+        QCOMPARE(w->option(QStringLiteral("porCodigo"))->text(), QStringLiteral("Código do Paciente"));
+        QCOMPARE(w->option(QStringLiteral("porNome"))->text(), QStringLiteral("Nome do Paciente"));
+        QCOMPARE(w->imprimirButton()->text(), QStringLiteral("&Imprimir"));
+        QVERIFY(w->option(QStringLiteral("porNome"))->isChecked());
 
-        test::click(w, QStringLiteral("RadioButton1"));
+        test::click(w, QStringLiteral("porCodigo"));
         w->close();
         test::CoreFixture::flushDeletes();
         QVERIFY(!w->isVisible());
@@ -153,7 +153,7 @@ private slots:
 
         QCOMPARE(abreDoMenu(), w);
         QVERIFY(w->isVisible());
-        QVERIFY(w->RadioButton1->isChecked());
+        QVERIFY(w->option(QStringLiteral("porCodigo"))->isChecked());
         QCOMPARE(test::windowsOf(QStringLiteral("TRelPacientes")).size(), 1);
     }
 
@@ -162,10 +162,10 @@ private slots:
         QTest::addColumn<QString>("ordem");
         QTest::addColumn<QString>("orderBy");
         QTest::addColumn<QStringList>("codigos");
-        QTest::newRow("code: text order") << QStringLiteral("RadioButton1") << QStringLiteral(" ORDER BY CODIGO")
+        QTest::newRow("code: text order") << QStringLiteral("porCodigo") << QStringLiteral(" ORDER BY CODIGO")
                                           << QStringList{"007", "10", "100", "2", "3", "4", "9", "F01M02P03"};
         // Portuguese order: accented names beside their letter, any case.
-        QTest::newRow("name") << QStringLiteral("RadioButton2") << QStringLiteral(" ORDER BY NOME COLLATE PT_BR")
+        QTest::newRow("name") << QStringLiteral("porNome") << QStringLiteral(" ORDER BY NOME COLLATE PT_BR")
                               << QStringList{"3", "F01M02P03", "9", "100", "2", "4", "007", "10"};
     }
 
@@ -199,7 +199,7 @@ private slots:
     {
         TRelPacientes* w = abreDoMenu();
         QVERIFY(w);
-        const Document doc = imprime(w, QStringLiteral("RadioButton1"));
+        const Document doc = imprime(w, QStringLiteral("porCodigo"));
         QCOMPARE(doc.pageCount(), 1);
         const Page& p = doc.pages.front();
         for (const QString& t : QStringList{"Data:", "05/03/2024", "Hora:", "10:00", "Relatório de Pacientes",
@@ -225,7 +225,7 @@ private slots:
                      QDate(2001, 12, 31)});
         TRelPacientes* w = abreDoMenu();
         QVERIFY(w);
-        const Document doc = imprime(w, QStringLiteral("RadioButton1"));
+        const Document doc = imprime(w, QStringLiteral("porCodigo"));
         QCOMPARE(doc.setup.paper, QPageSize::A4);
         QCOMPARE(doc.setup.orientation, QPageLayout::Portrait);
         QVERIFY(doc.pageCount() >= 3);
@@ -312,7 +312,7 @@ private slots:
         for (const Paciente& p : especiais) addPaciente(p);
         TRelPacientes* w = abreDoMenu();
         QVERIFY(w);
-        const Document doc = imprime(w, QStringLiteral("RadioButton2"), true);
+        const Document doc = imprime(w, QStringLiteral("porNome"), true);
         const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(files.size(), 1);
         const QString text = pdfText(pdfs.filePath(files.first()));

@@ -366,7 +366,7 @@ private slots:
                 test::click(&d, QStringLiteral("Imprimir"));
                 test::click(&d, QStringLiteral("Fechar"));
             });
-            test::click(w, QStringLiteral("BitBtn1"));
+            test::click(w, QStringLiteral("imprimir"));
             return doc;
         };
         Document doc = imprime();
@@ -378,9 +378,9 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Período: De 01/03/2024 até 20/03/2024"});
         QCOMPARE(m_msgs->texts(), QStringList());
         // The other site only: its movement and its stock.
-        test::click(w, QStringLiteral("RadioButton1"));
+        test::click(w, QStringLiteral("porCodigo"));
         test::click(w, QStringLiteral("somenteUnidade"));
-        test::pick(w, QStringLiteral("DBLookupComboBox1"), QStringLiteral("Posto Norte"));
+        test::pick(w, QStringLiteral("unidade"), QStringLiteral("Posto Norte"));
         doc = imprime();
         QCOMPARE(textos(doc, QStringLiteral("Material")), QStringList{"1 - LUVA"});
         QCOMPARE(textos(doc, QStringLiteral("ENTRADA")), QStringList{"7"});
@@ -389,7 +389,7 @@ private slots:
         // A period that ends before it starts runs nothing.
         test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("01/02/2024"));
         test::ScriptedModals nenhum;
-        test::click(w, QStringLiteral("BitBtn1"));
+        test::click(w, QStringLiteral("imprimir"));
         QCOMPARE(nenhum.shown(), QStringList());
         QCOMPARE(m_msgs->texts().size(), 1);
         qunsetenv("VITARO_PRINT_PDF_DIR");

@@ -109,14 +109,8 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
         return ws.size() == 1 ? qobject_cast<T*>(ws.first()) : nullptr;
     }
 
-    // The window's "&Imprimir" button: "imprimir" where the window names
-    // its controls by role, "BitBtn1" in the windows that still do not.
-    static QString botaoImprimir(QWidget* w)
-    {
-        return w->findChild<QWidget*>(QStringLiteral("imprimir")) ? QStringLiteral("imprimir") : QStringLiteral("BitBtn1");
-    }
     // "&Imprimir": the pages the preview showed (printed first when asked).
-    Document imprime(QWidget* w, bool imprimir = false)
+    Document imprime(QWidget* w, bool imprimir = false, const char* botao = "imprimir")
     {
         Document mostrado;
         test::ScriptedModals modals;
@@ -125,10 +119,17 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
             if (imprimir) test::click(&d, QStringLiteral("Imprimir"));
             test::click(&d, QStringLiteral("Fechar"));
         });
-        test::click(w, botaoImprimir(w));
+        test::click(w, QString::fromLatin1(botao));
         return mostrado;
     }
+    // The report windows' "&Imprimir".
+    Document imprimeRelatorio(QWidget* w, bool imprimir = false) { return imprime(w, imprimir, "imprimir"); }
     void periodo(QWidget* w, const char* de, const char* ate)
+    {
+        test::typeText(w, QStringLiteral("dataInicial"), QString::fromLatin1(de));
+        test::typeText(w, QStringLiteral("dataFinal"), QString::fromLatin1(ate));
+    }
+    void periodoRelatorio(QWidget* w, const char* de, const char* ate)
     {
         test::typeText(w, QStringLiteral("dataInicial"), QString::fromLatin1(de));
         test::typeText(w, QStringLiteral("dataFinal"), QString::fromLatin1(ate));
@@ -138,6 +139,11 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
     {
         test::click(w, QStringLiteral("somenteUnidade"));
         test::pick(w, QString::fromLatin1(lookup), QString::fromUtf8(nome));
+    }
+    void soUnidadeRelatorio(QWidget* w, const char* nome)
+    {
+        test::click(w, QStringLiteral("somenteUnidade"));
+        test::pick(w, QStringLiteral("unidade"), QString::fromUtf8(nome));
     }
 
 private slots:
@@ -229,12 +235,12 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Estoque de Medicamentos"));
         // The period opens on the month so far, every site.
-        QCOMPARE(w->GroupBox1->textoDe(), QStringLiteral("01/03/2024"));
-        QCOMPARE(w->GroupBox1->textoAte(), QStringLiteral("20/03/2024"));
-        QVERIFY(!test::find<QWidget>(w, QStringLiteral("DBLookupComboBox1"))->isEnabled());
-        periodo(w, "01/03/2024", "31/03/2024");
-        if (!unidade.isEmpty()) soUnidade(w, "DBLookupComboBox1", unidade.toUtf8().constData());
-        const Document doc = imprime(w);
+        QCOMPARE(w->periodo.from->fullText(), QStringLiteral("01/03/2024"));
+        QCOMPARE(w->periodo.to->fullText(), QStringLiteral("20/03/2024"));
+        QVERIFY(!test::find<QWidget>(w, QStringLiteral("unidade"))->isEnabled());
+        periodoRelatorio(w, "01/03/2024", "31/03/2024");
+        if (!unidade.isEmpty()) soUnidadeRelatorio(w, unidade.toUtf8().constData());
+        const Document doc = imprimeRelatorio(w);
         QCOMPARE(linhas(doc, {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
                  esperado);
         QCOMPARE(textos(doc, QStringLiteral("TituloEXCLUSAO")), QStringList{"Excluídos"});
@@ -243,7 +249,7 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Estoque de Medicamentos"});
         QCOMPARE(m_msgs->texts(), QStringList());
         // Nothing of the call stays open: a second print gives the same.
-        QCOMPARE(linhas(imprime(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
+        QCOMPARE(linhas(imprimeRelatorio(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
                  esperado);
     }
 
@@ -271,7 +277,7 @@ private slots:
             test::typeText(w, QStringLiteral("dataInicial"), de);
             test::typeText(w, QStringLiteral("dataFinal"), ate);
             test::ScriptedModals modals;
-            test::click(w, botaoImprimir(w));
+            test::click(w, QStringLiteral("imprimir"));
             QCOMPARE(modals.shown(), QStringList());
             QCOMPARE(m_msgs->texts().size(), 1);
             QVERIFY2(m_msgs->texts().first().contains(mensagem), qPrintable(m_msgs->texts().first()));
@@ -280,8 +286,8 @@ private slots:
         // A period without movement lists nothing: header and a count of 0.
         auto* w = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         exec(QStringLiteral("DELETE FROM LOTES"));
-        periodo(w, "01/01/2020", "31/01/2020");
-        const Document doc = imprime(w);
+        periodoRelatorio(w, "01/01/2020", "31/01/2020");
+        const Document doc = imprimeRelatorio(w);
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(textos(doc, QStringLiteral("CODIGO")), QStringList());
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
@@ -459,8 +465,8 @@ private slots:
                                       {"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"})),
                  QStringList{esperado});
         auto* estoque = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
-        periodo(estoque, "20/03/2024", ate.constData());
-        QCOMPARE(doMedicamento(linhas(imprime(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
+        periodoRelatorio(estoque, "20/03/2024", ate.constData());
+        QCOMPARE(doMedicamento(linhas(imprimeRelatorio(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
                                                          "EXCLUSAO", "ESTOQUEFINAL"})),
                  QStringList{esperado});
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -494,22 +500,22 @@ private slots:
         auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Vencimento de Lotes"));
-        QCOMPARE(w->GroupBox1->textoDe(), QStringLiteral("20/03/2024"));
-        QCOMPARE(w->GroupBox1->textoAte(), QStringLiteral("19/04/2024"));
+        QCOMPARE(w->periodo.from->fullText(), QStringLiteral("20/03/2024"));
+        QCOMPARE(w->periodo.to->fullText(), QStringLiteral("19/04/2024"));
         const QStringList campos{"CODIGO", "LOTE", "QUANTIDADE"};
-        Document doc = imprime(w);
+        Document doc = imprimeRelatorio(w);
         // By expiry: the lot already expired is left out; an empty lot is in.
         QCOMPARE(linhas(doc, campos), (QStringList{"12|P0|0", "10|D2|28", "10|D1|131"}));
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         QCOMPARE(textos(doc, QStringLiteral("TotalQuantidade")), QStringList{"159"});
         QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Periodo: De 20/03/2024 até 19/04/2024"});
         QCOMPARE(textos(doc, QStringLiteral("RotuloData")), QStringList{"Data:"});
-        periodo(w, "01/01/2024", "30/04/2024");
-        test::click(w, QStringLiteral("RadioButton2"));
-        QCOMPARE(linhas(imprime(w), campos), (QStringList{"11|A1|16,5", "10|D2|28", "10|D1|131", "12|P0|0", "12|P1|0,5"}));
-        test::click(w, QStringLiteral("RadioButton1"));
-        soUnidade(w, "DBLookupComboBox1", "Posto Central");
-        doc = imprime(w);
+        periodoRelatorio(w, "01/01/2024", "30/04/2024");
+        test::click(w, QStringLiteral("porNome"));
+        QCOMPARE(linhas(imprimeRelatorio(w), campos), (QStringList{"11|A1|16,5", "10|D2|28", "10|D1|131", "12|P0|0", "12|P1|0,5"}));
+        test::click(w, QStringLiteral("porCodigo"));
+        soUnidadeRelatorio(w, "Posto Central");
+        doc = imprimeRelatorio(w);
         QCOMPARE(linhas(doc, campos), (QStringList{"10|D1|131", "12|P0|0", "12|P1|0,5"}));
         QCOMPARE(textos(doc, QStringLiteral("TotalQuantidade")), QStringList{"131,5"});
     }
@@ -521,16 +527,16 @@ private slots:
         auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Listagem de Medicamentos"));
-        soUnidade(w, "DBLookupComboBox1", "Posto Norte");
-        Document doc = imprime(w);
+        soUnidadeRelatorio(w, "Posto Norte");
+        Document doc = imprimeRelatorio(w);
         QCOMPARE(linhas(doc, {"CODIGO", "NOME"}),
                  (QStringList{"13|ÁCIDO FÓLICO", "11|AMOXICILINA", "10|DIPIRONA", "12|PARACETAMOL"}));
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
-        test::click(w, QStringLiteral("RadioButton4"));
-        QCOMPARE(linhas(imprime(w), {"CODIGO", "UNIDADE", "QUANTIDADE"}), (QStringList{"11|CP|16,5", "10|CP|28"}));
+        test::click(w, QStringLiteral("comEstoque"));
+        QCOMPARE(linhas(imprimeRelatorio(w), {"CODIGO", "UNIDADE", "QUANTIDADE"}), (QStringList{"11|CP|16,5", "10|CP|28"}));
         test::click(w, QStringLiteral("todasUnidades"));
-        test::click(w, QStringLiteral("RadioButton1"));
-        QCOMPARE(linhas(imprime(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
+        test::click(w, QStringLiteral("porCodigo"));
+        QCOMPARE(linhas(imprimeRelatorio(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
     }
 
     // The order list: every medicine below its ideal stock, or only those
@@ -665,18 +671,18 @@ private slots:
             {"vencimento de lotes",
              [&] {
                  auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
-                 periodo(w, "01/01/2024", "30/04/2024");
-                 test::click(w, QStringLiteral("RadioButton2"));
-                 return imprime(w);
+                 periodoRelatorio(w, "01/01/2024", "30/04/2024");
+                 test::click(w, QStringLiteral("porNome"));
+                 return imprimeRelatorio(w);
              }},
             {"lista de medicamentos",
-             [&] { return imprime(abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
+             [&] { return imprimeRelatorio(abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
             {"lista com o estoque de uma unidade",
              [&] {
                  auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
-                 soUnidade(w, "DBLookupComboBox1", "Posto Norte");
-                 test::click(w, QStringLiteral("RadioButton4"));
-                 return imprime(w);
+                 soUnidadeRelatorio(w, "Posto Norte");
+                 test::click(w, QStringLiteral("comEstoque"));
+                 return imprimeRelatorio(w);
              }},
             {"lista de pedidos", [&] { return imprime(abre<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras")); }},
         };
@@ -733,8 +739,8 @@ private slots:
         const QString pasta = QString::fromLocal8Bit(qgetenv("VITARO_PRINT_PDF_DIR"));
         const int antes = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
         auto* e = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
-        periodo(e, "01/03/2024", "31/03/2024");
-        imprime(e, true);
+        periodoRelatorio(e, "01/03/2024", "31/03/2024");
+        imprimeRelatorio(e, true);
         auto* f = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(f, "01/03/2024", "31/03/2024");
         imprime(f, true);
@@ -745,11 +751,11 @@ private slots:
         test::click(f, QStringLiteral("entradaSaidaEstoque"));
         imprime(f, true);
         auto* v = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
-        imprime(v, true);
+        imprimeRelatorio(v, true);
         auto* l = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
-        imprime(l, true);
-        test::click(l, QStringLiteral("RadioButton4"));
-        imprime(l, true);
+        imprimeRelatorio(l, true);
+        test::click(l, QStringLiteral("comEstoque"));
+        imprimeRelatorio(l, true);
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30"));
         imprime(abre<QWidget>("pedidosMedicamentos", "TListadeCompras"), true);
         QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);

@@ -9,7 +9,11 @@
 
 namespace vitaro::ui {
 
-dataset::Period PeriodBoxes::period() const { return dataset::requiredPeriod(from->fullText(), to->fullText()); }
+dataset::Period PeriodBoxes::period() const
+{
+    if (!reversedMessage.isEmpty()) return dataset::requiredPeriod(from->fullText(), to->fullText(), reversedMessage);
+    return dataset::requiredPeriod(from->fullText(), to->fullText());
+}
 
 QString PeriodBoxes::line() const
 {
@@ -22,7 +26,8 @@ void PeriodBoxes::set(const QDate& f, const QDate& t)
     to->setText(t.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName, const QString& toName)
+PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName, const QString& toName,
+                           const QString& toCaption)
 {
     PeriodBoxes b;
     b.group = new QGroupBox(title, parent);
@@ -33,7 +38,7 @@ PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString&
     b.to->setObjectName(toName);
     auto* de = new QLabel(QStringLiteral("De"), b.group);
     de->setBuddy(b.from);
-    auto* ate = new QLabel(QStringLiteral("até"), b.group);
+    auto* ate = new QLabel(toCaption, b.group);
     ate->setBuddy(b.to);
     linha->addWidget(de);
     linha->addWidget(b.from);

@@ -20,6 +20,9 @@ struct PeriodBoxes {
     QGroupBox* group = nullptr;
     MaskEdit* from = nullptr;  // "De"
     MaskEdit* to = nullptr;    // "até"
+    // Told when the end is before the start; none: "O período termina
+    // antes de começar: ..." with both dates.
+    QString reversedMessage;
 
     // Throws DataSetError: a box without a date, an end before the start.
     dataset::Period period() const;
@@ -28,8 +31,10 @@ struct PeriodBoxes {
     void set(const QDate& from, const QDate& to);
 };
 
-// The group titled `title` with its boxes named fromName and toName.
+// The group titled `title` with its boxes named fromName and toName, the
+// end box captioned `toCaption`.
 PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName = QStringLiteral("dataInicial"),
-                           const QString& toName = QStringLiteral("dataFinal"));
+                           const QString& toName = QStringLiteral("dataFinal"),
+                           const QString& toCaption = QStringLiteral("até"));
 
 }  // namespace vitaro::ui
