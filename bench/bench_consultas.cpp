@@ -140,19 +140,19 @@ int main(int argc, char** argv)
                                              .replace(QStringLiteral(":DATA"), dia)
                                              .replace(QStringLiteral(":CODIGO"), QString::number(codigo)));
         };
-        for (QRadioButton* radio : {janela.RadioButton1, janela.RadioButton2}) {
+        for (QRadioButton* radio : {janela.porEspecialidade, janela.porClinico}) {
             radio->setChecked(true);
-            janela.RadioButton1Click();
-            janela.MaskEdit1->setText(QStringLiteral("14/02/2024"));
+            janela.pesquisarPorClick();
+            janela.dia->setText(QStringLiteral("14/02/2024"));
             int achados = 0;
             const auto tempos = bench::firstAndBestOfFive([&] {
                 // The date handler, as a change of the date, the list or the
                 // radio buttons runs it.
-                janela.MaskEdit1Change();
-                janela.DBGrid1->repaint();
-                achados = janela.Query1->recordCount();
+                janela.diaChange();
+                janela.consultas->repaint();
+                achados = janela.QConsultas->recordCount();
             });
-            const bool porClinico = radio == janela.RadioButton2;
+            const bool porClinico = radio == janela.porClinico;
             const int codigo = (porClinico ? janela.TBCorpoClinico : janela.TBTipoConsulta)
                                    ->fieldByName(QStringLiteral("CODIGO"))
                                    ->asInteger();

@@ -150,8 +150,8 @@ int main(int argc, char** argv)
                                                                    {"DATAINICIAL", "DATE '2024-01-01'"},
                                                                    {"DATAFINAL", "DATE '2024-12-31'"}})));
 
-    conv->DBLookupComboBox1Click();  // the services of the first agreement
-    conv->RadioButton4->setChecked(true);
+    conv->convenioClick();  // the services of the first agreement
+    conv->somenteExame->setChecked(true);
     const auto pacientes = bench::firstAndBestOfFive([&] {
         report::Report* r = conv->consulta();
         paginas = r->prepare().pageCount();
@@ -163,8 +163,8 @@ int main(int argc, char** argv)
                                                                     {"DATAINICIAL", "DATE '2024-01-01'"},
                                                                     {"DATAFINAL", "DATE '2024-12-31'"}})));
 
-    conv->RadioButton2->setChecked(true);
-    conv->Edit1->setText(QStringLiteral("X27"));
+    conv->porPaciente->setChecked(true);
+    conv->pesquisaNome->setText(QStringLiteral("X27"));
     conv->FormKeyPress();
     const auto paciente = bench::firstAndBestOfFive([&] {
         report::Report* r = conv->consulta();

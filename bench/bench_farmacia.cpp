@@ -131,11 +131,11 @@ int main(int argc, char** argv)
 
     // ----- the stock of March 2024 at every site
     auto* estoque = new pharmacy::TRelEstoque;
-    estoque->GroupBox1->preenche(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    estoque->periodo.set(QDate(2024, 3, 1), QDate(2024, 3, 31));
     int linhasEstoque = 0, paginasEstoque = 0;
     const auto [estoquePrimeira, estoqueMs] = bench::firstAndBestOfFive([&] {
         estoque->consulta();
-        const report::Document doc = estoque->QuickRep1->prepare();
+        const report::Document doc = estoque->relatorio()->prepare();
         linhasEstoque = estoque->Q->recordCount();
         paginasEstoque = doc.pageCount();
     });
@@ -150,10 +150,10 @@ int main(int argc, char** argv)
 
     // ----- exits per patient: 73 days hold about 100,000 exits
     auto* fluxo = new pharmacy::TFluxo;
-    fluxo->GroupBox2->preenche(QDate(2024, 1, 1), QDate(2024, 3, 13));
-    fluxo->RadioButton2->setChecked(true);
-    fluxo->CheckBox1->setEnabled(true);
-    fluxo->CheckBox1->setChecked(true);
+    fluxo->periodo->preenche(QDate(2024, 1, 1), QDate(2024, 3, 13));
+    fluxo->saidaMedicamentos->setChecked(true);
+    fluxo->agruparPorPaciente->setEnabled(true);
+    fluxo->agruparPorPaciente->setChecked(true);
     int linhasPaciente = 0, paginasPaciente = 0;
     const auto [pacientePrimeira, pacienteMs] = bench::firstAndBestOfFive([&] {
         report::Report* r = fluxo->consulta();
@@ -170,8 +170,8 @@ int main(int argc, char** argv)
     }
 
     // ----- the merged flow of March 2024 with the progress window
-    fluxo->RadioButton3->setChecked(true);
-    fluxo->GroupBox2->preenche(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    fluxo->entradaSaidaEstoque->setChecked(true);
+    fluxo->periodo->preenche(QDate(2024, 3, 1), QDate(2024, 3, 31));
     Movimentos pinturas;
     app.installEventFilter(&pinturas);
     int linhasMescla = 0;

@@ -85,26 +85,26 @@ int main(int argc, char** argv)
     int achados = 0;
     const auto [buscaPrimeira, busca] = bench::firstAndBestOfFive([&] {
         w->searchBox()->setText(QStringLiteral("MEDICAMENTO 01"));
-        w->Edit1KeyPress();
+        w->pesquisaEnter();
         w->grid()->repaint();
-        w->DBGrid2->repaint();
+        w->gradeLotes->repaint();
         achados = lista->recordCount();
     });
     // ----- a medicine's lots, at the site and at every site
     const int alvo = medicamentos / 2;
     w->searchBox()->setText(QString::number(alvo));
-    w->Edit1KeyPress();
+    w->pesquisaEnter();
     int lotesSite = 0, lotesTodas = 0;
     const auto [sitePrimeira, site] = bench::firstAndBestOfFive([&] {
-        w->DBEdit6Change();
-        w->DBGrid2->repaint();
-        lotesSite = w->Query1->recordCount();
+        w->mostraLotes();
+        w->gradeLotes->repaint();
+        lotesSite = w->QLotes->recordCount();
     });
-    w->CheckBox1->setChecked(true);
+    w->lotesTodasUnidades->setChecked(true);
     const auto [todasPrimeira, todas] = bench::firstAndBestOfFive([&] {
-        w->DBEdit6Change();
-        w->DBGrid2->repaint();
-        lotesTodas = w->Query1->recordCount();
+        w->mostraLotes();
+        w->gradeLotes->repaint();
+        lotesTodas = w->QLotes->recordCount();
     });
 
     bench::RawFetch buscaRaw, siteRaw, todasRaw;

@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         const double ms = msSince(t);
         if (i == 0) boardFirst = ms;
         else board = std::min(board, ms);
-        linhas = dm.Query1->recordCount();
+        linhas = dm.TBAuxAgendamento->recordCount();
     }
     double boardRaw = 1e18;
     bench::RawFetch boardFetch;

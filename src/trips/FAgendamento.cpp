@@ -92,7 +92,7 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
 
     // A car is checked against the vehicles still registered before it is
     // stored, while the board lives.
-    DataSet* query = Datacliente->Query1;
+    DataSet* query = Datacliente->TBAuxAgendamento;
     m_beforePostAnterior = query->beforePost;
     query->beforePost = [this](DataSet& ds) {
         if (m_beforePostAnterior) m_beforePostAnterior(ds);
@@ -102,7 +102,7 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
     // Opening: the cars, today's board, the rights.
     TBVeiculos->open();
     preencheCarros();
-    quadro->setDataSource(Datacliente->DSQuery1);
+    quadro->setDataSource(Datacliente->DSAuxAgendamento);
     const QDate hoje = system::now().date();
     calendario->setDateBox(dataQuadro);
     dataQuadro->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
@@ -113,7 +113,7 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
 
 TAgendamento::~TAgendamento()
 {
-    if (Datacliente) Datacliente->Query1->beforePost = m_beforePostAnterior;
+    if (Datacliente) Datacliente->TBAuxAgendamento->beforePost = m_beforePostAnterior;
     if (Agendamento == this) Agendamento = nullptr;
 }
 
@@ -161,7 +161,7 @@ void TAgendamento::dataQuadroChange()
         // The commit failed and was told; the board is read all the same.
     }
 
-    DataSet* query = Datacliente->Query1;
+    DataSet* query = Datacliente->TBAuxAgendamento;
     query->close();
     query->paramByName(QStringLiteral("DATA")).setValue(*dia);
     query->paramByName(QStringLiteral("USUARIO")).setValue(usuario);
@@ -196,7 +196,7 @@ void TAgendamento::confereCarro(DataSet& ds)
 
 bool TAgendamento::postaCarro()
 {
-    DataSet* query = Datacliente->Query1;
+    DataSet* query = Datacliente->TBAuxAgendamento;
     if (!query->isEditing()) return true;
     const bool ok = ui::guarded([query] { query->post(); });
     if (!ok || query->isEditing()) {
@@ -250,7 +250,7 @@ void TAgendamento::formClose()
 {
     ui::guarded([] {
         Datacliente->TBAgendamento->close();
-        Datacliente->Query1->close();
+        Datacliente->TBAuxAgendamento->close();
     });
     ui::Form::formClose();
 }

@@ -35,7 +35,7 @@ public:
     ui::MonthCalendar* calendario = nullptr;
     QPushButton* cadastros = nullptr;
     QPushButton* imprimirLista = nullptr;
-    ui::DBGrid* quadro = nullptr;  // Datacliente->DSQuery1
+    ui::DBGrid* quadro = nullptr;  // Datacliente->DSAuxAgendamento
 
     dataset::DataSet* TBVeiculos = nullptr;          // CODIGO, MARCA in MARCA order
     dataset::DataSet* ProcAuxAgendamento = nullptr;  // builds the user's board
