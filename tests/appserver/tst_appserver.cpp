@@ -278,7 +278,7 @@ void TstAppServer::publishesEveryProvider()
     expected.sort();
     QCOMPARE(names, expected);
     QCOMPARE(names.size(), 43);
-    for (const char* irregular : {"DPTabelaSRV", "DPMicroBiologia", "DPAgendamento", "DPQuery1", "DPPacConv"}) {
+    for (const char* irregular : {"DPTabelaSRV", "DPMicroBiologia", "DPAgendamento", "DPAuxAgendamento", "DPPacConv"}) {
         QVERIFY2(names.contains(QLatin1String(irregular)), irregular);
     }
 

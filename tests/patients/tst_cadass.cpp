@@ -462,7 +462,7 @@ private slots:
         // The exam page's "&Cadastrar / Pesquisar" ends with OK: no choice.
         modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
             clicaPagina(TCadAss::Exames);
-            test::click(w, QStringLiteral("cadastrarPesquisar"));
+            test::click(w, QStringLiteral("cadastrarPesquisarExame"));
         });
         QVERIFY(!w->selecionaPaciente());
         QCOMPARE(modals.results().last(), int(ui::MrOk));

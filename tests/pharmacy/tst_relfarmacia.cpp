@@ -272,7 +272,7 @@ private slots:
         for (const char* item : {"estoqueMedicamentos", "fluxoMedicamentos", "vencimentoLotes"}) {
             test::CoreFixture::closeAllWindows();
             core::F_Menu = nullptr;
-            QWidget* w = abre<QWidget>(item, item[0] == 'E' ? "TRelEstoque" : item[0] == 'S' ? "TFluxo" : "TVencLotes");
+            QWidget* w = abre<QWidget>(item, item[0] == 'e' ? "TRelEstoque" : item[0] == 'f' ? "TFluxo" : "TVencLotes");
             QVERIFY(w);
             test::typeText(w, QStringLiteral("dataInicial"), de);
             test::typeText(w, QStringLiteral("dataFinal"), ate);
