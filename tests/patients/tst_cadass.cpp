@@ -1048,9 +1048,10 @@ private slots:
         mostra();
         QVERIFY(dp()->buscaFoto->isEnabled() && !dp()->editaFoto->isEnabled() && !dp()->excluiFoto->isEnabled());
         QVERIFY(dp()->quadroFoto->pixmap().isNull());
-        dp()->editaFotoClick();
+        // The disabled buttons take no click: nothing opens, nothing is removed.
+        QTest::mouseClick(dp()->editaFoto, Qt::LeftButton);
         m_msgs->answer(ui::MbYes);
-        dp()->excluiFotoClick();
+        QTest::mouseClick(dp()->excluiFoto, Qt::LeftButton);
         QVERIFY(launcher.urls.isEmpty());
         QVERIFY(QFile::exists(fora));
     }

@@ -95,8 +95,8 @@ class TstDispensacao : public QObject, test::WindowSuite {
 
     void pesquisa(const QString& texto)
     {
-        saida()->pesquisaMedicamento->setText(texto);
-        saida()->pesquisaMedicamentoKeyPress();
+        test::typeText(saida()->pesquisaMedicamento, texto);
+        QTest::keyClick(saida()->pesquisaMedicamento, Qt::Key_Return);
     }
     // Finds, picks and stages a medicine with a quantity.
     void separa(const QString& nome, const QString& quantidade)
@@ -569,7 +569,7 @@ private slots:
         QVERIFY(m_estacao.dm->TBPacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("2")));
         QVERIFY(h->listaHistorico->isHidden());
         QVERIFY(!h->extornarItem->isEnabled());
-        h->extornarItemClick();
+        QTest::mouseClick(h->extornarItem, Qt::LeftButton);
         QCOMPARE(m_msgs->texts(), QStringList{kConfirma});
         test::click(h->pesquisarHistorico);
         QCOMPARE(historicoListado(), QStringList{"DIPIRONA|D1|Posto Central"});
