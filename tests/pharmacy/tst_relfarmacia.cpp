@@ -122,14 +122,7 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
         test::click(w, QString::fromLatin1(botao));
         return mostrado;
     }
-    // The report windows' "&Imprimir".
-    Document imprimeRelatorio(QWidget* w, bool imprimir = false) { return imprime(w, imprimir, "imprimir"); }
     void periodo(QWidget* w, const char* de, const char* ate)
-    {
-        test::typeText(w, QStringLiteral("dataInicial"), QString::fromLatin1(de));
-        test::typeText(w, QStringLiteral("dataFinal"), QString::fromLatin1(ate));
-    }
-    void periodoRelatorio(QWidget* w, const char* de, const char* ate)
     {
         test::typeText(w, QStringLiteral("dataInicial"), QString::fromLatin1(de));
         test::typeText(w, QStringLiteral("dataFinal"), QString::fromLatin1(ate));
@@ -139,11 +132,6 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
     {
         test::click(w, QStringLiteral("somenteUnidade"));
         test::pick(w, QString::fromLatin1(lookup), QString::fromUtf8(nome));
-    }
-    void soUnidadeRelatorio(QWidget* w, const char* nome)
-    {
-        test::click(w, QStringLiteral("somenteUnidade"));
-        test::pick(w, QStringLiteral("unidade"), QString::fromUtf8(nome));
     }
 
 private slots:
@@ -238,9 +226,9 @@ private slots:
         QCOMPARE(w->periodo.from->fullText(), QStringLiteral("01/03/2024"));
         QCOMPARE(w->periodo.to->fullText(), QStringLiteral("20/03/2024"));
         QVERIFY(!test::find<QWidget>(w, QStringLiteral("unidade"))->isEnabled());
-        periodoRelatorio(w, "01/03/2024", "31/03/2024");
-        if (!unidade.isEmpty()) soUnidadeRelatorio(w, unidade.toUtf8().constData());
-        const Document doc = imprimeRelatorio(w);
+        periodo(w, "01/03/2024", "31/03/2024");
+        if (!unidade.isEmpty()) soUnidade(w, "unidade", unidade.toUtf8().constData());
+        const Document doc = imprime(w);
         QCOMPARE(linhas(doc, {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
                  esperado);
         QCOMPARE(textos(doc, QStringLiteral("TituloEXCLUSAO")), QStringList{"Excluídos"});
@@ -249,7 +237,7 @@ private slots:
         QCOMPARE(textos(doc, QStringLiteral("Titulo")), QStringList{"Relatório de Estoque de Medicamentos"});
         QCOMPARE(m_msgs->texts(), QStringList());
         // Nothing of the call stays open: a second print gives the same.
-        QCOMPARE(linhas(imprimeRelatorio(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA", "EXCLUSAO", "ESTOQUEFINAL"}),
                  esperado);
     }
 
@@ -286,8 +274,8 @@ private slots:
         // A period without movement lists nothing: header and a count of 0.
         auto* w = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         exec(QStringLiteral("DELETE FROM LOTES"));
-        periodoRelatorio(w, "01/01/2020", "31/01/2020");
-        const Document doc = imprimeRelatorio(w);
+        periodo(w, "01/01/2020", "31/01/2020");
+        const Document doc = imprime(w);
         QCOMPARE(doc.pageCount(), 1);
         QCOMPARE(textos(doc, QStringLiteral("CODIGO")), QStringList());
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"0"});
@@ -465,8 +453,8 @@ private slots:
                                       {"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"})),
                  QStringList{esperado});
         auto* estoque = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
-        periodoRelatorio(estoque, "20/03/2024", ate.constData());
-        QCOMPARE(doMedicamento(linhas(imprimeRelatorio(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
+        periodo(estoque, "20/03/2024", ate.constData());
+        QCOMPARE(doMedicamento(linhas(imprime(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
                                                          "EXCLUSAO", "ESTOQUEFINAL"})),
                  QStringList{esperado});
         QCOMPARE(m_msgs->texts(), QStringList());
@@ -503,19 +491,19 @@ private slots:
         QCOMPARE(w->periodo.from->fullText(), QStringLiteral("20/03/2024"));
         QCOMPARE(w->periodo.to->fullText(), QStringLiteral("19/04/2024"));
         const QStringList campos{"CODIGO", "LOTE", "QUANTIDADE"};
-        Document doc = imprimeRelatorio(w);
+        Document doc = imprime(w);
         // By expiry: the lot already expired is left out; an empty lot is in.
         QCOMPARE(linhas(doc, campos), (QStringList{"12|P0|0", "10|D2|28", "10|D1|131"}));
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"3"});
         QCOMPARE(textos(doc, QStringLiteral("TotalQuantidade")), QStringList{"159"});
         QCOMPARE(textos(doc, QStringLiteral("Subtitulo")), QStringList{"Periodo: De 20/03/2024 até 19/04/2024"});
         QCOMPARE(textos(doc, QStringLiteral("RotuloData")), QStringList{"Data:"});
-        periodoRelatorio(w, "01/01/2024", "30/04/2024");
+        periodo(w, "01/01/2024", "30/04/2024");
         test::click(w, QStringLiteral("porNome"));
-        QCOMPARE(linhas(imprimeRelatorio(w), campos), (QStringList{"11|A1|16,5", "10|D2|28", "10|D1|131", "12|P0|0", "12|P1|0,5"}));
+        QCOMPARE(linhas(imprime(w), campos), (QStringList{"11|A1|16,5", "10|D2|28", "10|D1|131", "12|P0|0", "12|P1|0,5"}));
         test::click(w, QStringLiteral("porCodigo"));
-        soUnidadeRelatorio(w, "Posto Central");
-        doc = imprimeRelatorio(w);
+        soUnidade(w, "unidade", "Posto Central");
+        doc = imprime(w);
         QCOMPARE(linhas(doc, campos), (QStringList{"10|D1|131", "12|P0|0", "12|P1|0,5"}));
         QCOMPARE(textos(doc, QStringLiteral("TotalQuantidade")), QStringList{"131,5"});
     }
@@ -527,16 +515,16 @@ private slots:
         auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Listagem de Medicamentos"));
-        soUnidadeRelatorio(w, "Posto Norte");
-        Document doc = imprimeRelatorio(w);
+        soUnidade(w, "unidade", "Posto Norte");
+        Document doc = imprime(w);
         QCOMPARE(linhas(doc, {"CODIGO", "NOME"}),
                  (QStringList{"13|ÁCIDO FÓLICO", "11|AMOXICILINA", "10|DIPIRONA", "12|PARACETAMOL"}));
         QCOMPARE(textos(doc, QStringLiteral("QRExprTotal")), QStringList{"4"});
         test::click(w, QStringLiteral("comEstoque"));
-        QCOMPARE(linhas(imprimeRelatorio(w), {"CODIGO", "UNIDADE", "QUANTIDADE"}), (QStringList{"11|CP|16,5", "10|CP|28"}));
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "UNIDADE", "QUANTIDADE"}), (QStringList{"11|CP|16,5", "10|CP|28"}));
         test::click(w, QStringLiteral("todasUnidades"));
         test::click(w, QStringLiteral("porCodigo"));
-        QCOMPARE(linhas(imprimeRelatorio(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
+        QCOMPARE(linhas(imprime(w), {"CODIGO", "QUANTIDADE"}), (QStringList{"10|159", "11|16,5", "12|0,5"}));
     }
 
     // The order list: every medicine below its ideal stock, or only those
@@ -671,18 +659,18 @@ private slots:
             {"vencimento de lotes",
              [&] {
                  auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
-                 periodoRelatorio(w, "01/01/2024", "30/04/2024");
+                 periodo(w, "01/01/2024", "30/04/2024");
                  test::click(w, QStringLiteral("porNome"));
-                 return imprimeRelatorio(w);
+                 return imprime(w);
              }},
             {"lista de medicamentos",
-             [&] { return imprimeRelatorio(abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
+             [&] { return imprime(abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
             {"lista com o estoque de uma unidade",
              [&] {
                  auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
-                 soUnidadeRelatorio(w, "Posto Norte");
+                 soUnidade(w, "unidade", "Posto Norte");
                  test::click(w, QStringLiteral("comEstoque"));
-                 return imprimeRelatorio(w);
+                 return imprime(w);
              }},
             {"lista de pedidos", [&] { return imprime(abre<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras")); }},
         };
@@ -739,8 +727,8 @@ private slots:
         const QString pasta = QString::fromLocal8Bit(qgetenv("VITARO_PRINT_PDF_DIR"));
         const int antes = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
         auto* e = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
-        periodoRelatorio(e, "01/03/2024", "31/03/2024");
-        imprimeRelatorio(e, true);
+        periodo(e, "01/03/2024", "31/03/2024");
+        imprime(e, true);
         auto* f = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(f, "01/03/2024", "31/03/2024");
         imprime(f, true);
@@ -751,11 +739,11 @@ private slots:
         test::click(f, QStringLiteral("entradaSaidaEstoque"));
         imprime(f, true);
         auto* v = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
-        imprimeRelatorio(v, true);
+        imprime(v, true);
         auto* l = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
-        imprimeRelatorio(l, true);
+        imprime(l, true);
         test::click(l, QStringLiteral("comEstoque"));
-        imprimeRelatorio(l, true);
+        imprime(l, true);
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30"));
         imprime(abre<QWidget>("pedidosMedicamentos", "TListadeCompras"), true);
         QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
