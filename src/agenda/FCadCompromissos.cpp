@@ -47,11 +47,7 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     raiz->addLayout(linhaData);
 
     auto* linhaBotoes = new QHBoxLayout;
-    Novo = ui::makeButton(this, QStringLiteral("Novo"), QStringLiteral("&Novo"));
-    Grava = ui::makeButton(this, QStringLiteral("Grava"), QStringLiteral("&Grava"));
-    Cancela = ui::makeButton(this, QStringLiteral("Cancela"), QStringLiteral("&Cancela"));
-    Exclui = ui::makeButton(this, QStringLiteral("Exclui"), QStringLiteral("E&xclui"));
-    for (QPushButton* b : {Novo, Grava, Cancela, Exclui}) linhaBotoes->addWidget(b);
+    linhaRegistro.make(this, ui::RecordButtonRow::names({}), linhaBotoes);
     linhaBotoes->addStretch(1);
     raiz->addLayout(linhaBotoes);
 
@@ -83,7 +79,7 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     raiz->addLayout(rodape);
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);
 
-    m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this);
+    m_botoes = linhaRegistro.bind(ds, this);
     m_botoes->setFirstControl(hora);
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->beforeGrava = [this] { return antesDeGravar(); };

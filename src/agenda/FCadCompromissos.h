@@ -11,6 +11,7 @@
 // window open.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 #include <QPointer>
 
@@ -35,10 +36,7 @@ public:
 
     ui::MaskEdit* dataCompromissos = nullptr;
     QLabel* diaSemana = nullptr;
-    QPushButton* Novo = nullptr;
-    QPushButton* Grava = nullptr;
-    QPushButton* Cancela = nullptr;
-    QPushButton* Exclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // Novo, Grava, Cancela, Exclui
     QPushButton* fechar = nullptr;
     ui::DBEdit* hora = nullptr;
     ui::DBEdit* local = nullptr;

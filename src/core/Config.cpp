@@ -58,12 +58,9 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
     raiz->addWidget(lista);
 
     auto* linha = new QHBoxLayout;
-    EndNovo = botao(this, "EndNovo", QStringLiteral("&Novo"));
-    EndGrava = botao(this, "EndGrava", QStringLiteral("&Grava"));
-    EndCancela = botao(this, "EndCancela", QStringLiteral("&Cancela"));
-    EndExclui = botao(this, "EndExclui", QStringLiteral("E&xclui"));
+    linhaRegistro.make(this, ui::RecordButtonRow::names(QStringLiteral("End")), linha);
     fechar = botao(this, "fechar", QStringLiteral("&Fechar"));
-    for (QPushButton* b : {EndNovo, EndGrava, EndCancela, EndExclui, fechar}) linha->addWidget(b);
+    linha->addWidget(fechar);
     raiz->addLayout(linha);
 
     auto* grupo = new QGroupBox(QStringLiteral("Dados do Órgão/Instituição"), this);
@@ -109,17 +106,15 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
 
     // The record buttons follow the site dataset's state; the window's own
     // handlers run their actions.
-    m_botoes = new ui::RecordButtons(ds, EndNovo, EndGrava, EndCancela, EndExclui, this, false);
+    m_botoes = linhaRegistro.bind(ds, this, false);
     m_botoes->setGrid(lista, false);
     m_botoes->setFirstControl(codigo);
     m_botoes->savePrompt = QStringLiteral("Salvar alterações ?");
     m_botoes->deletePrompt = system::u8(kConfirmaExclusao);
     m_botoes->deleteOnlyOnYes = false;
 
-    connect(EndNovo, &QPushButton::clicked, this, &TConfig::EndNovoClick);
-    connect(EndGrava, &QPushButton::clicked, this, &TConfig::EndGravaClick);
-    connect(EndCancela, &QPushButton::clicked, this, &TConfig::EndCancelaClick);
-    connect(EndExclui, &QPushButton::clicked, this, &TConfig::EndExcluiClick);
+    linhaRegistro.onClicks(this, &TConfig::EndNovoClick, &TConfig::EndGravaClick, &TConfig::EndCancelaClick,
+                           &TConfig::EndExcluiClick);
     connect(fechar, &QPushButton::clicked, this, &TConfig::fecharClick);
 
     FormCreate();

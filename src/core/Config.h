@@ -6,6 +6,7 @@
 // workstation's row the current row of Datacliente->TBPadrao again.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QLabel;
 class QPushButton;
@@ -26,10 +27,7 @@ public:
     ~TConfig() override;
 
     ui::DBGrid* lista = nullptr;
-    QPushButton* EndNovo = nullptr;
-    QPushButton* EndGrava = nullptr;
-    QPushButton* EndCancela = nullptr;
-    QPushButton* EndExclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // EndNovo, EndGrava, EndCancela, EndExclui
     QPushButton* fechar = nullptr;
     ui::DBEdit* codigo = nullptr;  // CODIGO
     QLabel* codigoDestaUnidade = nullptr;

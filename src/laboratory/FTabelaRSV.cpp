@@ -45,15 +45,11 @@ TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
     v->addLayout(campos);
 
     auto* linha = new QHBoxLayout;
-    Novo = ui::makeButton(this, QStringLiteral("Novo"), QStringLiteral("&Novo"));
-    Grava = ui::makeButton(this, QStringLiteral("Grava"), QStringLiteral("&Grava"));
-    Cancela = ui::makeButton(this, QStringLiteral("Cancela"), QStringLiteral("&Cancela"));
-    Exclui = ui::makeButton(this, QStringLiteral("Exclui"), QStringLiteral("E&xclui"));
-    for (QPushButton* b : {Novo, Grava, Cancela, Exclui}) linha->addWidget(b);
+    linhaRegistro.make(this, ui::RecordButtonRow::names({}), linha);
     v->addLayout(linha);
 
     // The key is typed: a new row stays where it is, nothing reopens.
-    m_botoes = new ui::RecordButtons(fonte, Novo, Grava, Cancela, Exclui, this);
+    m_botoes = linhaRegistro.bind(fonte, this);
     m_botoes->setFirstControl(hematocrito);
 
     if (!Datacliente->TBTabelaSrv->isActive()) Datacliente->TBTabelaSrv->open();

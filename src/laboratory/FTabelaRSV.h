@@ -7,6 +7,7 @@
 // module's TBTabelaSrv, open while the window is.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QPushButton;
 
@@ -27,10 +28,7 @@ public:
     ui::DBEdit* hematocrito = nullptr;  // HEMATOCRITO
     ui::DBEdit* eritrocitos = nullptr;  // ERITROCITOS
     ui::DBEdit* hemoglobina = nullptr;  // HEMOGLOBINA
-    QPushButton* Novo = nullptr;
-    QPushButton* Grava = nullptr;
-    QPushButton* Cancela = nullptr;
-    QPushButton* Exclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // Novo, Grava, Cancela, Exclui
 
 protected:
     bool canClose() override;

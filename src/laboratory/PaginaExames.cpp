@@ -96,13 +96,10 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     v->addLayout(numero);
 
     auto* linha = new QHBoxLayout;
-    NovoExame = botao(this, "NovoExame", QStringLiteral("&Novo"));
-    GravaExame = botao(this, "GravaExame", QStringLiteral("&Grava"));
-    CancelaExame = botao(this, "CancelaExame", QStringLiteral("&Cancela"));
-    ExcluiExame = botao(this, "ExcluiExame", QStringLiteral("E&xclui"));
+    linhaExame.make(this, ui::RecordButtonRow::names({}, QStringLiteral("Exame")), linha);
     cadastrarPesquisarExame = botao(this, "cadastrarPesquisarExame", QStringLiteral("&Cadastrar / Pesquisar"), ui::MrOk);
     alterarExame = botao(this, "alterarExame", QStringLiteral("&Alterar"));
-    for (QPushButton* b : {NovoExame, GravaExame, CancelaExame, ExcluiExame, cadastrarPesquisarExame, alterarExame}) linha->addWidget(b);
+    for (QPushButton* b : {cadastrarPesquisarExame, alterarExame}) linha->addWidget(b);
     linha->addStretch();
     v->addLayout(linha);
 
@@ -157,13 +154,11 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
 
     // Novo, Grava, Cancela and Exclui follow the request's state; the
     // result buttons follow it and the user's right.
-    m_botoes = new ui::RecordButtons(fonte, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
+    m_botoes = linhaExame.bind(fonte, this, false);
     m_botoes->setFirstControl(dataEntrega);
     connect(fonte, &dataset::DataSource::stateChanged, this, [this] { botoesResultado(); });
-    connect(NovoExame, &QPushButton::clicked, this, [this] { NovoExameClick(); });
-    connect(GravaExame, &QPushButton::clicked, this, [this] { GravaExameClick(); });
-    connect(CancelaExame, &QPushButton::clicked, this, [this] { CancelaExameClick(); });
-    connect(ExcluiExame, &QPushButton::clicked, this, [this] { ExcluiExameClick(); });
+    linhaExame.onClicks(this, &PaginaExames::NovoExameClick, &PaginaExames::GravaExameClick,
+                        &PaginaExames::CancelaExameClick, &PaginaExames::ExcluiExameClick);
     connect(cadastrarPesquisarExame, &QPushButton::clicked, this, [this] { cadastrarPesquisarExameClick(); });
     connect(alterarExame, &QPushButton::clicked, this, [this] { alterarExameClick(); });
     connect(listaExames, &ui::DBGrid::rowDoubleClicked, this, [this] { listaExamesDblClick(); });
@@ -180,7 +175,7 @@ void PaginaExames::load()
 
 void PaginaExames::windowShown() { botoesResultado(); }
 
-bool PaginaExames::canSaveNow() const { return GravaExame->isEnabled(); }
+bool PaginaExames::canSaveNow() const { return linhaExame.grava->isEnabled(); }
 
 void PaginaExames::botoesResultado()
 {

@@ -16,6 +16,7 @@
 //   - "&Alterar" opens the entry window on the stored result.
 
 #include "platform/ui/Pages.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QPushButton;
 
@@ -48,10 +49,7 @@ public:
 
     ui::DBGrid* listaExames = nullptr;
     ui::DBText* numeroExame = nullptr;  // "N° do Exame:"
-    QPushButton* NovoExame = nullptr;
-    QPushButton* GravaExame = nullptr;
-    QPushButton* CancelaExame = nullptr;
-    QPushButton* ExcluiExame = nullptr;
+    ui::RecordButtonRow linhaExame;  // NovoExame, GravaExame, CancelaExame, ExcluiExame
     QPushButton* cadastrarPesquisarExame = nullptr;   // "&Cadastrar / Pesquisar" (modal result OK)
     QPushButton* alterarExame = nullptr;  // "&Alterar"
     ui::DBEdit* dataEntrega = nullptr;    // DATA "Data (Entrega)"

@@ -139,14 +139,11 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     v->addLayout(numero);
 
     auto* linha = new QHBoxLayout;
-    NovoConsulta = botaoConsultas(this, "NovoConsulta", QStringLiteral("&Novo"));
-    GravaConsulta = botaoConsultas(this, "GravaConsulta", QStringLiteral("&Grava"));
-    CancelaConsulta = botaoConsultas(this, "CancelaConsulta", QStringLiteral("&Cancela"));
-    ExcluiConsulta = botaoConsultas(this, "ExcluiConsulta", QStringLiteral("E&xclui"));
+    linhaConsulta.make(this, ui::RecordButtonRow::names({}, QStringLiteral("Consulta")), linha);
     cadastrarPesquisar = botaoConsultas(this, "cadastrarPesquisar", QStringLiteral("&Cadastrar / Pesquisar"));
     alterar = botaoConsultas(this, "alterar", QStringLiteral("&Alterar"));
     visualizarTodasConsultas = botaoConsultas(this, "visualizarTodasConsultas", QStringLiteral("Visualizar todos"));
-    for (QPushButton* b : {NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, cadastrarPesquisar, alterar, visualizarTodasConsultas})
+    for (QPushButton* b : {cadastrarPesquisar, alterar, visualizarTodasConsultas})
         linha->addWidget(b);
     linha->addStretch();
     v->addLayout(linha);
@@ -190,13 +187,11 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
 
     // Novo, Grava, Cancela and Exclui follow the request's state; the
     // consultation buttons follow it and the user's right.
-    m_botoes = new ui::RecordButtons(fonte, NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta, this, false);
+    m_botoes = linhaConsulta.bind(fonte, this, false);
     m_botoes->setFirstControl(dataConsulta);
     connect(fonte, &dataset::DataSource::stateChanged, this, [this] { botoesConsulta(); });
-    connect(NovoConsulta, &QPushButton::clicked, this, [this] { NovoConsultaClick(); });
-    connect(GravaConsulta, &QPushButton::clicked, this, [this] { GravaConsultaClick(); });
-    connect(CancelaConsulta, &QPushButton::clicked, this, [this] { CancelaConsultaClick(); });
-    connect(ExcluiConsulta, &QPushButton::clicked, this, [this] { ExcluiConsultaClick(); });
+    linhaConsulta.onClicks(this, &PaginaConsultas::NovoConsultaClick, &PaginaConsultas::GravaConsultaClick,
+                           &PaginaConsultas::CancelaConsultaClick, &PaginaConsultas::ExcluiConsultaClick);
     connect(visualizarTodasConsultas, &QPushButton::clicked, this, [this] { visualizarTodasConsultasClick(); });
     connect(cadastrarPesquisar, &QPushButton::clicked, this, [this] { cadastrarPesquisarClick(); });
     connect(alterar, &QPushButton::clicked, this, [this] { alterarClick(); });
@@ -218,7 +213,7 @@ void PaginaConsultas::load()
 
 void PaginaConsultas::windowShown() { botoesConsulta(); }
 
-bool PaginaConsultas::canSaveNow() const { return GravaConsulta->isEnabled(); }
+bool PaginaConsultas::canSaveNow() const { return linhaConsulta.grava->isEnabled(); }
 
 void PaginaConsultas::botoesConsulta()
 {

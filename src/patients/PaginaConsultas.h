@@ -17,6 +17,7 @@
 // "Pesquisar Consultas Agendadas" opens the consultations of a day.
 
 #include "platform/ui/Pages.h"
+#include "platform/ui/RecordButtonRow.h"
 
 #include <memory>
 
@@ -48,10 +49,7 @@ public:
 
     ui::DBGrid* listaConsultas = nullptr;
     ui::DBText* numeroConsulta = nullptr;  // "N° da Consulta:"
-    QPushButton* NovoConsulta = nullptr;
-    QPushButton* GravaConsulta = nullptr;
-    QPushButton* CancelaConsulta = nullptr;
-    QPushButton* ExcluiConsulta = nullptr;
+    ui::RecordButtonRow linhaConsulta;  // NovoConsulta, GravaConsulta, CancelaConsulta, ExcluiConsulta
     QPushButton* cadastrarPesquisar = nullptr;  // "&Cadastrar / Pesquisar"
     QPushButton* alterar = nullptr;
     QPushButton* visualizarTodasConsultas = nullptr;  // "Visualizar todos"

@@ -135,12 +135,9 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     esquerda->addStretch();
 
     auto* botoes = new QHBoxLayout;
-    Novo = botaoDados(dados, "Novo", QStringLiteral("&Novo"));
-    Grava = botaoDados(dados, "Grava", QStringLiteral("&Grava"));
-    Cancela = botaoDados(dados, "Cancela", QStringLiteral("&Cancela"));
-    Exclui = botaoDados(dados, "Exclui", QStringLiteral("E&xclui"));
+    linhaRegistro.make(dados, ui::RecordButtonRow::names({}), botoes);
     agendar = botaoDados(dados, "agendar", QStringLiteral("Agendar"));
-    for (QPushButton* b : {Novo, Grava, Cancela, Exclui, agendar}) botoes->addWidget(b);
+    botoes->addWidget(agendar);
     botoes->addStretch();
     esquerda->addLayout(botoes);
 
@@ -159,15 +156,13 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     direita->addStretch();
 
     // ----- the record pattern on the patients dataset
-    m_botoes = new ui::RecordButtons(ds, Novo, Grava, Cancela, Exclui, this, false);
+    m_botoes = linhaRegistro.bind(ds, this, false);
     m_botoes->setGrid(lista, true);
     m_botoes->setFirstControl(codigo);
     m_botoes->savePrompt = system::u8(kSalvarDados);
 
-    connect(Novo, &QPushButton::clicked, this, [this] { NovoClick(); });
-    connect(Grava, &QPushButton::clicked, this, [this] { GravaClick(); });
-    connect(Cancela, &QPushButton::clicked, this, [this] { CancelaClick(); });
-    connect(Exclui, &QPushButton::clicked, this, [this] { ExcluiClick(); });
+    linhaRegistro.onClicks(this, &PaginaDadosPessoais::NovoClick, &PaginaDadosPessoais::GravaClick,
+                           &PaginaDadosPessoais::CancelaClick, &PaginaDadosPessoais::ExcluiClick);
     connect(buscaFoto, &QPushButton::clicked, this, [this] { buscaFotoClick(); });
     connect(editaFoto, &QPushButton::clicked, this, [this] { editaFotoClick(); });
     connect(excluiFoto, &QPushButton::clicked, this, [this] { excluiFotoClick(); });

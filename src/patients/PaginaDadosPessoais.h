@@ -7,6 +7,7 @@
 // code check) and dropped by "&Cancela".
 
 #include "platform/ui/Pages.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QLabel;
 class QPushButton;
@@ -28,10 +29,7 @@ public:
     PaginaDadosPessoais(TCadAss& janela, ui::DBGrid* lista);
 
     ui::DBEdit* codigo = nullptr;
-    QPushButton* Novo = nullptr;
-    QPushButton* Grava = nullptr;
-    QPushButton* Cancela = nullptr;
-    QPushButton* Exclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // Novo, Grava, Cancela, Exclui
     QPushButton* agendar = nullptr;  // visible only in picker mode
     QLabel* quadroFoto = nullptr;
     QPushButton* buscaFoto = nullptr;

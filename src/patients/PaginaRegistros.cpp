@@ -53,16 +53,11 @@ PaginaRegistros::PaginaRegistros(TCadAss& janela, const QString& titulo, dataset
     m_grade->setVerticalSpacing(2);
     m_raiz->addLayout(m_grade);
 
-    m_novo = ui::makeButton(this, latin(def.botoes[0]), QStringLiteral("&Novo"));
-    m_grava = ui::makeButton(this, latin(def.botoes[1]), QStringLiteral("&Grava"));
-    m_cancela = ui::makeButton(this, latin(def.botoes[2]), QStringLiteral("&Cancela"));
-    m_exclui = ui::makeButton(this, latin(def.botoes[3]), QStringLiteral("E&xclui"));
+    m_linha.make(this, {latin(def.botoes[0]), latin(def.botoes[1]), latin(def.botoes[2]), latin(def.botoes[3])});
     m_todos = ui::makeButton(this, latin(def.botoes[4]), QStringLiteral("Visualizar todos"));
-    m_botoes = new ui::RecordButtons(fonte, m_novo, m_grava, m_cancela, m_exclui, this, false);
-    connect(m_novo, &QPushButton::clicked, this, [this] { novo(); });
-    connect(m_grava, &QPushButton::clicked, this, [this] { grava(); });
-    connect(m_cancela, &QPushButton::clicked, this, [this] { cancela(); });
-    connect(m_exclui, &QPushButton::clicked, this, [this] { exclui(); });
+    m_botoes = m_linha.bind(fonte, this, false);
+    m_linha.onClicks(this, &PaginaRegistros::novo, &PaginaRegistros::grava, &PaginaRegistros::cancela,
+                     &PaginaRegistros::exclui);
     connect(m_todos, &QPushButton::clicked, this, [this] { visualizaTodos(); });
     connect(fonte, &dataset::DataSource::stateChanged, this, [this] { atualizaBotoes(); });
     connect(fonte, &dataset::DataSource::dataChanged, this, [this](dataset::Field* f) {
@@ -100,7 +95,7 @@ ui::DBLookupComboBox* PaginaRegistros::caixaDeLista(int row, int col, int span, 
 void PaginaRegistros::fechaTela(QWidget* primeiro, std::initializer_list<QPushButton*> proprios)
 {
     auto* linha = new QHBoxLayout;
-    for (QPushButton* b : {m_novo, m_grava, m_cancela, m_exclui}) linha->addWidget(b);
+    for (QPushButton* b : m_linha.all()) linha->addWidget(b);
     for (QPushButton* b : proprios) linha->addWidget(b);
     linha->addWidget(m_todos);
     linha->addStretch();
@@ -115,7 +110,7 @@ void PaginaRegistros::atualizaBotoes()
     if (m_def.todosSoNavegando) m_todos->setEnabled(!dataSet()->isEditing());
 }
 
-bool PaginaRegistros::canSaveNow() const { return m_grava->isEnabled(); }
+bool PaginaRegistros::canSaveNow() const { return m_linha.grava->isEnabled(); }
 
 // ----- loading
 

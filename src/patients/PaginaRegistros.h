@@ -12,6 +12,7 @@
 // stamps, overrides antesDeGravar.
 
 #include "platform/ui/Pages.h"
+#include "platform/ui/RecordButtonRow.h"
 
 #include <QVariant>
 
@@ -39,10 +40,10 @@ class PaginaRegistros : public ui::Page {
     Q_OBJECT
 public:
     ui::DBGrid* lista() const { return m_lista; }
-    QPushButton* botaoNovo() const { return m_novo; }
-    QPushButton* botaoGrava() const { return m_grava; }
-    QPushButton* botaoCancela() const { return m_cancela; }
-    QPushButton* botaoExclui() const { return m_exclui; }
+    QPushButton* botaoNovo() const { return m_linha.novo; }
+    QPushButton* botaoGrava() const { return m_linha.grava; }
+    QPushButton* botaoCancela() const { return m_linha.cancela; }
+    QPushButton* botaoExclui() const { return m_linha.exclui; }
     QPushButton* botaoTodos() const { return m_todos; }
 
     void load() override;  // the ten newest, once per patient
@@ -107,10 +108,7 @@ private:
     ui::DBGrid* m_lista = nullptr;
     QGridLayout* m_grade = nullptr;
     QVBoxLayout* m_raiz = nullptr;
-    QPushButton* m_novo = nullptr;
-    QPushButton* m_grava = nullptr;
-    QPushButton* m_cancela = nullptr;
-    QPushButton* m_exclui = nullptr;
+    ui::RecordButtonRow m_linha;  // Novo, Grava, Cancela, Exclui
     QPushButton* m_todos = nullptr;
 };
 

@@ -92,8 +92,7 @@ ui::RecordWindowDef definicaoMedicamentos()
                 {"estoqueIdeal", "ESTOQUEIDEAL", "Estoque Ideal", 4, 2, 1, F::Edit, g},
                 {"valor", "CUSTO", "Valor", 4, 3, 1, F::Edit, g}};
     d.buttonPrefix = QStringLiteral("Bt");
-    d.buttonCaptions = {QStringLiteral("&Novo"), QStringLiteral("&Grava"), QStringLiteral("&Cancela"),
-                        QStringLiteral("E&xclui")};
+    d.buttonCaptions = ui::RecordButtonRow::captions();
     d.closeName.clear();
     d.asksToSaveOnClose = true;
     d.deleteOnlyOnYes = true;

@@ -51,8 +51,7 @@ ui::RecordWindowDef definicaoMateriais()
                 {"valor", "CUSTO", "Valor", 6, 0, 1, F::Edit, g},
                 {"codigo", "CODIGO", "", 6, 2, 1, F::Edit, g}};
     d.buttonPrefix = QStringLiteral("Bt");
-    d.buttonCaptions = {QStringLiteral("&Novo"), QStringLiteral("&Grava"), QStringLiteral("&Cancela"),
-                        QStringLiteral("E&xclui")};
+    d.buttonCaptions = ui::RecordButtonRow::captions();
     d.extraButtons = {{"entradaEstoque", "Entrada no Estoque"}};
     d.closeName = QStringLiteral("fechar");
     d.closeCaption = QStringLiteral("&Fechar");

@@ -102,11 +102,7 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     esquerda->addWidget(quadroConvenios, 1);
 
     auto* botoesConv = new QHBoxLayout;
-    NovoExame = ui::makeButton(this, QStringLiteral("NovoExame"), QStringLiteral("&Novo"));
-    GravaExame = ui::makeButton(this, QStringLiteral("GravaExame"), QStringLiteral("&Grava"));
-    CancelaExame = ui::makeButton(this, QStringLiteral("CancelaExame"), QStringLiteral("&Cancela"));
-    ExcluiExame = ui::makeButton(this, QStringLiteral("ExcluiExame"), QStringLiteral("E&xclui"));
-    for (QPushButton* b : {NovoExame, GravaExame, CancelaExame, ExcluiExame}) botoesConv->addWidget(b);
+    linhaConvenio.make(this, ui::RecordButtonRow::names({}, QStringLiteral("Exame")), botoesConv);
     esquerda->addLayout(botoesConv);
 
     // ----- right: the two pages
@@ -158,21 +154,16 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
                                {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100}});
     gradeServicos->setMinimumSize(460, 180);
     g2->addWidget(gradeServicos, 0, 0, 1, 4);
-    btnnovo = ui::makeButton(pagina2, QStringLiteral("btnnovo"), QStringLiteral("&Novo"));
-    btngrava = ui::makeButton(pagina2, QStringLiteral("btngrava"), QStringLiteral("&Grava"));
-    btncancela = ui::makeButton(pagina2, QStringLiteral("btncancela"), QStringLiteral("&Cancela"));
-    btnexclui = ui::makeButton(pagina2, QStringLiteral("btnexclui"), QStringLiteral("E&xclui"));
-    g2->addWidget(btnnovo, 1, 0);
-    g2->addWidget(btngrava, 1, 1);
-    g2->addWidget(btncancela, 1, 2);
-    g2->addWidget(btnexclui, 1, 3);
+    linhaServico.make(pagina2, {QStringLiteral("btnnovo"), QStringLiteral("btngrava"), QStringLiteral("btncancela"),
+                                QStringLiteral("btnexclui")});
+    for (int i = 0; i < 4; ++i) g2->addWidget(linhaServico.all()[i], 1, i);
     consultaExame =
         campo(pagina2, g2, dsServ, 2, 0, 4, "consultaExame", "DESCRICAO", QStringLiteral("Consulta / Exame"));
     limiteMensal = campo(pagina2, g2, dsServ, 4, 0, 2, "limiteMensal", "LIMITEMENSAL", QStringLiteral("Limite Mensal"));
     valor = campo(pagina2, g2, dsServ, 4, 2, 2, "valor", "VALOR", QStringLiteral("Valor"));
 
     // ----- behaviour
-    m_convenio = new ui::RecordButtons(dsConv, NovoExame, GravaExame, CancelaExame, ExcluiExame, this, false);
+    m_convenio = linhaConvenio.bind(dsConv, this, false);
     m_convenio->setGrid(quadroConvenios, false);  // the list's frame, disabled without colour
     m_convenio->setFirstControl(estabelecimento);
     m_convenio->reopenAfterInsert = true;  // ordered by code: the new agreement is the last row
@@ -181,18 +172,15 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
 
     // "Novo" of the services is enabled by this window (a saved agreement
     // must be current); the other three follow the services' state.
-    m_servico = new ui::RecordButtons(dsServ, nullptr, btngrava, btncancela, btnexclui, this, false);
+    m_servico = new ui::RecordButtons(dsServ, nullptr, linhaServico.grava, linhaServico.cancela, linhaServico.exclui,
+                                      this, false);
     m_servico->deletePrompt = system::u8(kExcluir);
     m_servico->deleteOnlyOnYes = false;
 
-    connect(NovoExame, &QPushButton::clicked, this, &TConvenios::NovoExameClick);
-    connect(GravaExame, &QPushButton::clicked, this, &TConvenios::GravaExameClick);
-    connect(CancelaExame, &QPushButton::clicked, this, &TConvenios::CancelaExameClick);
-    connect(ExcluiExame, &QPushButton::clicked, this, &TConvenios::ExcluiExameClick);
-    connect(btnnovo, &QPushButton::clicked, this, &TConvenios::btnnovoClick);
-    connect(btngrava, &QPushButton::clicked, this, &TConvenios::btngravaClick);
-    connect(btncancela, &QPushButton::clicked, this, &TConvenios::btncancelaClick);
-    connect(btnexclui, &QPushButton::clicked, this, &TConvenios::btnexcluiClick);
+    linhaConvenio.onClicks(this, &TConvenios::NovoExameClick, &TConvenios::GravaExameClick,
+                           &TConvenios::CancelaExameClick, &TConvenios::ExcluiExameClick);
+    linhaServico.onClicks(this, &TConvenios::btnnovoClick, &TConvenios::btngravaClick, &TConvenios::btncancelaClick,
+                          &TConvenios::btnexcluiClick);
     for (ui::DBEdit* e : camposConv) connect(e, &QLineEdit::textChanged, this, &TConvenios::dadosConvenioChange);
     for (ui::DBEdit* e : {consultaExame, limiteMensal, valor})
         connect(e, &QLineEdit::textChanged, this, &TConvenios::dadosServicoChange);
@@ -290,7 +278,7 @@ bool TConvenios::servicoPodeSerIncluido() const
     return !lista.isNull() && !atual.isNull() && lista.toLongLong() == atual.toLongLong();
 }
 
-void TConvenios::atualizaNovoServico() { btnnovo->setEnabled(servicoPodeSerIncluido()); }
+void TConvenios::atualizaNovoServico() { linhaServico.novo->setEnabled(servicoPodeSerIncluido()); }
 
 void TConvenios::btnnovoClick()
 {

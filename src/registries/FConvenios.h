@@ -15,6 +15,7 @@
 
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 #include <functional>
 
@@ -41,17 +42,11 @@ public:
     ui::SearchFrame* pesquisa = nullptr;   // "Pesquisar por"
     QGroupBox* quadroConvenios = nullptr;  // frame of the agreements list
     ui::DBGrid* gradeConvenios = nullptr;
-    QPushButton* NovoExame = nullptr;
-    QPushButton* GravaExame = nullptr;
-    QPushButton* CancelaExame = nullptr;
-    QPushButton* ExcluiExame = nullptr;
+    ui::RecordButtonRow linhaConvenio;  // NovoExame, GravaExame, CancelaExame, ExcluiExame
     ui::PageControl* abas = nullptr;        // dadosEstabelecimento, consultasExames
     ui::DBEdit* estabelecimento = nullptr;  // NOME
     ui::DBGrid* gradeServicos = nullptr;
-    QPushButton* btnnovo = nullptr;
-    QPushButton* btngrava = nullptr;
-    QPushButton* btncancela = nullptr;
-    QPushButton* btnexclui = nullptr;
+    ui::RecordButtonRow linhaServico;  // btnnovo, btngrava, btncancela, btnexclui
     ui::DBEdit* consultaExame = nullptr;  // DESCRICAO
     ui::DBEdit* limiteMensal = nullptr;
     ui::DBEdit* valor = nullptr;

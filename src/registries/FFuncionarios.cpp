@@ -119,10 +119,6 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
     dataset::DataSource* ds = Datacliente->DSFuncionarios;
     pesquisa = searchFrame();
     gradeFuncionarios = grid();
-    Novo = button("Novo");
-    Grava = button("Grava");
-    Cancela = button("Cancela");
-    Exclui = button("Exclui");
     Endmail = button("Endmail");
     Sair = button("Sair");
     email = edit("email");

@@ -33,10 +33,6 @@ public:
 
     ui::SearchFrame* pesquisa = nullptr;  // "Pesquisar por"
     ui::DBGrid* gradeFuncionarios = nullptr;
-    QPushButton* Novo = nullptr;
-    QPushButton* Grava = nullptr;
-    QPushButton* Cancela = nullptr;
-    QPushButton* Exclui = nullptr;
     QPushButton* Endmail = nullptr;  // "Envia E-&mail"
     QPushButton* Sair = nullptr;     // "&Sair"
 

@@ -221,11 +221,7 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     topo->addWidget(gradeEstabelecimentos, 1);
 
     auto* linha = new QHBoxLayout;
-    BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
-    BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
-    BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
-    BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui}) linha->addWidget(b);
+    linhaCadastro.make(this, ui::RecordButtonRow::names(QStringLiteral("Btn")), linha);
     linha->addStretch();
     raiz->addLayout(linha);
 
@@ -236,23 +232,17 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     montaPaginas();
 
     // ----- behaviour
-    m_cad = botoes(dsCad, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this);
+    m_cad = botoes(dsCad, linhaCadastro.novo, linhaCadastro.grava, linhaCadastro.cancela, linhaCadastro.exclui,
+                   this);
     m_cad->setFirstControl(m_paginas->page(Estabelecimento)->findChild<QWidget*>(QStringLiteral("estabelecimento")));
-    m_not = botoes(Datacliente->DSVisaNot, nullptr, NotGrava, NotCancela, NotExclui, this);
-    m_laudo = botoes(Datacliente->DSVisaLaudo, nullptr, LaudoGrava, LaudoCancela, LaudoExclui, this);
+    m_not = botoes(Datacliente->DSVisaNot, nullptr, linhaNotificacao.grava, linhaNotificacao.cancela,
+                   linhaNotificacao.exclui, this);
+    m_laudo = botoes(Datacliente->DSVisaLaudo, nullptr, linhaLaudo.grava, linhaLaudo.cancela, linhaLaudo.exclui, this);
 
-    connect(BtnNovo, &QPushButton::clicked, this, &TVisaCadastramento::BtnNovoClick);
-    connect(BtnGrava, &QPushButton::clicked, this, &TVisaCadastramento::BtnGravaClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &TVisaCadastramento::BtnCancelaClick);
-    connect(BtnExclui, &QPushButton::clicked, this, &TVisaCadastramento::BtnExcluiClick);
-    connect(NotNovo, &QPushButton::clicked, this, &TVisaCadastramento::NotNovoClick);
-    connect(NotGrava, &QPushButton::clicked, this, &TVisaCadastramento::NotGravaClick);
-    connect(NotCancela, &QPushButton::clicked, this, &TVisaCadastramento::NotCancelaClick);
-    connect(NotExclui, &QPushButton::clicked, this, &TVisaCadastramento::NotExcluiClick);
-    connect(LaudoNovo, &QPushButton::clicked, this, &TVisaCadastramento::LaudoNovoClick);
-    connect(LaudoGrava, &QPushButton::clicked, this, &TVisaCadastramento::LaudoGravaClick);
-    connect(LaudoCancela, &QPushButton::clicked, this, &TVisaCadastramento::LaudoCancelaClick);
-    connect(LaudoExclui, &QPushButton::clicked, this, &TVisaCadastramento::LaudoExcluiClick);
+    using T = TVisaCadastramento;
+    linhaCadastro.onClicks(this, &T::BtnNovoClick, &T::BtnGravaClick, &T::BtnCancelaClick, &T::BtnExcluiClick);
+    linhaNotificacao.onClicks(this, &T::NotNovoClick, &T::NotGravaClick, &T::NotCancelaClick, &T::NotExcluiClick);
+    linhaLaudo.onClicks(this, &T::LaudoNovoClick, &T::LaudoGravaClick, &T::LaudoCancelaClick, &T::LaudoExcluiClick);
     connect(imprimirNotificacao, &QPushButton::clicked, this, &TVisaCadastramento::imprimirNotificacaoClick);
     connect(imprimirLaudo, &QPushButton::clicked, this, &TVisaCadastramento::imprimirLaudoClick);
     for (QRadioButton* r : {porCodigo, porEstabelecimento, porResponsavelLegal, porResponsavelTecnico})
@@ -320,8 +310,9 @@ void TVisaCadastramento::montaPaginas()
 
     // A child list: its grid, its row of buttons, its fields.
     auto filho = [&](PaginaVisa* p, ui::DBGrid*& grade, const char* nomeGrade, const QVector<ui::GridColumn>& colunas,
-                     const char* prefixo, QPushButton*& imprimir, const char* nomeImprimir, const char* legenda,
-                     const QList<RecordField>& campos, bool gradeEmCima) {
+                     ui::RecordButtonRow& registro, const char* prefixo, QPushButton*& imprimir,
+                     const char* nomeImprimir, const char* legenda, const QList<RecordField>& campos,
+                     bool gradeEmCima) {
         p->closeOnMasterChange = true;
         p->closeOnClose = true;
         grade = new ui::DBGrid(p);
@@ -330,12 +321,7 @@ void TVisaCadastramento::montaPaginas()
         grade->setColumns(colunas);
         grade->setMinimumHeight(110);
         auto* linhaBotoes = new QHBoxLayout;
-        QList<QPushButton*> bs;
-        for (const auto& [acao, rotulo] : {std::pair{"Novo", "&Novo"}, std::pair{"Grava", "&Grava"},
-                                            std::pair{"Cancela", "&Cancela"}, std::pair{"Exclui", "E&xclui"}}) {
-            bs << ui::makeButton(p, QString::fromLatin1(prefixo) + QLatin1String(acao), QString::fromLatin1(rotulo));
-            linhaBotoes->addWidget(bs.last());
-        }
+        registro.make(p, ui::RecordButtonRow::names(QString::fromLatin1(prefixo)), linhaBotoes);
         imprimir = ui::makeButton(p, QString::fromLatin1(nomeImprimir), QString::fromUtf8(legenda));
         linhaBotoes->addStretch();
         linhaBotoes->addWidget(imprimir);
@@ -345,30 +331,27 @@ void TVisaCadastramento::montaPaginas()
         v->addLayout(linhaBotoes);
         v->addLayout(p->grade);
         if (!gradeEmCima) v->addWidget(grade);
-        return bs;
     };
 
     PaginaVisa* pLaudos = pagina("Laudos de Inspeção", QStringLiteral("paginaLaudos"), Datacliente->DSVisaLaudo);
-    QList<QPushButton*> bl = filho(pLaudos, gradeLaudos, "gradeLaudos",
-                                   {{"SEQUENCIAL", "N° Laudo", 60},
-                                    {"DATALAUDO", "Data", 80},
-                                    {"RECEBIMENTOLAUDO", "Recebimento", 85},
-                                    {"PRAZO", "Prazo", 50},
-                                    {"COORDENADORVISA", "Coordenador(a) da VISA", 220},
-                                    {"FISCALVISA", "Fiscal da VISA", 220}},
-                                   "Laudo", imprimirLaudo, "imprimirLaudo", "Imprimir Laudo", kLaudo, true);
-    LaudoNovo = bl[0], LaudoGrava = bl[1], LaudoCancela = bl[2], LaudoExclui = bl[3];
+    filho(pLaudos, gradeLaudos, "gradeLaudos",
+          {{"SEQUENCIAL", "N° Laudo", 60},
+           {"DATALAUDO", "Data", 80},
+           {"RECEBIMENTOLAUDO", "Recebimento", 85},
+           {"PRAZO", "Prazo", 50},
+           {"COORDENADORVISA", "Coordenador(a) da VISA", 220},
+           {"FISCALVISA", "Fiscal da VISA", 220}},
+          linhaLaudo, "Laudo", imprimirLaudo, "imprimirLaudo", "Imprimir Laudo", kLaudo, true);
     pLaudos->onLoad = [] { carregaFilho(laudos()); };
 
     PaginaVisa* pNot = pagina("Notificações", QStringLiteral("paginaNotificacoes"), Datacliente->DSVisaNot);
-    QList<QPushButton*> bn =
-        filho(pNot, gradeNotificacoes, "gradeNotificacoes",
-              {{"SEQUENCIAL", "N° Notificação", 100},
-               {"DATANOTIFICACAO", "Data Notificação", 120},
-               {"DATAINSPECAO", "Data Inspeção", 120},
-               {"PRAZO", "Prazo", 60}},
-              "Not", imprimirNotificacao, "imprimirNotificacao", "Imprimir notificação", kNotificacao, false);
-    NotNovo = bn[0], NotGrava = bn[1], NotCancela = bn[2], NotExclui = bn[3];
+    filho(pNot, gradeNotificacoes, "gradeNotificacoes",
+          {{"SEQUENCIAL", "N° Notificação", 100},
+           {"DATANOTIFICACAO", "Data Notificação", 120},
+           {"DATAINSPECAO", "Data Inspeção", 120},
+           {"PRAZO", "Prazo", 60}},
+          linhaNotificacao, "Not", imprimirNotificacao, "imprimirNotificacao", "Imprimir notificação", kNotificacao,
+          false);
     pNot->onLoad = [] { carregaFilho(notificacoes()); };
 }
 
@@ -535,8 +518,8 @@ bool TVisaCadastramento::podeIncluirFilho(DataSet* filho) const
 
 void TVisaCadastramento::atualizaBotoes()
 {
-    NotNovo->setEnabled(podeIncluirFilho(notificacoes()));
-    LaudoNovo->setEnabled(podeIncluirFilho(laudos()));
+    linhaNotificacao.novo->setEnabled(podeIncluirFilho(notificacoes()));
+    linhaLaudo.novo->setEnabled(podeIncluirFilho(laudos()));
     imprimirNotificacao->setEnabled(notificacoes()->isActive() && !notificacoes()->isEmpty());
     imprimirLaudo->setEnabled(laudos()->isActive() && !laudos()->isEmpty());
 }

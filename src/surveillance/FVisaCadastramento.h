@@ -17,6 +17,7 @@
 
 #include "surveillance/Documentos.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 #include <memory>
 
@@ -58,22 +59,13 @@ public:
     QRadioButton* porResponsavelTecnico = nullptr;  // "Resp.Téc."
     QLineEdit* textoPesquisa = nullptr;
     ui::DBGrid* gradeEstabelecimentos = nullptr;
-    QPushButton* BtnNovo = nullptr;
-    QPushButton* BtnGrava = nullptr;
-    QPushButton* BtnCancela = nullptr;
-    QPushButton* BtnExclui = nullptr;
+    ui::RecordButtonRow linhaCadastro;  // BtnNovo, BtnGrava, BtnCancela, BtnExclui
     ui::PageControl* abas = nullptr;
     ui::DBGrid* gradeLaudos = nullptr;
-    QPushButton* LaudoNovo = nullptr;
-    QPushButton* LaudoGrava = nullptr;
-    QPushButton* LaudoCancela = nullptr;
-    QPushButton* LaudoExclui = nullptr;
+    ui::RecordButtonRow linhaLaudo;  // LaudoNovo, LaudoGrava, LaudoCancela, LaudoExclui
     QPushButton* imprimirLaudo = nullptr;
     ui::DBGrid* gradeNotificacoes = nullptr;
-    QPushButton* NotNovo = nullptr;
-    QPushButton* NotGrava = nullptr;
-    QPushButton* NotCancela = nullptr;
-    QPushButton* NotExclui = nullptr;
+    ui::RecordButtonRow linhaNotificacao;  // NotNovo, NotGrava, NotCancela, NotExclui
     QPushButton* imprimirNotificacao = nullptr;
 
     // The print buffer (one memo field, Providencias) and the documents.

@@ -79,12 +79,9 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     raiz->addWidget(gradePeriodo);
 
     auto* linha = new QHBoxLayout;
-    BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
-    BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
-    BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
-    BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
+    linhaRegistro.make(this, ui::RecordButtonRow::names(QStringLiteral("Btn")), linha);
     fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, fechar}) linha->addWidget(b);
+    linha->addWidget(fechar);
     for (const auto& [nome, legenda] : def.extraButtons) {
         QPushButton* b = ui::makeButton(this, nome, legenda);
         m_extras.insert(nome, b);
@@ -96,14 +93,12 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     m_area = new QVBoxLayout;
     raiz->addLayout(m_area);
 
-    m_botoes = new ui::RecordButtons(def.source, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this, false);
+    m_botoes = linhaRegistro.bind(def.source, this, false);
     m_botoes->deletePrompt = system::u8(kExcluir);
     m_botoes->deleteOnlyOnYes = false;
     connect(executarPesquisa, &QPushButton::clicked, this, &JanelaPeriodo::executarPesquisaClick);
-    connect(BtnNovo, &QPushButton::clicked, this, &JanelaPeriodo::BtnNovoClick);
-    connect(BtnGrava, &QPushButton::clicked, this, &JanelaPeriodo::BtnGravaClick);
-    connect(BtnCancela, &QPushButton::clicked, this, &JanelaPeriodo::BtnCancelaClick);
-    connect(BtnExclui, &QPushButton::clicked, this, &JanelaPeriodo::BtnExcluiClick);
+    linhaRegistro.onClicks(this, &JanelaPeriodo::BtnNovoClick, &JanelaPeriodo::BtnGravaClick,
+                           &JanelaPeriodo::BtnCancelaClick, &JanelaPeriodo::BtnExcluiClick);
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);
     ui::markLeavesEdit(fechar);  // closing asks about the change itself
 }

@@ -10,6 +10,7 @@
 // change pending asks whether to save it.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 #include "platform/ui/RecordWindow.h"
 
 #include <QDate>
@@ -48,10 +49,7 @@ public:
     ui::MaskEdit* dataFinal = nullptr;
     QPushButton* executarPesquisa = nullptr;
     ui::DBGrid* gradePeriodo = nullptr;
-    QPushButton* BtnNovo = nullptr;
-    QPushButton* BtnGrava = nullptr;
-    QPushButton* BtnCancela = nullptr;
-    QPushButton* BtnExclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // BtnNovo, BtnGrava, BtnCancela, BtnExclui
     QPushButton* fechar = nullptr;
 
     dataset::DataSet* dataSet() const;

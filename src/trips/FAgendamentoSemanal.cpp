@@ -47,12 +47,9 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     grupoBotoes = new QGroupBox(this);
     grupoBotoes->setObjectName(QStringLiteral("grupoBotoes"));
     auto* botoes = new QHBoxLayout(grupoBotoes);
-    BtnNovo = ui::makeButton(grupoBotoes, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
-    BtnGrava = ui::makeButton(grupoBotoes, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
-    BtnCancela = ui::makeButton(grupoBotoes, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
-    BtnExclui = ui::makeButton(grupoBotoes, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
+    linhaRegistro.make(grupoBotoes, ui::RecordButtonRow::names(QStringLiteral("Btn")), botoes);
     BtnFechar = ui::makeButton(grupoBotoes, QStringLiteral("BtnFechar"), QStringLiteral("&Fechar"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, BtnFechar}) botoes->addWidget(b);
+    botoes->addWidget(BtnFechar);
     raiz->addWidget(grupoBotoes);
 
     grupoCampos = new QGroupBox(this);
@@ -76,7 +73,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     lista = listaDeAgendamentos(this, fonte);
     raiz->addWidget(lista, 1);
 
-    m_botoes = new ui::RecordButtons(fonte, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this);
+    m_botoes = linhaRegistro.bind(fonte, this);
     m_botoes->setFirstControl(horaSaida);
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->deleteOnlyOnYes = true;

@@ -6,6 +6,7 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QComboBox;
 class QGroupBox;
@@ -28,10 +29,7 @@ public:
     QComboBox* diaSemana = nullptr;
     QGroupBox* grupoBotoes = nullptr;
     QGroupBox* grupoCampos = nullptr;
-    QPushButton* BtnNovo = nullptr;
-    QPushButton* BtnGrava = nullptr;
-    QPushButton* BtnCancela = nullptr;
-    QPushButton* BtnExclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // BtnNovo, BtnGrava, BtnCancela, BtnExclui
     QPushButton* BtnFechar = nullptr;
     ui::DBEdit* horaSaida = nullptr;
     ui::DBEdit* paciente = nullptr;

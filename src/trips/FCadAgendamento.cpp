@@ -49,14 +49,11 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     raiz->addLayout(topo);
 
     auto* botoes = new QHBoxLayout;
-    BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
-    BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
-    BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
-    BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
+    linhaRegistro.make(this, ui::RecordButtonRow::names(QStringLiteral("Btn")), botoes);
     cadastroPacientes = ui::makeButton(this, QStringLiteral("cadastroPacientes"), QString());
     cadastroPacientes->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     cadastroPacientes->setToolTip(QStringLiteral("Cadastro de Pacientes"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui, cadastroPacientes}) botoes->addWidget(b);
+    botoes->addWidget(cadastroPacientes);
     botoes->addStretch(1);
     raiz->addLayout(botoes);
 
@@ -87,7 +84,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     rodape->addWidget(BtnFechar);
     raiz->addLayout(rodape);
 
-    m_botoes = new ui::RecordButtons(fonte, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this, false);
+    m_botoes = linhaRegistro.bind(fonte, this, false);
     m_botoes->setFirstControl(horaSaida);
     m_botoes->savePrompt = QStringLiteral("Salvar as alterações ?");
     m_botoes->deleteOnlyOnYes = true;
@@ -115,10 +112,8 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
         connect(e, &QLineEdit::textChanged, this, estado);
     connect(setor, &ui::DBLookupComboBox::picked, this, estado);
 
-    connect(BtnNovo, &QPushButton::clicked, this, &TCadAgendamento::novo);
-    connect(BtnGrava, &QPushButton::clicked, this, &TCadAgendamento::grava);
-    connect(BtnCancela, &QPushButton::clicked, this, &TCadAgendamento::cancela);
-    connect(BtnExclui, &QPushButton::clicked, this, &TCadAgendamento::exclui);
+    linhaRegistro.onClicks(this, &TCadAgendamento::novo, &TCadAgendamento::grava, &TCadAgendamento::cancela,
+                           &TCadAgendamento::exclui);
     connect(cadastroPacientes, &QPushButton::clicked, this, &TCadAgendamento::cadastroPacientesClick);
     connect(BtnFechar, &QPushButton::clicked, this, &QWidget::close);
     // Entering the date box or the list with a change pending asks first.

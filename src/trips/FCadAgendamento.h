@@ -8,6 +8,7 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QLabel;
 class QPushButton;
@@ -29,10 +30,7 @@ public:
 
     ui::MaskEdit* dataAgendamentos = nullptr;
     QLabel* diaSemana = nullptr;
-    QPushButton* BtnNovo = nullptr;
-    QPushButton* BtnGrava = nullptr;
-    QPushButton* BtnCancela = nullptr;
-    QPushButton* BtnExclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // BtnNovo, BtnGrava, BtnCancela, BtnExclui
     QPushButton* cadastroPacientes = nullptr;  // picks the patient in the patients window
     QPushButton* BtnFechar = nullptr;
     ui::DBEdit* horaSaida = nullptr;

@@ -71,11 +71,7 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
 
     auto* lado = new QVBoxLayout;
     cima->addLayout(lado);
-    BtnNovo = ui::makeButton(this, QStringLiteral("BtnNovo"), QStringLiteral("&Novo"));
-    BtnGrava = ui::makeButton(this, QStringLiteral("BtnGrava"), QStringLiteral("&Grava"));
-    BtnCancela = ui::makeButton(this, QStringLiteral("BtnCancela"), QStringLiteral("&Cancela"));
-    BtnExclui = ui::makeButton(this, QStringLiteral("BtnExclui"), QStringLiteral("E&xclui"));
-    for (QPushButton* b : {BtnNovo, BtnGrava, BtnCancela, BtnExclui}) lado->addWidget(b);
+    linhaRegistro.make(this, ui::RecordButtonRow::names(QStringLiteral("Btn")), lado);
     auto* periodo = new QGroupBox(QStringLiteral("Período de Apuração"), this);
     periodo->setObjectName(QStringLiteral("periodo"));
     auto* p = new QGridLayout(periodo);
@@ -131,7 +127,7 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
                                       QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"));
     raiz->addLayout(baixo);
 
-    m_botoes = new ui::RecordButtons(fonte, BtnNovo, BtnGrava, BtnCancela, BtnExclui, this);
+    m_botoes = linhaRegistro.bind(fonte, this);
     m_botoes->setGrid(lista, true);
     m_botoes->setFirstControl(cidadeOrigem);
     m_botoes->afterNovo = [] {

@@ -6,6 +6,7 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 class QPushButton;
 
@@ -25,10 +26,7 @@ public:
     explicit THistoricoViagem(QWidget* parent = nullptr);
 
     ui::DBGrid* lista = nullptr;
-    QPushButton* BtnNovo = nullptr;
-    QPushButton* BtnGrava = nullptr;
-    QPushButton* BtnCancela = nullptr;
-    QPushButton* BtnExclui = nullptr;
+    ui::RecordButtonRow linhaRegistro;  // BtnNovo, BtnGrava, BtnCancela, BtnExclui
     ui::MaskEdit* dataInicial = nullptr;
     ui::MaskEdit* dataFinal = nullptr;
     QPushButton* exibirHistorico = nullptr;

@@ -51,8 +51,7 @@ ui::RecordWindowDef definicao()
                 campo("primeirosSocorros", "PRIMSOCORROS", "Prim. Socorros", 12, 1),
                 campo("observacao", "OBSERVACAO", "Observação", 14, 0, 2)};
     d.buttonPrefix = QStringLiteral("Btn");
-    d.buttonCaptions = {QStringLiteral("&Novo"), QStringLiteral("&Grava"), QStringLiteral("&Cancela"),
-                        QStringLiteral("E&xclui")};
+    d.buttonCaptions = ui::RecordButtonRow::captions();
     d.extraButtons = {{QStringLiteral("historicoViagens"), QStringLiteral("Histórico de Viagens")}};
     d.closeName = QStringLiteral("BtnFechar");
     d.closeCaption = QStringLiteral("&Fechar");

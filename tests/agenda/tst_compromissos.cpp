@@ -312,10 +312,10 @@ private slots:
             QCOMPARE(c.dataCompromissos->displayText(), QStringLiteral("06/03/2024"));
             QCOMPARE(c.diaSemana->text(), QStringLiteral("Quarta-Feira"));
             QCOMPARE(linhas(c.lista), QStringList{"09:00|Hospital|Visita"});
-            QVERIFY(c.Novo->isEnabled() && c.Exclui->isEnabled());
-            QVERIFY(!c.Grava->isEnabled() && !c.Cancela->isEnabled());
-            QCOMPARE(c.Novo->text(), QStringLiteral("&Novo"));
-            QCOMPARE(c.Exclui->text(), QStringLiteral("E&xclui"));
+            QVERIFY(c.linhaRegistro.novo->isEnabled() && c.linhaRegistro.exclui->isEnabled());
+            QVERIFY(!c.linhaRegistro.grava->isEnabled() && !c.linhaRegistro.cancela->isEnabled());
+            QCOMPARE(c.linhaRegistro.novo->text(), QStringLiteral("&Novo"));
+            QCOMPARE(c.linhaRegistro.exclui->text(), QStringLiteral("E&xclui"));
             QCOMPARE(c.fechar->text(), QStringLiteral("&Fechar"));
             test::click(&c, QStringLiteral("fechar"));
         });
@@ -348,13 +348,13 @@ private slots:
         cadastra(w, [&](TCadCompromissos& c) {
             test::click(&c, QStringLiteral("Novo"));
             QCOMPARE(c.focusWidget(), static_cast<QWidget*>(c.hora));
-            QVERIFY(!c.Novo->isEnabled() && !c.Exclui->isEnabled());
-            QVERIFY(c.Grava->isEnabled() && c.Cancela->isEnabled());
+            QVERIFY(!c.linhaRegistro.novo->isEnabled() && !c.linhaRegistro.exclui->isEnabled());
+            QVERIFY(c.linhaRegistro.grava->isEnabled() && c.linhaRegistro.cancela->isEnabled());
             test::typeText(c.hora, QStringLiteral("0900"));
             test::typeText(c.local, QStringLiteral("Câmara"));
             test::typeText(c.compromisso, QStringLiteral("Audiência pública"));
             test::click(&c, QStringLiteral("Grava"));
-            QVERIFY(c.Novo->isEnabled() && !c.Grava->isEnabled());
+            QVERIFY(c.linhaRegistro.novo->isEnabled() && !c.linhaRegistro.grava->isEnabled());
             QCOMPARE(linhas(w->compromissos), (QStringList{"05/03/2024|08:30|Posto Central|Vacinação",
                                                       "05/03/2024|09:00|Câmara|Audiência pública",
                                                       "05/03/2024|10:15|Escola|Palestra",
@@ -458,7 +458,7 @@ private slots:
             QCOMPARE(msgs.last(), QStringLiteral("'31/02/2024' não é uma data válida"));
             QCOMPARE(quantos(), 0);
             QVERIFY(data::Datacliente->TBCompromissos->isEditing());
-            QVERIFY(c.Grava->isEnabled() && !c.Novo->isEnabled());
+            QVERIFY(c.linhaRegistro.grava->isEnabled() && !c.linhaRegistro.novo->isEnabled());
             // Closing asks; Yes fails again and the window stays open.
             msgs.answer(ui::MbYes);
             QVERIFY(!c.close());

@@ -83,14 +83,14 @@ private slots:
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
 
         test::click(w, QStringLiteral("EndNovo"));
-        QVERIFY(!w->EndNovo->isEnabled() && !w->EndExclui->isEnabled() && !w->lista->isEnabled());
-        QVERIFY(w->EndGrava->isEnabled() && w->EndCancela->isEnabled());
+        QVERIFY(!w->linhaRegistro.novo->isEnabled() && !w->linhaRegistro.exclui->isEnabled() && !w->lista->isEnabled());
+        QVERIFY(w->linhaRegistro.grava->isEnabled() && w->linhaRegistro.cancela->isEnabled());
         test::typeText(w, QStringLiteral("codigo"), QStringLiteral("2"));
         test::typeText(w, QStringLiteral("nome"), QStringLiteral("Posto Central"));
         test::pick(w, QStringLiteral("estado"), QStringLiteral("FN"));
         test::typeText(w, QStringLiteral("cep"), QStringLiteral("12345678"));
         test::click(w, QStringLiteral("EndGrava"));
-        QVERIFY(w->EndNovo->isEnabled() && w->lista->isEnabled() && !w->EndGrava->isEnabled());
+        QVERIFY(w->linhaRegistro.novo->isEnabled() && w->lista->isEnabled() && !w->linhaRegistro.grava->isEnabled());
         QCOMPARE(m_fx->scalar("SELECT NOME FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("Posto Central"));
         QCOMPARE(m_fx->scalar("SELECT ESTADO FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("FN"));
         QCOMPARE(m_fx->scalar("SELECT CEP FROM PADRAO WHERE CODIGO = 2").toString(), QStringLiteral("12345-678"));
@@ -166,12 +166,12 @@ private slots:
         mainWindow();
         ui::ScriptedMessages msgs;
         QPointer<TConfig> w = openConfig();
-        QVERIFY(!w->EndGrava->isEnabled() && !w->EndCancela->isEnabled());
+        QVERIFY(!w->linhaRegistro.grava->isEnabled() && !w->linhaRegistro.cancela->isEnabled());
         test::typeText(w, QStringLiteral("cidade"), QStringLiteral("Itajuba"));
-        QVERIFY(w->EndGrava->isEnabled() && w->EndCancela->isEnabled());
-        QVERIFY(!w->EndNovo->isEnabled() && !w->EndExclui->isEnabled() && !w->lista->isEnabled());
+        QVERIFY(w->linhaRegistro.grava->isEnabled() && w->linhaRegistro.cancela->isEnabled());
+        QVERIFY(!w->linhaRegistro.novo->isEnabled() && !w->linhaRegistro.exclui->isEnabled() && !w->lista->isEnabled());
         test::click(w, QStringLiteral("EndCancela"));
-        QVERIFY(w->EndNovo->isEnabled() && w->lista->isEnabled());
+        QVERIFY(w->linhaRegistro.novo->isEnabled() && w->lista->isEnabled());
         QCOMPARE(m_fx->scalar("SELECT CIDADE FROM PADRAO WHERE CODIGO = 2"), QVariant());
         QCOMPARE(msgs.texts(), QStringList());
     }

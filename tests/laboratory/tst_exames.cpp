@@ -156,8 +156,8 @@ private slots:
         QVERIFY(p);
         const QStringList lista = test::gridRows(p->listaExames);
         QCOMPARE(lista.size(), 1);
-        test::click(p->NovoExame);
-        QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled() && p->GravaExame->isEnabled());
+        test::click(p->linhaExame.novo);
+        QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled() && p->linhaExame.grava->isEnabled());
         // The list keeps its request while the new one is typed.
         QCOMPARE(test::gridRows(p->listaExames), lista + QStringList{QStringLiteral("||||")});
         test::typeText(p->dataEntrega, QStringLiteral("02032024"));
@@ -165,7 +165,7 @@ private slots:
         test::pick(p, QStringLiteral("descricao"), QStringLiteral("Hematologia"));
         p->medico->pick(0);  // DR. ALVES
         p->requeridoPor->pick(1);  // DRA. BIA
-        test::click(p->GravaExame);
+        test::click(p->linhaExame.grava);
         QVERIFY(m_msgs->texts().isEmpty());
         QVERIFY(p->cadastrarPesquisarExame->isEnabled() && p->alterarExame->isEnabled());
 
@@ -188,8 +188,8 @@ private slots:
         const QVariant antigo = pedidos->fieldByName(QStringLiteral("SEQUENCIAL"))->value();
         QVERIFY(coluna(QStringLiteral("SELECT RESPONSAVEL FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {antigo}).isNull());
         test::typeText(p->horaEntrega, QStringLiteral("1015"));
-        QVERIFY(p->GravaExame->isEnabled() && !p->cadastrarPesquisarExame->isEnabled());
-        test::click(p->GravaExame);
+        QVERIFY(p->linhaExame.grava->isEnabled() && !p->cadastrarPesquisarExame->isEnabled());
+        test::click(p->linhaExame.grava);
         QCOMPARE(coluna(QStringLiteral("SELECT RESPONSAVEL || '|' || UNIDADE || '|' || HORA FROM EXAMESECONSULTAS "
                                        "WHERE SEQUENCIAL = ?"),
                         {antigo})
@@ -199,11 +199,11 @@ private slots:
         // Deleting asks; No keeps the request, Yes deletes it and leaves its result.
         m_fx->exec(QStringLiteral("INSERT INTO BIOQUIMICA (EXAMENUM) VALUES (?)"), {antigo});
         m_msgs->answer(ui::MbNo);
-        test::click(p->ExcluiExame);
+        test::click(p->linhaExame.exclui);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Confirma a exclusão ?")});
         QCOMPARE(pedidos->recordCount(), 2);
         m_msgs->answer(ui::MbYes);
-        test::click(p->ExcluiExame);
+        test::click(p->linhaExame.exclui);
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {antigo}).toInt(), 0);
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM BIOQUIMICA WHERE EXAMENUM = ?"), {antigo}).toInt(), 1);
         w->close();
@@ -712,10 +712,10 @@ private slots:
 
         mostraExames();
         PaginaExames* p = pagina();
-        test::click(p->NovoExame);
+        test::click(p->linhaExame.novo);
         test::pick(p, QStringLiteral("descricao"), QStringLiteral("Hematologia"));
         p->requeridoPor->pick(0);
-        test::click(p->GravaExame);
+        test::click(p->linhaExame.grava);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('\n'))));
         const int exame = coluna(QStringLiteral("SELECT SEQUENCIAL FROM EXAMESECONSULTAS")).toInt();
         QCOMPARE(p->numeroExame->text(), QString::number(exame));
@@ -769,19 +769,19 @@ private slots:
         mostraExames();
         PaginaExames* p = pagina();
         QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled());
-        test::click(p->NovoExame);
-        test::click(p->CancelaExame);
+        test::click(p->linhaExame.novo);
+        test::click(p->linhaExame.cancela);
         QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled());
-        test::click(p->NovoExame);
+        test::click(p->linhaExame.novo);
         test::pick(p, QStringLiteral("descricao"), QStringLiteral("Microbiologia"));
-        test::click(p->GravaExame);
+        test::click(p->linhaExame.grava);
         QVERIFY(!p->cadastrarPesquisarExame->isEnabled() && !p->alterarExame->isEnabled());
         test::ScriptedModals modals;
         test::doubleClickRow(p->listaExames, 0);
         QVERIFY(modals.shown().isEmpty());
 
         // Leaving the page with a request pending asks; Yes saves it.
-        test::click(p->NovoExame);
+        test::click(p->linhaExame.novo);
         test::pick(p, QStringLiteral("descricao"), QStringLiteral("Parasitológico"));
         m_msgs->answer(ui::MbYes);
         QTabBar* bar = w->abas->tabBar();
@@ -803,16 +803,16 @@ private slots:
         QVERIFY(t && t->isVisible());
         QCOMPARE(t->windowTitle(), QStringLiteral("Tabela Relação Série Vermelha"));
         for (const char* h : {"45", "45"}) {
-            test::click(t->Novo);
+            test::click(t->linhaRegistro.novo);
             test::typeText(t->hematocrito, QString::fromLatin1(h));
             test::typeText(t->eritrocitos, QStringLiteral("5"));
             test::typeText(t->hemoglobina, QStringLiteral("15"));
-            test::click(t->Grava);
+            test::click(t->linhaRegistro.grava);
         }
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM TABELASRV")).toInt(), 1);
-        test::click(t->Novo);
+        test::click(t->linhaRegistro.novo);
         test::typeText(t->hematocrito, QStringLiteral("40"));
         m_msgs->answer(ui::MbYes);
         t->close();

@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
         QCOMPARE(dp()->codigo->text(), proposto);
         QVERIFY(dp()->codigo->hasFocus());
-        QVERIFY(!dp()->Novo->isEnabled() && dp()->Grava->isEnabled() && dp()->Cancela->isEnabled() && !dp()->Exclui->isEnabled());
+        QVERIFY(!dp()->linhaRegistro.novo->isEnabled() && dp()->linhaRegistro.grava->isEnabled() && dp()->linhaRegistro.cancela->isEnabled() && !dp()->linhaRegistro.exclui->isEnabled());
         QVERIFY(w->listaPacientes->editingLook());
         test::typeText(w, QStringLiteral("nome"), QStringLiteral("PACIENTE NOVO"));
         if (!digitado.isEmpty()) test::typeText(w, QStringLiteral("codigo"), digitado);
@@ -312,14 +312,14 @@ private slots:
         if (gravado.isEmpty()) {
             QCOMPARE(novos, 0);
             QVERIFY(pacientes()->isEditing());  // stays as typed, to be mended
-            QVERIFY(dp()->Grava->isEnabled());
+            QVERIFY(dp()->linhaRegistro.grava->isEnabled());
             return;
         }
         QCOMPARE(novos, 1);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CODIGO FROM PACIENTES WHERE NOME = 'PACIENTE NOVO'")).toString(),
                  gravado);
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
-        QVERIFY(dp()->Novo->isEnabled() && !dp()->Grava->isEnabled());
+        QVERIFY(dp()->linhaRegistro.novo->isEnabled() && !dp()->linhaRegistro.grava->isEnabled());
         QVERIFY(!w->listaPacientes->editingLook());
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), gravado);
         const QVariant resp = m_fx->scalar(
@@ -348,7 +348,7 @@ private slots:
         QVERIFY(m_msgs->last().contains(QStringLiteral("paciente recusado")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
-        QVERIFY(dp()->Novo->isEnabled());
+        QVERIFY(dp()->linhaRegistro.novo->isEnabled());
     }
 
     void search_data()
@@ -656,7 +656,7 @@ private slots:
         QCOMPARE(m_msgs->texts(), (QStringList{kSalvar, erro}));
         QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
         QCOMPARE(pacientes()->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("F01M02P03"));
-        QVERIFY(dp()->Grava->isEnabled());
+        QVERIFY(dp()->linhaRegistro.grava->isEnabled());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 1);
 
         // The user enters the area again on purpose: asked once more.

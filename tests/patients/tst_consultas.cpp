@@ -227,14 +227,14 @@ private slots:
         QFETCH(bool, remoto);
         workstation(remoto);
         PaginaConsultas* p = pagina();
-        test::click(p->NovoConsulta);
+        test::click(p->linhaConsulta.novo);
         QVERIFY(!p->cadastrarPesquisar->isEnabled() && !p->alterar->isEnabled());
         test::typeText(p->dataConsulta, QStringLiteral("05032024"));
         test::typeText(p->horaConsulta, QStringLiteral("0930"));
         p->tipoConsulta->pick(1);  // PEDIATRIA
         p->medico->pick(1);  // DRA. BIA
         test::typeText(p->peso, QStringLiteral("18,5"));
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QVERIFY(p->cadastrarPesquisar->isEnabled() && p->alterar->isEnabled());
         const int pedido = scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM EXAMESECONSULTAS")).toInt();
         QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO || '|' || PACIENTE || '|' || CATEGORIA || '|' || RESPONSAVEL "
@@ -307,9 +307,9 @@ private slots:
     {
         workstation(false);
         PaginaConsultas* p = pagina();
-        test::click(p->NovoConsulta);
+        test::click(p->linhaConsulta.novo);
         test::typeText(p->dataConsulta, QStringLiteral("05032024"));
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QVERIFY(scalar(QStringLiteral("SELECT DESCRICAO FROM EXAMESECONSULTAS")).isNull());
 
         test::ScriptedModals modals;
@@ -644,13 +644,13 @@ private slots:
         auto estado = [&] { return p->cadastrarPesquisar->isEnabled() && p->alterar->isEnabled(); };
         auto nenhum = [&] { return !p->cadastrarPesquisar->isEnabled() && !p->alterar->isEnabled(); };
         QVERIFY(pode ? estado() : nenhum());
-        test::click(p->NovoConsulta);
+        test::click(p->linhaConsulta.novo);
         QVERIFY(nenhum());
         test::typeText(p->dataConsulta, QStringLiteral("06032024"));
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QVERIFY(pode ? estado() : nenhum());
-        test::click(p->NovoConsulta);
-        test::click(p->CancelaConsulta);
+        test::click(p->linhaConsulta.novo);
+        test::click(p->linhaConsulta.cancela);
         QVERIFY(pode ? estado() : nenhum());
 
         test::ScriptedModals modals;
@@ -881,7 +881,7 @@ private slots:
         QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
         QCOMPARE(p->tipoConsulta->text(), QString());
         test::typeText(p->peso, QStringLiteral("80"));
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         QCOMPARE(scalar(QStringLiteral("SELECT DESCRICAO || '|' || CODIGOCONSULTA || '|' || PESO FROM EXAMESECONSULTAS "
                                        "WHERE SEQUENCIAL = ?"),
@@ -936,16 +936,16 @@ private slots:
     {
         workstation(false);
         PaginaConsultas* p = pagina();
-        test::click(p->NovoConsulta);
+        test::click(p->linhaConsulta.novo);
         test::typeText(p->dataConsulta, QStringLiteral("31022024"));
         p->tipoConsulta->pick(0);
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QVERIFY(!m_msgs->texts().isEmpty());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 0);
-        QVERIFY(p->GravaConsulta->isEnabled());
+        QVERIFY(p->linhaConsulta.grava->isEnabled());
         m_msgs->clear();
         test::typeText(p->dataConsulta, QStringLiteral("29022024"));
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         QCOMPARE(scalar(QStringLiteral("SELECT CAST(DATA AS VARCHAR(10)) || COUNT(*) FROM EXAMESECONSULTAS GROUP BY DATA"))
                      .toString(),
@@ -961,11 +961,11 @@ private slots:
         exec(QStringLiteral("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (3, 'CONSULTA D''OLHOS')"));
         workstation(false, QStringLiteral("D'7"));
         PaginaConsultas* p = pagina();
-        test::click(p->NovoConsulta);
+        test::click(p->linhaConsulta.novo);
         test::typeText(p->dataConsulta, QStringLiteral("05032024"));
         test::typeText(p->horaConsulta, QStringLiteral("1000"));
         p->tipoConsulta->pick(1);  // CONSULTA D'OLHOS, in name order
-        test::click(p->GravaConsulta);
+        test::click(p->linhaConsulta.grava);
         QCOMPARE(scalar(QStringLiteral("SELECT PACIENTE || '|' || DESCRICAO FROM EXAMESECONSULTAS")).toString(),
                  QStringLiteral("D'7|CONSULTA D'OLHOS"));
         test::click(p->visualizarTodasConsultas);
@@ -1006,10 +1006,10 @@ private slots:
         exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidGripe});
         workstation(false);
         m_msgs->answer(ui::MbNo);
-        test::click(pagina()->ExcluiConsulta);
+        test::click(pagina()->linhaConsulta.exclui);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 1);
         m_msgs->answer(ui::MbYes);
-        test::click(pagina()->ExcluiConsulta);
+        test::click(pagina()->linhaConsulta.exclui);
         QCOMPARE(m_msgs->texts(), (QStringList{QStringLiteral("Confirma a exclusão ?"), QStringLiteral("Confirma a exclusão ?")}));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM CONSULTAS")), 1);

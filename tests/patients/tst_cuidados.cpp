@@ -729,16 +729,16 @@ private slots:
         const QStringList pacientes = test::gridRows(w->listaPacientes);
         QCOMPARE(pacientes.size(), 3);
 
-        test::click(dados->Novo);
+        test::click(dados->linhaRegistro.novo);
         QCOMPARE(test::gridRows(w->listaPacientes), pacientes + QStringList{QStringLiteral("|")});
         QCOMPARE(w->listaPacientes->currentIndex().row(), 3);
-        test::click(dados->Cancela);
+        test::click(dados->linhaRegistro.cancela);
         QCOMPARE(test::gridRows(w->listaPacientes), pacientes);
 
-        test::click(dados->Novo);
+        test::click(dados->linhaRegistro.novo);
         test::typeText(dados->codigo, QStringLiteral("31"));
         test::typeText(w, QStringLiteral("nome"), QStringLiteral("LUCAS"));
-        test::click(dados->Grava);
+        test::click(dados->linhaRegistro.grava);
         QVERIFY(m_msgs->texts().isEmpty());
         QStringList depois = test::gridRows(w->listaPacientes);
         QCOMPARE(depois.size(), 4);

@@ -226,9 +226,9 @@ private slots:
         TConvenios* w = abre();
         w->gradeConvenios->selectRow(1);  // LAB D'OR, code 2
         clicaPagina(w, 1);
-        QVERIFY(w->btnnovo->isEnabled());
+        QVERIFY(w->linhaServico.novo->isEnabled());
         test::click(w, QStringLiteral("btnnovo"));
-        QVERIFY(w->btngrava->isEnabled() && !w->btnnovo->isEnabled());
+        QVERIFY(w->linhaServico.grava->isEnabled() && !w->linhaServico.novo->isEnabled());
         QVERIFY(w->quadroConvenios->isEnabled());  // the agreements list stays usable
         test::typeText(w, QStringLiteral("consultaExame"), QStringLiteral("Ultrassom"));
         test::typeText(w, QStringLiteral("limiteMensal"), QStringLiteral("5"));
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(servico(100, QStringLiteral("CAST(VALOR AS VARCHAR(20))")).toString(), QStringLiteral("120.50"));
         QCOMPARE(descricoes(), (QStringList{"Hemograma", "Ultrassom"}));
         QCOMPARE(servicoAtual(), QStringLiteral("Ultrassom"));
-        QVERIFY(w->btnnovo->isEnabled() && !w->btngrava->isEnabled());
+        QVERIFY(w->linhaServico.novo->isEnabled() && !w->linhaServico.grava->isEnabled());
 
         // A new service saved by a click in its list, not by Grava, still
         // belongs to the agreement.
@@ -257,7 +257,7 @@ private slots:
         m_fx->exec(QStringLiteral("DELETE FROM CONVENIOS"));
         TConvenios* w = abre();
         clicaPagina(w, 1);
-        QVERIFY(!w->btnnovo->isEnabled());
+        QVERIFY(!w->linhaServico.novo->isEnabled());
 
         clicaPagina(w, 0);
         test::click(w, QStringLiteral("NovoExame"));
@@ -265,7 +265,7 @@ private slots:
         test::click(w, QStringLiteral("GravaExame"));
         QCOMPARE(codigoAtual(), 20);
         clicaPagina(w, 1);
-        QVERIFY(w->btnnovo->isEnabled());
+        QVERIFY(w->linhaServico.novo->isEnabled());
         QCOMPARE(msgs.texts(), QStringList{});
     }
 
@@ -278,7 +278,7 @@ private slots:
         test::click(w, QStringLiteral("NovoExame"));
         QCOMPARE(w->abas->currentIndex(), 0);
         QVERIFY(!w->quadroConvenios->isEnabled());
-        QVERIFY(!w->NovoExame->isEnabled() && w->GravaExame->isEnabled());
+        QVERIFY(!w->linhaConvenio.novo->isEnabled() && w->linhaConvenio.grava->isEnabled());
         clicaPagina(w, 1);
         QCOMPARE(w->abas->currentIndex(), 0);
         test::click(w, QStringLiteral("CancelaExame"));
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(msgs.last().startsWith(QStringLiteral("Erro ao editar o registro!!!")));
         QCOMPARE(servico(2, QStringLiteral("LIMITEMENSAL")).toInt(), 10);
         QCOMPARE(servico(2, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Consulta geral"));
-        QVERIFY(w->btnnovo->isEnabled() && !w->btngrava->isEnabled());
+        QVERIFY(w->linhaServico.novo->isEnabled() && !w->linhaServico.grava->isEnabled());
     }
 
     void deletingAsksFirst_data()

@@ -263,7 +263,7 @@ private slots:
         // Editing: the list is disabled and greyed, Grava and Cancela on.
         QVERIFY(w->gradeFuncionarios->editingLook());
         QVERIFY(!w->gradeFuncionarios->isEnabled());
-        QVERIFY(!w->Novo->isEnabled() && w->Grava->isEnabled());
+        QVERIFY(!w->linhaRegistro().novo->isEnabled() && w->linhaRegistro().grava->isEnabled());
         msgs.answer(answer);
         if (closing) test::click(w, QStringLiteral("Sair"));
         else QTest::mouseClick(test::findControl(w, QStringLiteral("textoPesquisa")), Qt::LeftButton);
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), stored);
         if (!closing) {
             QVERIFY(!w->gradeFuncionarios->editingLook());
-            QVERIFY(w->Novo->isEnabled() && !w->Grava->isEnabled());
+            QVERIFY(w->linhaRegistro().novo->isEnabled() && !w->linhaRegistro().grava->isEnabled());
         }
     }
 
@@ -342,7 +342,7 @@ private slots:
         TFuncionarios* w = abre();
         test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("9"));
         test::click(w, QStringLiteral("marcarTodos"));
-        QVERIFY(w->Grava->isEnabled());
+        QVERIFY(w->linhaRegistro().grava->isEnabled());
         QVERIFY(coluna(9, QStringLiteral("ODONTO")).isNull());  // nothing saved before Grava
         test::pick(w, QStringLiteral("caixaCor"), QStringLiteral("Vermelho"));
         test::click(w, QStringLiteral("Grava"));

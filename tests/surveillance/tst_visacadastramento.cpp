@@ -158,7 +158,7 @@ private slots:
                  (QStringList{"AÇOUGUE CENTRAL", "BAR D'ÁGUA", "DROGARIA DOZE", "ÉDEN LANCHES", "FARMÁCIA POPULAR"}));
         QVERIFY(w->porEstabelecimento->isChecked());
         QCOMPARE(w->abas->currentIndex(), 0);
-        QVERIFY(!w->BtnGrava->isEnabled() && !w->BtnCancela->isEnabled());
+        QVERIFY(!w->linhaCadastro.grava->isEnabled() && !w->linhaCadastro.cancela->isEnabled());
         w->close();
         core::F_Menu = nullptr;
     }
@@ -342,11 +342,11 @@ private slots:
         TVisaCadastramento* w = abre();
         QVERIFY(w);
         clicaPagina(w, TVisaCadastramento::Notificacoes);
-        QVERIFY(w->NotNovo->isEnabled());
+        QVERIFY(w->linhaNotificacao.novo->isEnabled());
         test::click(w, QStringLiteral("BtnNovo"));
         QCOMPARE(w->abas->currentIndex(), 0);
         w->paginas()->setActivePage(TVisaCadastramento::Notificacoes);
-        QVERIFY(!w->NotNovo->isEnabled());
+        QVERIFY(!w->linhaNotificacao.novo->isEnabled());
         w->NotNovoClick();
         QVERIFY(!nots()->isEditing());
         w->BtnCancelaClick();
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(cad()->isEditing(), resposta < 0);
         if (resposta < 0) {
             QCOMPARE(cad()->fieldByName(QStringLiteral("BAIRRO"))->asString(), QStringLiteral("Vila Nova"));
-            QVERIFY(w->BtnGrava->isEnabled());
+            QVERIFY(w->linhaCadastro.grava->isEnabled());
         }
     }
 

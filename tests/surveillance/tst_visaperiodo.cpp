@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(w->dataInicial->text(), inicial);
         QCOMPARE(w->dataFinal->text(), hoje.toString(QStringLiteral("dd/MM/yyyy")));
         QCOMPARE(coluna(w->dataSet(), "SEQUENCIAL"), (QStringList{"2", "3"}));
-        QVERIFY(!w->BtnGrava->isEnabled() && !w->BtnCancela->isEnabled());
+        QVERIFY(!w->linhaRegistro.grava->isEnabled() && !w->linhaRegistro.cancela->isEnabled());
     }
 
     // A new row on either end of the period is listed without a word; one
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList{"Deseja salvar as alterações?"});
         QCOMPARE(conta(classe), 1 + gravados);
         QCOMPARE(w->dataSet()->isEditing(), pendente);
-        QCOMPARE(w->BtnGrava->isEnabled(), pendente);
+        QCOMPARE(w->linhaRegistro.grava->isEnabled(), pendente);
         if (pendente) {
             // Nothing typed was lost: saved now, it is there.
             QCOMPARE(w->dataSet()->fieldByName(QStringLiteral("DATA"))->asDate(), QDate(2024, 3, 2));

@@ -307,7 +307,7 @@ private slots:
             auto* c = qobject_cast<trips::TCadAgendamento*>(&d);
             QCOMPARE(c->dataAgendamentos->fullText(), QStringLiteral("05/03/2024"));
             QCOMPARE(c->diaSemana->text(), QStringLiteral("Terça-Feira"));
-            QVERIFY(!c->BtnGrava->isEnabled());
+            QVERIFY(!c->linhaRegistro.grava->isEnabled());
             // Typed patient.
             test::click(c, QStringLiteral("BtnNovo"));
             QVERIFY(!c->cadastroPacientes->isEnabled());
@@ -371,7 +371,7 @@ private slots:
             test::click(c, QStringLiteral("BtnGrava"));
             QCOMPARE(msgs().texts(), QStringList{QStringLiteral("'__/__/____' não é uma data válida")});
             QVERIFY(Datacliente->TBAgendamento->isEditing());
-            QVERIFY(c->BtnGrava->isEnabled());
+            QVERIFY(c->linhaRegistro.grava->isEnabled());
             msgs().clear();
             // Entering the date box asks; No drops the appointment.
             QApplication::setActiveWindow(c);

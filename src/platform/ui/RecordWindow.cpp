@@ -96,35 +96,28 @@ void RecordWindow::build()
         m_captions.insert(name, qobject_cast<QLabel*>(grade->itemAtPosition(f.row, f.col)->widget()));
     }
 
-    // The buttons.
-    QStringList nomes;
-    for (const char* acao : {"Novo", "Grava", "Cancela", "Exclui"}) nomes << m_def.buttonPrefix + QLatin1String(acao);
-    QList<std::pair<QString, QString>> botoes;
-    for (int i = 0; i < 4; ++i) botoes.append({nomes[i], m_def.buttonCaptions.value(i)});
-    botoes += m_def.extraButtons;
-    if (!m_def.closeName.isEmpty()) botoes.append({m_def.closeName, m_def.closeCaption});
+    // The buttons: the record buttons, the window's own, the close button.
+    m_linha.make(this, RecordButtonRow::names(m_def.buttonPrefix), nullptr, m_def.buttonCaptions);
+    QList<QPushButton*> botoes = m_linha.all();
+    for (const auto& [nome, legenda] : m_def.extraButtons) botoes.append(makeButton(this, nome, legenda));
+    if (!m_def.closeName.isEmpty()) botoes.append(makeButton(this, m_def.closeName, m_def.closeCaption));
+    for (QPushButton* b : botoes) m_controls.insert(b->objectName(), b);
     if (m_def.buttonColumns > 0) {
         auto* grade = new QGridLayout;
-        for (int i = 0; i < botoes.size(); ++i) {
-            QPushButton* b = makeButton(this, botoes[i].first, botoes[i].second);
-            m_controls.insert(b->objectName(), b);
-            grade->addWidget(b, i / m_def.buttonColumns, i % m_def.buttonColumns);
-        }
+        for (int i = 0; i < botoes.size(); ++i)
+            grade->addWidget(botoes[i], i / m_def.buttonColumns, i % m_def.buttonColumns);
         lista->addLayout(grade);
     } else {
         auto* linha = new QHBoxLayout;
         for (int i = 0; i < botoes.size(); ++i) {
             if (i == botoes.size() - 1 && !m_def.closeName.isEmpty()) linha->addStretch();
-            QPushButton* b = makeButton(this, botoes[i].first, botoes[i].second);
-            m_controls.insert(b->objectName(), b);
-            linha->addWidget(b);
+            linha->addWidget(botoes[i]);
         }
         m_fieldsColumn->addLayout(linha);
     }
 
     // The buttons follow the dataset's state.
-    m_botoes = new RecordButtons(ds, button(nomes[0]), button(nomes[1]), button(nomes[2]), button(nomes[3]), this,
-                                 false);
+    m_botoes = m_linha.bind(ds, this, false);
     if (m_def.listDisabledWhileEditing) m_botoes->setGrid(m_grid, true);
     if (!m_def.fields.isEmpty()) m_botoes->setFirstControl(control(m_def.fields.first().name));
     m_botoes->reopenAfterInsert = m_def.reopenAfterInsert;
@@ -133,10 +126,8 @@ void RecordWindow::build()
     m_botoes->deleteOnlyOnYes = m_def.deleteOnlyOnYes;
     m_botoes->beepBeforeDelete = m_def.beepBeforeDelete;
 
-    connect(button(nomes[0]), &QPushButton::clicked, this, [this] { novoClick(); });
-    connect(button(nomes[1]), &QPushButton::clicked, this, [this] { gravaClick(); });
-    connect(button(nomes[2]), &QPushButton::clicked, this, [this] { cancelaClick(); });
-    connect(button(nomes[3]), &QPushButton::clicked, this, [this] { excluiClick(); });
+    m_linha.onClicks(this, &RecordWindow::novoClick, &RecordWindow::gravaClick, &RecordWindow::cancelaClick,
+                     &RecordWindow::excluiClick);
     if (!m_def.closeName.isEmpty()) {
         connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
         markLeavesEdit(button(m_def.closeName));  // closing deals with the change itself

@@ -21,6 +21,7 @@
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/RecordButtonRow.h"
 
 #include <QList>
 #include <QMap>
@@ -131,7 +132,9 @@ struct RecordWindowDef {
     // The fields stand beside the search, list and buttons (else below the list).
     bool fieldsBeside = false;
 
-    // The record buttons: objectNames prefix + Novo, Grava, Cancela, Exclui.
+    // The record buttons: objectNames prefix + Novo, Grava, Cancela, Exclui;
+    // captions without accelerators unless given (RecordButtonRow::captions():
+    // "&Novo", "&Grava", "&Cancela", "E&xclui").
     QString buttonPrefix;
     QStringList buttonCaptions = {QStringLiteral("Novo"), QStringLiteral("Grava"), QStringLiteral("Cancela"),
                                   QStringLiteral("Exclui")};
@@ -166,6 +169,8 @@ public:
     const RecordWindowDef& definition() const { return m_def; }
     dataset::DataSet* dataSet() const;
     RecordButtons* botoes() const { return m_botoes; }
+    // The record buttons (objectNames buttonPrefix + Novo, Grava, Cancela, Exclui).
+    const RecordButtonRow& linhaRegistro() const { return m_linha; }
     SearchFrame* searchFrame() const { return m_search; }
     QLineEdit* searchBox() const;
     DBGrid* grid() const { return m_grid; }
@@ -209,6 +214,7 @@ private:
     SearchFrame* m_search = nullptr;
     DBGrid* m_grid = nullptr;
     RecordButtons* m_botoes = nullptr;
+    RecordButtonRow m_linha;
     QVBoxLayout* m_fieldsColumn = nullptr;
     QMap<QString, QWidget*> m_controls;
     QMap<QString, QLabel*> m_captions;

@@ -10,11 +10,13 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/ui/Messages.h"
 #include "platform/dataset/Provider.h"
+#include "platform/ui/RecordButtonRow.h"
 #include "platform/ui/RecordButtons.h"
 #include "platform/ui/States.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -480,6 +482,41 @@ private slots:
         QCOMPARE(test::gridRows(grid), QStringList{QStringLiteral("|")});
         test::click(cancela);
         QCOMPARE(test::gridRows(grid), QStringList());
+    }
+
+    // A window's record buttons: the standard captions under the names the
+    // window gives them, in that order in its row and in the tab order, and
+    // once bound they follow the data source as the user clicks them.
+    void recordButtonRowMakesAndBindsTheButtons()
+    {
+        QCOMPARE(RecordButtonRow::names({}, QStringLiteral("Exame")),
+                 (QStringList{"NovoExame", "GravaExame", "CancelaExame", "ExcluiExame"}));
+        auto* linha = new QHBoxLayout;
+        static_cast<QVBoxLayout*>(m_window->layout())->addLayout(linha);
+        RecordButtonRow registro;
+        registro.make(m_window.get(), RecordButtonRow::names(QStringLiteral("Btn")), linha);
+        QStringList nomes, legendas;
+        for (int i = 0; i < linha->count(); ++i) {
+            QWidget* b = linha->itemAt(i)->widget();
+            nomes << b->objectName();
+            legendas << qobject_cast<QPushButton*>(b)->text();
+            b->show();
+        }
+        QCOMPARE(nomes, (QStringList{"BtnNovo", "BtnGrava", "BtnCancela", "BtnExclui"}));
+        QCOMPARE(legendas, (QStringList{"&Novo", "&Grava", "&Cancela", "E&xclui"}));
+        QCOMPARE(registro.all(), (QList<QPushButton*>{registro.novo, registro.grava, registro.cancela, registro.exclui}));
+        QCOMPARE(registro.novo->nextInFocusChain(), registro.grava);
+        QCOMPARE(registro.cancela->nextInFocusChain(), registro.exclui);
+
+        std::unique_ptr<RecordButtons> botoes(registro.bind(m_src.get(), nullptr));
+        QVERIFY(registro.novo->isEnabled() && !registro.grava->isEnabled() && registro.exclui->isEnabled());
+        test::click(registro.novo);
+        QCOMPARE(m_ds->state(), dataset::DataSetState::Insert);
+        QVERIFY(!registro.novo->isEnabled() && registro.grava->isEnabled() && registro.cancela->isEnabled());
+        QVERIFY(!registro.exclui->isEnabled());
+        test::click(registro.cancela);
+        QCOMPARE(m_ds->state(), dataset::DataSetState::Browse);
+        QCOMPARE(m_ds->recordCount(), 2);
     }
 
     void spinClamps()
