@@ -21,6 +21,9 @@ namespace vitaro::core::fotos {
 // Kinds of photo (the values of TipoFoto).
 enum Tipo { Paciente = 1, Funcionario = 3 };
 
+// The question before a photo is deleted (UTF-8).
+inline constexpr const char* kConfirmaExclusaoFoto = "Confirma a exclusão da fotografia ?";
+
 // The name without folder and extension; empty when the code names no file.
 QString basePaciente(const QString& codigo);
 QString baseFuncionario(qint64 codigo);

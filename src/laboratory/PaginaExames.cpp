@@ -10,6 +10,7 @@
 #include "core/F_Menu.h"
 #include "laboratory/Laboratorio.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
 #include "data/Datacliente.h"
@@ -33,7 +34,6 @@ const char* const kExames =
     "SELECT * FROM EXAMESECONSULTAS WHERE (Paciente = :PACIENTE) AND (Categoria = 'E') ORDER BY Data DESC, Hora DESC";
 const char* const kSemResultado = "Não consta o resultado do item selecionado !!!";
 const char* const kResultadoAusente = "Não consta este resultado !!!";
-const char* const kExclusao = "Confirma a exclusão ?";
 
 QString texto(const char* s) { return QString::fromUtf8(s); }
 
@@ -227,7 +227,7 @@ void PaginaExames::CancelaExameClick()
 
 void PaginaExames::ExcluiExameClick()
 {
-    if (ui::messageDlg(texto(kExclusao), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
+    if (ui::messageDlg(texto(ui::kConfirmaExclusao), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
     dataSet()->deleteRecord();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/PageControl.h"
 #include "patients/PaginaConvenio.h"
@@ -51,9 +52,7 @@ using data::Datacliente;
 
 namespace {
 
-const char* const kNadaDigitado = "Nada foi digitado para que seja feita a pesquisa !!!";
 const char* const kNenhumPaciente = "Nenhum paciente foi encontrado na pesquisa !!!";
-const char* const kSalvar = "Deseja salvar as alterações ?";
 const char* const kDica = "Digite o código ou nome (completo ou parcial) ou nascimento e pressione a tecla ENTER";
 
 // The list's widths: at 569 pixels it covers the birthday banner, at 401
@@ -247,7 +246,7 @@ ui::Page* TCadAss::paginaFornecida(Pagina_ pagina, const QString& titulo)
 // One line per page, in the order of Pagina_.
 void TCadAss::montaPaginas()
 {
-    m_paginas = new ui::PageHost(abas, system::u8(kSalvar), this);
+    m_paginas = new ui::PageHost(abas, system::u8(ui::kSalvarAlteracoes), this);
     m_paginas->setMaster(Datacliente->TBPacientes);  // nothing loads while the list is closed
     m_dadosPessoais = m_paginas->add(new PaginaDadosPessoais(*this, listaPacientes));
     m_paginas->add(new PaginaHistorico(*this));
@@ -376,7 +375,7 @@ void TCadAss::pesquisaKeyPress()
 {
     const bool nasc = RadioNasc->isChecked();
     if (pesquisa->text().isEmpty() && !nasc) {
-        ui::messageDlg(system::u8(kNadaDigitado), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(ui::kNadaDigitado), ui::MsgKind::Error);
         pesquisa->setFocus(Qt::OtherFocusReason);
         return;
     }

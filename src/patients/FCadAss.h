@@ -44,6 +44,9 @@ class PageHost;
 
 namespace vitaro::patients {
 
+// What the patients window's pages say when no patient is current (UTF-8).
+inline constexpr const char* kSemPaciente = "Não foi selecionado nenhum paciente !!!";
+
 class PaginaDadosPessoais;
 
 class TCadAss : public ui::Form {

@@ -7,6 +7,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/system/Text.h"
 #include "data/Datacliente.h"
@@ -29,7 +30,6 @@ namespace {
 const char* const kDiagnosticos = "Caso tenha incluído algum diagnóstico do CID 10 nesta sessão, você deverá "
                                   "apagá-los manualmente !!!";
 const char* const kSalvarConsulta = "Salvar alterações ?";
-const char* const kExclusao = "Confirma a exclusão ?";
 
 QPushButton* botao(QWidget* parent, const char* name, const QString& caption, int modalResult = ui::MrNone)
 {
@@ -210,7 +210,7 @@ void TConsulta::ExcluiClick()
 {
     DataSet* ds = Datacliente->TBConsultaCID10;
     if (!ds->isActive() || ds->isEmpty()) return;
-    if (!ui::confirm(system::u8(kExclusao))) return;
+    if (!ui::confirm(system::u8(ui::kConfirmaExclusao))) return;
     const int recusas = Datacliente->recusas();
     ds->deleteRecord();
     // Refused (another workstation deleted it meanwhile): the list is read

@@ -10,6 +10,7 @@
 #include "core/Fotos.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
 #include "platform/ui/States.h"
@@ -35,8 +36,6 @@ namespace {
 
 const char* const kFalhaCodigo = "Falha ao cadastrar o código automático";
 const char* const kNenhumSelecionado = "Não foi selecionado nenhum paciente!!!";
-const char* const kExcluiFoto = "Confirma a exclusão da fotografia ?";
-const char* const kSalvarDados = "Deseja salvar as alterações ?";
 
 // The whole number a code holds, as the integer conversion of the platform
 // reads it (32 bits); throws its conversion error otherwise.
@@ -159,7 +158,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     m_botoes = linhaRegistro.bind(ds, this, false);
     m_botoes->setGrid(lista, true);
     m_botoes->setFirstControl(codigo);
-    m_botoes->savePrompt = system::u8(kSalvarDados);
+    m_botoes->savePrompt = system::u8(ui::kSalvarAlteracoes);
 
     linhaRegistro.onClicks(this, &PaginaDadosPessoais::NovoClick, &PaginaDadosPessoais::GravaClick,
                            &PaginaDadosPessoais::CancelaClick, &PaginaDadosPessoais::ExcluiClick);
@@ -368,7 +367,9 @@ void PaginaDadosPessoais::editaFotoClick()
 
 void PaginaDadosPessoais::excluiFotoClick()
 {
-    if (ui::messageDlg(system::u8(kExcluiFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) == ui::MbNo) return;
+    if (ui::messageDlg(system::u8(core::fotos::kConfirmaExclusaoFoto), ui::MsgKind::Confirmation,
+                       ui::MbYes | ui::MbNo) == ui::MbNo)
+        return;
     const QString pasta = core::fotos::pasta();
     const QString foto = core::fotos::localizaFoto(pasta, core::fotos::basePaciente(m_janela.codigoAtual()));
     if (!foto.isEmpty()) QFile::remove(foto);

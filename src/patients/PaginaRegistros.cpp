@@ -24,7 +24,6 @@ using dataset::DataSet;
 
 namespace {
 
-const char* const kSemPaciente = "Não foi selecionado nenhum paciente !!!";
 
 QString latin(const char* s) { return QString::fromLatin1(s); }
 

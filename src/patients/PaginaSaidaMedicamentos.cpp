@@ -40,8 +40,6 @@ using dataset::FieldType;
 
 namespace {
 
-const char* const kNadaDigitadoSaida = "Nada foi digitado para que seja feita a pesquisa !!!";
-const char* const kSemPacienteSaida = "Não foi selecionado nenhum paciente !!!";
 const char* const kNenhumMedicamento = "Nenhum medicamento com este nome !!!";
 const char* const kJaSelecionado = "Você já selecionou este medicamento!!!";
 const char* const kInsuficiente = "Quantidade insuficiente no estoque: ";
@@ -280,13 +278,13 @@ void PaginaSaidaMedicamentos::windowShown() { dataOcorrencia->setValue(system::t
 void PaginaSaidaMedicamentos::pesquisaMedicamentoKeyPress()
 {
     if (pesquisaMedicamento->text().isEmpty()) {
-        ui::messageDlg(system::u8(kNadaDigitadoSaida), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(ui::kNadaDigitado), ui::MsgKind::Error);
         pesquisaMedicamento->setFocus(Qt::OtherFocusReason);
         return;
     }
     DataSet* pacientes = Datacliente->TBPacientes;
     if (!pacientes->isActive() || pacientes->isEmpty()) {
-        ui::messageDlg(system::u8(kSemPacienteSaida), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kSemPaciente), ui::MsgKind::Error);
         m_janela.pesquisa->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -445,7 +443,7 @@ DadosRecibo PaginaSaidaMedicamentos::cabecalhoRecibo() const
 void PaginaSaidaMedicamentos::lancarParaFichaClick()
 {
     if (!pacienteGravado()) {
-        ui::messageDlg(system::u8(kSemPacienteSaida), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(kSemPaciente), ui::MsgKind::Error);
         return;
     }
     const system::IniFile ini(system::configFilePath());

@@ -11,6 +11,7 @@
 #include "core/F_Menu.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/SearchFrame.h"
 #include "platform/dataset/TextSearch.h"
@@ -36,9 +37,7 @@ using dataset::FieldType;
 
 namespace {
 
-const char* const kNadaDigitado = "Nada foi digitado para que seja feita a pesquisa !!!";
 const char* const kNenhumMedicamento = "Nenhum medicamento com este nome !!!";
-const char* const kConfirmaLote = "Confirma a exclusão?";
 
 // The typed text goes in as a parameter as wide as the search box.
 constexpr int kTamanhoBusca = 255;
@@ -186,7 +185,7 @@ void TCadMedicamentos::pesquisaEnter()
 {
     QLineEdit* box = searchBox();
     if (box->text().isEmpty()) {
-        ui::messageDlg(system::u8(kNadaDigitado), ui::MsgKind::Error);
+        ui::messageDlg(system::u8(ui::kNadaDigitado), ui::MsgKind::Error);
         box->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -284,7 +283,7 @@ void TCadMedicamentos::excluirLoteClick()
 {
     // The lot row selected now; without one nothing is asked.
     if (!QLotes->isActive() || QLotes->isEmpty() || !core::direitos::concedido(QStringLiteral("ADMINISTRADOR"))) return;
-    if (!ui::confirm(system::u8(kConfirmaLote))) return;
+    if (!ui::confirm(system::u8(ui::kConfirmaExclusaoSemEspaco))) return;
     struct Lote {
         QVariant sequencial, validade, medicamento, lote, quantidade, codigoUnidade, unidade;
     } lote{valor(QLotes, "SEQUENCIAL"), valor(QLotes, "VALIDADE"),      valor(QLotes, "MEDICAMENTO"),

@@ -6,6 +6,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Pages.h"
@@ -33,7 +34,6 @@ using dataset::DataSet;
 namespace {
 
 const char* const kSalvar = "Deseja salvar as alterações no cadastro de convênios?";
-const char* const kExcluir = "Confirma a exclusão?";
 
 
 DataSet* convenios() { return Datacliente->TBConvenios; }
@@ -167,14 +167,14 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     m_convenio->setGrid(quadroConvenios, false);  // the list's frame, disabled without colour
     m_convenio->setFirstControl(estabelecimento);
     m_convenio->reopenAfterInsert = true;  // ordered by code: the new agreement is the last row
-    m_convenio->deletePrompt = system::u8(kExcluir);
+    m_convenio->deletePrompt = system::u8(ui::kConfirmaExclusaoSemEspaco);
     m_convenio->deleteOnlyOnYes = false;
 
     // "Novo" of the services is enabled by this window (a saved agreement
     // must be current); the other three follow the services' state.
     m_servico = new ui::RecordButtons(dsServ, nullptr, linhaServico.grava, linhaServico.cancela, linhaServico.exclui,
                                       this, false);
-    m_servico->deletePrompt = system::u8(kExcluir);
+    m_servico->deletePrompt = system::u8(ui::kConfirmaExclusaoSemEspaco);
     m_servico->deleteOnlyOnYes = false;
 
     linhaConvenio.onClicks(this, &TConvenios::NovoExameClick, &TConvenios::GravaExameClick,

@@ -40,7 +40,6 @@ using dataset::DataSet;
 namespace {
 
 const char* const kExcluirFuncionario = "Deseja excluir este registro ?";
-const char* const kExcluirFoto = "Confirma a exclusão da fotografia ?";
 const char* const kUsuarioExcluido = "O usuário logado foi excluído, portanto, o sistema será fechado !!!";
 const char* const kAssunto = "Comunicado ao Funcionário";
 
@@ -430,7 +429,8 @@ void TFuncionarios::excluiFotoClick()
 {
     const QString base = baseFoto();
     if (base.isEmpty()) return;
-    if (ui::messageDlg(system::u8(kExcluirFoto), ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbNo)
+    if (ui::messageDlg(system::u8(core::fotos::kConfirmaExclusaoFoto), ui::MsgKind::Confirmation,
+                       ui::MbYes | ui::MbNo, ui::MbYes) == ui::MbNo)
         return;
     const QString pasta = core::fotos::pasta();
     QString arquivo = core::fotos::localiza(pasta, base + QStringLiteral(".bmp"));

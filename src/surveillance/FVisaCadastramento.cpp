@@ -7,6 +7,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Pages.h"
@@ -40,8 +41,6 @@ using ui::RecordField;
 
 namespace {
 
-const char* const kExcluirCadastro = "Confirma a exclusão?";
-const char* const kSalvarCadastro = "Deseja salvar as alterações?";
 const char* const kDica = "Digite a pesquisa desejada e aperte a tecla ENTER ";
 
 const QString kInicial = QStringLiteral("SELECT FIRST 5 * FROM VISACADASTRAMENTO ORDER BY ESTABELECIMENTO COLLATE PT_BR");
@@ -179,7 +178,7 @@ ui::RecordButtons* botoes(dataset::DataSource* fonte, QPushButton* novo, QPushBu
                           QPushButton* exclui, QObject* dono)
 {
     auto* b = new ui::RecordButtons(fonte, novo, grava, cancela, exclui, dono, false);
-    b->deletePrompt = system::u8(kExcluirCadastro);
+    b->deletePrompt = system::u8(ui::kConfirmaExclusaoSemEspaco);
     b->deleteOnlyOnYes = false;
     return b;
 }
@@ -286,7 +285,7 @@ TVisaCadastramento::~TVisaCadastramento()
 
 void TVisaCadastramento::montaPaginas()
 {
-    m_paginas = new ui::PageHost(abas, system::u8(kSalvarCadastro), this);
+    m_paginas = new ui::PageHost(abas, system::u8(ui::kSalvarAlteracoesSemEspaco), this);
     m_paginas->setMaster(cad());
     auto mudouCad = [this] { atualizaBotoes(); };
 
@@ -614,7 +613,7 @@ bool TVisaCadastramento::perguntaPendentes()
         {laudos(), &TVisaCadastramento::LaudoGravaClick, &TVisaCadastramento::LaudoCancelaClick}};
     for (const auto& [ds, grava, cancela] : pendentes) {
         if (!ds->isEditing()) continue;
-        const int resposta = ui::askSaveChanges(system::u8(kSalvarCadastro));
+        const int resposta = ui::askSaveChanges(system::u8(ui::kSalvarAlteracoesSemEspaco));
         if (resposta == ui::MbCancel) return false;  // Esc: the user stays, the change pending
         const bool sim = resposta == ui::MbYes;
         if (!ui::guarded([this, sim, grava = grava, cancela = cancela] { (this->*(sim ? grava : cancela))(); }))

@@ -9,6 +9,7 @@
 #include "platform/ui/FieldLink.h"
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
 #include "platform/system/Text.h"
@@ -29,8 +30,6 @@ namespace {
 const char* const kForaDoPeriodo =
     "O agendamento foi gravado, mas não poderá ser visualizado por estar fora do período. Caso deseje "
     "visualizá-lo redefina o período!!!";
-const char* const kSalvar = "Deseja salvar as alterações?";
-const char* const kExcluir = "Confirma a exclusão?";
 
 }  // namespace
 
@@ -94,7 +93,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     raiz->addLayout(m_area);
 
     m_botoes = linhaRegistro.bind(def.source, this, false);
-    m_botoes->deletePrompt = system::u8(kExcluir);
+    m_botoes->deletePrompt = system::u8(ui::kConfirmaExclusaoSemEspaco);
     m_botoes->deleteOnlyOnYes = false;
     connect(executarPesquisa, &QPushButton::clicked, this, &JanelaPeriodo::executarPesquisaClick);
     linhaRegistro.onClicks(this, &JanelaPeriodo::BtnNovoClick, &JanelaPeriodo::BtnGravaClick,
@@ -133,7 +132,7 @@ void JanelaPeriodo::executarPesquisaClick()
 {
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
-        const int resposta = ui::askSaveChanges(system::u8(kSalvar));
+        const int resposta = ui::askSaveChanges(system::u8(ui::kSalvarAlteracoesSemEspaco));
         if (resposta == ui::MbCancel) return;
         if (resposta == ui::MbYes) BtnGravaClick();
         else BtnCancelaClick();
@@ -184,7 +183,7 @@ bool JanelaPeriodo::canClose()
 {
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
-        const int resposta = ui::askSaveChanges(system::u8(kSalvar));
+        const int resposta = ui::askSaveChanges(system::u8(ui::kSalvarAlteracoesSemEspaco));
         if (resposta == ui::MbCancel) return false;  // Esc: the window stays, the change pending
         if (!ui::guarded([this, resposta] { resposta == ui::MbYes ? BtnGravaClick() : BtnCancelaClick(); }))
             return false;

@@ -7,6 +7,7 @@
 // control starts editing and so switches them).
 
 #include "platform/dataset/DataSet.h"
+#include "platform/ui/Questions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,8 +36,8 @@ public:
     void setFirstControl(QWidget* w) { m_first = w; }
 
     // Texts and rules of the prompts.
-    QString savePrompt = QStringLiteral("Deseja salvar as alterações ?");
-    QString deletePrompt = QStringLiteral("Confirma a exclusão ?");
+    QString savePrompt = QString::fromUtf8(kSalvarAlteracoes);
+    QString deletePrompt = QString::fromUtf8(kConfirmaExclusao);
     // false: delete unless the answer is No; true: only Yes deletes. Esc or
     // the close box answer No either way.
     bool deleteOnlyOnYes = false;

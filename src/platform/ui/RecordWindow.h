@@ -21,6 +21,7 @@
 
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Questions.h"
 #include "platform/ui/RecordButtonRow.h"
 
 #include <QList>
@@ -147,8 +148,8 @@ struct RecordWindowDef {
     bool listDisabledWhileEditing = false;  // disabled and greyed
     bool asksToSave = false;                // on entering the search area and on closing
     bool asksToSaveOnClose = false;         // on closing only
-    QString savePrompt = QStringLiteral("Deseja salvar as alterações ?");
-    QString deletePrompt = QStringLiteral("Confirma a exclusão ?");
+    QString savePrompt = QString::fromUtf8(kSalvarAlteracoes);
+    QString deletePrompt = QString::fromUtf8(kConfirmaExclusao);
     bool deleteOnlyOnYes = false;  // else: deletes unless the answer is No
     bool beepBeforeDelete = false;
     bool reopenAfterInsert = true;  // after saving a new row: reopen, last row

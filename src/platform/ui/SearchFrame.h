@@ -32,6 +32,9 @@ namespace vitaro::ui {
 // answer is false: the window then leaves its list as it was.
 bool acceptSearchText(QLineEdit* box);
 
+// What a window that searches on Enter says when its search box is empty (UTF-8).
+inline constexpr const char* kNadaDigitado = "Nada foi digitado para que seja feita a pesquisa !!!";
+
 // Binds existing controls (windows that lay them out themselves).
 class RegistrySearch : public QObject {
     Q_OBJECT
