@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
@@ -111,24 +112,12 @@ void TstAppServer::startServer(const QString& acesso)
 
 void TstAppServer::run(const QString& sql, const QVector<QVariant>& params)
 {
-    auto tra = m_db->attachment().startTransaction();
-    m_db->attachment().executeImmediate(*tra, sql, params);
-    tra->commit();
+    m_db->exec(sql, params);
 }
 
 QVariant TstAppServer::scalar(const QString& sql, const QVector<QVariant>& params)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QVariant v;
-    {
-        auto st = att.prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        if (rs->next()) v = rs->valueAt(0);
-    }
-    tra->commit();
-    return v;
+    return test::selectValue(m_db->attachment(), sql, params);
 }
 
 int TstAppServer::serverTransactions()

@@ -15,6 +15,7 @@
 #include "platform/firebird/Firebird.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/remote/Wire.h"
 
@@ -246,19 +247,11 @@ qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
 
 bool TstAppServerAbuse::running(const QString& marker)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    int n = 0;
-    {
-        auto st = att.prepare(*tra, QStringLiteral(
-            "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-            "AND MON$SQL_TEXT CONTAINING ?"));
-        st->setParam(0, marker);
-        auto rs = st->open(*tra);
-        if (rs->next()) n = rs->valueAt(0).toInt();
-    }
-    tra->commit();
-    return n > 0;
+    return test::selectValue(m_db->attachment(),
+                             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                                            "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING ?"),
+                             {marker})
+               .toInt() > 0;
 }
 
 // ---------------------------------------------------------------- bodies
@@ -1075,18 +1068,11 @@ void TstAppServerAbuse::startAsItsOwnUser()
 
 QString TstAppServerAbuse::schema()
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QString counts;
-    {
-        auto st = att.prepare(*tra, QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || "
-            "(SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) || '/' || (SELECT COUNT(*) FROM CLASSES) FROM RDB$DATABASE"));
-        auto rs = st->open(*tra);
-        if (rs->next()) counts = rs->valueAt(0).toString();
-    }
-    tra->commit();
-    return counts;
+    return test::selectValue(m_db->attachment(),
+                             QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM "
+                                            "RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) || '/' || "
+                                            "(SELECT COUNT(*) FROM CLASSES) FROM RDB$DATABASE"))
+        .toString();
 }
 
 void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused_data()

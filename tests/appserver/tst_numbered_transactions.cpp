@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
@@ -116,15 +117,9 @@ QString TstNumberedTransactions::exec(DataSet& q, const QString& sql)
 
 QString TstNumberedTransactions::saved()
 {
-    firebird::Attachment& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
     QStringList codes;
-    {
-        auto st = att.prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO"));
-        auto rs = st->open(*tra);
-        while (rs->next()) codes << rs->valueAt(0).toString();
-    }
-    tra->commit();
+    for (const QVariant& v : test::selectColumn(m_db->attachment(), QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO")))
+        codes << v.toString();
     return codes.join(QLatin1Char(','));
 }
 

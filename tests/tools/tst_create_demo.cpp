@@ -4,6 +4,7 @@
 #include "tools/vitaro-admin/DemoDatabase.h"
 #include "platform/system/IniFile.h"
 #include "core/Senha.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -44,17 +45,7 @@ QVector<QVector<QVariant>> rows(const QString& database, const QString& sql)
     firebird::ConnectParams params;
     params.database = database;
     auto att = firebird::Attachment::attach(params);
-    QVector<QVector<QVariant>> out;
-    {
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, sql);
-        auto rs = st->open(*tra);
-        while (rs->next()) {
-            QVector<QVariant> row;
-            for (int i = 0; i < rs->columns().size(); ++i) row << (rs->isNull(i) ? QVariant() : rs->valueAt(i));
-            out << row;
-        }
-    }
+    const QVector<QVector<QVariant>> out = test::selectRows(*att, sql);
     att->detach();
     return out;
 }

@@ -7,6 +7,7 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/dataset/Provider.h"
 #include "platform/firebird/Script.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/dataset/Collation.h"
 #include "platform/dataset/TextSearch.h"
@@ -225,17 +226,7 @@ void TestDataSet::run(const QString& sql, const QVector<QVariant>& params)
 
 QVariantList TestDataSet::column(const QString& sql, const QVector<QVariant>& params)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QVariantList out;
-    {
-        auto st = att.prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        while (rs->next()) out << rs->valueAt(0);
-    }
-    tra->commit();
-    return out;
+    return test::selectColumn(m_db->attachment(), sql, params);
 }
 
 QVariant TestDataSet::scalar(const QString& sql, const QVector<QVariant>& params)

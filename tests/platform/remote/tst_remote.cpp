@@ -14,6 +14,7 @@
 #include "platform/firebird/Script.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 #include "platform/remote/Wire.h"
@@ -219,26 +220,12 @@ void TstRemote::init()
 
 void TstRemote::run(const QString& sql, const QVector<QVariant>& params)
 {
-    auto tra = m_db->attachment().startTransaction();
-    m_db->attachment().executeImmediate(*tra, sql, params);
-    tra->commit();
+    m_db->exec(sql, params);
 }
 
 QVariantList TstRemote::row(const QString& sql, const QVector<QVariant>& params)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QVariantList out;
-    {
-        auto st = att.prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        if (rs->next()) {
-            for (int i = 0; i < rs->columns().size(); ++i) out << rs->valueAt(i);
-        }
-    }
-    tra->commit();
-    return out;
+    return test::selectRows(m_db->attachment(), sql, params).value(0);
 }
 
 qlonglong TstRemote::count(const QString& table)
