@@ -10,6 +10,7 @@
 #include "platform/ui/Messages.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
@@ -98,13 +99,7 @@ void TstAppServer::cleanup()
 
 void TstAppServer::startServer(const QString& acesso)
 {
-    Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.key = m_key;
-    m_server = std::make_unique<ServerThread>(s);
+    m_server = std::make_unique<ServerThread>(test::ownerServerSettings(m_db->path(), m_key));
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
     m_dm = std::make_unique<TDatacliente>(acesso);
     m_dm->conectaRemoto(m_server->url(), m_key);
@@ -223,12 +218,7 @@ void TstAppServer::refusesToStart()
     QFETCH(QString, says);
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost));
-    Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.key = m_key;
+    Settings s = test::ownerServerSettings(m_db->path(), m_key);
     if (what == QLatin1String("key")) s.key.clear();
     if (what == QLatin1String("blank key")) s.key = QStringLiteral("   ");
     if (what == QLatin1String("short key")) s.key = QStringLiteral("  ") + m_key.left(31) + QStringLiteral("  ");

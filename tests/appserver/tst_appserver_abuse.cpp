@@ -15,6 +15,7 @@
 #include "platform/firebird/Firebird.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/remote/Wire.h"
@@ -208,12 +209,7 @@ void TstAppServerAbuse::cleanup()
 
 void TstAppServerAbuse::startServer(const std::function<void(Settings&)>& adjust)
 {
-    Settings s;
-    s.database = m_db->path();
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.port = 0;
-    s.key = m_key;
+    Settings s = test::ownerServerSettings(m_db->path(), m_key);
     s.maxBodyBytes = 1024 * 1024;
     if (adjust) adjust(s);
     m_server = std::make_unique<ServerThread>(s);

@@ -12,6 +12,7 @@
 #include "platform/ui/Messages.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
@@ -83,12 +84,7 @@ void TstNumberedTransactions::connect(const QString& mode)
         m_dm->ConnVitaro.setParams(m_db->params());
         m_dm->conectar();
     } else {
-        appserver::Settings s;
-        s.database = m_db->path();
-        s.port = 0;
-        s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-        s.allowAdministrator = true;
-        s.key = appserver::generateKey();
+        appserver::Settings s = test::ownerServerSettings(m_db->path(), appserver::generateKey());
         s.transactionLimitSeconds = 1;  // the idle timer, quickly
         m_server = std::make_unique<ServerThread>(s);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));

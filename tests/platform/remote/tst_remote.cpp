@@ -14,6 +14,7 @@
 #include "platform/firebird/Script.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
@@ -181,13 +182,8 @@ void TstRemote::initTestCase()
     m_local->setParams(m_db->params());
     m_localProvider = std::make_unique<dataset::LocalProvider>(QStringLiteral("DPSelect"), m_local.get());
 
-    appserver::Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
     m_key = appserver::generateKey();
-    s.key = m_key;
+    appserver::Settings s = test::ownerServerSettings(m_db->path(), m_key);
     s.lockTimeoutSeconds = 1;
     // Many wrong keys here: each refusal is still held back and sent by the
     // server's watchdog, at its next turn, but not kept a tenth of a second
@@ -1159,12 +1155,7 @@ void TstRemote::httpsWithCertificateOfTheInstallation()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
 
-    appserver::Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.key = m_key;
+    appserver::Settings s = test::ownerServerSettings(m_db->path(), m_key);
     s.certificate = cert;
     s.privateKey = key;
     appserver::ServerThread tls(s);
