@@ -11,6 +11,7 @@
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
 #include "tests/fixtures/AppServerSettings.h"
+#include "tests/fixtures/Files.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
@@ -38,9 +39,7 @@ const QString kFailure = QStringLiteral("Falha na operação!!! Anote a mensagem
 
 void writeFile(const QString& path, const QByteArray& text)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
+    QVERIFY(test::writeBytes(path, text));
 }
 
 }  // namespace

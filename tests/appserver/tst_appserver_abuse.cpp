@@ -16,6 +16,7 @@
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
 #include "tests/fixtures/AppServerSettings.h"
+#include "tests/fixtures/Files.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/remote/Wire.h"
@@ -897,12 +898,10 @@ QString TstAppServerAbuse::startProgram(QProcess& server, const QByteArray& extr
 {
     m_db->detach();  // the embedded database is opened by one process at a time
     const QString ini = m_db->dirPath() + QStringLiteral("/vitaro-appserver.ini");
-    QFile f(ini);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write("[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" + m_key.toUtf8() +
-            "\nUsuario=SYSDBA\nPermiteAdministrador=1\n" + extra);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!test::writeBytes(ini, "[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" +
+                                   m_key.toUtf8() + "\nUsuario=SYSDBA\nPermiteAdministrador=1\n" + extra))
+        return {};
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
     server.setProcessChannelMode(QProcess::SeparateChannels);
     server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("-c"), ini});
     if (!server.waitForStarted()) return {};
