@@ -129,6 +129,30 @@ bool seenWaitingForLock(firebird::Attachment& observer, const std::atomic<bool>&
     return false;
 }
 
+BlockedCall runBehindLock(const Database& db, firebird::Attachment& observer, const QString& sql,
+                          const std::function<void()>& release)
+{
+    BlockedCall call;
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+        try {
+            auto att = db.attach();
+            auto tra = att->startTransaction();
+            call.outcome = run(*tra, sql);
+            if (call.outcome.ok) tra->commit();
+            else tra->rollback();
+        } catch (const firebird::Error& e) {
+            call.outcome.ok = false;
+            call.outcome.error = e.message();
+        }
+        done = true;
+    });
+    call.waited = seenWaitingForLock(observer, done);
+    release();
+    second.join();
+    return call;
+}
+
 QString ledgerProblems(TestDatabase& db)
 {
     return ledgerProblems(db.attachment());
