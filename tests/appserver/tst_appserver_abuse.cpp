@@ -44,6 +44,14 @@ using vitaro::test::TestDatabase;
 
 namespace {
 
+// A fetch's destination that keeps nothing but the number of rows.
+struct RowCounter : dataset::FetchSink {
+    QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+    void fetchRow(const firebird::ResultSet&) override { ++rows; }
+    void fetchValues(const QVector<QVariant>&) override { ++rows; }
+    int rows = 0;
+};
+
 // What came back on a raw connection.
 struct Raw {
     int status = 0;       // of the status line, 0 when none came
@@ -228,12 +236,7 @@ std::unique_ptr<remote::SoapConnection> TstAppServerAbuse::client()
 
 qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
 {
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override { ++rows; }
-        void fetchValues(const QVector<QVariant>&) override { ++rows; }
-        int rows = 0;
-    } sink;
+    RowCounter sink;
     QElapsedTimer t;
     t.start();
     c.provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}, 0, sink);
@@ -792,12 +795,7 @@ void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
 {
     startServer([](Settings& s) { s.maxAnswerBytes = 1024 * 1024; });
     auto c = client();
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override { ++rows; }
-        void fetchValues(const QVector<QVariant>&) override { ++rows; }
-        int rows = 0;
-    } sink;
+    RowCounter sink;
     // Some 150 x 150 rows of two 63-character names: three megabytes.
     const QString all = QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B");
     try {
@@ -809,7 +807,7 @@ void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
         QVERIFY2(e.message().contains(QStringLiteral("peça menos linhas")), qPrintable(e.message()));
     }
     QVERIFY(m_server->logLines().join(QLatin1Char('\n')).contains(QStringLiteral("recusado: resposta grande demais")));
-    Count fewer;
+    RowCounter fewer;
     c->provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT FIRST 1000 A.RDB$FIELD_NAME, B.RDB$FIELD_NAME "
                                                                   "FROM RDB$FIELDS A, RDB$FIELDS B"), {}, 0, fewer);
     QCOMPARE(fewer.rows, 1000);
@@ -940,11 +938,7 @@ void TstAppServerAbuse::stopUnderLoadKeepsEveryAcknowledgedCommit()
                 c.setKey(m_key);
                 c.connectToServer();
                 dataset::Provider* p = c.provider(QStringLiteral("DPSelect"));
-                struct Count : dataset::FetchSink {
-                    QVector<int> beginFetch(const QVector<dataset::FieldDef>& cols) override { return QVector<int>(cols.size(), 0); }
-                    void fetchRow(const firebird::ResultSet&) override {}
-                    void fetchValues(const QVector<QVariant>&) override {}
-                } sink;
+                RowCounter sink;
                 ++running;
                 for (int round = 1;; ++round) {
                     const int group = w * 100000 + round;
@@ -1124,11 +1118,7 @@ void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused()
     startAsItsOwnUser();
     const QString before = schema();
     auto c = client();
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override {}
-        void fetchValues(const QVector<QVariant>&) override {}
-    } sink;
+    RowCounter sink;
     try {
         dataset::Provider* p = c->provider(QStringLiteral("DPSelect"));
         if (operation == QLatin1String("Fetch")) p->fetch(sql, {}, 0, sink);
@@ -1167,12 +1157,7 @@ void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten()
     QFETCH(QString, sql);
     startAsItsOwnUser();
     auto c = client();
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override { ++rows; }
-        void fetchValues(const QVector<QVariant>&) override { ++rows; }
-        int rows = 0;
-    } sink;
+    RowCounter sink;
     c->provider(QStringLiteral("DPSelect"))->fetch(sql, {}, 0, sink);
     QCOMPARE(sink.rows, 1);
 }
