@@ -84,6 +84,18 @@ int kindOf(UpdateKind k) { return int(k); }
 
 QString repeat(QChar c, int n) { return QString(n, c); }
 
+// An in-memory dataset of one text column NOME holding two blank rows, the
+// second current: enough rows for the links and hooks to be moved along.
+void twoBlankNames(DataSet& ds)
+{
+    ds.declareField({QStringLiteral("NOME"), FieldType::String, 20});
+    ds.createDataSet();
+    ds.append();
+    ds.post();
+    ds.append();
+    ds.post();
+}
+
 }  // namespace
 
 class TestDataSet : public QObject {
@@ -1913,14 +1925,7 @@ void TestDataSet::disabledControlsNotifyOnceOnRelease()
 void TestDataSet::dataSourceHook()
 {
     DataSet a, b;
-    for (DataSet* ds : {&a, &b}) {
-        ds->declareField({QStringLiteral("NOME"), FieldType::String, 20});
-        ds->createDataSet();
-        ds->append();
-        ds->post();
-        ds->append();
-        ds->post();
-    }
+    for (DataSet* ds : {&a, &b}) twoBlankNames(*ds);
     DataSource source(&a);
     QList<Field*> calls;
     source.onDataChange = [&](Field* f) { calls << f; };
@@ -1949,14 +1954,7 @@ void TestDataSet::dataSourceHook()
 void TestDataSet::dispatchSurvivesCloseRebindAndDelete()
 {
     DataSet list, other;
-    for (DataSet* ds : {&list, &other}) {
-        ds->declareField({QStringLiteral("NOME"), FieldType::String, 20});
-        ds->createDataSet();
-        ds->append();
-        ds->post();
-        ds->append();
-        ds->post();
-    }
+    for (DataSet* ds : {&list, &other}) twoBlankNames(*ds);
     DataSource source(&list);
     int calls = 0;
     const QString captured = QStringLiteral("captured after the hook was replaced");

@@ -110,6 +110,20 @@ QString show(const QVariant& v)
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(v.typeName())).arg(v.toString());
 }
 
+// The first cell where the remote rows differ from the local ones, told by
+// row and column with both values; empty when every cell is the same.
+QString firstDifference(const DataSet& local, const DataSet& far)
+{
+    for (int r = 0; r < local.recordCount(); ++r) {
+        for (int f = 0; f < local.fieldCount(); ++f) {
+            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
+            if (!sameValue(a, b))
+                return QStringLiteral("row %1, %2: local %3, remote %4").arg(r + 1).arg(local.field(f)->name(), show(a), show(b));
+        }
+    }
+    return {};
+}
+
 // The same query opened directly on the provider and through the server.
 void openLocallyAndRemotely(DataSet& local, DataSet& far, dataset::LocalProvider* provider,
                             remote::SoapConnection* server, const QString& sql)
@@ -265,14 +279,8 @@ void TstRemote::everyTypeArrivesAsLocally()
         QCOMPARE(b.size, a.size);
         QCOMPARE(b.scale, a.scale);
     }
-    for (int r = 0; r < local.recordCount(); ++r) {
-        for (int f = 0; f < local.fieldCount(); ++f) {
-            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
-            QVERIFY2(sameValue(a, b), qPrintable(QStringLiteral("row %1, %2: local %3, remote %4")
-                                                     .arg(r + 1)
-                                                     .arg(local.field(f)->name(), show(a), show(b))));
-        }
-    }
+    const QString difference = firstDifference(local, far);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // An EXECUTE PROCEDURE with outputs gives its one row, as locally.
     DataSet proc(nullptr, QStringLiteral("proc"));
     proc.setProvider(m_localProvider.get());
@@ -313,14 +321,8 @@ void TstRemote::datesAndTextBytesArriveAsLocally()
     DataSet local(nullptr, QStringLiteral("local")), far(nullptr, QStringLiteral("remote"));
     openLocallyAndRemotely(local, far, m_localProvider.get(), m_client.get(), QStringLiteral("SELECT ID, DT, TS, VC, CH FROM TST_ALL ORDER BY ID"));
     QCOMPARE(far.recordCount(), id);
-    for (int r = 0; r < local.recordCount(); ++r) {
-        for (int f = 0; f < local.fieldCount(); ++f) {
-            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
-            QVERIFY2(sameValue(a, b), qPrintable(QStringLiteral("row %1, %2: local %3, remote %4")
-                                                     .arg(r + 1)
-                                                     .arg(local.field(f)->name(), show(a), show(b))));
-        }
-    }
+    const QString difference = firstDifference(local, far);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // The client reads the rows of an answer apart from the XML reader, from the
