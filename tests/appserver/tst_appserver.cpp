@@ -10,6 +10,9 @@
 #include "platform/ui/Messages.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
+#include "tests/fixtures/Files.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
@@ -36,9 +39,7 @@ const QString kFailure = QStringLiteral("Falha na operação!!! Anote a mensagem
 
 void writeFile(const QString& path, const QByteArray& text)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text);
+    QVERIFY(test::writeBytes(path, text));
 }
 
 }  // namespace
@@ -97,13 +98,7 @@ void TstAppServer::cleanup()
 
 void TstAppServer::startServer(const QString& acesso)
 {
-    Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.key = m_key;
-    m_server = std::make_unique<ServerThread>(s);
+    m_server = std::make_unique<ServerThread>(test::ownerServerSettings(m_db->path(), m_key));
     QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
     m_dm = std::make_unique<TDatacliente>(acesso);
     m_dm->conectaRemoto(m_server->url(), m_key);
@@ -111,24 +106,12 @@ void TstAppServer::startServer(const QString& acesso)
 
 void TstAppServer::run(const QString& sql, const QVector<QVariant>& params)
 {
-    auto tra = m_db->attachment().startTransaction();
-    m_db->attachment().executeImmediate(*tra, sql, params);
-    tra->commit();
+    m_db->exec(sql, params);
 }
 
 QVariant TstAppServer::scalar(const QString& sql, const QVector<QVariant>& params)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QVariant v;
-    {
-        auto st = att.prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        if (rs->next()) v = rs->valueAt(0);
-    }
-    tra->commit();
-    return v;
+    return test::selectValue(m_db->attachment(), sql, params);
 }
 
 int TstAppServer::serverTransactions()
@@ -234,12 +217,7 @@ void TstAppServer::refusesToStart()
     QFETCH(QString, says);
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost));
-    Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.key = m_key;
+    Settings s = test::ownerServerSettings(m_db->path(), m_key);
     if (what == QLatin1String("key")) s.key.clear();
     if (what == QLatin1String("blank key")) s.key = QStringLiteral("   ");
     if (what == QLatin1String("short key")) s.key = QStringLiteral("  ") + m_key.left(31) + QStringLiteral("  ");

@@ -15,6 +15,9 @@
 #include "platform/firebird/Firebird.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
+#include "tests/fixtures/Files.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/remote/Wire.h"
 
@@ -40,6 +43,14 @@ using appserver::Settings;
 using vitaro::test::TestDatabase;
 
 namespace {
+
+// A fetch's destination that keeps nothing but the number of rows.
+struct RowCounter : dataset::FetchSink {
+    QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
+    void fetchRow(const firebird::ResultSet&) override { ++rows; }
+    void fetchValues(const QVector<QVariant>&) override { ++rows; }
+    int rows = 0;
+};
 
 // What came back on a raw connection.
 struct Raw {
@@ -207,12 +218,7 @@ void TstAppServerAbuse::cleanup()
 
 void TstAppServerAbuse::startServer(const std::function<void(Settings&)>& adjust)
 {
-    Settings s;
-    s.database = m_db->path();
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.port = 0;
-    s.key = m_key;
+    Settings s = test::ownerServerSettings(m_db->path(), m_key);
     s.maxBodyBytes = 1024 * 1024;
     if (adjust) adjust(s);
     m_server = std::make_unique<ServerThread>(s);
@@ -230,12 +236,7 @@ std::unique_ptr<remote::SoapConnection> TstAppServerAbuse::client()
 
 qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
 {
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override { ++rows; }
-        void fetchValues(const QVector<QVariant>&) override { ++rows; }
-        int rows = 0;
-    } sink;
+    RowCounter sink;
     QElapsedTimer t;
     t.start();
     c.provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}, 0, sink);
@@ -246,19 +247,11 @@ qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
 
 bool TstAppServerAbuse::running(const QString& marker)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    int n = 0;
-    {
-        auto st = att.prepare(*tra, QStringLiteral(
-            "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-            "AND MON$SQL_TEXT CONTAINING ?"));
-        st->setParam(0, marker);
-        auto rs = st->open(*tra);
-        if (rs->next()) n = rs->valueAt(0).toInt();
-    }
-    tra->commit();
-    return n > 0;
+    return test::selectValue(m_db->attachment(),
+                             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                                            "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING ?"),
+                             {marker})
+               .toInt() > 0;
 }
 
 // ---------------------------------------------------------------- bodies
@@ -802,12 +795,7 @@ void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
 {
     startServer([](Settings& s) { s.maxAnswerBytes = 1024 * 1024; });
     auto c = client();
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override { ++rows; }
-        void fetchValues(const QVector<QVariant>&) override { ++rows; }
-        int rows = 0;
-    } sink;
+    RowCounter sink;
     // Some 150 x 150 rows of two 63-character names: three megabytes.
     const QString all = QStringLiteral("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B");
     try {
@@ -819,7 +807,7 @@ void TstAppServerAbuse::answersBeyondTheMaximumAreRefused()
         QVERIFY2(e.message().contains(QStringLiteral("peça menos linhas")), qPrintable(e.message()));
     }
     QVERIFY(m_server->logLines().join(QLatin1Char('\n')).contains(QStringLiteral("recusado: resposta grande demais")));
-    Count fewer;
+    RowCounter fewer;
     c->provider(QStringLiteral("DPSelect"))->fetch(QStringLiteral("SELECT FIRST 1000 A.RDB$FIELD_NAME, B.RDB$FIELD_NAME "
                                                                   "FROM RDB$FIELDS A, RDB$FIELDS B"), {}, 0, fewer);
     QCOMPARE(fewer.rows, 1000);
@@ -908,12 +896,10 @@ QString TstAppServerAbuse::startProgram(QProcess& server, const QByteArray& extr
 {
     m_db->detach();  // the embedded database is opened by one process at a time
     const QString ini = m_db->dirPath() + QStringLiteral("/vitaro-appserver.ini");
-    QFile f(ini);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write("[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" + m_key.toUtf8() +
-            "\nUsuario=SYSDBA\nPermiteAdministrador=1\n" + extra);
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!test::writeBytes(ini, "[Servidor]\nBasedeDados=" + QFile::encodeName(m_db->path()) + "\nPorta=0\nChave=" +
+                                   m_key.toUtf8() + "\nUsuario=SYSDBA\nPermiteAdministrador=1\n" + extra))
+        return {};
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
     server.setProcessChannelMode(QProcess::SeparateChannels);
     server.start(QStringLiteral(APPSERVER_EXE), {QStringLiteral("-c"), ini});
     if (!server.waitForStarted()) return {};
@@ -952,11 +938,7 @@ void TstAppServerAbuse::stopUnderLoadKeepsEveryAcknowledgedCommit()
                 c.setKey(m_key);
                 c.connectToServer();
                 dataset::Provider* p = c.provider(QStringLiteral("DPSelect"));
-                struct Count : dataset::FetchSink {
-                    QVector<int> beginFetch(const QVector<dataset::FieldDef>& cols) override { return QVector<int>(cols.size(), 0); }
-                    void fetchRow(const firebird::ResultSet&) override {}
-                    void fetchValues(const QVector<QVariant>&) override {}
-                } sink;
+                RowCounter sink;
                 ++running;
                 for (int round = 1;; ++round) {
                     const int group = w * 100000 + round;
@@ -1075,18 +1057,11 @@ void TstAppServerAbuse::startAsItsOwnUser()
 
 QString TstAppServerAbuse::schema()
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QString counts;
-    {
-        auto st = att.prepare(*tra, QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM RDB$PROCEDURES) || '/' || "
-            "(SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) || '/' || (SELECT COUNT(*) FROM CLASSES) FROM RDB$DATABASE"));
-        auto rs = st->open(*tra);
-        if (rs->next()) counts = rs->valueAt(0).toString();
-    }
-    tra->commit();
-    return counts;
+    return test::selectValue(m_db->attachment(),
+                             QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$RELATIONS) || '/' || (SELECT COUNT(*) FROM "
+                                            "RDB$PROCEDURES) || '/' || (SELECT COUNT(*) FROM RDB$USER_PRIVILEGES) || '/' || "
+                                            "(SELECT COUNT(*) FROM CLASSES) FROM RDB$DATABASE"))
+        .toString();
 }
 
 void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused_data()
@@ -1143,11 +1118,7 @@ void TstAppServerAbuse::statementsBeyondTheProgramsAreRefused()
     startAsItsOwnUser();
     const QString before = schema();
     auto c = client();
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override {}
-        void fetchValues(const QVector<QVariant>&) override {}
-    } sink;
+    RowCounter sink;
     try {
         dataset::Provider* p = c->provider(QStringLiteral("DPSelect"));
         if (operation == QLatin1String("Fetch")) p->fetch(sql, {}, 0, sink);
@@ -1186,12 +1157,7 @@ void TstAppServerAbuse::statementsOfTheProgramRunHoweverWritten()
     QFETCH(QString, sql);
     startAsItsOwnUser();
     auto c = client();
-    struct Count : dataset::FetchSink {
-        QVector<int> beginFetch(const QVector<dataset::FieldDef>& columns) override { return QVector<int>(columns.size(), 0); }
-        void fetchRow(const firebird::ResultSet&) override { ++rows; }
-        void fetchValues(const QVector<QVariant>&) override { ++rows; }
-        int rows = 0;
-    } sink;
+    RowCounter sink;
     c->provider(QStringLiteral("DPSelect"))->fetch(sql, {}, 0, sink);
     QCOMPARE(sink.rows, 1);
 }

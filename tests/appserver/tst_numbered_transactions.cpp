@@ -12,6 +12,8 @@
 #include "platform/ui/Messages.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
@@ -82,12 +84,7 @@ void TstNumberedTransactions::connect(const QString& mode)
         m_dm->ConnVitaro.setParams(m_db->params());
         m_dm->conectar();
     } else {
-        appserver::Settings s;
-        s.database = m_db->path();
-        s.port = 0;
-        s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-        s.allowAdministrator = true;
-        s.key = appserver::generateKey();
+        appserver::Settings s = test::ownerServerSettings(m_db->path(), appserver::generateKey());
         s.transactionLimitSeconds = 1;  // the idle timer, quickly
         m_server = std::make_unique<ServerThread>(s);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
@@ -116,15 +113,9 @@ QString TstNumberedTransactions::exec(DataSet& q, const QString& sql)
 
 QString TstNumberedTransactions::saved()
 {
-    firebird::Attachment& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
     QStringList codes;
-    {
-        auto st = att.prepare(*tra, QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO"));
-        auto rs = st->open(*tra);
-        while (rs->next()) codes << rs->valueAt(0).toString();
-    }
-    tra->commit();
+    for (const QVariant& v : test::selectColumn(m_db->attachment(), QStringLiteral("SELECT CODIGO FROM CLASSES ORDER BY CODIGO")))
+        codes << v.toString();
     return codes.join(QLatin1Char(','));
 }
 

@@ -1,4 +1,5 @@
 #include "tests/db/LedgerSupport.h"
+#include "tests/fixtures/Queries.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -73,22 +74,7 @@ QString describe(const Rows& rows)
 
 Rows query(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
 {
-    auto st = tra.attachment().prepare(tra, sql);
-    for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-    Rows rows;
-    if (!st->returnsRows()) {
-        st->execute(tra);
-        if (!st->output().isEmpty()) rows << st->output();
-        return rows;
-    }
-    auto rs = st->open(tra);
-    while (rs->next()) {
-        Row r;
-        for (int i = 0; i < rs->columns().size(); ++i) r << rs->valueAt(i);
-        rows << r;
-    }
-    rs->close();
-    return rows;
+    return rowsIn(tra, sql, params);
 }
 
 void exec(firebird::Transaction& tra, const QString& sql, const QVector<QVariant>& params)
@@ -98,10 +84,7 @@ void exec(firebird::Transaction& tra, const QString& sql, const QVector<QVariant
 
 Rows query(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params)
 {
-    auto tra = att.startTransaction(true);
-    Rows rows = query(*tra, sql, params);
-    tra->commit();
-    return rows;
+    return selectRows(att, sql, params);
 }
 
 void exec(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params)
@@ -144,6 +127,30 @@ bool seenWaitingForLock(firebird::Attachment& observer, const std::atomic<bool>&
         QThread::msleep(5);
     }
     return false;
+}
+
+BlockedCall runBehindLock(const Database& db, firebird::Attachment& observer, const QString& sql,
+                          const std::function<void()>& release)
+{
+    BlockedCall call;
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+        try {
+            auto att = db.attach();
+            auto tra = att->startTransaction();
+            call.outcome = run(*tra, sql);
+            if (call.outcome.ok) tra->commit();
+            else tra->rollback();
+        } catch (const firebird::Error& e) {
+            call.outcome.ok = false;
+            call.outcome.error = e.message();
+        }
+        done = true;
+    });
+    call.waited = seenWaitingForLock(observer, done);
+    release();
+    second.join();
+    return call;
 }
 
 QString ledgerProblems(TestDatabase& db)

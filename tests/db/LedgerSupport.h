@@ -78,6 +78,19 @@ Outcome run(firebird::Transaction& tra, const QString& sql, const QVector<QVaria
 // (the other side never waited) or nothing is seen within `timeoutMs`.
 bool seenWaitingForLock(firebird::Attachment& observer, const std::atomic<bool>& finished, int timeoutMs = 30000);
 
+// A call of another workstation that meets what the caller's open
+// transaction holds: `sql` runs on an attachment of its own, in a thread of
+// its own, committed when it succeeds and rolled back when it fails. Once it
+// is seen through `observer` waiting for a record lock (or it returned),
+// `release` runs here to end the caller's transaction; then the call is
+// waited for. `waited` says whether the wait was seen.
+struct BlockedCall {
+    bool waited = false;
+    Outcome outcome;
+};
+BlockedCall runBehindLock(const Database& db, firebird::Attachment& observer, const QString& sql,
+                          const std::function<void()>& release);
+
 // Posts the dispensing of the staged list of `usuario` (seleciona) to the
 // patient at `unidade` on an attachment of its own and keeps its
 // transaction open while `acao` runs here, until a statement of another

@@ -337,25 +337,11 @@ private slots:
         QVERIFY2(a.ok, qPrintable(a.error));
         QCOMPARE(a.rows.size(), 1);
 
-        std::atomic<bool> done{false};
-        Outcome b;
-        std::thread second([&] {
-            try {
-                auto att2 = m_db->attach();
-                auto tra = att2->startTransaction();
-                b = run(*tra, "SELECT * FROM PROC_SAIDADEMEDICAMENTOS('P2', 2, 'Dois', 1, '')");
-                if (b.ok) tra->commit();
-                else tra->rollback();
-            } catch (const firebird::Error& e) {
-                b.ok = false;
-                b.error = e.message();
-            }
-            done = true;
-        });
-        const bool waited = seenWaitingForLock(att(), done);
-        if (firstCommits) traFirst->commit();
-        else traFirst->rollback();
-        second.join();
+        const auto [waited, b] =
+            runBehindLock(*m_db, att(), QStringLiteral("SELECT * FROM PROC_SAIDADEMEDICAMENTOS('P2', 2, 'Dois', 1, '')"), [&] {
+                if (firstCommits) traFirst->commit();
+                else traFirst->rollback();
+            });
         traFirst.reset();
         first.reset();
 
@@ -438,23 +424,8 @@ private slots:
         const Outcome a = run(*traFirst, "EXECUTE PROCEDURE PROC_REQUISICAO(1, 4, 'Um', 1, '')");
         QVERIFY2(a.ok, qPrintable(a.error));
 
-        std::atomic<bool> done{false};
-        Outcome b;
-        std::thread second([&] {
-            try {
-                auto att2 = m_db->attach();
-                auto tra = att2->startTransaction();
-                b = run(*tra, "EXECUTE PROCEDURE PROC_REQUISICAO(1, 4, 'Dois', 1, '')");
-                if (b.ok) tra->commit();
-                else tra->rollback();
-            } catch (const firebird::Error& e) {
-                b.error = e.message();
-            }
-            done = true;
-        });
-        const bool waited = seenWaitingForLock(att(), done);
-        traFirst->commit();
-        second.join();
+        const auto [waited, b] = runBehindLock(*m_db, att(), QStringLiteral("EXECUTE PROCEDURE PROC_REQUISICAO(1, 4, 'Dois', 1, '')"),
+                                               [&] { traFirst->commit(); });
         traFirst.reset();
         first.reset();
 

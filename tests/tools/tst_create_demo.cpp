@@ -4,6 +4,8 @@
 #include "tools/vitaro-admin/DemoDatabase.h"
 #include "platform/system/IniFile.h"
 #include "core/Senha.h"
+#include "tests/fixtures/Files.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -44,17 +46,7 @@ QVector<QVector<QVariant>> rows(const QString& database, const QString& sql)
     firebird::ConnectParams params;
     params.database = database;
     auto att = firebird::Attachment::attach(params);
-    QVector<QVector<QVariant>> out;
-    {
-        auto tra = att->startTransaction(true);
-        auto st = att->prepare(*tra, sql);
-        auto rs = st->open(*tra);
-        while (rs->next()) {
-            QVector<QVariant> row;
-            for (int i = 0; i < rs->columns().size(); ++i) row << (rs->isNull(i) ? QVariant() : rs->valueAt(i));
-            out << row;
-        }
-    }
+    const QVector<QVector<QVariant>> out = test::selectRows(*att, sql);
     att->detach();
     return out;
 }
@@ -169,11 +161,9 @@ void TstCreateDemo::passwordsAreRandomLettersAndDigits()
 void TstCreateDemo::setConfigKeepsOtherKeys()
 {
     QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[VITARO]\nunidade=4\nTamanhoFonte=12\nImprimeMedicamento=1\nacesso=remoto\n");
-    f.close();
+    const QString ini = test::writeFileIn(dir, QStringLiteral("Vitaro.ini"),
+                                          "[VITARO]\nunidade=4\nTamanhoFonte=12\nImprimeMedicamento=1\nacesso=remoto\n");
+    QVERIFY(!ini.isEmpty());
     const Run r = runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("Acesso=local"), QStringLiteral("Unidade=1"),
                             QStringLiteral("BasedeDados=/dados/com espaço/demo.fdb")});
     QCOMPARE(r.exitCode, 0);
@@ -208,11 +198,8 @@ void TstCreateDemo::setConfigRefusesLineBreaks()
 {
     QFETCH(QString, pair);
     QTemporaryDir dir;
-    const QString ini = dir.filePath(QStringLiteral("Vitaro.ini"));
-    QFile f(ini);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Vitaro]\nUnidade=4\n");
-    f.close();
+    const QString ini = test::writeFileIn(dir, QStringLiteral("Vitaro.ini"), "[Vitaro]\nUnidade=4\n");
+    QVERIFY(!ini.isEmpty());
     const QByteArray before = fileHash(ini);
     const Run r = runAdmin({QStringLiteral("set-config"), ini, QStringLiteral("Acesso=local"), pair});
     QCOMPARE(r.exitCode, 2);

@@ -7,6 +7,7 @@
 
 #include "db/Schema.h"
 #include "platform/firebird/Script.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "tests/fixtures/TestServer.h"
 #include "db/Upgrade.h"
@@ -62,24 +63,20 @@ QString oldScript(const QString& name)
 // Every text column of the database's own tables with its length.
 QMap<QString, int> textColumns(firebird::Attachment& att)
 {
-    auto tra = att.startTransaction(true);
-    auto st = att.prepare(*tra, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME), "
-                                               "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-                                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                               "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                               "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$FIELD_TYPE IN (14, 37)"));
-    auto rs = st->open(*tra);
     QMap<QString, int> out;
-    while (rs->next()) out.insert(rs->valueAt(0).toString(), int(rs->int64At(1)));
+    for (const QVariantList& row :
+         test::selectRows(att, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME) || '.' || TRIM(RF.RDB$FIELD_NAME), "
+                                              "F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                              "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                              "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND F.RDB$FIELD_TYPE IN (14, 37)")))
+        out.insert(row[0].toString(), row[1].toInt());
     return out;
 }
 
 QVariant scalar(firebird::Attachment& att, const QString& sql)
 {
-    auto tra = att.startTransaction(true);
-    auto st = att.prepare(*tra, sql);
-    auto rs = st->open(*tra);
-    return rs->next() ? rs->valueAt(0) : QVariant();
+    return test::selectValue(att, sql);
 }
 
 void exec(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})

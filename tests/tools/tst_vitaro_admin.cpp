@@ -3,6 +3,7 @@
 // the file format.
 
 #include "tools/vitaro-admin/Cid10Import.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "tests/fixtures/TestServer.h"
 
@@ -38,21 +39,15 @@ QString realCsv()
 
 QStringList catalogue(firebird::Attachment& att)
 {
-    auto tra = att.startTransaction(true);
-    auto st = att.prepare(*tra, QStringLiteral("SELECT DESCRICAO FROM CID10 ORDER BY DESCRICAO"));
-    auto rs = st->open(*tra);
     QStringList rows;
-    while (rs->next()) rows << rs->valueAt(0).toString();
+    for (const QVariant& v : test::selectColumn(att, QStringLiteral("SELECT DESCRICAO FROM CID10 ORDER BY DESCRICAO")))
+        rows << v.toString();
     return rows;
 }
 
 QVariant scalar(firebird::Attachment& att, const QString& sql, const QVector<QVariant>& params = {})
 {
-    auto tra = att.startTransaction(true);
-    auto st = att.prepare(*tra, sql);
-    for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-    auto rs = st->open(*tra);
-    return rs->next() ? rs->valueAt(0) : QVariant();
+    return test::selectValue(att, sql, params);
 }
 
 struct FileState {
@@ -153,16 +148,11 @@ void TestVitaroAdmin::createAndImportRealFile()
         QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM CID10")), QVariant(qlonglong(12451)));
         QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(DISTINCT DESCRICAO) FROM CID10")), QVariant(qlonglong(12451)));
         // The search of the consultation window, lower case and accented.
-        const QStringList cholera = [&] {
-            auto tra = att->startTransaction(true);
-            auto st = att->prepare(*tra, QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE DESCRICAO CONTAINING ? "
-                                                        "ORDER BY DESCRICAO"));
-            st->setParam(0, QStringLiteral("cólera"));
-            auto rs = st->open(*tra);
-            QStringList rows;
-            while (rs->next()) rows << rs->valueAt(0).toString();
-            return rows;
-        }();
+        QStringList cholera;
+        for (const QVariant& v : test::selectColumn(*att, QStringLiteral("SELECT DESCRICAO FROM CID10 WHERE DESCRICAO "
+                                                                        "CONTAINING ? ORDER BY DESCRICAO"),
+                                                    {QStringLiteral("cólera")}))
+            cholera << v.toString();
         QVERIFY(!cholera.isEmpty());
         QVERIFY2(cholera.contains(QStringLiteral("A00.0 - Cólera devida a Vibrio cholerae 01, biótipo cholerae")),
                  qPrintable(cholera.join(QLatin1Char('\n'))));

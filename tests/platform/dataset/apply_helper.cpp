@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/dataset/Provider.h"
+#include "tests/fixtures/Queries.h"
 
 #include <QCoreApplication>
 
@@ -29,18 +30,10 @@ void say(const char* line)
 // Rows the other attachments inserted so far, committed or not.
 qlonglong insertsElsewhere(firebird::Attachment& att)
 {
-    auto tra = att.startTransaction(true);
-    qlonglong n = 0;
-    {
-        auto st = att.prepare(*tra, QStringLiteral(
-                                        "SELECT COALESCE(SUM(R.MON$RECORD_INSERTS), 0) FROM MON$ATTACHMENTS A "
-                                        "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
-                                        "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
-        auto rs = st->open(*tra);
-        if (rs->next()) n = rs->valueAt(0).toLongLong();
-    }
-    tra->commit();
-    return n;
+    return test::selectValue(att, QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_INSERTS), 0) FROM MON$ATTACHMENTS A "
+                                                 "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                                 "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+        .toLongLong();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/dataset/Provider.h"
 #include "platform/firebird/Script.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/dataset/Collation.h"
 #include "platform/dataset/TextSearch.h"
@@ -82,6 +83,18 @@ struct Chain {
 int kindOf(UpdateKind k) { return int(k); }
 
 QString repeat(QChar c, int n) { return QString(n, c); }
+
+// An in-memory dataset of one text column NOME holding two blank rows, the
+// second current: enough rows for the links and hooks to be moved along.
+void twoBlankNames(DataSet& ds)
+{
+    ds.declareField({QStringLiteral("NOME"), FieldType::String, 20});
+    ds.createDataSet();
+    ds.append();
+    ds.post();
+    ds.append();
+    ds.post();
+}
 
 }  // namespace
 
@@ -225,17 +238,7 @@ void TestDataSet::run(const QString& sql, const QVector<QVariant>& params)
 
 QVariantList TestDataSet::column(const QString& sql, const QVector<QVariant>& params)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QVariantList out;
-    {
-        auto st = att.prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        while (rs->next()) out << rs->valueAt(0);
-    }
-    tra->commit();
-    return out;
+    return test::selectColumn(m_db->attachment(), sql, params);
 }
 
 QVariant TestDataSet::scalar(const QString& sql, const QVector<QVariant>& params)
@@ -1922,14 +1925,7 @@ void TestDataSet::disabledControlsNotifyOnceOnRelease()
 void TestDataSet::dataSourceHook()
 {
     DataSet a, b;
-    for (DataSet* ds : {&a, &b}) {
-        ds->declareField({QStringLiteral("NOME"), FieldType::String, 20});
-        ds->createDataSet();
-        ds->append();
-        ds->post();
-        ds->append();
-        ds->post();
-    }
+    for (DataSet* ds : {&a, &b}) twoBlankNames(*ds);
     DataSource source(&a);
     QList<Field*> calls;
     source.onDataChange = [&](Field* f) { calls << f; };
@@ -1958,14 +1954,7 @@ void TestDataSet::dataSourceHook()
 void TestDataSet::dispatchSurvivesCloseRebindAndDelete()
 {
     DataSet list, other;
-    for (DataSet* ds : {&list, &other}) {
-        ds->declareField({QStringLiteral("NOME"), FieldType::String, 20});
-        ds->createDataSet();
-        ds->append();
-        ds->post();
-        ds->append();
-        ds->post();
-    }
+    for (DataSet* ds : {&list, &other}) twoBlankNames(*ds);
     DataSource source(&list);
     int calls = 0;
     const QString captured = QStringLiteral("captured after the hook was replaced");

@@ -14,6 +14,8 @@
 #include "platform/firebird/Script.h"
 #include "appserver/ServerThread.h"
 #include "platform/remote/SoapConnection.h"
+#include "tests/fixtures/AppServerSettings.h"
+#include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
 #include "platform/remote/Wire.h"
@@ -108,6 +110,20 @@ QString show(const QVariant& v)
     return QStringLiteral("%1(%2)").arg(QString::fromLatin1(v.typeName())).arg(v.toString());
 }
 
+// The first cell where the remote rows differ from the local ones, told by
+// row and column with both values; empty when every cell is the same.
+QString firstDifference(const DataSet& local, const DataSet& far)
+{
+    for (int r = 0; r < local.recordCount(); ++r) {
+        for (int f = 0; f < local.fieldCount(); ++f) {
+            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
+            if (!sameValue(a, b))
+                return QStringLiteral("row %1, %2: local %3, remote %4").arg(r + 1).arg(local.field(f)->name(), show(a), show(b));
+        }
+    }
+    return {};
+}
+
 // The same query opened directly on the provider and through the server.
 void openLocallyAndRemotely(DataSet& local, DataSet& far, dataset::LocalProvider* provider,
                             remote::SoapConnection* server, const QString& sql)
@@ -180,13 +196,8 @@ void TstRemote::initTestCase()
     m_local->setParams(m_db->params());
     m_localProvider = std::make_unique<dataset::LocalProvider>(QStringLiteral("DPSelect"), m_local.get());
 
-    appserver::Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
     m_key = appserver::generateKey();
-    s.key = m_key;
+    appserver::Settings s = test::ownerServerSettings(m_db->path(), m_key);
     s.lockTimeoutSeconds = 1;
     // Many wrong keys here: each refusal is still held back and sent by the
     // server's watchdog, at its next turn, but not kept a tenth of a second
@@ -219,26 +230,12 @@ void TstRemote::init()
 
 void TstRemote::run(const QString& sql, const QVector<QVariant>& params)
 {
-    auto tra = m_db->attachment().startTransaction();
-    m_db->attachment().executeImmediate(*tra, sql, params);
-    tra->commit();
+    m_db->exec(sql, params);
 }
 
 QVariantList TstRemote::row(const QString& sql, const QVector<QVariant>& params)
 {
-    auto& att = m_db->attachment();
-    auto tra = att.startTransaction(true);
-    QVariantList out;
-    {
-        auto st = att.prepare(*tra, sql);
-        for (int i = 0; i < params.size(); ++i) st->setParam(i, params[i]);
-        auto rs = st->open(*tra);
-        if (rs->next()) {
-            for (int i = 0; i < rs->columns().size(); ++i) out << rs->valueAt(i);
-        }
-    }
-    tra->commit();
-    return out;
+    return test::selectRows(m_db->attachment(), sql, params).value(0);
 }
 
 qlonglong TstRemote::count(const QString& table)
@@ -282,14 +279,8 @@ void TstRemote::everyTypeArrivesAsLocally()
         QCOMPARE(b.size, a.size);
         QCOMPARE(b.scale, a.scale);
     }
-    for (int r = 0; r < local.recordCount(); ++r) {
-        for (int f = 0; f < local.fieldCount(); ++f) {
-            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
-            QVERIFY2(sameValue(a, b), qPrintable(QStringLiteral("row %1, %2: local %3, remote %4")
-                                                     .arg(r + 1)
-                                                     .arg(local.field(f)->name(), show(a), show(b))));
-        }
-    }
+    const QString difference = firstDifference(local, far);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // An EXECUTE PROCEDURE with outputs gives its one row, as locally.
     DataSet proc(nullptr, QStringLiteral("proc"));
     proc.setProvider(m_localProvider.get());
@@ -330,14 +321,8 @@ void TstRemote::datesAndTextBytesArriveAsLocally()
     DataSet local(nullptr, QStringLiteral("local")), far(nullptr, QStringLiteral("remote"));
     openLocallyAndRemotely(local, far, m_localProvider.get(), m_client.get(), QStringLiteral("SELECT ID, DT, TS, VC, CH FROM TST_ALL ORDER BY ID"));
     QCOMPARE(far.recordCount(), id);
-    for (int r = 0; r < local.recordCount(); ++r) {
-        for (int f = 0; f < local.fieldCount(); ++f) {
-            const QVariant a = local.valueAt(r, f), b = far.valueAt(r, f);
-            QVERIFY2(sameValue(a, b), qPrintable(QStringLiteral("row %1, %2: local %3, remote %4")
-                                                     .arg(r + 1)
-                                                     .arg(local.field(f)->name(), show(a), show(b))));
-        }
-    }
+    const QString difference = firstDifference(local, far);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // The client reads the rows of an answer apart from the XML reader, from the
@@ -1172,12 +1157,7 @@ void TstRemote::httpsWithCertificateOfTheInstallation()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
 
-    appserver::Settings s;
-    s.database = m_db->path();
-    s.port = 0;
-    s.user = QStringLiteral("SYSDBA");  // the owner of the test database
-    s.allowAdministrator = true;
-    s.key = m_key;
+    appserver::Settings s = test::ownerServerSettings(m_db->path(), m_key);
     s.certificate = cert;
     s.privateKey = key;
     appserver::ServerThread tls(s);

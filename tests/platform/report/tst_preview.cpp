@@ -10,21 +10,21 @@
 #include "platform/report/Print.h"
 #include "platform/report/Report.h"
 #include "platform/ui/TestSupport.h"
+#include "tests/fixtures/PdfText.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vitaro;
 using namespace vitaro::dataset;
 using namespace vitaro::report;
+using vitaro::test::pdfText;
 
 namespace {
 
@@ -65,14 +65,6 @@ struct ListReport {
     int layouts = 0;
     int afterPrints = 0;
 };
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A printer seam that always fails, as the system printer does when none
 // is installed.

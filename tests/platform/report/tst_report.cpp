@@ -8,9 +8,9 @@
 #include "platform/report/Paint.h"
 #include "platform/report/Print.h"
 #include "platform/report/Report.h"
+#include "tests/core/Impressos.h"
+#include "tests/fixtures/PdfText.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -18,6 +18,8 @@
 using namespace vitaro;
 using namespace vitaro::dataset;
 using namespace vitaro::report;
+using vitaro::test::pdfText;
+using vitaro::test::textsOf;
 
 namespace {
 
@@ -79,15 +81,6 @@ void buildList(Report& r, DataSet* ds)
     r.addBand(BandType::PageFooter, kFooter)->addLabel({0, 2, 50, 6}, QStringLiteral("Rodapé"), {}, Qt::AlignLeft, QStringLiteral("Rodape"));
 }
 
-// The texts of one element over every page, in order.
-QStringList textsOf(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const Page& p : doc.pages)
-        for (const PageItem* it : p.itemsOf(element)) out << it->text;
-    return out;
-}
-
 QString summaryTotal(const Document& doc)
 {
     const QStringList t = textsOf(doc, QStringLiteral("Total"));
@@ -123,16 +116,6 @@ double textTop(const Page& p, const QString& text)
 {
     const PageItem* it = p.findText(text);
     return it ? it->rect.top() : -1;
-}
-
-QString pdfText(const QString& file)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // writes that keep every other line of the file.
 
 #include "platform/system/IniFile.h"
+#include "tests/fixtures/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,11 +17,7 @@ namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& text)
 {
-    const QString path = dir.filePath(QStringLiteral("Vitaro.ini"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return path;
+    return vitaro::test::writeFileIn(dir, QStringLiteral("Vitaro.ini"), text);
 }
 
 QByteArray readFile(const QString& path)

@@ -3,28 +3,15 @@
 
 #include "platform/system/Version.h"
 #include "platform/system/VersionInfo.h"
+#include "tests/fixtures/Files.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using vitaro::system::FileVersion;
 
 Q_DECLARE_METATYPE(FileVersion)
-
-namespace {
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-}  // namespace
 
 class TstVersion : public QObject {
     Q_OBJECT
@@ -70,7 +57,7 @@ void TstVersion::readsRecordFromFile()
     QFETCH(bool, found);
     QFETCH(FileVersion, expected);
     QTemporaryDir dir;
-    const auto v = vitaro::system::readFileVersion(writeFile(dir, QStringLiteral("prog"), content));
+    const auto v = vitaro::system::readFileVersion(vitaro::test::writeFileIn(dir, QStringLiteral("prog"), content));
     QCOMPARE(v.has_value(), found);
     if (found) QCOMPARE(v->toString(), expected.toString());
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/TestSupport.h"
+#include "tests/platform/ui/LookupList.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -43,12 +44,9 @@ const QString kDateMask = QStringLiteral("!99/99/0000;1;_");
 // An in-memory list CODIGO/NOME filled with these rows, first row current.
 void fillList(DataSet& list, const QList<int>& codes, const QString& prefix)
 {
-    for (int c : codes) {
-        list.append();
-        list.fieldByName(QStringLiteral("CODIGO"))->setValue(c);
-        list.fieldByName(QStringLiteral("NOME"))->setValue(prefix + QString::number(c));
-        list.post();
-    }
+    QList<std::pair<int, QString>> rows;
+    for (int c : codes) rows.append({c, prefix + QString::number(c)});
+    test::appendCodes(list, rows);
     list.first();
 }
 
@@ -401,17 +399,8 @@ private slots:
         QFETCH(int, listAfter);
 
         DataSet list(nullptr, QStringLiteral("TBLista"));
-        list.declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
-        list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
-        list.createDataSet();
-        list.append();
-        list.fieldByName(QStringLiteral("CODIGO"))->setValue(10);
-        list.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Dez"));
-        list.post();
-        list.append();
-        list.fieldByName(QStringLiteral("CODIGO"))->setValue(20);
-        list.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("Vinte"));
-        list.post();
+        test::createCodeList(list);
+        test::appendCodes(list, {{10, QStringLiteral("Dez")}, {20, QStringLiteral("Vinte")}});
         list.first();
         dataset::DataSource listSrc(&list);
 
@@ -425,9 +414,7 @@ private slots:
 
         auto* box = add(new DBLookupComboBox(m_window.get()));
         box->setObjectName(QStringLiteral("DBLookupComboBox1"));
-        box->setListSource(&listSrc);
-        box->setKeyField(QStringLiteral("CODIGO"));
-        box->setListField(QStringLiteral("NOME"));
+        test::showCodeList(*box, &listSrc);
         if (bound) {
             box->setDataSource(&recSrc);
             box->setDataField(QStringLiteral("ITEM"));
@@ -454,9 +441,7 @@ private slots:
     void lookupKeepsMissingKeyUntilPick()
     {
         DataSet list(nullptr, QStringLiteral("TBLista"));
-        list.declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
-        list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
-        list.createDataSet();
+        test::createCodeList(list);
         fillList(list, {10, 20}, QStringLiteral("Item "));
         dataset::DataSource listSrc(&list);
 
@@ -471,9 +456,7 @@ private slots:
 
         auto* box = add(new DBLookupComboBox(m_window.get()));
         box->setObjectName(QStringLiteral("DBLookupComboBox1"));
-        box->setListSource(&listSrc);
-        box->setKeyField(QStringLiteral("CODIGO"));
-        box->setListField(QStringLiteral("NOME"));
+        test::showCodeList(*box, &listSrc);
         box->setDataSource(&recSrc);
         box->setDataField(QStringLiteral("ITEM"));
         auto* obs = add(new DBEdit(m_window.get()));

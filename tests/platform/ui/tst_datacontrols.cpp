@@ -15,6 +15,7 @@
 #include "platform/ui/States.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "platform/ui/TestSupport.h"
+#include "tests/platform/ui/LookupList.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -279,15 +280,8 @@ private slots:
     void lookupMovesItsList()
     {
         DataSet list(nullptr, QStringLiteral("TBLista"));
-        list.declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
-        list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
-        list.createDataSet();
-        for (auto [c, n] : {std::pair{10, "Dez"}, std::pair{20, "Vinte"}, std::pair{30, "Trinta"}}) {
-            list.append();
-            list.fieldByName(QStringLiteral("CODIGO"))->setValue(c);
-            list.fieldByName(QStringLiteral("NOME"))->setValue(QString::fromLatin1(n));
-            list.post();
-        }
+        test::createCodeList(list);
+        test::appendCodes(list, {{10, QStringLiteral("Dez")}, {20, QStringLiteral("Vinte")}, {30, QStringLiteral("Trinta")}});
         list.first();
         dataset::DataSource listSrc(&list);
 
@@ -307,9 +301,7 @@ private slots:
         box->setObjectName(QStringLiteral("DBLookupComboBox1"));
         m_window->layout()->addWidget(box);
         box->show();
-        box->setListSource(&listSrc);
-        box->setKeyField(QStringLiteral("CODIGO"));
-        box->setListField(QStringLiteral("NOME"));
+        test::showCodeList(*box, &listSrc);
         box->setDataSource(&recSrc);
         box->setDataField(QStringLiteral("ITEM"));
 
@@ -338,9 +330,7 @@ private slots:
 
         // Unbound: blank before any pick, a pick moves the list.
         DBLookupComboBox free(m_window.get());
-        free.setListSource(&listSrc);
-        free.setKeyField(QStringLiteral("CODIGO"));
-        free.setListField(QStringLiteral("NOME"));
+        test::showCodeList(free, &listSrc);
         QCOMPARE(free.text(), QString());
         free.pick(0);
         QCOMPARE(free.text(), QStringLiteral("Dez"));
@@ -573,15 +563,8 @@ private slots:
         QFETCH(bool, wheelChangesIt);
 
         DataSet list(nullptr, QStringLiteral("TBLista"));
-        list.declareField(def(QStringLiteral("CODIGO"), FieldType::Integer));
-        list.declareField(def(QStringLiteral("NOME"), FieldType::String, 20));
-        list.createDataSet();
-        for (auto [c, n] : {std::pair{1, "Um"}, std::pair{2, "Dois"}, std::pair{3, "Tres"}}) {
-            list.append();
-            list.fieldByName(QStringLiteral("CODIGO"))->setValue(c);
-            list.fieldByName(QStringLiteral("NOME"))->setValue(QString::fromLatin1(n));
-            list.post();
-        }
+        test::createCodeList(list);
+        test::appendCodes(list, {{1, QStringLiteral("Um")}, {2, QStringLiteral("Dois")}, {3, QStringLiteral("Tres")}});
         dataset::DataSource listSrc(&list);
 
         QWidget window;
@@ -610,9 +593,7 @@ private slots:
         livre->setItems({QStringLiteral("Ana"), QStringLiteral("Bia"), QStringLiteral("Caio")});
         bind(livre, "DBComboBox2", "NOME");
         auto* lookup = new DBLookupComboBox(content);
-        lookup->setListSource(&listSrc);
-        lookup->setKeyField(QStringLiteral("CODIGO"));
-        lookup->setListField(QStringLiteral("NOME"));
+        test::showCodeList(*lookup, &listSrc);
         bind(lookup, "DBLookupComboBox1", "CODIGO");
         bind(new DBEdit(content), "DBEdit2", "NASC");
         auto* spin = new SpinEdit(content);
