@@ -15,7 +15,7 @@
 //     way the patients window then closes with OK;
 //   - "&Alterar" opens the entry window on the stored result.
 
-#include "platform/ui/Pages.h"
+#include "patients/PaginaPedidos.h"
 
 class QPushButton;
 
@@ -41,7 +41,7 @@ namespace vitaro::laboratory {
 
 struct TipoExame;
 
-class PaginaExames : public ui::Page {
+class PaginaExames : public patients::PaginaPedidos {
     Q_OBJECT
 public:
     explicit PaginaExames(patients::TCadAss& janela);

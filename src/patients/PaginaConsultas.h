@@ -16,7 +16,7 @@
 //   - "&Alterar" opens TConsulta on the stored text and diagnoses.
 // "Pesquisar Consultas Agendadas" opens the consultations of a day.
 
-#include "platform/ui/Pages.h"
+#include "patients/PaginaPedidos.h"
 
 #include <memory>
 
@@ -40,7 +40,7 @@ namespace vitaro::patients {
 class RelConsulta;
 class TCadAss;
 
-class PaginaConsultas : public ui::Page {
+class PaginaConsultas : public PaginaPedidos {
     Q_OBJECT
 public:
     explicit PaginaConsultas(TCadAss& janela);
