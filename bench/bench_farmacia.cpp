@@ -150,7 +150,7 @@ int main(int argc, char** argv)
 
     // ----- exits per patient: 73 days hold about 100,000 exits
     auto* fluxo = new pharmacy::TFluxo;
-    fluxo->periodo->preenche(QDate(2024, 1, 1), QDate(2024, 3, 13));
+    fluxo->periodo.set(QDate(2024, 1, 1), QDate(2024, 3, 13));
     fluxo->saidaMedicamentos->setChecked(true);
     fluxo->agruparPorPaciente->setEnabled(true);
     fluxo->agruparPorPaciente->setChecked(true);
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
 
     // ----- the merged flow of March 2024 with the progress window
     fluxo->entradaSaidaEstoque->setChecked(true);
-    fluxo->periodo->preenche(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    fluxo->periodo.set(QDate(2024, 3, 1), QDate(2024, 3, 31));
     Movimentos pinturas;
     app.installEventFilter(&pinturas);
     int linhasMescla = 0;

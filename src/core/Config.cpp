@@ -49,13 +49,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
 
     auto* raiz = new QVBoxLayout(this);
 
-    lista = new ui::DBGrid(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    lista->setDataSource(ds);
-    lista->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
-                         {QStringLiteral("NOME"), QString(), 300}});
-    lista->setMinimumHeight(140);
-    raiz->addWidget(lista);
+    lista = listaUnidades(this, raiz, 140);
 
     auto* linha = new QHBoxLayout;
     linhaRegistro.make(this, ui::RecordButtonRow::names(QStringLiteral("End")), linha);
@@ -119,9 +113,7 @@ TConfig::TConfig(QWidget* parent) : ui::Form(parent)
 
     FormCreate();
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 TConfig::~TConfig()
@@ -180,5 +172,15 @@ bool TConfig::canClose()
 }
 
 void avisaUnidadeNaoCadastrada() { ui::messageDlg(system::u8(kUnidadeNaoCadastrada), ui::MsgKind::Error); }
+
+ui::DBGrid* listaUnidades(QWidget* janela, QBoxLayout* layout, int alturaMinima)
+{
+    auto* lista = ui::makeGrid(
+        janela, QStringLiteral("lista"), data::Datacliente->DSPadrao,
+        {{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70}, {QStringLiteral("NOME"), QString(), 300}});
+    lista->setMinimumHeight(alturaMinima);
+    layout->addWidget(lista);
+    return lista;
+}
 
 }  // namespace vitaro::core

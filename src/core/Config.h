@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -52,5 +53,9 @@ extern TConfig* Config;
 
 // Tells the user that the site code of this workstation is not registered.
 void avisaUnidadeNaoCadastrada();
+
+// The list of sites (code and name of Datacliente->TBPadrao) that the site
+// windows show at their top, added to `layout`.
+ui::DBGrid* listaUnidades(QWidget* janela, QBoxLayout* layout, int alturaMinima);
 
 }  // namespace vitaro::core

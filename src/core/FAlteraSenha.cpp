@@ -50,9 +50,7 @@ TAlteraSenha::TAlteraSenha(QWidget* parent) : ui::Form(parent)
 
     connect(ok, &QPushButton::clicked, this, &TAlteraSenha::okClick);
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 TAlteraSenha::~TAlteraSenha()

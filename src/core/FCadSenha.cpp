@@ -44,9 +44,7 @@ TCadSenha::TCadSenha(QWidget* parent) : ui::Form(parent)
 
     connect(ok, &QPushButton::clicked, this, &TCadSenha::okClick);
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
     senha->setFocus();
 }
 

@@ -290,9 +290,7 @@ TCapFoto::TCapFoto(QWidget* parent) : ui::Form(parent)
     connect(converteBmpEmJpg, &QPushButton::clicked, this, &TCapFoto::converteBmpEmJpgClick);
 
     setPasta(QDir::currentPath());
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 TCapFoto::~TCapFoto() = default;
@@ -492,25 +490,20 @@ void TCapFoto::aposConversao(const QString& selecionado, const QString& gerado)
     carregaPreview(arquivoSelecionado());
 }
 
-void TCapFoto::converteJpgEmBmpClick()
+void TCapFoto::converte(const QString& extensao, void (*gravaImagem)(const QImage&, const QString&),
+                        bool (*converteArquivo)(const QString&))
 {
     const QString selecionado = arquivoSelecionado();
     if (selecionado.isEmpty()) return;
-    const QString gerado = trocaExtensao(selecionado, QStringLiteral(".bmp"));
-    if (m_girada) gravaBmp(m_imagem, gerado);
-    else JpgToBmp(selecionado);
+    const QString gerado = trocaExtensao(selecionado, extensao);
+    if (m_girada) gravaImagem(m_imagem, gerado);
+    else converteArquivo(selecionado);
     aposConversao(selecionado, gerado);
 }
 
-void TCapFoto::converteBmpEmJpgClick()
-{
-    const QString selecionado = arquivoSelecionado();
-    if (selecionado.isEmpty()) return;
-    const QString gerado = trocaExtensao(selecionado, QStringLiteral(".jpg"));
-    if (m_girada) gravaJpeg(m_imagem, gerado);
-    else BmpToJpg(selecionado);
-    aposConversao(selecionado, gerado);
-}
+void TCapFoto::converteJpgEmBmpClick() { converte(QStringLiteral(".bmp"), gravaBmp, JpgToBmp); }
+
+void TCapFoto::converteBmpEmJpgClick() { converte(QStringLiteral(".jpg"), gravaJpeg, BmpToJpg); }
 
 void TCapFoto::selecionarFotoClick()
 {

@@ -147,6 +147,10 @@ private:
     void mostraPreview();
     void releLista();
     void aposConversao(const QString& selecionado, const QString& gerado);
+    // Writes the selected photo as a file of that extension (the picture as
+    // turned when it was turned, else the file converted), then aposConversao.
+    void converte(const QString& extensao, void (*gravaImagem)(const QImage&, const QString&),
+                  bool (*converteArquivo)(const QString&));
     void habilitaBotoesImagem(bool sim);
 
     QString m_pasta;

@@ -56,9 +56,7 @@ TMotivoExclusao::TMotivoExclusao(QWidget* parent) : ui::Form(parent)
 
     connect(cadastrarMotivo, &QPushButton::clicked, this, &TMotivoExclusao::cadastrarMotivoClick);
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 void TMotivoExclusao::cadastrarMotivoClick()

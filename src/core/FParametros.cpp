@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 #include "platform/system/Text.h"
 #include "core/FParametros.h"
+#include "core/Config.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
@@ -43,13 +44,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
     dataset::DataSource* ds = data::Datacliente->DSPadrao;
     auto* raiz = new QVBoxLayout(this);
 
-    lista = new ui::DBGrid(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    lista->setDataSource(ds);
-    lista->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("CÓDIGO"), 70},
-                         {QStringLiteral("NOME"), QString(), 300}});
-    lista->setMinimumHeight(120);
-    raiz->addWidget(lista);
+    lista = listaUnidades(this, raiz, 120);
 
     auto* linha = new QHBoxLayout;
     auto botao = [&](const char* name, const QString& caption) {
@@ -63,10 +58,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
     raiz->addLayout(linha);
 
     auto edit = [&](QWidget* parentBox, const char* name, const char* field) {
-        auto* e = new ui::DBEdit(parentBox);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(ds);
-        e->setDataField(QString::fromLatin1(field));
+        auto* e = ui::makeDataControl<ui::DBEdit>(parentBox, QString::fromLatin1(name), ds, QString::fromLatin1(field));
         connect(e, &QLineEdit::textChanged, this, &TParametros::campoChange);
         return e;
     };
@@ -134,9 +126,7 @@ TParametros::TParametros(QWidget* parent) : ui::Form(parent)
 
     FormCreate();
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 TParametros::~TParametros()

@@ -44,9 +44,7 @@ TProgresso::TProgresso(QWidget* parent) : ui::Form(parent)
     raiz->addWidget(andamento);
 
     setMaxValue(100);
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 void TProgresso::setMaxValue(int passos)

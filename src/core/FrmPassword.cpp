@@ -61,6 +61,7 @@ TFrmPassword::TFrmPassword(QWidget* parent) : ui::Form(parent)
     ok = ui::makeButton(this, QStringLiteral("ok"), QStringLiteral("&OK"));
     ok->setDefault(true);
     cancelar = ui::makeButton(this, QStringLiteral("cancelar"), QStringLiteral("&Cancelar"));
+    escClicks = cancelar;  // Esc presses "&Cancelar"
     botoes->addStretch();
     botoes->addWidget(ok);
     botoes->addWidget(cancelar);
@@ -70,9 +71,7 @@ TFrmPassword::TFrmPassword(QWidget* parent) : ui::Form(parent)
     connect(ok, &QPushButton::clicked, this, &TFrmPassword::okClick);
     connect(cancelar, &QPushButton::clicked, this, &TFrmPassword::cancelarClick);
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 bool TFrmPassword::confirmaSenha(QWidget* owner)
@@ -102,17 +101,6 @@ void TFrmPassword::okClick()
 }
 
 void TFrmPassword::cancelarClick() { close(); }
-
-void TFrmPassword::keyPressEvent(QKeyEvent* e)
-{
-    // Esc presses "&Cancelar".
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        cancelar->click();
-        return;
-    }
-    ui::Form::keyPressEvent(e);
-}
 
 void TFrmPassword::formShow()
 {

@@ -45,7 +45,6 @@ public:
     void cancelarClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void formShow() override;
 };
 

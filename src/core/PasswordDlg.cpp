@@ -77,6 +77,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : ui::Form(parent)
     OKBtn->setDefault(true);
     OKBtn->setGeometry(171, 265, 95, 30);
     CancelBtn = new QPushButton(QStringLiteral("Cancelar"), this);
+    escClicks = CancelBtn;  // Esc presses "Cancelar"
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAutoDefault(false);
     CancelBtn->setGeometry(276, 265, 95, 30);
@@ -223,17 +224,6 @@ void TPasswordDlg::formClose()
     // Without a login the program ends.
     if (!LoginEfetuado) fechaMenu();
     ui::Form::formClose();
-}
-
-void TPasswordDlg::keyPressEvent(QKeyEvent* e)
-{
-    // Esc presses "Cancelar".
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->accept();
-        CancelBtn->click();
-        return;
-    }
-    ui::Form::keyPressEvent(e);
 }
 
 void TPasswordDlg::paintEvent(QPaintEvent*)

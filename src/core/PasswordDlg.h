@@ -35,7 +35,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void formShow() override;
     void formClose() override;
 

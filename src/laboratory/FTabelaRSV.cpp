@@ -25,12 +25,10 @@ TTabelaRSV::TTabelaRSV(QWidget* parent) : ui::Form(parent)
     dataset::DataSource* fonte = Datacliente->DSTabelaSRV;
 
     auto* v = new QVBoxLayout(this);
-    lista = new ui::DBGrid(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    lista->setDataSource(fonte);
-    lista->setColumns({{QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"), 110},
-                         {QStringLiteral("ERITROCITOS"), QStringLiteral("Eritrócitos"), 110},
-                         {QStringLiteral("HEMOGLOBINA"), QStringLiteral("Hemoglobina"), 110}});
+    lista = ui::makeGrid(this, QStringLiteral("lista"), fonte,
+                         {{QStringLiteral("HEMATOCRITO"), QStringLiteral("Hematócrito"), 110},
+                          {QStringLiteral("ERITROCITOS"), QStringLiteral("Eritrócitos"), 110},
+                          {QStringLiteral("HEMOGLOBINA"), QStringLiteral("Hemoglobina"), 110}});
     lista->setBoldBlueTitles(true);
     lista->setMinimumSize(380, 220);
     v->addWidget(lista);

@@ -46,10 +46,8 @@ QGroupBox* JanelaExame::montaDadosDoExame(const QString& dataColeta)
     // group stays low, so the tallest result window fits a small screen.
     auto* paciente = new QHBoxLayout;
     paciente->addWidget(new QLabel(QStringLiteral("Paciente:"), g));
-    DBTextPaciente = new ui::DBText(g);
-    DBTextPaciente->setObjectName(QStringLiteral("DBTextPaciente"));
-    DBTextPaciente->setDataSource(m_fonte);
-    DBTextPaciente->setDataField(QStringLiteral("PACIENTE"));
+    DBTextPaciente =
+        ui::makeDataControl<ui::DBText>(g, QStringLiteral("DBTextPaciente"), m_fonte, QStringLiteral("PACIENTE"));
     paciente->addWidget(DBTextPaciente, 1);
     grade->addLayout(paciente, 0, 0, 1, 3);
     EditIdade = ui::addCaptionedEdit(grade, g, 1, 0, 1, QStringLiteral("EditIdade"), m_fonte, QStringLiteral("IDADE"),
@@ -75,20 +73,14 @@ QGridLayout* JanelaExame::grupo(const QString& objectName, const QString& titulo
 
 ui::DBEdit* JanelaExame::edit(const QString& objectName, const QString& campo, int largura)
 {
-    auto* e = new ui::DBEdit(this);
-    e->setObjectName(objectName);
-    e->setDataSource(m_fonte);
-    e->setDataField(campo);
+    auto* e = ui::makeDataControl<ui::DBEdit>(this, objectName, m_fonte, campo);
     e->setFixedWidth(largura);
     return e;
 }
 
 ui::DBMemo* JanelaExame::memo(const QString& objectName, const QString& campo)
 {
-    auto* m = new ui::DBMemo(this);
-    m->setObjectName(objectName);
-    m->setDataSource(m_fonte);
-    m->setDataField(campo);
+    auto* m = ui::makeDataControl<ui::DBMemo>(this, objectName, m_fonte, campo);
     m->setMinimumHeight(48);
     return m;
 }

@@ -86,9 +86,7 @@ JanelaLaudos::JanelaLaudos(const QString& objectName, const QString& caption, co
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);
     raiz->addWidget(fechar, 0, Qt::AlignRight);
     setFixedFrame();
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 
     // FormCreate: the box emptied, then the list loaded with its formatting.
     try {

@@ -49,51 +49,24 @@ QLabel* rotulo(QWidget* parent, const QString& caption, QWidget* buddy)
     return l;
 }
 
-// The current request's value of a column (NULL without a current row).
-QVariant doPedido(const char* coluna)
-{
-    DataSet* ds = Datacliente->TBExameConsulta;
-    if (!ds->isActive() || ds->isEmpty()) return {};
-    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
-    return f ? f->value() : QVariant();
-}
-
 }  // namespace
 
 QString PaginaExames::textoExames() { return texto(kExames); }
 
 PaginaExames::PaginaExames(patients::TCadAss& janela)
-    : ui::Page(QStringLiteral("Exames"), Datacliente->TBExameConsulta), m_janela(janela)
+    : patients::PaginaPedidos(QStringLiteral("Exames"), QStringLiteral("paginaExames")), m_janela(janela)
 {
-    setObjectName(QStringLiteral("paginaExames"));
-    askOnLeave = askOnClose = ui::PageAsk::WhenShown;
-    askOnSearch = ui::PageAsk::Always;
-    closeOnMasterChange = closeOnClose = true;
     dataset::DataSource* fonte = Datacliente->DSExameConsulta;
     DSCorpoClinico = new dataset::DataSource(janela.ZCorpoClinico, this);
     DSCorpoClinico->setObjectName(QStringLiteral("DSCorpoClinico"));
 
     auto* v = new QVBoxLayout(this);
-    listaExames = new ui::DBGrid(this);
-    listaExames->setObjectName(QStringLiteral("listaExames"));
-    listaExames->setDataSource(fonte);
-    listaExames->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
-                         {QStringLiteral("HORA"), QStringLiteral("Hora")},
-                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
-                         {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 160},
-                         {QStringLiteral("UNIDADE"), QStringLiteral("Unidade"), 160}});
+    listaExames = patients::listaDePedidos(
+        this, v, QStringLiteral("listaExames"),
+        {QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Descrição"), QStringLiteral("Responsável"),
+         QStringLiteral("Unidade")});
     listaExames->setBoldBlueTitles(true);
-    v->addWidget(listaExames, 1);
-
-    auto* numero = new QHBoxLayout;
-    numero->addWidget(new QLabel(QStringLiteral("N° do Exame:"), this));
-    numeroExame = new ui::DBText(this);
-    numeroExame->setObjectName(QStringLiteral("numeroExame"));
-    numeroExame->setDataSource(fonte);
-    numeroExame->setDataField(QStringLiteral("SEQUENCIAL"));
-    numero->addWidget(numeroExame);
-    numero->addStretch();
-    v->addLayout(numero);
+    numeroExame = patients::numeroDoPedido(this, v, QStringLiteral("N° do Exame:"), QStringLiteral("numeroExame"));
 
     auto* linha = new QHBoxLayout;
     linhaExame.make(this, ui::RecordButtonRow::names({}, QStringLiteral("Exame")), linha);
@@ -104,16 +77,8 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
     v->addLayout(linha);
 
     auto* campos = new QGridLayout;
-    dataEntrega = new ui::DBEdit(this);
-    dataEntrega->setObjectName(QStringLiteral("dataEntrega"));
-    dataEntrega->setDataSource(fonte);
-    dataEntrega->setDataField(QStringLiteral("DATA"));
-    dataEntrega->setFixedWidth(90);
-    horaEntrega = new ui::DBEdit(this);
-    horaEntrega->setObjectName(QStringLiteral("horaEntrega"));
-    horaEntrega->setDataSource(fonte);
-    horaEntrega->setDataField(QStringLiteral("HORA"));
-    horaEntrega->setFixedWidth(60);
+    dataEntrega = patients::campoDoPedido(this, QStringLiteral("dataEntrega"), QStringLiteral("DATA"), 90);
+    horaEntrega = patients::campoDoPedido(this, QStringLiteral("horaEntrega"), QStringLiteral("HORA"), 60);
     descricao = new ui::DBComboBox(this);
     descricao->setObjectName(QStringLiteral("descricao"));
     descricao->setItems({QStringLiteral("Bioquímica"), QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"),
@@ -121,20 +86,10 @@ PaginaExames::PaginaExames(patients::TCadAss& janela)
                            QStringLiteral("Parasitológico")});
     descricao->setDataSource(fonte);
     descricao->setDataField(QStringLiteral("DESCRICAO"));
-    medico = new ui::DBLookupComboBox(this);
-    medico->setObjectName(QStringLiteral("medico"));
-    medico->setListSource(DSCorpoClinico);
-    medico->setKeyField(QStringLiteral("CODIGO"));
-    medico->setListField(QStringLiteral("NOME"));
-    medico->setDataSource(fonte);
-    medico->setDataField(QStringLiteral("MEDICO"));
-    requeridoPor = new ui::DBLookupComboBox(this);
-    requeridoPor->setObjectName(QStringLiteral("requeridoPor"));
-    requeridoPor->setListSource(DSCorpoClinico);
-    requeridoPor->setKeyField(QStringLiteral("NOME"));
-    requeridoPor->setListField(QStringLiteral("NOME"));
-    requeridoPor->setDataSource(fonte);
-    requeridoPor->setDataField(QStringLiteral("REQUERIDOPOR"));
+    medico = patients::listaDoPedido(this, QStringLiteral("medico"), DSCorpoClinico, QStringLiteral("MEDICO"));
+    // Who asked for the exam is stored by name.
+    requeridoPor = patients::listaDoPedido(this, QStringLiteral("requeridoPor"), DSCorpoClinico,
+                                           QStringLiteral("REQUERIDOPOR"), QStringLiteral("NOME"));
     ui::fitsAName(medico);
     ui::fitsAName(requeridoPor);
     campos->addWidget(rotulo(this, QStringLiteral("Data (Entrega)"), dataEntrega), 0, 0);
@@ -203,11 +158,7 @@ void PaginaExames::GravaExameClick()
     if (!ds->isActive() || !ds->isEditing()) return;
     DataSet* usuario = Datacliente->TBFuncionarios;
     const dataset::Field* nome = usuario->isActive() && !usuario->isEmpty() ? usuario->findField(QStringLiteral("NOME")) : nullptr;
-    ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(m_janela.codigoAtual());
-    ds->fieldByName(QStringLiteral("RESPONSAVEL"))->setValue(nome ? nome->value() : QVariant());
-    ds->fieldByName(QStringLiteral("CATEGORIA"))->setValue(QStringLiteral("E"));
-    ds->fieldByName(QStringLiteral("CODIGOUNIDADE"))->setValue(core::unidadeAtual());
-    ds->fieldByName(QStringLiteral("UNIDADE"))->setValue(core::F_Menu ? core::F_Menu->NomeUnidadeAtual : QString());
+    patients::carimbaPedido(ds, m_janela.codigoAtual(), nome ? nome->value() : QVariant(), QStringLiteral("E"));
     const bool novo = ds->state() == dataset::DataSetState::Insert;
     ds->post();
     if (novo) {
@@ -261,14 +212,14 @@ void PaginaExames::cadastrarPesquisarExameClick()
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty()) return;
     // The clinician who receives the result, for the report's footer.
-    const QVariant medicoDoPedido = doPedido("MEDICO");
+    const QVariant medicoDoPedido = patients::valorDoPedido("MEDICO");
     DataSet* clinicos = m_janela.ZCorpoClinico;
     if (!medicoDoPedido.isNull() && clinicos->isActive()) clinicos->locate(QStringLiteral("CODIGO"), medicoDoPedido);
 
     if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
 
-    const int exame = doPedido("SEQUENCIAL").toInt();
-    if (const TipoExame* guardado = tipoPorNumero(doPedido("TIPO").toInt())) {
+    const int exame = patients::valorDoPedido("SEQUENCIAL").toInt();
+    if (const TipoExame* guardado = tipoPorNumero(patients::valorDoPedido("TIPO").toInt())) {
         if (visualizacao()) visualizacao()(guardado->tipo, exame);
         return;
     }
@@ -281,7 +232,7 @@ void PaginaExames::cadastrarPesquisarExameClick()
         ds->edit();
     } else {
         ds->append();
-        ds->fieldByName(QStringLiteral("MEDICO"))->setValue(doPedido("REQUERIDOPOR"));
+        ds->fieldByName(QStringLiteral("MEDICO"))->setValue(patients::valorDoPedido("REQUERIDOPOR"));
         ds->fieldByName(QStringLiteral("TIPOEXAME"))->setValue(tipo->tipo);
         const dataset::Field* nome = Datacliente->TBPacientes->findField(QStringLiteral("NOME"));
         ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(nome ? nome->value() : QVariant());
@@ -295,7 +246,7 @@ void PaginaExames::alterarExameClick()
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty()) return;
     if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
-    const int guardado = doPedido("TIPO").toInt();
+    const int guardado = patients::valorDoPedido("TIPO").toInt();
     if (guardado == 0) {
         ui::beep();
         ui::messageDlg(texto(kSemResultado), ui::MsgKind::Information);
@@ -303,7 +254,7 @@ void PaginaExames::alterarExameClick()
     }
     const TipoExame* tipo = tipoPorNumero(guardado);
     if (!tipo) return;
-    if (!abreResultado(*tipo, doPedido("SEQUENCIAL").toInt())) {
+    if (!abreResultado(*tipo, patients::valorDoPedido("SEQUENCIAL").toInt())) {
         ui::beep();
         ui::messageDlg(texto(kResultadoAusente), ui::MsgKind::Information);
         return;

@@ -17,6 +17,7 @@
 
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "patients/PaginaPedidos.h"
 
 class QPushButton;
 
@@ -42,7 +43,7 @@ namespace vitaro::laboratory {
 
 struct TipoExame;
 
-class PaginaExames : public ui::Page {
+class PaginaExames : public patients::PaginaPedidos {
     Q_OBJECT
 public:
     explicit PaginaExames(patients::TCadAss& janela);

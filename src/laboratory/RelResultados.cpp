@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "patients/FCadAss.h"
+#include "patients/PaginaPedidos.h"
 #include "platform/dataset/DataSet.h"
 #include "core/Fotos.h"
 #include "laboratory/Laboratorio.h"
@@ -295,6 +296,28 @@ struct RelResultados::Montagem {
 
     void rodape(Report& r) { core::relatorios::rodapeClinico(r, &rel.m_clinico, W); }
 
+    // The page header (the top band) and the column header band under it,
+    // which the member fills with the patient block and its heading.
+    Band* cabecalhos(Report& r)
+    {
+        Band* ph = r.addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
+        ph->height = topo(ph, logo);
+        return r.addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
+    }
+
+    // One section band per section of the detail, each printed when
+    // `imprime` holds its number (from 1); `inteiras`: a section without a
+    // findings text moves whole to the next page.
+    void poeSecoes(Band* d, DataSet* ds, const std::vector<Secao>& secoes, const QVector<int>& imprime, bool inteiras)
+    {
+        for (int i = 0; i < int(secoes.size()); ++i) {
+            const bool sim = imprime.contains(i + 1);
+            Band* s = secaoBand(d, QStringLiteral("Secao%1").arg(i + 1), [sim] { return sim; });
+            s->height = poeSecao(s, ds, secoes[size_t(i)], 0);
+            s->keepTogether = inteiras && !secoes[size_t(i)].laudo;
+        }
+    }
+
     // ----- urine
 
     void urina()
@@ -302,9 +325,7 @@ struct RelResultados::Montagem {
         DataSet* ds = rel.QUrina;
         Report* r = novo(QStringLiteral("relUrina"));
         r->pageSetup.paper = QPageSize::A4;
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
-        ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
+        Band* ch = cabecalhos(*r);
         double y = paciente(ch, ds, 0);
         ch->addLabel({70, y, 40, L}, QStringLiteral("Resultado"), negrito());
         ch->addLabel({130, y, 60, L}, QStringLiteral("Valores de Referência"), negrito());
@@ -374,9 +395,7 @@ struct RelResultados::Montagem {
     {
         DataSet* ds = rel.QMicrobiologia;
         Report* r = novo(QStringLiteral("relMicrobiologia"));
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
-        ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
+        Band* ch = cabecalhos(*r);
         const double y = paciente(ch, ds, 0);
         ch->addLabel({0, y, W, 7}, QStringLiteral("Microbiologia"), titulo(), kEsq, QStringLiteral("Titulo"));
         ch->height = y + 9;
@@ -404,12 +423,7 @@ struct RelResultados::Montagem {
         };
         Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         const QVector<int> imprime = secoesMicrobiologia(preenchidoEm(*ds));
-        for (int i = 0; i < int(secoes.size()); ++i) {
-            const bool sim = imprime.contains(i + 1);
-            Band* s = secaoBand(d, QStringLiteral("Secao%1").arg(i + 1), [sim] { return sim; });
-            s->height = poeSecao(s, ds, secoes[size_t(i)], 0);
-            s->keepTogether = !secoes[size_t(i)].laudo;
-        }
+        poeSecoes(d, ds, secoes, imprime, true);
         const bool obs = imprime.contains(7);
         Band* s7 = secaoBand(d, QStringLiteral("Secao7"), [obs] { return obs; });
         s7->height = 1;
@@ -424,9 +438,7 @@ struct RelResultados::Montagem {
     {
         DataSet* ds = rel.QParasitologico;
         Report* r = novo(QStringLiteral("relParasitologico"));
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
-        ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
+        Band* ch = cabecalhos(*r);
         ch->height = paciente(ch, ds, 0) + 2;
         const std::vector<Secao> secoes = {
             {QStringLiteral("Parasitológico de Fezes"), {}, QStringLiteral("fezes recentes (sem conservantes)"),
@@ -444,12 +456,7 @@ struct RelResultados::Montagem {
         };
         Band* d = r->addBand(BandType::Detail, 0, QStringLiteral("detalhe"));
         const QVector<int> imprime = secoesParasitologico(preenchidoEm(*ds));
-        for (int i = 0; i < int(secoes.size()); ++i) {
-            const bool sim = imprime.contains(i + 1);
-            Band* s = secaoBand(d, QStringLiteral("Secao%1").arg(i + 1), [sim] { return sim; });
-            s->height = poeSecao(s, ds, secoes[size_t(i)], 0);
-            s->keepTogether = false;
-        }
+        poeSecoes(d, ds, secoes, imprime, false);
         Band* s4 = secaoBand(d, QStringLiteral("Secao4"), [] { return true; });
         s4->height = 1;
         caixa(s4, ds, QStringLiteral("OBSERVACAO"));
@@ -473,6 +480,15 @@ struct RelResultados::Montagem {
         return t;
     }
 
+    // The title band of a member whose heading is only its name.
+    Band* tituloHemograma(Report& r, const QString& nome)
+    {
+        Band* t = tituloHemograma(r);
+        t->addLabel({0, 0, W, 7}, nome, titulo(), kEsq, QStringLiteral("Titulo"));
+        t->height = 9;
+        return t;
+    }
+
     // The member's values and reference lines, printed once and moved whole
     // to the next page when they do not fit; the observation box that
     // follows them starts on their page.
@@ -483,13 +499,20 @@ struct RelResultados::Montagem {
         return d;
     }
 
+    // A group's heading at the left, bold, with the titles of its two
+    // reference columns.
+    void cabecalhoGrupo(Band* d, double& y, const QString& nome, const QString& coluna1, const QString& coluna2)
+    {
+        d->addLabel({0, y, 60, L}, nome, negrito(), kEsq, nome);
+        d->addLabel({130, y, 30, L}, coluna1, negrito());
+        d->addLabel({160, y, 30, L}, coluna2, negrito());
+        y += L + 0.5;
+    }
+
     void eritrograma(Band* d, double& y)
     {
         DataSet* ds = rel.QHemograma;
-        d->addLabel({0, y, 60, L}, QStringLiteral("ERITROGRAMA"), negrito(), kEsq, QStringLiteral("ERITROGRAMA"));
-        d->addLabel({130, y, 30, L}, QStringLiteral("Mulher"), negrito());
-        d->addLabel({160, y, 30, L}, QStringLiteral("Homem"), negrito());
-        y += L + 0.5;
+        cabecalhoGrupo(d, y, QStringLiteral("ERITROGRAMA"), QStringLiteral("Mulher"), QStringLiteral("Homem"));
         struct Linha {
             const char *rotulo, *campo, *unidade, *mulher, *homem;
         };
@@ -512,10 +535,7 @@ struct RelResultados::Montagem {
     void leucograma(Band* d, double& y, const QString& formatoGlobal)
     {
         DataSet* ds = rel.QHemograma;
-        d->addLabel({0, y, 60, L}, QStringLiteral("LEUCOGRAMA"), negrito(), kEsq, QStringLiteral("LEUCOGRAMA"));
-        d->addLabel({130, y, 30, L}, QStringLiteral("%"), negrito());
-        d->addLabel({160, y, 30, L}, QStringLiteral("mm³"), negrito());
-        y += L + 0.5;
+        cabecalhoGrupo(d, y, QStringLiteral("LEUCOGRAMA"), QStringLiteral("%"), QStringLiteral("mm³"));
         d->addLabel({5, y, 40, L}, QStringLiteral("Contagem Global"), normal());
         campo(d, {75, y, 25, L}, ds, QStringLiteral("CONTAGEMGLOBAL"), formatoGlobal, kDir);
         d->addLabel({101, y, 15, L}, QStringLiteral("/mm³"), normal());
@@ -572,14 +592,9 @@ struct RelResultados::Montagem {
     {
         DataSet* ds = rel.QHemograma;
         Report* r = novo(QStringLiteral("relVhs"), QPageSize::Letter);
-        double y = 0;
-        Band* t = tituloHemograma(*r);
-        t->forceNewPage = true;
-        t->addLabel({0, y, W, 7}, QStringLiteral("VHS (Velocidade de Hemossedimentação)"), titulo(), kEsq,
-                    QStringLiteral("Titulo"));
-        t->height = y + 9;
+        tituloHemograma(*r, QStringLiteral("VHS (Velocidade de Hemossedimentação)"))->forceNewPage = true;
         Band* d = valoresHemograma(*r);
-        y = legenda(d, 0, QStringLiteral("Material:"), QStringLiteral("Sangue Total com EDTA"));
+        double y = legenda(d, 0, QStringLiteral("Material:"), QStringLiteral("Sangue Total com EDTA"));
         y = legenda(d, y, QStringLiteral("Método:"), QStringLiteral("WESTERGREEN"));
         d->addLabel({0, y, kValor, L}, QStringLiteral("Resultado:"), negrito());
         for (const auto& [rotulo, nome] : {std::pair{"1 hora:", "VHS1HORA"}, std::pair{"2 horas:", "VHS2HORAS"}}) {
@@ -606,10 +621,7 @@ struct RelResultados::Montagem {
     {
         DataSet* ds = rel.QHemograma;
         Report* r = novo(QStringLiteral("relCoagulograma"), QPageSize::Letter);
-        double y = 0;
-        Band* t = tituloHemograma(*r);
-        t->addLabel({0, y, W, 7}, QStringLiteral("COAGULOGRAMA"), titulo(), kEsq, QStringLiteral("Titulo"));
-        t->height = y + 9;
+        tituloHemograma(*r, QStringLiteral("COAGULOGRAMA"));
         Band* d = valoresHemograma(*r);
         const GruposCoagulograma g = gruposCoagulograma(preenchidoEm(*ds));
         struct Grupo {
@@ -636,7 +648,7 @@ struct RelResultados::Montagem {
               QStringLiteral("/mm³"), QStringLiteral("###,###"), {}, {QStringLiteral("150.000 a 450.000 / mm³")}},
              g.plaquetas},
         };
-        y = 0;
+        double y = 0;
         for (const Grupo& grupo : grupos) {
             const size_t antes = d->elements().size();
             y = poeSecao(d, ds, grupo.secao, y);
@@ -652,11 +664,7 @@ struct RelResultados::Montagem {
     void grupoSanguineo()
     {
         Report* r = novo(QStringLiteral("relGrupoSanguineo"), QPageSize::Letter);
-        const double y = 0;
-        Band* t = tituloHemograma(*r);
-        t->addLabel({0, y, W, 7}, QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"), titulo(), kEsq,
-                    QStringLiteral("Titulo"));
-        t->height = y + 9;
+        tituloHemograma(*r, QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"));
         Band* d = valoresHemograma(*r);
         d->height = poeSecao(d, rel.QHemograma,
                              {{}, {}, QStringLiteral("Sangue Total (EDTA, citrato, heparina)"),
@@ -674,9 +682,7 @@ struct RelResultados::Montagem {
     {
         DataSet* ds = rel.QBioquimica;
         Report* r = novo(QStringLiteral("relBioquimica"), QPageSize::Letter);
-        Band* ph = r->addBand(BandType::PageHeader, 0, QStringLiteral("cabecalho"));
-        ph->height = topo(ph, logo);
-        Band* ch = r->addBand(BandType::ColumnHeader, 0, QStringLiteral("cabecalhoColunas"));
+        Band* ch = cabecalhos(*r);
         const double y0 = paciente(ch, ds, 0);
         ch->addLabel({0, y0, W, 7}, QStringLiteral("BIOQUÍMICA"), titulo(), kEsq, QStringLiteral("Titulo"));
         ch->height = y0 + 9;
@@ -886,15 +892,6 @@ const char* const kParasitologico =
 const char* const kContaImpressao =
     "UPDATE EXAMESECONSULTAS SET NUMEROIMPRESSAO = COALESCE(NUMEROIMPRESSAO, 0) + 1 WHERE SEQUENCIAL = :SEQUENCIAL";
 
-// The request's value of a column (NULL without a current request).
-QVariant doPedidoImpresso(const char* coluna)
-{
-    DataSet* ds = Datacliente->TBExameConsulta;
-    if (!ds->isActive() || ds->isEmpty()) return {};
-    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
-    return f ? f->value() : QVariant();
-}
-
 // The findings text of a field, from the list of that name; what is left out
 // is told in `avisos`.
 std::shared_ptr<const QTextDocument> laudoDe(DataSet* ds, const QString& campo, const QString& lista,
@@ -984,7 +981,7 @@ report::Printable* RelResultados::prepara(int tipo, int exame, QStringList* avis
     if (ds->isEmpty()) return nullptr;
 
     // The footer names the clinician the request sends the result to, or nobody.
-    m_clinico = core::relatorios::clinico(m_janela.ZCorpoClinico, doPedidoImpresso("MEDICO"));
+    m_clinico = core::relatorios::clinico(m_janela.ZCorpoClinico, patients::valorDoPedido("MEDICO"));
 
     // Findings texts first: a malformed field or an unreadable list stops here.
     std::shared_ptr<const QTextDocument> ecto;

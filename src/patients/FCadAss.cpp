@@ -183,18 +183,14 @@ void TCadAss::montaTela()
         faixaAniversario->setFont(letra);
     }
 
-    listaPacientes = new ui::DBGrid(this);
-    listaPacientes->setObjectName(QStringLiteral("listaPacientes"));
-    listaPacientes->setDataSource(ds);
-    listaPacientes->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Carteira do SUS"), 160},
-                         {QStringLiteral("NOME"), QStringLiteral("NOME"), 370}});
+    listaPacientes = ui::makeGrid(this, QStringLiteral("listaPacientes"), ds,
+                                  {{QStringLiteral("CODIGO"), QStringLiteral("Carteira do SUS"), 160},
+                                   {QStringLiteral("NOME"), QStringLiteral("NOME"), 370}});
     listaPacientes->setGeometry(8, 80, kListaLarga, 150);
     listaPacientes->raise();
 
-    pacienteAtual = new ui::DBEdit(this);
-    pacienteAtual->setObjectName(QStringLiteral("pacienteAtual"));
-    pacienteAtual->setDataSource(ds);
-    pacienteAtual->setDataField(QStringLiteral("CODIGO"));
+    pacienteAtual =
+        ui::makeDataControl<ui::DBEdit>(this, QStringLiteral("pacienteAtual"), ds, QStringLiteral("CODIGO"));
     pacienteAtual->setGeometry(0, 0, 10, 10);
     pacienteAtual->hide();
 

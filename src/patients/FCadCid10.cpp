@@ -44,10 +44,9 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
     auto* fonte = new dataset::DataSource(Q, this);
 
     auto* v = new QVBoxLayout(this);
-    itensPesquisa = new ui::DBGrid(this);
-    itensPesquisa->setObjectName(QStringLiteral("itensPesquisa"));
-    itensPesquisa->setDataSource(fonte);
-    itensPesquisa->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição dos items da pesquisa"), 640}});
+    itensPesquisa =
+        ui::makeGrid(this, QStringLiteral("itensPesquisa"), fonte,
+                     {{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição dos items da pesquisa"), 640}});
     itensPesquisa->setMinimumSize(680, 300);
     v->addWidget(itensPesquisa, 1);
     auto* grupo = new QGroupBox(QStringLiteral("Pesquisa CID-10"), this);

@@ -38,20 +38,7 @@ QPushButton* botao(QWidget* parent, const char* name, const QString& caption, in
 
 ui::DBText* campo(QWidget* parent, const char* name, dataset::DataSource* fonte, const char* coluna)
 {
-    auto* t = new ui::DBText(parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setDataSource(fonte);
-    t->setDataField(QString::fromLatin1(coluna));
-    return t;
-}
-
-ui::DBGrid* lista(QWidget* parent, const char* name, dataset::DataSource* fonte, const QVector<ui::GridColumn>& colunas)
-{
-    auto* g = new ui::DBGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setDataSource(fonte);
-    g->setColumns(colunas);
-    return g;
+    return ui::makeDataControl<ui::DBText>(parent, QString::fromLatin1(name), fonte, QString::fromLatin1(coluna));
 }
 
 // Shows a window of the consultation modally; it frees itself afterwards.
@@ -104,10 +91,7 @@ TConsulta::TConsulta(TCadAss& janela, QWidget* parent) : ui::Form(parent), m_jan
     auto* meio = new QHBoxLayout;
     auto* colunaProntuario = new QVBoxLayout;
     colunaProntuario->addWidget(new QLabel(QStringLiteral("Prontuário da Consulta:"), this));
-    prontuario = new ui::DBMemo(this);
-    prontuario->setObjectName(QStringLiteral("prontuario"));
-    prontuario->setDataSource(texto);
-    prontuario->setDataField(QStringLiteral("CONSULTA"));
+    prontuario = ui::makeDataControl<ui::DBMemo>(this, QStringLiteral("prontuario"), texto, QStringLiteral("CONSULTA"));
     prontuario->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     prontuario->setMinimumSize(460, 220);
     colunaProntuario->addWidget(prontuario, 1);
@@ -133,8 +117,8 @@ TConsulta::TConsulta(TCadAss& janela, QWidget* parent) : ui::Form(parent), m_jan
     v->addLayout(meio, 1);
 
     v->addWidget(new QLabel(QStringLiteral("Diagnóstico da Consulta (CID-10)"), this));
-    diagnosticos = lista(this, "diagnosticos", Datacliente->DSConsultaCID10,
-                    {{QStringLiteral("CID10"), QStringLiteral("Descrição do CID-10"), 560}});
+    diagnosticos = ui::makeGrid(this, QStringLiteral("diagnosticos"), Datacliente->DSConsultaCID10,
+                                {{QStringLiteral("CID10"), QStringLiteral("Descrição do CID-10"), 560}});
     diagnosticos->setMinimumHeight(120);
     v->addWidget(diagnosticos);
     auto* itens = new QHBoxLayout;

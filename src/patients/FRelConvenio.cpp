@@ -184,11 +184,9 @@ TRelConvenio::TRelConvenio(QWidget* parent) : ui::ReportWindow(parent), m_dados(
     pesquisaNome = new QLineEdit(pesquisaPaciente);
     pesquisaNome->setObjectName(QStringLiteral("pesquisaNome"));
     pesquisaNome->setMaxLength(kTamanhoBuscaConvenio);
-    pacientes = new ui::DBGrid(pesquisaPaciente);
-    pacientes->setObjectName(QStringLiteral("pacientes"));
-    pacientes->setDataSource(new dataset::DataSource(TBPacientes, this));
-    pacientes->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 130},
-                           {QStringLiteral("NOME"), QStringLiteral("Nome"), 300}});
+    pacientes = ui::makeGrid(pesquisaPaciente, QStringLiteral("pacientes"), new dataset::DataSource(TBPacientes, this),
+                             {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 130},
+                              {QStringLiteral("NOME"), QStringLiteral("Nome"), 300}});
     pacientes->setMinimumHeight(140);
     g4->addWidget(dica);
     g4->addWidget(pesquisaNome);

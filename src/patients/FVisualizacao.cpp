@@ -17,20 +17,6 @@ namespace vitaro::patients {
 
 using data::Datacliente;
 
-namespace {
-
-ui::DBGrid* listaVisualizada(QWidget* parent, const char* name, dataset::DataSource* fonte,
-                             const QVector<ui::GridColumn>& colunas)
-{
-    auto* g = new ui::DBGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setDataSource(fonte);
-    g->setColumns(colunas);
-    return g;
-}
-
-}  // namespace
-
 TVisualizacao::TVisualizacao(TCadAss& janela, QWidget* parent) : ui::Form(parent), m_janela(janela)
 {
     setObjectName(QStringLiteral("Visualizacao"));
@@ -50,15 +36,15 @@ TVisualizacao::TVisualizacao(TCadAss& janela, QWidget* parent) : ui::Form(parent
     v->addLayout(escolha);
 
     listas = new QStackedWidget(this);
-    listaEncaminhamentos = listaVisualizada(listas, "listaEncaminhamentos", Datacliente->DSEncaminhamentos,
-                                            {{QStringLiteral("DATA"), QStringLiteral("DATA")},
-                                             {QStringLiteral("EXAME"), QStringLiteral("EXAME"), 260},
-                                             {QStringLiteral("OBSERVACAO"), QStringLiteral("OBSERVAÇÃO"), 300}});
-    listaHistorico = listaVisualizada(listas, "listaHistorico", janela.DSQHistorico,
-                                      {{QStringLiteral("DATA"), QStringLiteral("DATA")},
-                                       {QStringLiteral("HORA"), QStringLiteral("HORA")},
-                                       {QStringLiteral("NOME"), QStringLiteral("NOME"), 300},
-                                       {QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE")}});
+    listaEncaminhamentos = ui::makeGrid(listas, QStringLiteral("listaEncaminhamentos"), Datacliente->DSEncaminhamentos,
+                                        {{QStringLiteral("DATA"), QStringLiteral("DATA")},
+                                         {QStringLiteral("EXAME"), QStringLiteral("EXAME"), 260},
+                                         {QStringLiteral("OBSERVACAO"), QStringLiteral("OBSERVAÇÃO"), 300}});
+    listaHistorico = ui::makeGrid(listas, QStringLiteral("listaHistorico"), janela.DSQHistorico,
+                                  {{QStringLiteral("DATA"), QStringLiteral("DATA")},
+                                   {QStringLiteral("HORA"), QStringLiteral("HORA")},
+                                   {QStringLiteral("NOME"), QStringLiteral("NOME"), 300},
+                                   {QStringLiteral("QUANTIDADE"), QStringLiteral("QUANTIDADE")}});
     listas->addWidget(listaEncaminhamentos);
     listas->addWidget(listaHistorico);
     listas->setMinimumSize(700, 320);

@@ -48,38 +48,6 @@ QPushButton* botaoConsultas(QWidget* parent, const char* name, const QString& ca
     return ui::makeButton(parent, QString::fromLatin1(name), caption);
 }
 
-ui::DBEdit* caixa(QWidget* parent, const char* name, dataset::DataSource* fonte, const char* coluna, int largura)
-{
-    auto* e = new ui::DBEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDataSource(fonte);
-    e->setDataField(QString::fromLatin1(coluna));
-    e->setFixedWidth(largura);
-    return e;
-}
-
-ui::DBLookupComboBox* lookup(QWidget* parent, const char* name, dataset::DataSource* lista, dataset::DataSource* fonte,
-                             const char* coluna)
-{
-    auto* c = new ui::DBLookupComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setListSource(lista);
-    c->setKeyField(QStringLiteral("CODIGO"));
-    c->setListField(QStringLiteral("NOME"));
-    c->setDataSource(fonte);
-    c->setDataField(QString::fromLatin1(coluna));
-    return c;
-}
-
-// The current request's value of a column (NULL without a current row).
-QVariant doPedido(const char* coluna)
-{
-    DataSet* ds = Datacliente->TBExameConsulta;
-    if (!ds->isActive() || ds->isEmpty()) return {};
-    const dataset::Field* f = ds->findField(QString::fromLatin1(coluna));
-    return f ? f->value() : QVariant();
-}
-
 // Closes ds, gives it the text with the request's number and opens it.
 void abrePorPedido(DataSet* ds, const char* sql, const char* parametro, int pedido)
 {
@@ -104,12 +72,8 @@ QString PaginaConsultas::textoConsultas() { return system::u8(kConsultasDoPacien
 QString PaginaConsultas::textoDiagnosticos() { return system::u8(kDiagnosticosDaConsulta); }
 
 PaginaConsultas::PaginaConsultas(TCadAss& janela)
-    : ui::Page(QStringLiteral("Consultas"), Datacliente->TBExameConsulta), m_janela(janela)
+    : PaginaPedidos(QStringLiteral("Consultas"), QStringLiteral("paginaConsultas")), m_janela(janela)
 {
-    setObjectName(QStringLiteral("paginaConsultas"));
-    askOnLeave = askOnClose = ui::PageAsk::WhenShown;
-    askOnSearch = ui::PageAsk::Always;
-    closeOnMasterChange = closeOnClose = true;
     dataset::DataSource* fonte = Datacliente->DSExameConsulta;
     auto* DSTipoConsulta = new dataset::DataSource(janela.TBTipoConsulta, this);
     auto* DSCorpoClinico = new dataset::DataSource(janela.ZCorpoClinico, this);
@@ -118,25 +82,10 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     m_relatorio = std::make_unique<RelConsulta>(QConsultas, QConsultasCid, Datacliente->TBExameConsulta);
 
     auto* v = new QVBoxLayout(this);
-    listaConsultas = new ui::DBGrid(this);
-    listaConsultas->setObjectName(QStringLiteral("listaConsultas"));
-    listaConsultas->setDataSource(fonte);
-    listaConsultas->setColumns({{QStringLiteral("DATA"), QStringLiteral("DATA")},
-                         {QStringLiteral("HORA"), QStringLiteral("HORA")},
-                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
-                         {QStringLiteral("RESPONSAVEL"), QStringLiteral("Responsável"), 160},
-                         {QStringLiteral("UNIDADE"), QStringLiteral("UNIDADE"), 160}});
-    v->addWidget(listaConsultas, 1);
-
-    auto* numero = new QHBoxLayout;
-    numero->addWidget(new QLabel(QStringLiteral("N° da Consulta:"), this));
-    numeroConsulta = new ui::DBText(this);
-    numeroConsulta->setObjectName(QStringLiteral("numeroConsulta"));
-    numeroConsulta->setDataSource(fonte);
-    numeroConsulta->setDataField(QStringLiteral("SEQUENCIAL"));
-    numero->addWidget(numeroConsulta);
-    numero->addStretch();
-    v->addLayout(numero);
+    listaConsultas = listaDePedidos(this, v, QStringLiteral("listaConsultas"),
+                                    {QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("Descrição"),
+                                     QStringLiteral("Responsável"), QStringLiteral("UNIDADE")});
+    numeroConsulta = numeroDoPedido(this, v, QStringLiteral("N° da Consulta:"), QStringLiteral("numeroConsulta"));
 
     auto* linha = new QHBoxLayout;
     linhaConsulta.make(this, ui::RecordButtonRow::names({}, QStringLiteral("Consulta")), linha);
@@ -148,16 +97,19 @@ PaginaConsultas::PaginaConsultas(TCadAss& janela)
     linha->addStretch();
     v->addLayout(linha);
 
-    dataConsulta = caixa(this, "dataConsulta", fonte, "DATA", 90);
-    horaConsulta = caixa(this, "horaConsulta", fonte, "HORA", 60);
-    tipoConsulta = lookup(this, "tipoConsulta", DSTipoConsulta, fonte, "CODIGOCONSULTA");
-    medico = lookup(this, "medico", DSCorpoClinico, fonte, "MEDICO");
+    auto caixa = [this](const char* nome, const char* coluna, int largura) {
+        return campoDoPedido(this, QString::fromLatin1(nome), QString::fromLatin1(coluna), largura);
+    };
+    dataConsulta = caixa("dataConsulta", "DATA", 90);
+    horaConsulta = caixa("horaConsulta", "HORA", 60);
+    tipoConsulta = listaDoPedido(this, QStringLiteral("tipoConsulta"), DSTipoConsulta, QStringLiteral("CODIGOCONSULTA"));
+    medico = listaDoPedido(this, QStringLiteral("medico"), DSCorpoClinico, QStringLiteral("MEDICO"));
     ui::fitsAName(medico);
-    idade = caixa(this, "idade", fonte, "IDADE", 100);
-    altura = caixa(this, "altura", fonte, "ALTURA", 70);
-    peso = caixa(this, "peso", fonte, "PESO", 70);
-    pressao = caixa(this, "pressao", fonte, "PRESSAO", 100);
-    glicemia = caixa(this, "glicemia", fonte, "GLICEMIA", 70);
+    idade = caixa("idade", "IDADE", 100);
+    altura = caixa("altura", "ALTURA", 70);
+    peso = caixa("peso", "PESO", 70);
+    pressao = caixa("pressao", "PRESSAO", 100);
+    glicemia = caixa("glicemia", "GLICEMIA", 70);
     auto* campos = new QGridLayout;
     int coluna = 0;
     for (auto [rotulo, controle] : {std::pair<const char*, QWidget*>{"Data", dataConsulta}, {"Hora", horaConsulta},
@@ -241,11 +193,7 @@ void PaginaConsultas::GravaConsultaClick()
 {
     DataSet* ds = dataSet();
     if (!ds->isActive() || !ds->isEditing()) return;
-    ds->fieldByName(QStringLiteral("PACIENTE"))->setValue(m_janela.codigoAtual());
-    ds->fieldByName(QStringLiteral("RESPONSAVEL"))->setValue(core::nomeUsuario());
-    ds->fieldByName(QStringLiteral("CATEGORIA"))->setValue(QStringLiteral("C"));
-    ds->fieldByName(QStringLiteral("CODIGOUNIDADE"))->setValue(core::unidadeAtual());
-    ds->fieldByName(QStringLiteral("UNIDADE"))->setValue(core::nomeUnidadeAtual());
+    carimbaPedido(ds, m_janela.codigoAtual(), core::nomeUsuario(), QStringLiteral("C"));
     // The chosen type's name. A type not in the list (none chosen, or one
     // deleted since the request was booked) leaves the stored description
     // as it is: an edit never blanks it.
@@ -320,7 +268,7 @@ int PaginaConsultas::mostraConsulta()
 
 void PaginaConsultas::registra()
 {
-    const int pedido = doPedido("SEQUENCIAL").toInt();
+    const int pedido = valorDoPedido("SEQUENCIAL").toInt();
     abreConsulta(pedido, true);
     if (mostraConsulta() != ui::MrOk) return;
     ui::messageDlg(QStringLiteral("ok"), ui::MsgKind::Information);
@@ -333,11 +281,11 @@ void PaginaConsultas::registra()
 
 void PaginaConsultas::imprime()
 {
-    const int pedido = doPedido("SEQUENCIAL").toInt();
+    const int pedido = valorDoPedido("SEQUENCIAL").toInt();
     abrePorPedido(QConsultas, kTextoImpresso, "EXAMENUM", pedido);
     abrePorPedido(QConsultasCid, kDiagnosticosDaConsulta, "NUMEROCONSULTA", pedido);
     // The footer names the request's clinician, or nobody.
-    m_relatorio->prepara(core::relatorios::clinico(m_janela.ZCorpoClinico, doPedido("MEDICO")));
+    m_relatorio->prepara(core::relatorios::clinico(m_janela.ZCorpoClinico, valorDoPedido("MEDICO")));
     report::preview(*m_relatorio->relConsulta);
 }
 
@@ -346,8 +294,8 @@ void PaginaConsultas::cadastrarPesquisarClick()
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty() || pedidos->isEditing()) return;
     if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
-    const int tipo = doPedido("TIPO").toInt();
-    const bool semDescricao = doPedido("DESCRICAO").toString().isEmpty();
+    const int tipo = valorDoPedido("TIPO").toInt();
+    const bool semDescricao = valorDoPedido("DESCRICAO").toString().isEmpty();
     if (tipo == kRegistrada) imprime();
     else if (tipo == 0 && !semDescricao) registra();
     if (semDescricao) ui::messageDlg(system::u8(kSemDescricao), ui::MsgKind::Warning);
@@ -358,9 +306,9 @@ void PaginaConsultas::alterarClick()
     DataSet* pedidos = dataSet();
     if (!pedidos->isActive() || pedidos->isEmpty() || pedidos->isEditing()) return;
     if (!core::TFrmPassword::confirmaSenha(&m_janela)) return;
-    const int tipo = doPedido("TIPO").toInt();
+    const int tipo = valorDoPedido("TIPO").toInt();
     if (tipo != 0 && tipo != kRegistrada) return;
-    if (!abreConsulta(doPedido("SEQUENCIAL").toInt(), false)) {
+    if (!abreConsulta(valorDoPedido("SEQUENCIAL").toInt(), false)) {
         ui::beep();
         ui::messageDlg(system::u8(kNaoConsta), ui::MsgKind::Information);
         return;

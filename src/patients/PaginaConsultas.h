@@ -18,6 +18,7 @@
 
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "patients/PaginaPedidos.h"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ namespace vitaro::patients {
 class RelConsulta;
 class TCadAss;
 
-class PaginaConsultas : public ui::Page {
+class PaginaConsultas : public PaginaPedidos {
     Q_OBJECT
 public:
     explicit PaginaConsultas(TCadAss& janela);

@@ -83,10 +83,7 @@ PaginaConvenio::PaginaConvenio(TCadAss& janela)
     auto texto = [this](int col, const char* name, const char* field, const QString& caption) {
         auto* linha = new QHBoxLayout;
         linha->addWidget(ui::makeCaption(caption, this));
-        auto* t = new ui::DBText(this);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setDataSource(m_fonte);
-        t->setDataField(QString::fromLatin1(field));
+        auto* t = ui::makeDataControl<ui::DBText>(this, QString::fromLatin1(name), m_fonte, QString::fromLatin1(field));
         linha->addWidget(t, 1);
         grade()->addLayout(linha, 3, col);
         return t;

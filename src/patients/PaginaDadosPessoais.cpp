@@ -120,10 +120,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     auto* auditoria = new QHBoxLayout;
     auto texto = [&](const char* name, const char* field, const QString& caption) {
         auditoria->addWidget(ui::makeCaption(caption, dados));
-        auto* t = new ui::DBText(dados);
-        t->setObjectName(QString::fromLatin1(name));
-        t->setDataSource(ds);
-        t->setDataField(QString::fromLatin1(field));
+        auto* t = ui::makeDataControl<ui::DBText>(dados, QString::fromLatin1(name), ds, QString::fromLatin1(field));
         auditoria->addWidget(t);
     };
     texto("ultimaAlteracao", "RESPMUDANCA", QStringLiteral("Última alteração:"));

@@ -79,23 +79,19 @@ PaginaHistorico::PaginaHistorico(TCadAss& janela)
     periodo->addWidget(pesquisarHistorico);
     periodo->addStretch();
     v->addLayout(periodo);
-    listaHistorico = new ui::DBGrid(this);
-    listaHistorico->setObjectName(QStringLiteral("listaHistorico"));
-    listaHistorico->setDataSource(janela.DSQHistorico);
-    listaHistorico->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
-                         {QStringLiteral("HORA"), QStringLiteral("Hora")},
-                         {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
-                         {QStringLiteral("LOTE"), QStringLiteral("Lote")},
-                         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
-                         {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
+    listaHistorico = ui::makeGrid(this, QStringLiteral("listaHistorico"), janela.DSQHistorico,
+                                  {{QStringLiteral("DATA"), QStringLiteral("Data")},
+                                   {QStringLiteral("HORA"), QStringLiteral("Hora")},
+                                   {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
+                                   {QStringLiteral("LOTE"), QStringLiteral("Lote")},
+                                   {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
+                                   {QStringLiteral("OPERADOR"), QStringLiteral("Operador")}});
     v->addWidget(listaHistorico, 1);
     auto* baixo = new QHBoxLayout;
     rotuloUnidade = ui::makeCaption(QStringLiteral("Unidade:"), this);
     rotuloUnidade->setObjectName(QStringLiteral("rotuloUnidade"));
-    unidadeHistorico = new ui::DBText(this);
-    unidadeHistorico->setObjectName(QStringLiteral("unidadeHistorico"));
-    unidadeHistorico->setDataSource(janela.DSQHistorico);
-    unidadeHistorico->setDataField(QStringLiteral("UNIDADE"));
+    unidadeHistorico = ui::makeDataControl<ui::DBText>(this, QStringLiteral("unidadeHistorico"), janela.DSQHistorico,
+                                                       QStringLiteral("UNIDADE"));
     baixo->addWidget(rotuloUnidade);
     baixo->addWidget(unidadeHistorico, 1);
     extornarItem = ui::makeButton(this, QStringLiteral("extornarItem"), QStringLiteral("Extornar o item selecionado do histórico"));

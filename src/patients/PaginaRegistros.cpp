@@ -43,10 +43,7 @@ PaginaRegistros::PaginaRegistros(TCadAss& janela, const QString& titulo, dataset
 {
     setObjectName(latin(def.objectName));
     m_raiz = new QVBoxLayout(this);
-    m_lista = new ui::DBGrid(this);
-    m_lista->setObjectName(latin(def.grade));
-    m_lista->setDataSource(fonte);
-    m_lista->setColumns(colunas);
+    m_lista = ui::makeGrid(this, latin(def.grade), fonte, colunas);
     m_raiz->addWidget(m_lista, 1);
     m_grade = new QGridLayout;
     m_grade->setVerticalSpacing(2);

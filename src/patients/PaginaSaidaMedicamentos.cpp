@@ -136,10 +136,8 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     v->addLayout(linha);
 
     auto* meio = new QHBoxLayout;
-    medicamentosEncontrados = new ui::DBGrid(this);
-    medicamentosEncontrados->setObjectName(QStringLiteral("medicamentosEncontrados"));
-    medicamentosEncontrados->setDataSource(DSQ);
-    medicamentosEncontrados->setColumns({{QStringLiteral("NOME"), QString()}});
+    medicamentosEncontrados =
+        ui::makeGrid(this, QStringLiteral("medicamentosEncontrados"), DSQ, {{QStringLiteral("NOME"), QString()}});
     medicamentosEncontrados->hide();
     meio->addWidget(medicamentosEncontrados, 1);
     auto* colunaQuantidade = new QVBoxLayout;
@@ -166,13 +164,11 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     for (QPushButton* b : {excluirItem, lancarParaFicha, cancelarOperacao}) botoes->addWidget(b);
     botoes->addStretch();
     g->addLayout(botoes);
-    medicamentosSelecionados = new ui::DBGrid(grupo);
-    medicamentosSelecionados->setObjectName(QStringLiteral("medicamentosSelecionados"));
-    medicamentosSelecionados->setDataSource(janela.DSAuxMedicamentos);
-    medicamentosSelecionados->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data")},
-                         {QStringLiteral("CODIGO"), QStringLiteral("Código")},
-                         {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
-                         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")}});
+    medicamentosSelecionados = ui::makeGrid(grupo, QStringLiteral("medicamentosSelecionados"), janela.DSAuxMedicamentos,
+                                            {{QStringLiteral("DATA"), QStringLiteral("Data")},
+                                             {QStringLiteral("CODIGO"), QStringLiteral("Código")},
+                                             {QStringLiteral("NOME"), QStringLiteral("Medicamento")},
+                                             {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")}});
     medicamentosSelecionados->setFocusPolicy(Qt::NoFocus);
     g->addWidget(medicamentosSelecionados);
     v->addWidget(grupo, 1);

@@ -81,9 +81,7 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
     m_teclas = new ui::WindowKeys(this);
     m_teclas->enterAsTab = true;
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
     codigoLote->setFocus(Qt::OtherFocusReason);
 }
 

@@ -130,14 +130,12 @@ TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicao
     searchBox()->setMaxLength(kTamanhoBusca);
 
     // The lots of the medicine shown, and their buttons.
-    gradeLotes = new ui::DBGrid(this);
-    gradeLotes->setObjectName(QStringLiteral("gradeLotes"));
-    gradeLotes->setDataSource(DSLotes);
-    gradeLotes->setColumns({{"LOTE", "LOTE", 110},
-                         {"QUANTIDADE", "QUANTIDADE", 90},
-                         {"ENTRADA", "ENTRADA", 80},
-                         {"VALIDADE", "VALIDADE", 80},
-                         {"UNIDADE", "UNIDADE", 180}});
+    gradeLotes = ui::makeGrid(this, QStringLiteral("gradeLotes"), DSLotes,
+                              {{"LOTE", "LOTE", 110},
+                               {"QUANTIDADE", "QUANTIDADE", 90},
+                               {"ENTRADA", "ENTRADA", 80},
+                               {"VALIDADE", "VALIDADE", 80},
+                               {"UNIDADE", "UNIDADE", 180}});
     gradeLotes->setMinimumHeight(170);
     gradeLotes->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
     fieldsColumn()->addWidget(gradeLotes, 1);
@@ -154,10 +152,8 @@ TCadMedicamentos::TCadMedicamentos(QWidget* parent) : ui::RecordWindow(definicao
     linha->addWidget(lotesTodasUnidades);
     fieldsColumn()->addLayout(linha);
 
-    codigoMedicamento = new ui::DBEdit(this);
-    codigoMedicamento->setObjectName(QStringLiteral("codigoMedicamento"));
-    codigoMedicamento->setDataSource(Datacliente->DSMedicamentos);
-    codigoMedicamento->setDataField(QStringLiteral("CODIGO"));
+    codigoMedicamento = ui::makeDataControl<ui::DBEdit>(this, QStringLiteral("codigoMedicamento"),
+                                                        Datacliente->DSMedicamentos, QStringLiteral("CODIGO"));
     codigoMedicamento->hide();
 
     connect(codigoMedicamento, &QLineEdit::textChanged, this, [this] { ui::guarded([this] { mostraLotes(); }); });

@@ -76,9 +76,7 @@ TEntMatConsumo::TEntMatConsumo(int material, QWidget* parent) : ui::Form(parent)
     raiz->addLayout(botoes);
     connect(lancarEntrada, &QPushButton::clicked, this, &TEntMatConsumo::lancarEntradaClick);
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
     quantidade->setFocus(Qt::OtherFocusReason);
 }
 

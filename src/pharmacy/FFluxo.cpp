@@ -5,6 +5,7 @@
 #include "platform/system/Clock.h"
 #include "platform/report/Columns.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/ReportWindow.h"
 #include "platform/dataset/DataSet.h"
 #include "core/FProgresso.h"
 #include "platform/dataset/Format.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHash>
 #include <QMap>
 #include <QHBoxLayout>
@@ -158,8 +160,9 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     connect(entradaMedicamentos, &QRadioButton::clicked, this, &TFluxo::tipoRelatorioClick);
     connect(saidaMedicamentos, &QRadioButton::clicked, this, &TFluxo::tipoRelatorioClick);
 
-    periodo = new Periodo(QStringLiteral("Período do Relatório"), QStringLiteral("até"), this);
-    periodo->setObjectName(QStringLiteral("periodo"));
+    periodo = ui::addPeriodBoxes(this, QStringLiteral("Período do Relatório"));
+    periodo.group->setObjectName(QStringLiteral("periodo"));
+    periodo.reversedMessage = kPeriodoInvertido;
     QGroupBox* ordem = grupo("ordemRelatorio", "Ordem do Relatório");
     ordemCodigo = radio(ordem, "ordemCodigo", "Código");
     ordemNome = radio(ordem, "ordemNome", "Nome");
@@ -178,12 +181,13 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     selecao->layout()->addWidget(medicamento);
     connect(somenteMedicamento, &QCheckBox::clicked, this, &TFluxo::somenteMedicamentoClick);
 
-    localApuracao = new LocalApuracao(m_dados, core::listaSql(core::Lista::Unidades), QStringLiteral("unidade"),
-                                  this);
+    localApuracao = new ui::SiteChoice(m_dados.lista(QStringLiteral("TBUnidades"), core::Lista::Unidades),
+                                       QStringLiteral("unidade"), this);
+    localApuracao->setObjectName(QStringLiteral("GroupBoxLocal"));
 
     auto* grade = new QGridLayout;
     grade->addWidget(tipo, 0, 0, 2, 1);
-    grade->addWidget(periodo, 0, 1);
+    grade->addWidget(periodo.group, 0, 1);
     grade->addWidget(ordem, 1, 1);
     grade->addWidget(selecao, 2, 0, 1, 2);
     grade->addWidget(localApuracao, 3, 0, 1, 2);
@@ -204,14 +208,14 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
 
     montaRelatorios();
 
-    localApuracao->TBUnidades->open();
+    localApuracao->sites->open();
     const QDate hoje = system::today();
-    periodo->preenche(QDate(hoje.year(), hoje.month(), 1), hoje);
+    periodo.set(QDate(hoje.year(), hoje.month(), 1), hoje);
 
     setFixedSize(sizeHint());
     ui::centerOnScreen(this);
     onClose = [this] {
-        for (DataSet* ds : {localApuracao->TBUnidades, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalExclusao,
+        for (DataSet* ds : {localApuracao->sites, TBMedicamentos, QTotalEntrada, QTotalSaida, QTotalExclusao,
                             QTotalEstoque, QEntrada, QSaida, QSaidaPaciente})
             ds->close();
     };
@@ -304,13 +308,15 @@ void TFluxo::somenteMedicamentoClick()
 
 QString TFluxo::linhaPeriodo() const
 {
-    return QStringLiteral("Período de ") + periodo->textoDe() + QStringLiteral(" até ") + periodo->textoAte();
+    return QStringLiteral("Período de ") + periodo.from->fullText() + QStringLiteral(" até ") + periodo.to->fullText();
 }
 
 TFluxo::Filtro TFluxo::filtro() const
 {
     Filtro f;
-    std::tie(f.de, f.ate) = periodo->datas();
+    const dataset::Period p = periodo.period();
+    f.de = p.from;
+    f.ate = p.to;
     if (somenteMedicamento->isChecked()) {
         // The medicine chosen, else the first of the list by name.
         if (!TBMedicamentos->isActive()) TBMedicamentos->open();

@@ -10,6 +10,7 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/PeriodBoxes.h"
 
 #include <memory>
 
@@ -22,12 +23,10 @@ class Report;
 }
 namespace vitaro::ui {
 class DBLookupComboBox;
+class SiteChoice;
 }
 
 namespace vitaro::pharmacy {
-
-class LocalApuracao;
-class Periodo;
 
 class TFluxo : public ui::Form {
     Q_OBJECT
@@ -39,12 +38,12 @@ public:
     QRadioButton* saidaMedicamentos = nullptr;
     QCheckBox* agruparPorPaciente = nullptr;
     QRadioButton* entradaSaidaEstoque = nullptr;  // "Entrada e Saida de Medicamentos com estoque atual"
-    Periodo* periodo = nullptr;                   // "Período do Relatório": "De", "até"
+    ui::PeriodBoxes periodo;                      // "Período do Relatório": "De", "até"
     QRadioButton* ordemCodigo = nullptr;
     QRadioButton* ordemNome = nullptr;
     QCheckBox* somenteMedicamento = nullptr;      // "Constar no relatório somente o medicamento selecionado"
     ui::DBLookupComboBox* medicamento = nullptr;
-    LocalApuracao* localApuracao = nullptr;       // its list of sites: "unidade"
+    ui::SiteChoice* localApuracao = nullptr;      // its list of sites: "unidade"
     QPushButton* imprimir = nullptr;
     QPushButton* fechar = nullptr;
 

@@ -14,6 +14,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

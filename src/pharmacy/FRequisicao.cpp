@@ -102,9 +102,7 @@ TRequisicao::TRequisicao(QWidget* parent) : ui::Form(parent)
     mostraMaterialRequisitado(material, TBMatConsumo, QVariant());
     mostraEstoque();
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
     onClose = [this] { TBMatConsumo->close(); };
 }
 

@@ -92,11 +92,9 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     quadroConvenios = new QGroupBox(this);
     quadroConvenios->setObjectName(QStringLiteral("quadroConvenios"));
     auto* lista = new QVBoxLayout(quadroConvenios);
-    gradeConvenios = new ui::DBGrid(quadroConvenios);
-    gradeConvenios->setObjectName(QStringLiteral("gradeConvenios"));
-    gradeConvenios->setDataSource(dsConv);
-    gradeConvenios->setColumns({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
-                                {QStringLiteral("NOME"), QStringLiteral("Estabelecimento"), 250}});
+    gradeConvenios = ui::makeGrid(quadroConvenios, QStringLiteral("gradeConvenios"), dsConv,
+                                  {{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
+                                   {QStringLiteral("NOME"), QStringLiteral("Estabelecimento"), 250}});
     gradeConvenios->setMinimumSize(330, 260);
     lista->addWidget(gradeConvenios);
     esquerda->addWidget(quadroConvenios, 1);
@@ -146,12 +144,10 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
     };
     pagina2->setObjectName(QStringLiteral("consultasExames"));
     auto* g2 = new QGridLayout(pagina2);
-    gradeServicos = new ui::DBGrid(pagina2);
-    gradeServicos->setObjectName(QStringLiteral("gradeServicos"));
-    gradeServicos->setDataSource(dsServ);
-    gradeServicos->setColumns({{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250},
-                               {QStringLiteral("LIMITEMENSAL"), QStringLiteral("Limite Mensal"), 90},
-                               {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100}});
+    gradeServicos = ui::makeGrid(pagina2, QStringLiteral("gradeServicos"), dsServ,
+                                 {{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 250},
+                                  {QStringLiteral("LIMITEMENSAL"), QStringLiteral("Limite Mensal"), 90},
+                                  {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100}});
     gradeServicos->setMinimumSize(460, 180);
     g2->addWidget(gradeServicos, 0, 0, 1, 4);
     linhaServico.make(pagina2, {QStringLiteral("btnnovo"), QStringLiteral("btngrava"), QStringLiteral("btncancela"),
@@ -192,9 +188,7 @@ TConvenios::TConvenios(QWidget* parent) : ui::Form(parent)
 
     FormCreate();
 
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
     pesquisa->searchBox()->setFocus();
 }
 

@@ -201,10 +201,7 @@ TFuncionarios::TFuncionarios(QWidget* parent) : ui::RecordWindow(definicaoFuncio
     baixo->addWidget(permissoes);
 
     // The current row's code, hidden: every move reruns the show handler.
-    codigo = new ui::DBEdit(this);
-    codigo->setObjectName(QStringLiteral("codigo"));
-    codigo->setDataSource(ds);
-    codigo->setDataField(QStringLiteral("CODIGO"));
+    codigo = ui::makeDataControl<ui::DBEdit>(this, QStringLiteral("codigo"), ds, QStringLiteral("CODIGO"));
     codigo->setDataReadOnly(true);
     codigo->hide();
 

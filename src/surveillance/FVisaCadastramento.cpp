@@ -86,43 +86,51 @@ const QList<RecordField> kDadosEstabelecimento = {
     {"complexidade", "COMPLEXIDADE", "Complexidade", 8, 3, 1, RecordField::List, {}, kComplexidade},
     {"objetivoContratoSocial", "OBJETIVOCONTSOCIAL", "Objetivo do Contrato Social", 10, 0, 4, RecordField::Memo},
 };
-const QList<RecordField> kResponsavelLegal = {
-    {"representante", "REPRESENTANTE", "Nome do Responsável Legal", 0, 0, 2},
-    {"rgRepresentante", "RGREP", "R.G", 0, 2},
-    {"orgaoExpedidorRepresentante", "ORGAOEXPEDIDORREP", "Órgão Expedidor", 0, 3},
-    {"dataExpedicaoRepresentante", "DATAEXPEDICAOREP", "Data Expedição", 2, 0},
-    {"cpfRepresentante", "CPFREP", "C.P.F.", 2, 1},
-    {"enderecoRepresentante", "ENDERECOREP", "Endereço", 2, 2, 2},
-    {"bairroRepresentante", "BAIRROREP", "Bairro", 4, 0},
-    {"cidadeRepresentante", "CIDADEREP", "Cidade", 4, 1},
-    {"estadoRepresentante", "ESTADOREP", "Estado", 4, 2},
-    {"cepRepresentante", "CEPREP", "CEP", 4, 3},
-    {"telefoneRepresentante", "TELEFONEREP", "Telefone", 6, 0},
-    {"faxRepresentante", "FAXREP", "FAX", 6, 1},
-    {"emailRepresentante", "EMAILREP", "E-Mail", 6, 2, 2},
-};
-const QList<RecordField> kResponsavelTecnico = {
-    {"responsavelTecnico", "RESPTECNICO", "Nome do Responsável Técnico", 0, 0, 2},
-    {"rgTecnico", "RGRT", "R.G", 0, 2},
-    {"orgaoExpedidorTecnico", "ORGAOEXPEDIDORRT", "Órgão Expedidor", 0, 3},
-    {"dataExpedicaoTecnico", "DATAEXPEDICAORT", "Data Expedição", 2, 0},
-    {"cpfTecnico", "CPFRT", "C.P.F.", 2, 1},
-    {"enderecoTecnico", "ENDERECORT", "Endereço", 2, 2, 2},
-    {"bairroTecnico", "BAIRRORT", "Bairro", 4, 0},
-    {"cidadeTecnico", "CIDADERT", "Cidade", 4, 1},
-    {"estadoTecnico", "ESTADORT", "Estado", 4, 2},
-    {"cepTecnico", "CEPRT", "CEP", 4, 3},
-    {"telefoneTecnico", "TELEFONERT", "Telefone", 6, 0},
-    {"faxTecnico", "FAXRT", "FAX", 6, 1},
-    {"emailTecnico", "EMAILRT", "E-Mail", 6, 2, 2},
-    {"conselho", "CONSELHORT", "Conselho", 8, 0},
-    {"numeroInscricao", "NUMEROINSCRICAORT", "N° de Inscrição", 8, 1},
-    {"especializacao", "ESPECIALIZACAORT", "Especialização", 8, 2, 2},
-    {"local", "LOCAL", "Local", 10, 0},
-    {"data", "DATA", "Data", 10, 1},
-    {"fiscalResponsavel", "FISCALRESPONSAVEL", "Fiscal Responsável", 10, 2},
-    {"escolaridade", "ESCOLARIDADE", "Escolaridade", 10, 3},
-};
+// The fields a responsible person has, the same for the legal and the
+// technical one: objectName is the field's name plus `nome`, the column its
+// base plus `coluna`; the person's own name comes first.
+QList<RecordField> camposResponsavel(const RecordField& nomeDoResponsavel, const QString& nome, const QString& coluna)
+{
+    const struct {
+        const char* nome;
+        const char* coluna;
+        const char* legenda;
+        int linha, col, largura;
+    } campos[] = {
+        {"rg", "RG", "R.G", 0, 2, 1},
+        {"orgaoExpedidor", "ORGAOEXPEDIDOR", "Órgão Expedidor", 0, 3, 1},
+        {"dataExpedicao", "DATAEXPEDICAO", "Data Expedição", 2, 0, 1},
+        {"cpf", "CPF", "C.P.F.", 2, 1, 1},
+        {"endereco", "ENDERECO", "Endereço", 2, 2, 2},
+        {"bairro", "BAIRRO", "Bairro", 4, 0, 1},
+        {"cidade", "CIDADE", "Cidade", 4, 1, 1},
+        {"estado", "ESTADO", "Estado", 4, 2, 1},
+        {"cep", "CEP", "CEP", 4, 3, 1},
+        {"telefone", "TELEFONE", "Telefone", 6, 0, 1},
+        {"fax", "FAX", "FAX", 6, 1, 1},
+        {"email", "EMAIL", "E-Mail", 6, 2, 2},
+    };
+    QList<RecordField> lista = {nomeDoResponsavel};
+    for (const auto& c : campos)
+        lista.append({QString::fromLatin1(c.nome) + nome, QString::fromLatin1(c.coluna) + coluna,
+                      QString::fromUtf8(c.legenda), c.linha, c.col, c.largura});
+    return lista;
+}
+const QList<RecordField> kResponsavelLegal = camposResponsavel(
+    {"representante", "REPRESENTANTE", "Nome do Responsável Legal", 0, 0, 2}, QStringLiteral("Representante"),
+    QStringLiteral("REP"));
+const QList<RecordField> kResponsavelTecnico =
+    camposResponsavel({"responsavelTecnico", "RESPTECNICO", "Nome do Responsável Técnico", 0, 0, 2},
+                      QStringLiteral("Tecnico"), QStringLiteral("RT"))
+    + QList<RecordField>{
+          {"conselho", "CONSELHORT", "Conselho", 8, 0},
+          {"numeroInscricao", "NUMEROINSCRICAORT", "N° de Inscrição", 8, 1},
+          {"especializacao", "ESPECIALIZACAORT", "Especialização", 8, 2, 2},
+          {"local", "LOCAL", "Local", 10, 0},
+          {"data", "DATA", "Data", 10, 1},
+          {"fiscalResponsavel", "FISCALRESPONSAVEL", "Fiscal Responsável", 10, 2},
+          {"escolaridade", "ESCOLARIDADE", "Escolaridade", 10, 3},
+      };
 const QList<RecordField> kLaudo = {
     {"dataLaudo", "DATALAUDO", "Data do Laudo", 0, 0},
     {"recebimentoLaudo", "RECEBIMENTOLAUDO", "Receb.Laudo", 0, 1},
@@ -314,10 +322,8 @@ void TVisaCadastramento::montaPaginas()
                      bool gradeEmCima) {
         p->closeOnMasterChange = true;
         p->closeOnClose = true;
-        grade = new ui::DBGrid(p);
-        grade->setObjectName(QString::fromLatin1(nomeGrade));
-        grade->setDataSource(p->dataSet() == laudos() ? Datacliente->DSVisaLaudo : Datacliente->DSVisaNot);
-        grade->setColumns(colunas);
+        grade = ui::makeGrid(p, QString::fromLatin1(nomeGrade),
+                             p->dataSet() == laudos() ? Datacliente->DSVisaLaudo : Datacliente->DSVisaNot, colunas);
         grade->setMinimumHeight(110);
         auto* linhaBotoes = new QHBoxLayout;
         registro.make(p, ui::RecordButtonRow::names(QString::fromLatin1(prefixo)), linhaBotoes);

@@ -70,10 +70,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     linhaPeriodo->addStretch();
     raiz->addWidget(periodo);
 
-    gradePeriodo = new ui::DBGrid(this);
-    gradePeriodo->setObjectName(QStringLiteral("gradePeriodo"));
-    gradePeriodo->setDataSource(def.source);
-    gradePeriodo->setColumns(def.columns);
+    gradePeriodo = ui::makeGrid(this, QStringLiteral("gradePeriodo"), def.source, def.columns);
     gradePeriodo->setMinimumHeight(150);
     raiz->addWidget(gradePeriodo);
 
@@ -119,9 +116,7 @@ void JanelaPeriodo::FormCreate()
     dataFinal->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     ui::guarded([this] { executarPesquisaClick(); });
     m_botoes->update();
-    adjustSize();
-    setFixedSize(size());
-    ui::centerOnScreen(this);
+    fixSizeAndCenter();
 }
 
 // A change being typed is saved or dropped as the user says first (Esc keeps

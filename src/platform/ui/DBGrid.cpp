@@ -640,4 +640,14 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
+DBGrid* makeGrid(QWidget* parent, const QString& objectName, dataset::DataSource* source,
+                 const QVector<GridColumn>& columns)
+{
+    auto* g = new DBGrid(parent);
+    g->setObjectName(objectName);
+    g->setDataSource(source);
+    g->setColumns(columns);
+    return g;
+}
+
 }  // namespace vitaro::ui

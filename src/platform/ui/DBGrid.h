@@ -144,4 +144,8 @@ private:
     bool m_reapply = false;
 };
 
+// A grid named `objectName` over the rows of `source`, with these columns.
+DBGrid* makeGrid(QWidget* parent, const QString& objectName, dataset::DataSource* source,
+                 const QVector<GridColumn>& columns);
+
 }  // namespace vitaro::ui

@@ -286,6 +286,18 @@ private:
     int m_max = 99;
 };
 
+// A data-aware control of class C (DBEdit, DBText, DBMemo...) named
+// `objectName`, showing `field` of `source`.
+template <class C>
+C* makeDataControl(QWidget* parent, const QString& objectName, dataset::DataSource* source, const QString& field)
+{
+    auto* c = new C(parent);
+    c->setObjectName(objectName);
+    c->setDataSource(source);
+    c->setDataField(field);
+    return c;
+}
+
 // A data-aware edit with its caption above it: the caption at (row, col) of the
 // grid, the edit at (row + 1, col), both spanning `span` columns; Alt+the
 // caption's access key focuses the edit.

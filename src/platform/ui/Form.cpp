@@ -107,10 +107,18 @@ void Form::closeEvent(QCloseEvent* e)
     if (isShownModally(this)) done(modalResult() != MrNone ? modalResult() : MrCancel);
 }
 
+void Form::fixSizeAndCenter()
+{
+    adjustSize();
+    setFixedSize(size());
+    centerOnScreen(this);
+}
+
 void Form::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        if (escCloses) close();
+        if (escClicks) escClicks->click();
+        else if (escCloses) close();
         e->accept();
         return;
     }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPoint>
 
+class QPushButton;
+
 #include <functional>
 
 namespace vitaro::ui {
@@ -23,6 +25,9 @@ public:
     // The frame of most windows: fixed border, title bar with the close
     // button only (dialogBorder: the dialog frame of a few small dialogs).
     void setFixedFrame(bool dialogBorder = false);
+    // Fixes the window's size to what its contents take and centres it on
+    // the screen (the end of a fixed window's constructor).
+    void fixSizeAndCenter();
 
     // Closing frees the window (default) or only hides it, keeping its state
     // for the next showing.
@@ -30,6 +35,8 @@ public:
     bool keepHiddenOnClose() const { return m_keepHidden; }
     // Esc closes the window (off by default: Esc never closes or rejects).
     bool escCloses = false;
+    // Esc clicks this button instead (a dialog's "Cancelar"), when set.
+    QPushButton* escClicks = nullptr;
 
     // Asked before closing; false keeps the window open.
     std::function<bool()> onCloseQuery;

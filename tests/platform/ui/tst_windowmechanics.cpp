@@ -1002,7 +1002,19 @@ private slots:
         // Esc closes only where asked.
         test::pressKey(e3, Qt::Key_Escape);
         QVERIFY(w.isVisible());
+        // A window that names a button for Esc (a dialog's Cancel) has it
+        // clicked, and only by Esc alone; the window itself stays.
+        auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &w);
+        int cancelado = 0;
+        QObject::connect(cancelar, &QPushButton::clicked, [&] { ++cancelado; });
+        w.escClicks = cancelar;
         w.escCloses = true;
+        test::pressKey(e3, Qt::Key_Escape);
+        QCOMPARE(cancelado, 1);
+        QVERIFY(w.isVisible());
+        QTest::keyClick(e3, Qt::Key_Escape, Qt::ShiftModifier);
+        QCOMPARE(cancelado, 1);
+        w.escClicks = nullptr;
         test::pressKey(e3, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
     }
