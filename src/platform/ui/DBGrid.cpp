@@ -640,4 +640,14 @@ void DBGrid::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
+DBGrid* makeGrid(QWidget* parent, const QString& name, dataset::DataSource* source,
+                 const QVector<GridColumn>& columns)
+{
+    auto* grid = new DBGrid(parent);
+    grid->setObjectName(name);
+    grid->setDataSource(source);
+    grid->setColumns(columns);
+    return grid;
+}
+
 }  // namespace vitaro::ui

@@ -144,4 +144,8 @@ private:
     bool m_reapply = false;
 };
 
+// A grid named `name` (objectName) on `source`, showing `columns`.
+DBGrid* makeGrid(QWidget* parent, const QString& name, dataset::DataSource* source,
+                 const QVector<GridColumn>& columns);
+
 }  // namespace vitaro::ui
