@@ -96,39 +96,35 @@ void TImprimeAgendamento::criaRelatorio()
 {
     // Landscape; the date and the car under the title, the page header, the
     // column titles and the count framed.
+    report::PageSetup folha;
+    folha.orientation = QPageLayout::Landscape;
+    const double largura = folha.printableRect().width();
     ui::ReportDef r =
         core::relatorios::relatorioDaUnidade(QStringLiteral("Relatório de Pacientes para Viagens"), TBAgendamento);
-    r.orientation = QPageLayout::Landscape;
+    r.orientation = folha.orientation;
     r.header.titleFont = arial(16, true);
-    r.addHeader = [this](report::Report& rep, const report::PageHeader& cab) {
+    r.addHeader = [this, largura](report::Report& rep, const report::PageHeader& cab) {
         Band* topo = core::relatorios::cabecalho(rep, cab);
-        const double meia = rep.pageSetup.printableRect().width() / 2;
         const double y = topo->height;
-        topo->addLabel({0, y, meia, 6}, QStringLiteral("Data das Viagens:"), arial(12, true),
+        topo->addLabel({0, y, largura / 2, 6}, QStringLiteral("Data das Viagens:"), arial(12, true),
                        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelDataViagens"))
             ->onPrint = [this](report::TextElement&, QString& t) { t = m_dataViagens; };
-        auto* rotuloCarro = topo->addLabel({meia, y, meia, 6}, QStringLiteral("Carro:"), arial(12, true),
+        auto* rotuloCarro = topo->addLabel({largura / 2, y, largura / 2, 6}, QStringLiteral("Carro:"), arial(12, true),
                                            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QRLabelCarro"));
         rotuloCarro->onPrint = [this](report::TextElement&, QString& t) { t = m_soCarro ? m_carro : QString(); };
         topo->height = y + 8;
         topo->frame.top = topo->frame.bottom = true;
         return topo;
     };
-    r.columnHeader = false;
+    r.columns = {{"HORA", "Hora Saída", 0, 28, "hh:mm"},
+                 {"HORACONSULTA", "Consulta", 28, 28, "hh:mm"},
+                 {"PACIENTE", "Paciente", 56, 110},
+                 {"DESTINO", "Destino", 166, largura - 166}};
     m_report = ui::makeReport(r);
     relatorio = m_report.get();
-    const double largura = relatorio->pageSetup.printableRect().width();
+    relatorio->band(BandType::ColumnHeader)->frame.bottom = true;
+
     const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-
-    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
-    titulos->frame.bottom = true;
-    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
-    report::addColumns(titulos, detalhe, TBAgendamento,
-                       {{"HORA", "Hora Saída", 0, 28, "hh:mm"},
-                        {"HORACONSULTA", "Consulta", 28, 28, "hh:mm"},
-                        {"PACIENTE", "Paciente", 56, 110},
-                        {"DESTINO", "Destino", 166, largura - 166}});
-
     Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->frame.top = resumo->frame.bottom = true;
     resumo->addLabel({0, 2, 40, 5}, QStringLiteral("Total de Pacientes:"), arial(10, true), esquerda,
