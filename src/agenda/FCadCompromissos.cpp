@@ -5,6 +5,7 @@
 #include "platform/dataset/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/DayView.h"
 #include "agenda/FCompromissos.h"
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Messages.h"
@@ -63,12 +64,10 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     campos->setColumnStretch(2, 3);
     raiz->addLayout(campos);
 
-    lista = new ui::DBGrid(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    lista->setDataSource(ds);
-    lista->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
-                       {QStringLiteral("LOCAL"), QStringLiteral("LOCAL"), 200},
-                       {QStringLiteral("COMPROMISSO"), QStringLiteral("COMPROMISSO"), 260}});
+    lista = ui::makeGrid(this, QStringLiteral("lista"), ds,
+                         {{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
+                          {QStringLiteral("LOCAL"), QStringLiteral("LOCAL"), 200},
+                          {QStringLiteral("COMPROMISSO"), QStringLiteral("COMPROMISSO"), 260}});
     lista->setMinimumSize(540, 200);
     raiz->addWidget(lista, 1);
 
@@ -126,14 +125,7 @@ void TCadCompromissos::abreDia(const QDate& data)
 
 void TCadCompromissos::dataCompromissosChange()
 {
-    if (!dataCompromissos->isComplete()) return;
-    const std::optional<QDate> data = dataset::typedDate(dataCompromissos->fullText());
-    if (!data) {
-        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
-        dataCompromissos->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    abreDia(*data);
+    if (const std::optional<QDate> data = ui::DayView{diaSemana, dataCompromissos}.read()) abreDia(*data);
 }
 
 void TCadCompromissos::listaEnter() { m_botoes->askSave(); }

@@ -7,6 +7,7 @@
 #include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@
 namespace vitaro::agenda {
 
 using dataset::FieldType;
-using report::Band;
-using report::BandType;
 
 namespace {
 
@@ -77,19 +76,13 @@ TRelAniversario::TRelAniversario(QWidget* parent) : ui::Form(parent), m_dados(th
     linha->addStretch(1);
     raiz->addLayout(linha);
 
-    lista = new ui::DBGrid(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    lista->setDataSource(DSQ);
-    lista->setColumns({{QStringLiteral("NOME"), QStringLiteral("Nome"), 300},
-                       {QStringLiteral("DD"), QStringLiteral("Aniversário"), 80}});
+    lista = ui::makeGrid(this, QStringLiteral("lista"), DSQ,
+                         {{QStringLiteral("NOME"), QStringLiteral("Nome"), 300},
+                          {QStringLiteral("DD"), QStringLiteral("Aniversário"), 80}});
     lista->setMinimumSize(420, 260);
     raiz->addWidget(lista, 1);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"));
-    botoes->addWidget(imprimir);
-    raiz->addLayout(botoes);
+    imprimir = ui::addButtonAtRight(raiz, this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"));
 
     criaRelatorio();
 
@@ -106,35 +99,20 @@ TRelAniversario::~TRelAniversario() = default;
 
 void TRelAniversario::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
-    relatorio = m_report.get();
-    relatorio->title = QStringLiteral("Relação dos Aniversariantes");
-    relatorio->dataSet = Q;
-    relatorio->pageSetup.paper = QPageSize::A4;
-    relatorio->pageSetup.orientation = QPageLayout::Portrait;
-
     // The title and, under it, the month line, on every page.
-    report::PageHeader cab;
-    cab.title = QStringLiteral("Relação dos Aniversariantes");
-    cab.titleFont = report::arial(16, true);
-    cab.subtitleFont = report::arial(16, true);
-    cab.dateAndTime = false;
-    cab.pageNumber = false;
-    core::relatorios::cabecalho(*relatorio, cab);
-
-    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
-    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
-    report::addColumns(titulos, detalhe, Q,
-                       {{"NOME", "Nome", 0, 70},
-                        {"ENDERECO", "Endereço", 70, 72},
-                        {"TELEFONE", "Telefone", 142, 32},
-                        {"DD", "Dia", 174, 16, "", Qt::AlignHCenter}});
-
-    Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
-    resumo->addLabel({0, 3, 48, 5}, QStringLiteral("Total de Aniversariantes:"), report::arial(10, true),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelTotal"));
-    resumo->addCount({48, 3, 30, 5}, report::arial(10), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("QRExprTotal"));
+    ui::ReportDef r = core::relatorios::relatorioDaUnidade(QStringLiteral("Relação dos Aniversariantes"), Q);
+    r.header.titleFont = report::arial(16, true);
+    r.header.subtitleFont = report::arial(16, true);
+    r.header.dateAndTime = false;
+    r.header.pageNumber = false;
+    r.columns = {{"NOME", "Nome", 0, 70},
+                 {"ENDERECO", "Endereço", 70, 72},
+                 {"TELEFONE", "Telefone", 142, 32},
+                 {"DD", "Dia", 174, 16, "", Qt::AlignHCenter}};
+    r.countCaption = QStringLiteral("Total de Aniversariantes:");
+    r.countAt = 48;
+    m_report = ui::makeReport(r);
+    relatorio = m_report.get();
 }
 
 void TRelAniversario::mesChange()
@@ -148,8 +126,7 @@ void TRelAniversario::mesChange()
 
 void TRelAniversario::imprimirClick()
 {
-    if (auto* linhaMes = relatorio->elementAs<report::Label>(QStringLiteral("Subtitulo")))
-        linhaMes->text = QStringLiteral("Mês: ") + mes->currentText();
+    ui::setSubtitle(*relatorio, QStringLiteral("Mês: ") + mes->currentText());
     report::preview(*relatorio);
 }
 

@@ -81,4 +81,14 @@ report::Band* cabecalho(report::Report& report, report::PageHeader header)
     return band;
 }
 
+ui::ReportDef relatorioDaUnidade(const QString& titulo, dataset::DataSet* dados)
+{
+    ui::ReportDef r;
+    r.name = QStringLiteral("relatorio");
+    r.dataSet = dados;
+    r.header.title = titulo;
+    r.addHeader = cabecalho;
+    return r;
+}
+
 }  // namespace vitaro::core::relatorios

@@ -7,6 +7,7 @@
 //   relatorios::logo({logoDoLaudo, logoDoHemograma});
 
 #include "platform/report/PageHeader.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QVariant>
 
@@ -45,5 +46,9 @@ QString cidade();
 // from the site row each time the report prints) and, for the logo kind,
 // the site's logo.
 report::Band* cabecalho(report::Report& report, report::PageHeader header);
+
+// A list report of a window (ui::makeReport) under that page header: named
+// "relatorio", on `dados`, titled `titulo`.
+ui::ReportDef relatorioDaUnidade(const QString& titulo, dataset::DataSet* dados);
 
 }  // namespace vitaro::core::relatorios

@@ -8,11 +8,11 @@
 #include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 #include "data/Datacliente.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,11 +47,7 @@ TContabilizaExames::TContabilizaExames(QWidget* parent) : ui::Form(parent), m_da
                                QStringLiteral("dataFinal"));
     periodo.group->setObjectName(QStringLiteral("periodo"));
     raiz->addWidget(periodo.group);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"));
-    botoes->addWidget(imprimir);
-    raiz->addLayout(botoes);
+    imprimir = ui::addButtonAtRight(raiz, this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"));
     connect(imprimir, &QPushButton::clicked, this, &TContabilizaExames::imprimirClick);
 
     periodo.set(core::primeiroDiaDoMes(system::today()), system::today());
@@ -63,23 +59,15 @@ TContabilizaExames::~TContabilizaExames() = default;
 
 void TContabilizaExames::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    // Title, date and time, the period line under the title; the total is
+    // the sum of the quantities.
+    ui::ReportDef r = core::relatorios::relatorioDaUnidade(QStringLiteral("Contabilização de Exames"), Q);
+    r.header.pageNumber = false;
+    r.columns = {{"CODIGO", "Código", 0, 25},
+                 {"EXAME", "Exame", 25, 90},
+                 {"QUANTIDADE", "Quantidade", 115, 35, "", Qt::AlignRight}};
+    m_report = ui::makeReport(r);
     relatorio = m_report.get();
-    relatorio->title = QStringLiteral("Contabilização de Exames");
-    relatorio->dataSet = Q;
-
-    // Title, date and time, the period line under the title.
-    report::PageHeader cab;
-    cab.title = QStringLiteral("Contabilização de Exames");
-    cab.pageNumber = false;
-    core::relatorios::cabecalho(*relatorio, cab);
-
-    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
-    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
-    report::addColumns(titulos, detalhe, Q,
-                       {{"CODIGO", "Código", 0, 25},
-                        {"EXAME", "Exame", 25, 90},
-                        {"QUANTIDADE", "Quantidade", 115, 35, "", Qt::AlignRight}});
 
     Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->addLabel({60, 3, 40, 5}, QStringLiteral("Total de Exames:"), report::arial(10, true),
@@ -96,7 +84,7 @@ void TContabilizaExames::imprimirClick()
 report::Report* TContabilizaExames::consulta()
 {
     const dataset::Period p = periodo.period();  // before any transaction: told, nothing runs
-    relatorio->elementAs<report::Label>(QStringLiteral("Subtitulo"))->text = periodo.line();
+    ui::setSubtitle(*relatorio, periodo.line());
     {
         ui::WaitCursor espera;
         // A failure of the count rolls its transaction back and escapes to

@@ -1,15 +1,8 @@
 #include "patients/FPesqConsultas.h"
 
-#include "platform/system/Clock.h"
 #include "platform/report/Columns.h"
-#include "platform/dataset/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
-#include "platform/ui/DayView.h"
-#include "platform/dataset/Masks.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/Modal.h"
-#include "platform/ui/MonthCalendar.h"
 #include "platform/report/Preview.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
@@ -17,7 +10,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,7 +53,7 @@ QString TPesqConsultas::textoConsultas(bool porClinico)
            QStringLiteral(" ORDER BY E.DATA, E.HORA");
 }
 
-TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this)
+TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::DayWindow(parent), m_dados(this)
 {
     setObjectName(QStringLiteral("PesqConsultas"));
     setWindowTitle(QStringLiteral("Agendamento de Consultas"));
@@ -80,13 +72,6 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     QConsultas->declareField({QStringLiteral("CONSULTA"), FieldType::String, 40});
     auto* DSConsultas = new dataset::DataSource(QConsultas, this);
 
-    auto* raiz = new QHBoxLayout(this);
-    auto* esquerda = new QVBoxLayout;
-    m_dia = ui::addDayView(this, esquerda);
-    diaSemana = m_dia.diaSemana;
-    dia = m_dia.dia;
-    calendario = m_dia.calendario;
-
     auto* grupo = new QGroupBox(QStringLiteral("Pesquisar por"), this);
     auto* g = new QVBoxLayout(grupo);
     porEspecialidade = new QRadioButton(QStringLiteral("Especialidade"), grupo);
@@ -100,30 +85,19 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     clinico->setObjectName(QStringLiteral("clinico"));
     clinico->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{porEspecialidade, tipoConsulta, porClinico, clinico}) g->addWidget(w);
-    esquerda->addWidget(grupo);
-    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("IMPRIMIR"));
-    imprimir->setFlat(true);
-    imprimir->setFocusPolicy(Qt::NoFocus);
-    esquerda->addWidget(imprimir);
-    esquerda->addStretch(1);
-    raiz->addLayout(esquerda);
+    coluna()->addWidget(grupo);
+    imprimir = addButton(QStringLiteral("imprimir"), QStringLiteral("IMPRIMIR"));
 
-    consultas = new ui::DBGrid(this);
-    consultas->setObjectName(QStringLiteral("consultas"));
-    consultas->setDataSource(DSConsultas);
-    consultas->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 50},
-                           {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 200},
-                           {QStringLiteral("MEDICO"), QStringLiteral("MÉDICO"), 160},
-                           {QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), 160}});
-    raiz->addWidget(consultas, 1);
+    consultas = addList(QStringLiteral("consultas"), DSConsultas,
+                        {{QStringLiteral("HORA"), QStringLiteral("HORA"), 50},
+                         {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 200},
+                         {QStringLiteral("MEDICO"), QStringLiteral("MÉDICO"), 160},
+                         {QStringLiteral("CONSULTA"), QStringLiteral("CONSULTA"), 160}});
 
     // The date at the left, the type or the clinician at the right, under
     // the title; the third column shows the clinician or the type, as the
     // selection asks.
-    ui::ReportDef r;
-    r.name = QStringLiteral("relatorio");
-    r.dataSet = QConsultas;
-    r.header.title = QStringLiteral("Relatório de Consultas Marcadas");
+    ui::ReportDef r = core::relatorios::relatorioDaUnidade(QStringLiteral("Relatório de Consultas Marcadas"), QConsultas);
     r.header.dateAndTime = false;
     r.addHeader = [](report::Report& rep, const report::PageHeader& cab) {
         Band* topo = core::relatorios::cabecalho(rep, cab);
@@ -147,9 +121,6 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
         ->addField({110, 0, 80, 5}, QConsultas, QStringLiteral("MEDICO"), report::arial(10), Qt::AlignLeft | Qt::AlignTop,
                    QStringLiteral("TerceiraColuna"));
 
-    setFixedSize(795, 461);
-    pinAt(QPoint(0, 87));
-
     TBTipoConsulta->open();
     preenche(tipoConsulta, TBTipoConsulta);
     TBCorpoClinico->open();
@@ -157,31 +128,27 @@ TPesqConsultas::TPesqConsultas(QWidget* parent) : ui::Form(parent), m_dados(this
     localiza(TBTipoConsulta, tipoConsulta->currentText());
     localiza(TBCorpoClinico, clinico->currentText());
 
-    connect(dia, &QLineEdit::textChanged, this, &TPesqConsultas::diaChange);
     connect(tipoConsulta, &QComboBox::activated, this, &TPesqConsultas::tipoConsultaChange);
     connect(clinico, &QComboBox::activated, this, &TPesqConsultas::clinicoChange);
     connect(porEspecialidade, &QRadioButton::clicked, this, &TPesqConsultas::pesquisarPorClick);
     connect(porClinico, &QRadioButton::clicked, this, &TPesqConsultas::pesquisarPorClick);
     connect(imprimir, &QPushButton::clicked, this, &TPesqConsultas::imprimirClick);
-    onClose = [this] { QConsultas->close(); };
 
     // Today's consultations of the first type.
-    m_dia.showToday();
+    showToday();
 }
 
 TPesqConsultas::~TPesqConsultas() = default;
 
-void TPesqConsultas::diaChange()
+void TPesqConsultas::mostraDia(const QDate& data)
 {
-    const std::optional<QDate> data = m_dia.read();
-    if (!data) return;
     const bool doClinico = porClinico->isChecked();
     DataSet* lista = doClinico ? TBCorpoClinico : TBTipoConsulta;
     QConsultas->close();
     // Without a type (or a clinician) there is nothing to list.
     if (!lista->isActive() || lista->isEmpty()) return;
     QConsultas->setCommandText(textoConsultas(doClinico));
-    QConsultas->paramByName(QStringLiteral("DATA")).setValue(*data);
+    QConsultas->paramByName(QStringLiteral("DATA")).setValue(data);
     QConsultas->paramByName(QStringLiteral("CODIGO")).setValue(lista->fieldByName(QStringLiteral("CODIGO"))->value());
     QConsultas->open();
 }

@@ -8,41 +8,25 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/DayView.h"
-#include "platform/ui/Form.h"
 
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QRadioButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;
 }
 
-namespace vitaro::ui {
-class DBGrid;
-class MaskEdit;
-class MonthCalendar;
-}  // namespace vitaro::ui
-
 namespace vitaro::patients {
 
-class TPesqConsultas : public ui::Form {
+class TPesqConsultas : public ui::DayWindow {
     Q_OBJECT
 public:
     explicit TPesqConsultas(QWidget* parent = nullptr);
     ~TPesqConsultas() override;
 
-    QLabel* diaSemana = nullptr;
-    ui::MaskEdit* dia = nullptr;
-    ui::MonthCalendar* calendario = nullptr;
     QRadioButton* porEspecialidade = nullptr;  // "Especialidade"
     QRadioButton* porClinico = nullptr;        // "Corpo Clínico"
     QComboBox* tipoConsulta = nullptr;
@@ -55,9 +39,6 @@ public:
     dataset::DataSet* QConsultas = nullptr;
     report::Report* relatorio = nullptr;
 
-    // The date box changed: once it holds a whole date, "Data Inválida !!!"
-    // when it is none, else the weekday, the calendar and the list follow.
-    void diaChange();
     void tipoConsultaChange();
     void clinicoChange();
     void pesquisarPorClick();
@@ -68,8 +49,11 @@ public:
     // clinician) :CODIGO.
     static QString textoConsultas(bool porClinico);
 
+protected:
+    // The consultations of the date for the type (or the clinician) chosen.
+    void mostraDia(const QDate& data) override;
+
 private:
-    ui::DayView m_dia;
     core::DadosJanela m_dados;
     std::unique_ptr<report::Report> m_report;
 };

@@ -55,12 +55,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     grupoCampos = new QGroupBox(this);
     grupoCampos->setObjectName(QStringLiteral("grupoCampos"));
     auto* g = new QGridLayout(grupoCampos);
-    horaSaida = ui::addCaptionedEdit(g, grupoCampos, 0, 0, 1, QStringLiteral("horaSaida"), fonte,
-                                     QStringLiteral("HORA"), QStringLiteral("Hora Saída"));
-    paciente = ui::addCaptionedEdit(g, grupoCampos, 0, 1, 2, QStringLiteral("paciente"), fonte,
-                                    QStringLiteral("PACIENTE"), QStringLiteral("Paciente"));
-    destino = ui::addCaptionedEdit(g, grupoCampos, 0, 3, 1, QStringLiteral("destino"), fonte, QStringLiteral("DESTINO"),
-                                   QStringLiteral("Destino"));
+    std::tie(horaSaida, paciente, destino) = linhaDaViagem(g, grupoCampos, fonte);
     inicio = ui::addCaptionedEdit(g, grupoCampos, 2, 0, 1, QStringLiteral("inicio"), fonte, QStringLiteral("INICIO"),
                                   QStringLiteral("Início"));
     fim = ui::addCaptionedEdit(g, grupoCampos, 2, 1, 1, QStringLiteral("fim"), fonte, QStringLiteral("FINAL"),

@@ -10,6 +10,7 @@
 #include "platform/report/Columns.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,11 +60,7 @@ TBalanceteViagens::TBalanceteViagens(QWidget* parent) : ui::Form(parent), m_dado
     linha->addWidget(new QLabel(QStringLiteral("até"), grupo));
     linha->addWidget(dataFinal);
     raiz->addWidget(grupo);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("&Imprimir"));
-    botoes->addWidget(imprimir);
-    raiz->addLayout(botoes);
+    imprimir = ui::addButtonAtRight(raiz, this, QStringLiteral("imprimir"), QStringLiteral("&Imprimir"));
     connect(imprimir, &QPushButton::clicked, this, &TBalanceteViagens::imprimirClick);
 
     // The previous calendar month.
@@ -77,22 +74,23 @@ TBalanceteViagens::~TBalanceteViagens() = default;
 
 void TBalanceteViagens::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    // The page header framed at its top, with the period of the last
+    // printing; the column titles head each date's group.
+    ui::ReportDef r =
+        core::relatorios::relatorioDaUnidade(QStringLiteral("Contabilização de Agendamento de Viagens"), Q1);
+    r.header.subtitle = QStringLiteral("Período: De XX/XX/XXXX até XX/XX/XXXX");
+    r.addHeader = [this](report::Report& rep, const report::PageHeader& cab) {
+        Band* topo = core::relatorios::cabecalho(rep, cab);
+        topo->frame.top = true;
+        if (auto* sub = topo->elementAs<report::TextElement>(QStringLiteral("Subtitulo")))
+            sub->onPrint = [this](report::TextElement&, QString& t) { t = m_periodo; };
+        return topo;
+    };
+    r.columnHeader = false;
+    m_report = ui::makeReport(r);
     relatorio = m_report.get();
-    relatorio->title = QStringLiteral("Contabilização de Agendamento de Viagens");
-    relatorio->dataSet = Q1;
-    relatorio->pageSetup.paper = QPageSize::A4;
-    relatorio->pageSetup.orientation = QPageLayout::Portrait;
     const double largura = relatorio->pageSetup.printableRect().width();
     const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-
-    report::PageHeader cab;
-    cab.title = QStringLiteral("Contabilização de Agendamento de Viagens");
-    cab.subtitle = QStringLiteral("Período: De XX/XX/XXXX até XX/XX/XXXX");
-    Band* topo = core::relatorios::cabecalho(*relatorio, cab);
-    topo->frame.top = true;
-    if (auto* sub = topo->elementAs<report::TextElement>(QStringLiteral("Subtitulo")))
-        sub->onPrint = [this](report::TextElement&, QString& t) { t = m_periodo; };
 
     report::Group* grupo = relatorio->addGroup(QStringLiteral("grupoData"));
     grupo->setExpression(Q1, QStringLiteral("DATA"));

@@ -7,6 +7,7 @@
 #include "platform/dataset/Convert.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/DayView.h"
 #include "trips/FAgendamento.h"
 #include "platform/ui/FormManager.h"
 #include "platform/dataset/Masks.h"
@@ -58,12 +59,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     raiz->addLayout(botoes);
 
     auto* grade = new QGridLayout;
-    horaSaida = ui::addCaptionedEdit(grade, this, 0, 0, 1, QStringLiteral("horaSaida"), fonte, QStringLiteral("HORA"),
-                                     QStringLiteral("Hora Saída"));
-    paciente = ui::addCaptionedEdit(grade, this, 0, 1, 2, QStringLiteral("paciente"), fonte, QStringLiteral("PACIENTE"),
-                                    QStringLiteral("Paciente"));
-    destino = ui::addCaptionedEdit(grade, this, 0, 3, 1, QStringLiteral("destino"), fonte, QStringLiteral("DESTINO"),
-                                   QStringLiteral("Destino"));
+    std::tie(horaSaida, paciente, destino) = linhaDaViagem(grade, this, fonte);
     horaConsulta = ui::addCaptionedEdit(grade, this, 2, 0, 1, QStringLiteral("horaConsulta"), fonte,
                                         QStringLiteral("HORACONSULTA"), QStringLiteral("Hora Consulta"));
     setor = caixaSetor(grade, this, fonte, ZLocalEncaminhamento, 2, 1, 2);
@@ -144,15 +140,7 @@ void TCadAgendamento::listaDoDia(const QDate& dia)
 
 void TCadAgendamento::dataAgendamentosChange()
 {
-    if (!dataAgendamentos->isComplete()) return;
-    const std::optional<QDate> dia = dataset::typedDate(dataAgendamentos->fullText());
-    if (!dia) {
-        ui::messageDlg(dataset::kDataInvalida, ui::MsgKind::Error);
-        dataAgendamentos->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    diaSemana->setText(dataset::diadasemana(*dia));
-    listaDoDia(*dia);
+    if (const std::optional<QDate> dia = ui::DayView{diaSemana, dataAgendamentos}.read()) listaDoDia(*dia);
 }
 
 void TCadAgendamento::novo() { m_botoes->novo(); }

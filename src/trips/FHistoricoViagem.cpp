@@ -42,6 +42,29 @@ bool chegadaAntesDaSaida(const DataSet& ds)
     return !horaSaida->isNull() && !horaChegada->isNull() && horaChegada->asTime() < horaSaida->asTime();
 }
 
+// One captioned edit of a group: the member it goes into, its objectName,
+// its field and its caption.
+struct CampoDoGrupo {
+    ui::DBEdit** edit;
+    const char* nome;
+    const char* campo;
+    const char* rotulo;
+};
+
+// A group box (objectName, title) holding captioned edits side by side.
+QGroupBox* grupoDeCampos(QWidget* dono, const char* nome, const char* titulo, dataset::DataSource* fonte,
+                         std::initializer_list<CampoDoGrupo> campos)
+{
+    auto* grupo = new QGroupBox(QString::fromUtf8(titulo), dono);
+    grupo->setObjectName(QString::fromLatin1(nome));
+    auto* grade = new QGridLayout(grupo);
+    int coluna = 0;
+    for (const CampoDoGrupo& c : campos)
+        *c.edit = ui::addCaptionedEdit(grade, grupo, 0, coluna++, 1, QString::fromLatin1(c.nome), fonte,
+                                       QString::fromLatin1(c.campo), QString::fromUtf8(c.rotulo));
+    return grupo;
+}
+
 }  // namespace
 
 THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(this)
@@ -60,12 +83,10 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     auto* raiz = new QVBoxLayout(this);
     auto* cima = new QHBoxLayout;
     raiz->addLayout(cima);
-    lista = new ui::DBGrid(this);
-    lista->setObjectName(QStringLiteral("lista"));
-    lista->setDataSource(fonte);
-    lista->setColumns({{QStringLiteral("DATASAIDA"), QStringLiteral("DATA"), 80},
-                       {QStringLiteral("ORIGEM"), QStringLiteral("ORIGEM"), 160},
-                       {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 160}});
+    lista = ui::makeGrid(this, QStringLiteral("lista"), fonte,
+                         {{QStringLiteral("DATASAIDA"), QStringLiteral("DATA"), 80},
+                          {QStringLiteral("ORIGEM"), QStringLiteral("ORIGEM"), 160},
+                          {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 160}});
     lista->setMinimumSize(440, 200);
     cima->addWidget(lista, 1);
 
@@ -88,28 +109,15 @@ THistoricoViagem::THistoricoViagem(QWidget* parent) : ui::Form(parent), m_dados(
     lado->addWidget(periodo);
     lado->addStretch(1);
 
-    auto* origem = new QGroupBox(QStringLiteral("Origem"), this);
-    origem->setObjectName(QStringLiteral("origem"));
-    auto* go = new QGridLayout(origem);
-    cidadeOrigem = ui::addCaptionedEdit(go, origem, 0, 0, 1, QStringLiteral("cidadeOrigem"), fonte,
-                                        QStringLiteral("ORIGEM"), QStringLiteral("Cidade"));
-    dataSaida = ui::addCaptionedEdit(go, origem, 0, 1, 1, QStringLiteral("dataSaida"), fonte,
-                                     QStringLiteral("DATASAIDA"), QStringLiteral("Data da Saída"));
-    horaSaida = ui::addCaptionedEdit(go, origem, 0, 2, 1, QStringLiteral("horaSaida"), fonte,
-                                     QStringLiteral("HORARIOSAIDA"), QStringLiteral("Hora da Saída"));
-    kmSaida = ui::addCaptionedEdit(go, origem, 0, 3, 1, QStringLiteral("kmSaida"), fonte, QStringLiteral("KMSAIDA"),
-                                   QStringLiteral("Km (Saída)"));
-    raiz->addWidget(origem);
-    auto* destino = new QGroupBox(QStringLiteral("Destino"), this);
-    destino->setObjectName(QStringLiteral("destino"));
-    auto* gd = new QGridLayout(destino);
-    cidadeDestino = ui::addCaptionedEdit(gd, destino, 0, 0, 1, QStringLiteral("cidadeDestino"), fonte,
-                                         QStringLiteral("DESTINO"), QStringLiteral("Cidade"));
-    dataChegada = ui::addCaptionedEdit(gd, destino, 0, 1, 1, QStringLiteral("dataChegada"), fonte,
-                                       QStringLiteral("DATACHEGADA"), QStringLiteral("Data (Chegada)"));
-    horaChegada = ui::addCaptionedEdit(gd, destino, 0, 2, 1, QStringLiteral("horaChegada"), fonte,
-                                       QStringLiteral("HORARIOCHEGADA"), QStringLiteral("Hora (Chegada)"));
-    raiz->addWidget(destino);
+    raiz->addWidget(grupoDeCampos(this, "origem", "Origem", fonte,
+                                  {{&cidadeOrigem, "cidadeOrigem", "ORIGEM", "Cidade"},
+                                   {&dataSaida, "dataSaida", "DATASAIDA", "Data da Saída"},
+                                   {&horaSaida, "horaSaida", "HORARIOSAIDA", "Hora da Saída"},
+                                   {&kmSaida, "kmSaida", "KMSAIDA", "Km (Saída)"}}));
+    raiz->addWidget(grupoDeCampos(this, "destino", "Destino", fonte,
+                                  {{&cidadeDestino, "cidadeDestino", "DESTINO", "Cidade"},
+                                   {&dataChegada, "dataChegada", "DATACHEGADA", "Data (Chegada)"},
+                                   {&horaChegada, "horaChegada", "HORARIOCHEGADA", "Hora (Chegada)"}}));
     auto* baixo = new QGridLayout;
     auto* rotulo = new QLabel(QStringLiteral("Motorista"), this);
     motorista = new ui::DBLookupComboBox(this);

@@ -12,11 +12,11 @@
 #include "platform/report/Columns.h"
 #include "core/Relatorios.h"
 #include "platform/report/Report.h"
+#include "platform/ui/ReportWindow.h"
 #include "data/Datacliente.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,11 +68,7 @@ TImprimeAgendamento::TImprimeAgendamento(QWidget* parent) : ui::Form(parent), m_
     g->addWidget(horaFinal, 2, 3);
     raiz->addWidget(grupo);
 
-    auto* linha = new QHBoxLayout;
-    linha->addStretch(1);
-    imprimir = ui::makeButton(this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"), ui::MrOk);
-    linha->addWidget(imprimir);
-    raiz->addLayout(linha);
+    imprimir = ui::addButtonAtRight(raiz, this, QStringLiteral("imprimir"), QStringLiteral("Imprimir"), ui::MrOk);
 
     connect(todosPacientes, &QRadioButton::clicked, this, &TImprimeAgendamento::opcoesImpressaoClick);
     connect(pacientesDoCarro, &QRadioButton::clicked, this, &TImprimeAgendamento::opcoesImpressaoClick);
@@ -98,38 +94,37 @@ void TImprimeAgendamento::opcoesImpressaoClick()
 
 void TImprimeAgendamento::criaRelatorio()
 {
-    m_report = std::make_unique<report::Report>(QStringLiteral("relatorio"));
+    // Landscape; the date and the car under the title, the page header, the
+    // column titles and the count framed.
+    report::PageSetup folha;
+    folha.orientation = QPageLayout::Landscape;
+    const double largura = folha.printableRect().width();
+    ui::ReportDef r =
+        core::relatorios::relatorioDaUnidade(QStringLiteral("Relatório de Pacientes para Viagens"), TBAgendamento);
+    r.orientation = folha.orientation;
+    r.header.titleFont = arial(16, true);
+    r.addHeader = [this, largura](report::Report& rep, const report::PageHeader& cab) {
+        Band* topo = core::relatorios::cabecalho(rep, cab);
+        const double y = topo->height;
+        topo->addLabel({0, y, largura / 2, 6}, QStringLiteral("Data das Viagens:"), arial(12, true),
+                       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QRLabelDataViagens"))
+            ->onPrint = [this](report::TextElement&, QString& t) { t = m_dataViagens; };
+        auto* rotuloCarro = topo->addLabel({largura / 2, y, largura / 2, 6}, QStringLiteral("Carro:"), arial(12, true),
+                                           Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QRLabelCarro"));
+        rotuloCarro->onPrint = [this](report::TextElement&, QString& t) { t = m_soCarro ? m_carro : QString(); };
+        topo->height = y + 8;
+        topo->frame.top = topo->frame.bottom = true;
+        return topo;
+    };
+    r.columns = {{"HORA", "Hora Saída", 0, 28, "hh:mm"},
+                 {"HORACONSULTA", "Consulta", 28, 28, "hh:mm"},
+                 {"PACIENTE", "Paciente", 56, 110},
+                 {"DESTINO", "Destino", 166, largura - 166}};
+    m_report = ui::makeReport(r);
     relatorio = m_report.get();
-    relatorio->title = QStringLiteral("Relatório de Pacientes para Viagens");
-    relatorio->dataSet = TBAgendamento;
-    relatorio->pageSetup.paper = QPageSize::A4;
-    relatorio->pageSetup.orientation = QPageLayout::Landscape;
-    const double largura = relatorio->pageSetup.printableRect().width();
+    relatorio->band(BandType::ColumnHeader)->frame.bottom = true;
+
     const int esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-
-    report::PageHeader cab;
-    cab.title = QStringLiteral("Relatório de Pacientes para Viagens");
-    cab.titleFont = arial(16, true);
-    Band* topo = core::relatorios::cabecalho(*relatorio, cab);
-    const double y = topo->height;
-    topo->addLabel({0, y, largura / 2, 6}, QStringLiteral("Data das Viagens:"), arial(12, true), esquerda,
-                   QStringLiteral("QRLabelDataViagens"))
-        ->onPrint = [this](report::TextElement&, QString& t) { t = m_dataViagens; };
-    auto* rotuloCarro = topo->addLabel({largura / 2, y, largura / 2, 6}, QStringLiteral("Carro:"), arial(12, true),
-                                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QRLabelCarro"));
-    rotuloCarro->onPrint = [this](report::TextElement&, QString& t) { t = m_soCarro ? m_carro : QString(); };
-    topo->height = y + 8;
-    topo->frame.top = topo->frame.bottom = true;
-
-    Band* titulos = relatorio->addBand(BandType::ColumnHeader, 7, QStringLiteral("titulos"));
-    titulos->frame.bottom = true;
-    Band* detalhe = relatorio->addBand(BandType::Detail, 5, QStringLiteral("detalhe"));
-    report::addColumns(titulos, detalhe, TBAgendamento,
-                       {{"HORA", "Hora Saída", 0, 28, "hh:mm"},
-                        {"HORACONSULTA", "Consulta", 28, 28, "hh:mm"},
-                        {"PACIENTE", "Paciente", 56, 110},
-                        {"DESTINO", "Destino", 166, largura - 166}});
-
     Band* resumo = relatorio->addBand(BandType::Summary, 9, QStringLiteral("resumo"));
     resumo->frame.top = resumo->frame.bottom = true;
     resumo->addLabel({0, 2, 40, 5}, QStringLiteral("Total de Pacientes:"), arial(10, true), esquerda,

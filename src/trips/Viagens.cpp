@@ -42,15 +42,24 @@ ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, dataset::Dat
     return static_cast<ui::DBLookupComboBox*>(ui::addRecordField(grade, dono, fonte, campo, [] {}));
 }
 
+std::tuple<ui::DBEdit*, ui::DBEdit*, ui::DBEdit*> linhaDaViagem(QGridLayout* grade, QWidget* dono,
+                                                                dataset::DataSource* fonte)
+{
+    return {ui::addCaptionedEdit(grade, dono, 0, 0, 1, QStringLiteral("horaSaida"), fonte, QStringLiteral("HORA"),
+                                 QStringLiteral("Hora Saída")),
+            ui::addCaptionedEdit(grade, dono, 0, 1, 2, QStringLiteral("paciente"), fonte, QStringLiteral("PACIENTE"),
+                                 QStringLiteral("Paciente")),
+            ui::addCaptionedEdit(grade, dono, 0, 3, 1, QStringLiteral("destino"), fonte, QStringLiteral("DESTINO"),
+                                 QStringLiteral("Destino"))};
+}
+
 ui::DBGrid* listaDeAgendamentos(QWidget* dono, dataset::DataSource* fonte)
 {
-    auto* grade = new ui::DBGrid(dono);
-    grade->setObjectName(QStringLiteral("lista"));
-    grade->setDataSource(fonte);
-    grade->setColumns({{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
-                       {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 240},
-                       {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 180},
-                       {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70}});
+    auto* grade = ui::makeGrid(dono, QStringLiteral("lista"), fonte,
+                               {{QStringLiteral("HORA"), QStringLiteral("HORA"), 60},
+                                {QStringLiteral("PACIENTE"), QStringLiteral("PACIENTE"), 240},
+                                {QStringLiteral("DESTINO"), QStringLiteral("DESTINO"), 180},
+                                {QStringLiteral("HORACONSULTA"), QStringLiteral("CONSULTA"), 70}});
     grade->setMinimumSize(580, 220);
     return grade;
 }

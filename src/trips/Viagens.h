@@ -5,6 +5,8 @@
 // the monthly schedule spreadsheet. The program calls it at start-up.
 // Also the pieces the two appointment windows share.
 
+#include <tuple>
+
 class QGridLayout;
 class QWidget;
 
@@ -14,6 +16,7 @@ class DataSource;
 }  // namespace vitaro::dataset
 
 namespace vitaro::ui {
+class DBEdit;
 class DBGrid;
 class DBLookupComboBox;
 }  // namespace vitaro::ui
@@ -27,6 +30,12 @@ void registraJanelas();
 // coluna) of the grid, the box on the row below.
 ui::DBLookupComboBox* caixaSetor(QGridLayout* grade, QWidget* dono, dataset::DataSource* fonte, dataset::DataSet* locais,
                                  int linha, int coluna, int largura);
+
+// The first row of an appointment's fields on `fonte`, on the grid's first
+// two rows: "Hora Saída", "Paciente" (two columns wide) and "Destino", in
+// that order.
+std::tuple<ui::DBEdit*, ui::DBEdit*, ui::DBEdit*> linhaDaViagem(QGridLayout* grade, QWidget* dono,
+                                                                dataset::DataSource* fonte);
 
 // The list of appointments on `fonte`: departure, patient, destination and
 // consultation time.

@@ -5,10 +5,14 @@
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/Masks.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/MonthCalendar.h"
 
 #include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vitaro::ui {
 
@@ -22,7 +26,7 @@ std::optional<QDate> DayView::read() const
         return std::nullopt;
     }
     diaSemana->setText(dataset::diadasemana(*data));
-    calendario->setDate(*data);
+    if (calendario) calendario->setDate(*data);
     return data;
 }
 
@@ -52,6 +56,48 @@ DayView addDayView(QWidget* parent, QBoxLayout* column)
     v.calendario->setDateBox(v.dia);
     column->addWidget(v.calendario);
     return v;
+}
+
+DayWindow::DayWindow(QWidget* parent) : Form(parent)
+{
+    m_raiz = new QHBoxLayout(this);
+    m_coluna = new QVBoxLayout;
+    m_raiz->addLayout(m_coluna);
+    m_dia = addDayView(this, m_coluna);
+    diaSemana = m_dia.diaSemana;
+    dia = m_dia.dia;
+    calendario = m_dia.calendario;
+}
+
+QPushButton* DayWindow::addButton(const QString& name, const QString& caption)
+{
+    QPushButton* b = makeButton(this, name, caption);
+    b->setFlat(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    m_coluna->addWidget(b);
+    return b;
+}
+
+DBGrid* DayWindow::addList(const QString& name, dataset::DataSource* fonte, const QVector<GridColumn>& columns)
+{
+    m_coluna->addStretch(1);
+    DBGrid* lista = makeGrid(this, name, fonte, columns);
+    m_raiz->addWidget(lista, 1);
+    setFixedSize(795, 461);
+    pinAt(QPoint(0, 87));
+    onClose = [fonte] { fonte->dataSet()->close(); };
+    return lista;
+}
+
+void DayWindow::diaChange()
+{
+    if (const std::optional<QDate> data = m_dia.read()) mostraDia(*data);
+}
+
+void DayWindow::showToday()
+{
+    connect(dia, &QLineEdit::textChanged, this, &DayWindow::diaChange);
+    m_dia.showToday();
 }
 
 }  // namespace vitaro::ui

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QTimer>
 
@@ -179,6 +180,17 @@ Button* makeButton(QWidget* parent, const QString& objectName, const QString& ca
     auto* b = new Button(caption, parent, modalResult);
     b->setObjectName(objectName);
     b->setAutoDefault(false);
+    return b;
+}
+
+Button* addButtonAtRight(QBoxLayout* column, QWidget* parent, const QString& objectName, const QString& caption,
+                         int modalResult)
+{
+    auto* linha = new QHBoxLayout;
+    linha->addStretch(1);
+    Button* b = makeButton(parent, objectName, caption, modalResult);
+    linha->addWidget(b);
+    column->addLayout(linha);
     return b;
 }
 

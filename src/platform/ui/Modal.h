@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QBoxLayout;
 class QDialog;
 class QWidget;
 
@@ -59,6 +60,10 @@ public:
 // A button of a window: named (objectName, as tests find it), not taking
 // Enter unless made the default, with a modal result when given.
 Button* makeButton(QWidget* parent, const QString& objectName, const QString& caption, int modalResult = MrNone);
+// The same button alone at the right of a row added to `column` (a
+// window's print button under its contents).
+Button* addButtonAtRight(QBoxLayout* column, QWidget* parent, const QString& objectName, const QString& caption,
+                         int modalResult = MrNone);
 
 // Runs `action` once the event handler now running returns (its event
 // delivery ends, normally or by an error); right away when called outside

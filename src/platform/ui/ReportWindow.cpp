@@ -21,7 +21,7 @@ std::unique_ptr<report::Report> makeReport(const ReportDef& def)
     r->title = def.header.title;
     r->dataSet = def.dataSet;
     r->pageSetup.paper = QPageSize::A4;
-    r->pageSetup.orientation = QPageLayout::Portrait;
+    r->pageSetup.orientation = def.orientation;
     if (def.addHeader) def.addHeader(*r, def.header);
     else report::addPageHeader(*r, def.header);
     if (def.columnHeader) {

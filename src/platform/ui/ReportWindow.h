@@ -79,9 +79,11 @@ struct ReportDef {
     // in a band of its own making (a group's header) and lays the columns
     // itself.
     bool columnHeader = true;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;  // on A4
 };
 
-// The report on A4 portrait, with its header, columns and summary.
+// The report on A4 (portrait unless the definition says otherwise), with its
+// header, columns and summary.
 std::unique_ptr<report::Report> makeReport(const ReportDef& def);
 // Sets the report's subtitle line (the header's Subtitulo), if it has one.
 void setSubtitle(report::Report& r, const QString& text);
