@@ -7,17 +7,11 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 class QBoxLayout;
 class QLabel;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBGrid;
-class DBEdit;
-class DBComboBox;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::core {
 

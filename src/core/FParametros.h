@@ -7,16 +7,10 @@
 // Datacliente->TBPadrao again.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Forward.h"
 
 class QCheckBox;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBCheckBox;
-class DBEdit;
-class DBGrid;
-class SpinEdit;
-}  // namespace vitaro::ui
 
 namespace vitaro::core {
 

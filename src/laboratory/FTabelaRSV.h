@@ -8,14 +8,9 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 class QPushButton;
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::laboratory {
 

@@ -17,6 +17,7 @@
 // "Dados do Exame" (the patient's name, age, collection date, clinician).
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Forward.h"
 
 #include <QString>
 
@@ -26,18 +27,6 @@ class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBEdit;
-class DBMemo;
-class DBComboBox;
-class DBText;
-}  // namespace vitaro::ui
 
 namespace vitaro::laboratory {
 

@@ -18,22 +18,9 @@
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtonRow.h"
 #include "patients/PaginaPedidos.h"
+#include "platform/ui/Forward.h"
 
 class QPushButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBComboBox;
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-class DBText;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 class TCadAss;

@@ -17,6 +17,7 @@
 // search area and closing as each page declares.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Forward.h"
 
 #include <QString>
 
@@ -26,21 +27,6 @@
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-class LocalProvider;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class Page;
-class DBEdit;
-class DBGrid;
-class MaskEdit;
-class PageControl;
-class PageHost;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

@@ -11,6 +11,7 @@
 // Each is created on every use and shown modally.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Forward.h"
 
 #include <QString>
 
@@ -19,17 +20,6 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBGrid;
-class DBMemo;
-class DBText;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

@@ -14,17 +14,12 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/ReportWindow.h"
+#include "platform/ui/Forward.h"
 
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QStackedLayout;
-
-namespace vitaro::ui {
-class DBGrid;
-class DBLookupComboBox;
-class WindowKeys;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

@@ -6,13 +6,9 @@
 // opening finds the order last chosen.
 
 #include "platform/ui/ReportWindow.h"
+#include "platform/ui/Forward.h"
 
 #include <memory>
-
-namespace vitaro::dataset {
-class DataSet;
-class LocalProvider;
-}  // namespace vitaro::dataset
 
 namespace vitaro::patients {
 

@@ -19,23 +19,11 @@
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtonRow.h"
 #include "patients/PaginaPedidos.h"
+#include "platform/ui/Forward.h"
 
 #include <memory>
 
 class QPushButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-class DBText;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

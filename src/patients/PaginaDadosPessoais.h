@@ -8,15 +8,10 @@
 
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 class QLabel;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

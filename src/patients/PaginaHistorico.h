@@ -9,6 +9,7 @@
 // only on a row the list shows, of the patient current now.
 
 #include "platform/ui/Pages.h"
+#include "platform/ui/Forward.h"
 
 #include <QString>
 
@@ -18,12 +19,6 @@ class QPushButton;
 namespace vitaro::dataset {
 class DataSet;
 }
-
-namespace vitaro::ui {
-class DBGrid;
-class DBText;
-class MaskEdit;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

@@ -6,6 +6,7 @@
 // the category and this workstation's site.
 
 #include "platform/ui/Pages.h"
+#include "platform/ui/Forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,13 +21,6 @@ class DataSet;
 namespace vitaro::dataset {
 class DataSource;
 }
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-class DBText;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

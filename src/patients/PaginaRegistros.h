@@ -13,6 +13,7 @@
 
 #include "platform/ui/Pages.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 #include <QVariant>
 
@@ -23,14 +24,6 @@ class QVBoxLayout;
 namespace vitaro::dataset {
 class DataSource;
 }
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-class RecordButtons;
-struct GridColumn;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

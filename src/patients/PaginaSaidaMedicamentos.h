@@ -15,23 +15,13 @@
 
 #include "platform/ui/Pages.h"
 #include "patients/Recibo.h"
+#include "platform/ui/Forward.h"
 
 #include <QStringList>
 #include <QVariant>
 
 class QLineEdit;
 class QPushButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBGrid;
-class MaskEdit;
-class WindowKeys;
-}  // namespace vitaro::ui
 
 namespace vitaro::patients {
 

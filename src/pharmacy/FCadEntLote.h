@@ -11,14 +11,10 @@
 #include "platform/ui/Form.h"
 
 #include "core/DadosJanela.h"
+#include "platform/ui/Forward.h"
 
 class QLineEdit;
 class QPushButton;
-
-namespace vitaro::ui {
-class MaskEdit;
-class WindowKeys;
-}  // namespace vitaro::ui
 
 namespace vitaro::pharmacy {
 

@@ -16,20 +16,12 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 #include <functional>
 
 class QGroupBox;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class PageControl;
-class PageHost;
-class RecordButtons;
-class SearchFrame;
-}  // namespace vitaro::ui
 
 namespace vitaro::registries {
 

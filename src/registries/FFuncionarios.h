@@ -9,16 +9,13 @@
 // closed.
 
 #include "platform/ui/RecordWindow.h"
+#include "platform/ui/Forward.h"
 
 #include <QColor>
 #include <QString>
 #include <QVector>
 
 class QComboBox;
-
-namespace vitaro::ui {
-class DBCheckBox;
-}  // namespace vitaro::ui
 
 namespace vitaro::registries {
 

@@ -18,6 +18,7 @@
 #include "surveillance/Documentos.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 #include <memory>
 
@@ -33,14 +34,6 @@ class DataSet;
 namespace vitaro::report {
 class Report;
 }
-
-namespace vitaro::ui {
-class DBGrid;
-class PageControl;
-class PageHost;
-class RecordButtons;
-class SearchFrame;
-}  // namespace vitaro::ui
 
 namespace vitaro::surveillance {
 

@@ -12,23 +12,13 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
 #include "platform/ui/RecordWindow.h"
+#include "platform/ui/Forward.h"
 
 #include <QDate>
 
 class QGridLayout;
 class QPushButton;
 class QVBoxLayout;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBGrid;
-class MaskEdit;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::surveillance {
 
