@@ -12,18 +12,12 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 #include <QPointer>
 
 class QLabel;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBGrid;
-class DBEdit;
-class MaskEdit;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::agenda {
 

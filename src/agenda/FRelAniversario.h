@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 
 #include "core/DadosJanela.h"
+#include "platform/ui/Forward.h"
 
 #include <QStringList>
 
@@ -16,11 +17,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
 
 namespace vitaro::report {
 class Report;

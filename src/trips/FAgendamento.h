@@ -10,17 +10,12 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Forward.h"
 
 #include <QDate>
 
 class QLabel;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBGrid;
-class MaskEdit;
-class MonthCalendar;
-}  // namespace vitaro::ui
 
 namespace vitaro::trips {
 

@@ -7,17 +7,11 @@
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 class QComboBox;
 class QGroupBox;
 class QPushButton;
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::trips {
 

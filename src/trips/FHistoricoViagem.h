@@ -7,16 +7,9 @@
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 class QPushButton;
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-class MaskEdit;
-class RecordButtons;
-}  // namespace vitaro::ui
 
 namespace vitaro::trips {
 

@@ -6,6 +6,7 @@
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Forward.h"
 
 #include <memory>
 
@@ -16,11 +17,6 @@ class QRadioButton;
 namespace vitaro::report {
 class Report;
 }
-
-namespace vitaro::ui {
-class DBLookupComboBox;
-class MaskEdit;
-}  // namespace vitaro::ui
 
 namespace vitaro::trips {
 

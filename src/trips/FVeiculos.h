@@ -5,12 +5,9 @@
 // trip board.
 
 #include "platform/ui/RecordWindow.h"
+#include "platform/ui/Forward.h"
 
 class QPushButton;
-
-namespace vitaro::ui {
-class DBComboBox;
-}  // namespace vitaro::ui
 
 namespace vitaro::trips {
 

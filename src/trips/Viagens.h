@@ -10,16 +10,7 @@
 class QGridLayout;
 class QWidget;
 
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
-namespace vitaro::ui {
-class DBEdit;
-class DBGrid;
-class DBLookupComboBox;
-}  // namespace vitaro::ui
+#include "platform/ui/Forward.h"
 
 namespace vitaro::trips {
 
