@@ -6,6 +6,8 @@
 
 #include "agenda/Agenda.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "agenda/FCadCompromissos.h"
@@ -44,31 +46,14 @@ QStringList coluna(dataset::DataSet* ds, const char* campo)
 // The preview of what `botao` prints.
 Document imprime(QWidget* janela, const QString& botao)
 {
-    Document shown;
-    test::ScriptedModals modals;
-    modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-        shown = qobject_cast<report::PreviewWindow*>(&d)->document();
-        test::click(&d, QStringLiteral("Fechar"));
-    });
-    test::click(janela, botao);
-    return shown;
+    return test::previewDe(janela, botao).value_or(Document{});
 }
 
 }  // namespace
 
-class TstAgendaRemoto : public QObject {
+class TstAgendaRemoto : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-
-    template <class T>
-    T* abre(const char* acao, const char* classe)
-    {
-        test::trigger(core::F_Menu, QString::fromLatin1(acao));
-        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
-        return ws.isEmpty() ? nullptr : qobject_cast<T*>(ws.first());
-    }
     int conta(const QString& sql) { return m_fx->scalar(sql).toInt(); }
 
 private slots:
@@ -76,9 +61,8 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\nAcesso=remoto\n"));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(test::Estacao::iniDaUnidade(true));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
         const QString contato = QStringLiteral("INSERT INTO CONTATOS (CODIGO, NOME, NASCIMENTO) VALUES (?, ?, ?)");
@@ -93,17 +77,10 @@ private slots:
         QVERIFY(m_fx->dm);
         QVERIFY(m_fx->entra(1));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
     }
 
-    void cleanup()
-    {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
-        core::F_Menu = nullptr;
-        m_fx.reset();
-    }
+    void cleanup() { encerra(); }
 
     // A contact born on 29 February saved and changed at once (its code
     // learned from the server); a name longer than its column cut as typed;
@@ -111,7 +88,7 @@ private slots:
     // month, and an empty month printed with its total 0.
     void contactsAndBirthdays()
     {
-        auto* w = abre<TContatos>("cadastrarContatos", "TContatos");
+        auto* w = test::abreDoMenu<TContatos>("cadastrarContatos", "TContatos");
         QVERIFY(w);
         dataset::DataSet* ds = data::Datacliente->TBContatos;
         QVERIFY(ds->remoteServer());
@@ -130,7 +107,7 @@ private slots:
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT CIDADE FROM CONTATOS WHERE CODIGO = 11")).toString(),
                  QStringLiteral("Itu"));
 
-        auto* a = abre<TRelAniversario>("aniversariantes", "TRelAniversario");
+        auto* a = test::abreDoMenu<TRelAniversario>("aniversariantes", "TRelAniversario");
         QVERIFY(a);
         QCOMPARE(a->mes->currentText(), QStringLiteral("03 - Março"));  // the fixture's clock
         QCOMPARE(coluna(a->Q, "NOME"), QStringList{"MARÇO"});
@@ -158,7 +135,7 @@ private slots:
     // the printed day counts its rows, an empty day 0.
     void commitmentsOfADay()
     {
-        auto* w = abre<TCompromissos>("compromissos", "TCompromissos");
+        auto* w = test::abreDoMenu<TCompromissos>("compromissos", "TCompromissos");
         QVERIFY(w);
         QVERIFY(w->QCompromissos->remoteServer());
         QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));

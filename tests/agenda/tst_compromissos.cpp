@@ -9,6 +9,8 @@
 
 #include "agenda/Agenda.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "agenda/FCadCompromissos.h"
@@ -60,10 +62,8 @@ QStringList linhas(ui::DBGrid* grid, int primeira = 0)
 
 }  // namespace
 
-class TstCompromissos : public QObject {
+class TstCompromissos : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     void compromisso(const QDate& data, const QTime& hora, const QString& local, const QString& oque)
     {
@@ -86,13 +86,7 @@ class TstCompromissos : public QObject {
 
     TCompromissos* abre()
     {
-        if (!core::F_Menu) {
-            core::F_Menu = new core::TF_Menu;
-            core::F_Menu->show();
-        }
-        test::trigger(core::F_Menu, QStringLiteral("compromissos"));
-        const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TCompromissos"));
-        return ws.isEmpty() ? nullptr : qobject_cast<TCompromissos*>(ws.first());
+        return test::abreDoMenu<TCompromissos>(QStringLiteral("compromissos"), QStringLiteral("TCompromissos"));
     }
 
     // "CADASTRAR COMPROMISSO" with the script run on the register.
@@ -106,14 +100,7 @@ class TstCompromissos : public QObject {
 
     static Document imprime(TCompromissos* w)
     {
-        Document shown;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-            shown = qobject_cast<report::PreviewWindow*>(&d)->document();
-            test::click(&d, QStringLiteral("Fechar"));
-        });
-        test::click(w, QStringLiteral("imprimirCompromissos"));
-        return shown;
+        return test::previewDe(w, QStringLiteral("imprimirCompromissos")).value_or(Document{});
     }
 
 private slots:
@@ -121,16 +108,11 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         QVERIFY(m_fx->postoCentral());
     }
 
-    void cleanup()
-    {
-        m_fx.reset();
-        core::F_Menu = nullptr;
-    }
+    void cleanup() { encerra(); }
 
     // ------------------------------------------------------------ day view
 

@@ -9,6 +9,8 @@
 #include "agenda/Agenda.h"
 #include "platform/ui/Beep.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "agenda/FContatos.h"
@@ -66,10 +68,8 @@ QStringList coluna(dataset::DataSet* ds, const char* campo)
 
 }  // namespace
 
-class TstContatos : public QObject {
+class TstContatos : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     void contato(int codigo, const QString& nome, const QDate& nascimento = {}, const QString& endereco = {},
                  const QString& telefone = {})
@@ -84,32 +84,13 @@ class TstContatos : public QObject {
 
     // Opens a window from the main window's menu, as the user does; the
     // newest window of the class.
-    template <class T>
-    T* abre(const char* acao, const char* classe)
-    {
-        if (!core::F_Menu) {
-            core::F_Menu = new core::TF_Menu;
-            core::F_Menu->show();
-        }
-        test::trigger(core::F_Menu, QString::fromLatin1(acao));
-        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
-        return ws.isEmpty() ? nullptr : qobject_cast<T*>(ws.first());
-    }
-    TContatos* abreContatos() { return abre<TContatos>("cadastrarContatos", "TContatos"); }
-    TRelAniversario* abreAniversarios() { return abre<TRelAniversario>("aniversariantes", "TRelAniversario"); }
+    TContatos* abreContatos() { return test::abreDoMenu<TContatos>("cadastrarContatos", "TContatos"); }
+    TRelAniversario* abreAniversarios() { return test::abreDoMenu<TRelAniversario>("aniversariantes", "TRelAniversario"); }
 
     // "Imprimir": the pages the preview showed.
     static Document imprime(TRelAniversario* w)
     {
-        Document shown;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-            shown = qobject_cast<report::PreviewWindow*>(&d)->document();
-            test::click(&d, QStringLiteral("Fechar"));
-        });
-        test::click(w, QStringLiteral("imprimir"));
-        if (modals.shown() != QStringList{QStringLiteral("PreviewWindow")}) qWarning() << "shown:" << modals.shown();
-        return shown;
+        return test::previewDe(w, QStringLiteral("imprimir")).value_or(Document{});
     }
 
     // Contacts of several months; in February two born on the 3rd, one on
@@ -131,16 +112,11 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         QVERIFY(m_fx->postoCentral());
     }
 
-    void cleanup()
-    {
-        m_fx.reset();
-        core::F_Menu = nullptr;
-    }
+    void cleanup() { encerra(); }
 
     // ------------------------------------------------------------ contacts
 

@@ -11,6 +11,8 @@
 #include "patients/FCadAss.h"
 #include "core/Config.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Preview.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "laboratory/FBioquimica.h"
@@ -102,11 +104,9 @@ double largura(const QString& t)
 
 }  // namespace
 
-class TstImpressos : public QObject {
+class TstImpressos : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     data::TDatacliente* dm() { return data::Datacliente; }
 
     // The text columns of a table with their length.
@@ -147,10 +147,9 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, CIDADE) VALUES (1, ?, ?, ?, ?)"),
                    {larga(30, QLatin1Char('N')), larga(25, QLatin1Char('U')), larga(15, QLatin1Char('S')), larga(25, QLatin1Char('C'))});
         m_fx->exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR, EXAMES) VALUES "
@@ -160,16 +159,12 @@ private slots:
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         QVERIFY(m_fx->escolheUnidade(1));
         QVERIFY(m_fx->entra(1));
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
     }
 
     void cleanup()
     {
-        test::CoreFixture::closeAllWindows();
-        m_msgs.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
+        encerra();
         system::setFixedNow({});
     }
 
@@ -295,11 +290,7 @@ private slots:
 
         QWidget* w = ui::ChamaFormulario(QStringLiteral("TVisaReclamacoes"));
         QVERIFY(w);
-        test::ScriptedModals modals;
-        Document doc;
-        modals.on(QStringLiteral("PreviewWindow"),
-                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("imprimirReclamacao"));
+        const Document doc = test::previewDe(w, QStringLiteral("imprimirReclamacao")).value_or(Document{});
         QVERIFY(!doc.isEmpty());
         emPdf(doc, QStringLiteral("reclamacao"));
         const QStringList cut = cortados(doc);
@@ -333,11 +324,7 @@ private slots:
         test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("31/03/2024"));
         test::click(w, QStringLiteral("saidaMedicamentos"));
         test::click(w, QStringLiteral("agruparPorPaciente"));
-        test::ScriptedModals modals;
-        Document doc;
-        modals.on(QStringLiteral("PreviewWindow"),
-                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("imprimir"));
+        const Document doc = test::previewDe(w, QStringLiteral("imprimir")).value_or(Document{});
         QVERIFY(!doc.isEmpty());
         emPdf(doc, QStringLiteral("saidas-por-paciente"));
         const QStringList cut = cortados(doc);
@@ -365,11 +352,7 @@ private slots:
         QWidget* w = ui::ChamaFormulario(QStringLiteral("TFluxo"));
         QVERIFY(w);
         auto imprime = [&] {
-            test::ScriptedModals modals;
-            Document doc;
-            modals.on(QStringLiteral("PreviewWindow"),
-                      [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-            test::click(w, QStringLiteral("imprimir"));
+            const Document doc = test::previewDe(w, QStringLiteral("imprimir")).value_or(Document{});
             QString unidade;
             if (!doc.pages.empty())
                 for (const report::PageItem* it : doc.pages.front().itemsOf(QStringLiteral("Unidade"))) unidade += it->text;

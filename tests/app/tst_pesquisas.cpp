@@ -12,6 +12,8 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/fixtures/Estacao.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/app/TodasAsJanelas.h"
 #include "patients/FCadCid10.h"
 #include "pharmacy/Farmacia.h"
 #include "platform/ui/FormManager.h"
@@ -89,12 +91,10 @@ QStringList valores(dataset::DataSet* ds, const QString& campo)
 
 }  // namespace
 
-class TstPesquisas : public QObject {
+class TstPesquisas : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<test::Estacao> m_estacao;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     std::optional<bool> m_remoto;  // how the workstation is connected now
     QPointer<QWidget> m_janela;
 
@@ -105,30 +105,18 @@ class TstPesquisas : public QObject {
         if (m_remoto == remoto) return;
         test::CoreFixture::closeAllWindows();
         core::F_Menu = nullptr;
-        m_fx->writeIni(remoto ? QStringLiteral("[Vitaro]\nUnidade=1\nAcesso=remoto\n")
-                              : QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_estacao->conecta(*m_fx->db, remoto);
-        QVERIFY(m_estacao->dm);
+        m_estacao->abre(*m_fx->db, remoto);
+        if (QTest::currentTestFailed()) return;
         m_remoto = remoto;
-        data::Datacliente->TBFuncionarios->open();
-        QVERIFY(data::Datacliente->TBFuncionarios->locate(QStringLiteral("CODIGO"), 1));
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
     }
 
 private slots:
     void initTestCase()
     {
-        registries::registraJanelas();
-        surveillance::registraJanelas();
-        patients::registraJanelas();
-        pharmacy::registraJanelas();
-        agenda::registraJanelas();
-        trips::registraJanelas();
-        laboratory::registraJanelas();
+        test::registraTodasAsJanelas();
 
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
         // Each registry holds the name searched for, spelled with its
@@ -182,11 +170,9 @@ private slots:
 
     void cleanupTestCase()
     {
-        m_msgs.reset();
         test::CoreFixture::closeAllWindows();
-        core::F_Menu = nullptr;
         m_estacao.reset();
-        m_fx.reset();
+        encerra();
     }
 
     void init()

@@ -15,6 +15,8 @@
 #include "patients/FConsulta.h"
 #include "patients/FVisualizacao.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/app/TodasAsJanelas.h"
 #include "core/FCadSenha.h"
 #include "core/FCapFoto.h"
 #include "core/FMotivoExclusao.h"
@@ -189,22 +191,13 @@ QStringList cutCaptions(QWidget* w)
 
 }  // namespace
 
-class TstWindows : public QObject {
+class TstWindows : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
 private slots:
     void initTestCase()
     {
-        registries::registraJanelas();
-        surveillance::registraJanelas();
-        patients::registraJanelas();
-        pharmacy::registraJanelas();
-        agenda::registraJanelas();
-        trips::registraJanelas();
-        laboratory::registraJanelas();
+        test::registraTodasAsJanelas();
         // As the program registers the patients window (app/main.cpp).
         ui::FormManager::instance().registerForm(
             QStringLiteral("TCadAss"), [] { return patients::CadAss = new patients::TCadAss; }, ui::Opening::KeptHidden);
@@ -218,21 +211,14 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         QVERIFY(m_fx->postoCentral({"Y", "Y", "Y", "Y", "Y"}));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         patients::CadAss = new patients::TCadAss;  // created hidden, as at start-up
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
     }
 
-    void cleanup()
-    {
-        m_msgs.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
-    }
+    void cleanup() { encerra(); }
 
     void everyWindowFits_data()
     {

@@ -150,10 +150,9 @@ void clicaArquivo(TCapFoto* w, const QString& nome)
 
 }  // namespace
 
-class TstCapFoto : public QObject {
+class TstCapFoto : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_origem;  // where the user's pictures are
     std::unique_ptr<QTemporaryDir> m_fotos;   // the site's photo folder (DIRETORIOFOTOS is 30 characters)
 
@@ -177,11 +176,21 @@ class TstCapFoto : public QObject {
     QString origem(const QString& nome) const { return m_origem->filePath(nome); }
     QString foto(const QString& nome) const { return m_fotos->filePath(nome); }
 
+    // The capture window shown on the user's pictures, with `arquivo`
+    // clicked in its list when given.
+    QPointer<TCapFoto> abreNaOrigem(const QString& arquivo = {})
+    {
+        QPointer<TCapFoto> w = new TCapFoto;
+        w->show();
+        w->setPasta(m_origem->path());
+        if (!arquivo.isEmpty()) clicaArquivo(w, arquivo);
+        return w;
+    }
+
 private slots:
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_origem = std::make_unique<QTemporaryDir>();
         m_fotos = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vf-XXXXXX"));
         QVERIFY(m_origem->isValid() && m_fotos->isValid());
@@ -190,7 +199,7 @@ private slots:
 
     void cleanup()
     {
-        m_fx.reset();
+        encerra();
         m_origem.reset();
         m_fotos.reset();
     }
@@ -509,9 +518,7 @@ private slots:
         grava(metades(), origem("f.jpg"), "JPG");
         grava(seisPixels(), origem("g.bmp"), "BMP");
         ui::ScriptedMessages msgs;
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
+        QPointer<TCapFoto> w = abreNaOrigem();
         QVERIFY(!w->rotacionar->isEnabled() && !w->selecionarFoto->isEnabled() && !w->tamanhoNatural->isEnabled());
 
         clicaArquivo(w, QStringLiteral("f.jpg"));
@@ -542,10 +549,7 @@ private slots:
     {
         grava(metades(), origem("a.jpg"), "JPG");
         grava(seisPixels(), origem("b.bmp"), "BMP");
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("a.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("a.jpg"));
         QVERIFY(w->visualizacao->hasScaledContents());
         test::click(w, QStringLiteral("tamanhoNatural"));
         QVERIFY(!w->visualizacao->hasScaledContents());
@@ -570,10 +574,7 @@ private slots:
         const QByteArray original = bytes(origem("a.bmp"));
         ui::ScriptedMessages msgs;
         msgs.answer(resposta);
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("a.bmp"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("a.bmp"));
         test::click(w, QStringLiteral("rotacionar"));
         test::click(w, QStringLiteral("converteBmpEmJpg"));
 
@@ -600,10 +601,7 @@ private slots:
         grava(metades(), origem("p.jpg"), "JPG");
         ui::ScriptedMessages msgs;
         msgs.answer(ui::MbNo);
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("p.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("p.jpg"));
         test::click(w, QStringLiteral("converteJpgEmBmp"));
         QCOMPARE(arquivos(m_origem->path()), QStringList{"p.bmp"});
         QCOMPARE(bitsPorPixelBmp(origem("p.bmp")), 24);
@@ -620,10 +618,7 @@ private slots:
         f.write("texto");
         f.close();
         ui::ScriptedMessages msgs;
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("falsa.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("falsa.jpg"));
         QCOMPARE(msgs.shown().size(), 1);
         QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Error);
         QVERIFY(msgs.last().contains(QStringLiteral("falsa.jpg")));
@@ -693,10 +688,7 @@ private slots:
         ui::ScriptedMessages msgs;
         msgs.answer(ui::MbYes);
         core::TipoFoto = 1;
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("nova.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("nova.jpg"));
         test::click(w, QStringLiteral("rotacionar"));
         test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(arquivos(m_fotos->path()), QStringList{"P12345.jpg"});
@@ -710,10 +702,7 @@ private slots:
         ui::ScriptedMessages msgs;
         msgs.answer(ui::MbNo);
         core::TipoFoto = 3;
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("foto.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("foto.jpg"));
         test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("A pasta de fotos desta unidade não está configurada. Configure-a em "
                                                     "Configurações > Parâmetros Gerais > Diretório de Fotos.")});
@@ -727,10 +716,7 @@ private slots:
         ui::ScriptedMessages msgs;
         msgs.answer(ui::MbNo);
         core::TipoFoto = 1;
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("foto.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("foto.jpg"));
         test::click(w, QStringLiteral("selecionarFoto"));
         // Refused before the question: nothing written, nothing deleted.
         QCOMPARE(msgs.shown().size(), 1);
@@ -746,10 +732,7 @@ private slots:
         grava(metades(), origem("foto.jpg"), "JPG");
         ui::ScriptedMessages msgs;
         core::TipoFoto = 2;
-        QPointer<TCapFoto> w = new TCapFoto;
-        w->show();
-        w->setPasta(m_origem->path());
-        clicaArquivo(w, QStringLiteral("foto.jpg"));
+        QPointer<TCapFoto> w = abreNaOrigem(QStringLiteral("foto.jpg"));
         test::click(w, QStringLiteral("selecionarFoto"));
         QCOMPARE(msgs.texts(), QStringList());
         QVERIFY(QFile::exists(origem("foto.jpg")));

@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FParametros.h"
@@ -26,10 +27,8 @@ const QString kSalvar = QStringLiteral("Salvar alterações ?");
 const QString kExclusao = QStringLiteral("A exclusão pode afetar o funcionamento do sistema. Confirma a exclusão ?");
 }  // namespace
 
-class TstConfig : public QObject {
+class TstConfig : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     // The main window as after a login on this workstation (Unidade=2).
     void mainWindow()
@@ -37,8 +36,7 @@ class TstConfig : public QObject {
         ui::ScriptedMessages quiet;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("TConfig"), [](QDialog&) {});
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
     }
 
     TConfig* openConfig()
@@ -59,13 +57,12 @@ class TstConfig : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=2\n"));
         m_fx->addSite(1, QStringLiteral("Posto Norte"));
     }
 
-    void cleanup() { m_fx.reset(); }
+    void cleanup() { encerra(); }
 
     // ----- TConfig
 
@@ -199,8 +196,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(int, expected);
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n") +
-                       (stored == QLatin1String("-") ? QString() : QStringLiteral("TamanhoFonte=%1\n").arg(stored)));
+        m_fx->writeIni(test::Estacao::iniDaUnidade(
+            false, stored == QLatin1String("-") ? QString() : QStringLiteral("TamanhoFonte=%1\n").arg(stored)));
         ui::ScriptedMessages msgs;
         QPointer<TParametros> w = openParametros();
         if (!typed.isEmpty()) {

@@ -30,6 +30,24 @@ private:
     void elsewhere(const QString& sql, const QVector<QVariant>& params = {}) { m_db->exec(sql, params); }
     QVariant scalar(const QString& sql, const QVector<QVariant>& params = {}) { return m_db->scalar(sql, params); }
 
+    // A commit trigger that refuses ("Commit recusado") the commit of a
+    // transaction that asks it to (recusaOCommit); the data module attaches
+    // again, since database triggers are read when a connection attaches.
+    void recusaCommits()
+    {
+        elsewhere("CREATE EXCEPTION E_RECUSA 'Commit recusado'");
+        elsewhere("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
+                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') = '1') THEN EXCEPTION E_RECUSA; END");
+        m_dm->ConnVitaro.close();
+        m_dm->ConnVitaro.open();
+    }
+    // The transaction of q asks for its commit to be refused.
+    static void recusaOCommit(DataSet& q)
+    {
+        q.setCommandText("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', '1') FROM RDB$DATABASE");
+        q.execute();
+    }
+
 private slots:
     void init()
     {
@@ -241,21 +259,14 @@ private slots:
 
     void failedCommitReturnsFalseAndLeavesNoTransaction()
     {
-        // A commit trigger that refuses when the transaction asks it to.
-        elsewhere("CREATE EXCEPTION E_RECUSA 'Commit recusado'");
-        elsewhere("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
-                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') = '1') THEN EXCEPTION E_RECUSA; END");
-        // Database triggers are read when a connection attaches.
-        m_dm->ConnVitaro.close();
-        m_dm->ConnVitaro.open();
+        recusaCommits();
         auto p = m_dm->criaProvider("DPSelect");
         DataSet q(nullptr, "QExec");
         q.setProvider(p.get());
         m_dm->IniciaTransacao(q);
         q.setCommandText("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (9, 'X')");
         q.execute();
-        q.setCommandText("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', '1') FROM RDB$DATABASE");
-        q.execute();
+        recusaOCommit(q);
         ui::ScriptedMessages msgs;
         QVERIFY(!m_dm->FinalizaTransacao(q));
         QCOMPARE(msgs.shown().size(), 1);
@@ -303,17 +314,12 @@ private slots:
         QCOMPARE(ds->changeCount(), 0);
         QCOMPARE(ds->state(), dataset::DataSetState::Browse);
 
-        elsewhere("CREATE EXCEPTION E_RECUSA 'Commit recusado'");
-        elsewhere("CREATE TRIGGER T_RECUSA ON TRANSACTION COMMIT AS BEGIN "
-                  "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'RECUSA') = '1') THEN EXCEPTION E_RECUSA; END");
-        m_dm->ConnVitaro.close();
-        m_dm->ConnVitaro.open();
+        recusaCommits();
         auto p = m_dm->criaProvider("DPSelect");
         DataSet q(nullptr, "QExec");
         q.setProvider(p.get());
         m_dm->IniciaTransacao(q);
-        q.setCommandText("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'RECUSA', '1') FROM RDB$DATABASE");
-        q.execute();
+        recusaOCommit(q);
         QVERIFY(!m_dm->FinalizaTransacao(q));
         QCOMPARE(m_dm->ConnVitaro.activeTransactions(), 0);
 

@@ -23,10 +23,9 @@ const QString kIncorreta = QStringLiteral("Senha Incorreta");
 const QString kExpirado = QStringLiteral("Tempo Limite do Usuário expirado !!!");
 }  // namespace
 
-class TstLogin : public QObject {
+class TstLogin : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     QHash<QString, QString> m_hashes;
 
     // The stored hash of a password. Hashing is slow on purpose: each
@@ -56,15 +55,14 @@ class TstLogin : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fx->addSite(1, QStringLiteral("Posto Central"));
     }
 
     void cleanup()
     {
-        m_fx.reset();
+        encerra();
         core::LoginEfetuado = false;
     }
 

@@ -57,10 +57,8 @@ const QString kSemUnidade = QStringLiteral(
     "O Código atribuído a esta unidade não está cadastrado no sistema. Reajuste a configuração de unidade!!!");
 }
 
-class TstMenu : public QObject {
+class TstMenu : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     // The logged-in user as the login leaves it: the current record of
     // TBFuncionarios. Then the main window is created and shown.
@@ -97,8 +95,7 @@ class TstMenu : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=2\n"));
         m_fx->addSite(1, QStringLiteral("Posto Norte"));
         m_fx->addSite(2, QStringLiteral("Posto Central"));
@@ -107,7 +104,7 @@ private slots:
 
     void cleanup()
     {
-        m_fx.reset();
+        encerra();
         auto& fm = ui::FormManager::instance();
         for (const char* c : {"TConvenios", "TCompromissos", "TFrmAbout", "TCadAss"}) fm.unregisterForm(QString::fromLatin1(c));
     }

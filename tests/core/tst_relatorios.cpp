@@ -10,10 +10,9 @@
 using namespace vitaro;
 using namespace vitaro::report;
 
-class TstRelatorios : public QObject {
+class TstRelatorios : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_fotos;   // DIRETORIOFOTOS holds 30 characters
 
     void site(const QVector<QVariant>& logo)
@@ -37,14 +36,13 @@ class TstRelatorios : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_fotos = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vr-XXXXXX"));
         QVERIFY(m_fotos->isValid());
     }
     void cleanup()
     {
-        m_fx.reset();
+        encerra();
         m_fotos.reset();
     }
 

@@ -4,6 +4,7 @@
 // characters when set.
 
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "core/FAlteraSenha.h"
 #include "core/FCadSenha.h"
 #include "core/F_Menu.h"
@@ -29,10 +30,9 @@ const QString kErro = QStringLiteral("Erro na alteração da Senha !!!");
 const QString kInvalida = QStringLiteral("Senha Inválida !!!");
 }  // namespace
 
-class TstSenhas : public QObject {
+class TstSenhas : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     // The stored values of ANA's and BIA's passwords. Hashing is slow on
     // purpose: every test starts from the same two, made once.
     QString m_hashAna, m_hashBia;
@@ -58,9 +58,8 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->addUser(1, QStringLiteral("ANA"), m_hashAna);
         m_fx->addUser(2, QStringLiteral("BIA"), m_hashBia);
@@ -68,7 +67,7 @@ private slots:
         core::SenhaConfirmada = false;
     }
 
-    void cleanup() { m_fx.reset(); }
+    void cleanup() { encerra(); }
 
     // ----- TCadSenha
 
@@ -199,8 +198,7 @@ private slots:
 
     void alteraSenhaFromTheMenuOnce()
     {
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("alteraSenha"));
         test::trigger(core::F_Menu, QStringLiteral("alteraSenha"));
         const QList<QWidget*> janelas = test::windowsOf(QStringLiteral("TAlteraSenha"));

@@ -2,6 +2,7 @@
 // progress window and the reason dialog of removals.
 
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "core/FMotivoExclusao.h"
 #include "core/FProgresso.h"
 #include "core/F_Menu.h"
@@ -26,10 +27,9 @@ namespace {
 const QString kObrigatorio = QStringLiteral("É obrigatório o cadastro do motivo da exclusão!!!");
 }
 
-class TstSmallWindows : public QObject {
+class TstSmallWindows : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     QTemporaryDir m_dir;
 
     // A program file carrying a version record among other bytes.
@@ -47,12 +47,11 @@ class TstSmallWindows : public QObject {
 private slots:
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         data::Datacliente->MotivoInformado.clear();
     }
 
-    void cleanup() { m_fx.reset(); }
+    void cleanup() { encerra(); }
 
     // ----- about box
 
@@ -100,11 +99,8 @@ private slots:
 
     void aboutBoxFromTheMenuOnce()
     {
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        QVERIFY(m_fx->postoCentral());
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("sobreSistema"));
         test::trigger(core::F_Menu, QStringLiteral("sobreSistema"));
         const QList<QWidget*> janelas = test::windowsOf(QStringLiteral("TFrmAbout"));

@@ -9,6 +9,7 @@
 #include "platform/ui/Beep.h"
 #include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "laboratory/FBioquimica.h"
@@ -50,11 +51,9 @@ const QString kResultadoAusente = QStringLiteral("Não consta este resultado !!!
 const QString kSemGlobal = QStringLiteral("Entre com o valor da Contagem Global...");
 }  // namespace
 
-class TstExames : public QObject {
+class TstExames : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     TCadAss* w = nullptr;
 
     data::TDatacliente* dm() { return data::Datacliente; }  // local, or the remote workstation's
@@ -107,6 +106,22 @@ class TstExames : public QObject {
             if (!certa) test::click(&d, QStringLiteral("cancelar"));
         });
     }
+    // The password asked before the exam, then the blood count window run
+    // by `script`.
+    void noHemograma(test::ScriptedModals& modals, std::function<void(THemograma*)> script)
+    {
+        senha(modals);
+        modals.on(QStringLiteral("THemograma"), [script](QDialog& d) { script(static_cast<THemograma*>(&d)); });
+    }
+    // The patients window, when it shows, opens the current request from
+    // its exams page with "Cadastrar / Pesquisar".
+    void cadastraExame(test::ScriptedModals& modals)
+    {
+        modals.on(QStringLiteral("TCadAss"), [this](QDialog&) {
+            mostraExames();
+            test::click(pagina()->cadastrarPesquisarExame);
+        });
+    }
 
     // Types a value into a box and leaves it, as the user does with Tab.
     static void digita(QWidget* janela, const char* caixa, const char* valor)
@@ -121,9 +136,8 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fx->addSite(1, QStringLiteral("Posto Central"));
         m_fx->exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
         m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'MARIA DAS DORES')"));
@@ -132,16 +146,13 @@ private slots:
         login(QStringLiteral("Y"));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         w = new TCadAss;
-        core::F_Menu = new core::TF_Menu;  // the site's code and name
-        core::F_Menu->show();
+        test::menuPrincipal();  // the site's code and name
         QCOMPARE(core::F_Menu->NomeUnidadeAtual, QStringLiteral("Posto Central"));
     }
 
     void cleanup()
     {
-        m_msgs.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
+        encerra();
         w = nullptr;
     }
 
@@ -217,9 +228,7 @@ private slots:
     {
         const int exame = addPedido(QStringLiteral("Hematologia"));
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-            auto* h = static_cast<THemograma*>(&d);
+        noHemograma(modals, [&](THemograma* h) {
             QCOMPARE(h->EditMedico->text(), QStringLiteral("DRA. BIA"));
             QCOMPARE(h->DBTextPaciente->text(), QStringLiteral("MARIA DAS DORES"));
             digita(h, "EditIdade", "45 anos");
@@ -239,10 +248,7 @@ private slots:
             digita(h, "monocitosPercentual", "33,33");
             test::click(h->Grava);
         });
-        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(modals);
         w->mostraCadastro();
         QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"),
                                               QStringLiteral("THemograma")}));
@@ -265,9 +271,7 @@ private slots:
 
         // "&Alterar": the stored row, edited and saved again.
         test::ScriptedModals de_novo;
-        senha(de_novo);
-        de_novo.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-            auto* h = static_cast<THemograma*>(&d);
+        noHemograma(de_novo, [&](THemograma* h) {
             QCOMPARE(h->vcm->text(), QStringLiteral("88,89"));
             digita(h, "grupoSanguineo", "O+");
             test::click(h->Grava);
@@ -349,10 +353,7 @@ private slots:
             QTRY_VERIFY(!janela || !janela->isVisible());
             fechou = true;
         });
-        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(modals);
         w->mostraCadastro();
         QVERIFY(fechou);
         QVERIFY2(m_msgs->shown().size() == 1, qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
@@ -372,9 +373,7 @@ private slots:
                            .arg(QLatin1String(linha)));
         const int exame = addPedido(QStringLiteral("Hematologia"));
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-            auto* h = static_cast<THemograma*>(&d);
+        noHemograma(modals, [&](THemograma* h) {
             digita(h, "hemoglobina", "99");
             digita(h, "hematocrito", "30");
             digita(h, "eritrocitos", "5");  // (45; 5; 15) replaces what was typed
@@ -400,10 +399,7 @@ private slots:
             QCoreApplication::processEvents();  // the click that took the focus is over
             test::click(h->Grava);
         });
-        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(modals);
         w->mostraCadastro();
         QVERIFY2(m_msgs->shown().size() == 1, qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
         QCOMPARE(decimal(QStringLiteral("SELECT VCM FROM HEMOGRAMA WHERE EXAMENUM = ?"), exame), QStringLiteral("87.50"));
@@ -469,12 +465,8 @@ private slots:
         const int exame = addPedido(QStringLiteral("Hematologia"));
         auto abre = [&](const std::function<void(THemograma&)>& script) {
             test::ScriptedModals modals;
-            senha(modals);
-            modals.on(QStringLiteral("THemograma"), [&](QDialog& d) { script(static_cast<THemograma&>(d)); });
-            modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-                mostraExames();
-                test::click(pagina()->cadastrarPesquisarExame);
-            });
+            noHemograma(modals, [&](THemograma* h) { script(*h); });
+            cadastraExame(modals);
             w->mostraCadastro();
         };
         abre([&](THemograma& h) {
@@ -509,18 +501,13 @@ private slots:
     {
         const int exame = addPedido(QStringLiteral("Hematologia"));
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-            auto* h = static_cast<THemograma*>(&d);
+        noHemograma(modals, [&](THemograma* h) {
             digita(h, "eritrocitos", "4");
             // Another workstation stores its row for the request meanwhile.
             m_fx->exec(QStringLiteral("INSERT INTO HEMOGRAMA (EXAMENUM, ERITROCITOS) VALUES (?, 6)"), {exame});
             test::click(h->Grava);
         });
-        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(modals);
         w->mostraCadastro();
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
@@ -531,17 +518,12 @@ private slots:
 
         // The row is there and the request has no TIPO: it is edited.
         test::ScriptedModals again;
-        senha(again);
-        again.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-            auto* h = static_cast<THemograma*>(&d);
+        noHemograma(again, [&](THemograma* h) {
             QCOMPARE(h->eritrocitos->text(), QStringLiteral("6"));
             digita(h, "eritrocitos", "5");
             test::click(h->Grava);
         });
-        again.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(again);
         w->mostraCadastro();
         QVERIFY(m_msgs->texts().isEmpty());
         QCOMPARE(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).toInt(), 2);
@@ -551,17 +533,12 @@ private slots:
         // The request deleted by another workstation while its result is typed.
         const int outro = addPedido(QStringLiteral("Hematologia"), {}, QDate(2024, 3, 9));
         test::ScriptedModals gone;
-        senha(gone);
-        gone.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-            auto* h = static_cast<THemograma*>(&d);
+        noHemograma(gone, [&](THemograma* h) {
             digita(h, "eritrocitos", "4");
             m_fx->exec(QStringLiteral("DELETE FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {outro});
             test::click(h->Grava);
         });
-        gone.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(gone);
         w->mostraCadastro();
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")));
@@ -577,10 +554,7 @@ private slots:
         test::ScriptedModals modals;
         senha(modals);
         modals.on(janela, script);
-        modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-            mostraExames();
-            test::click(pagina()->cadastrarPesquisarExame);
-        });
+        cadastraExame(modals);
         w->mostraCadastro();
         [&] { QCOMPARE(modals.shown(), (QStringList{QStringLiteral("TCadAss"), QStringLiteral("TFrmPassword"), janela})); }();
         return exame;
@@ -707,8 +681,7 @@ private slots:
     {
         QVERIFY(m_fx->viaServidor());
         w = new TCadAss;
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
 
         mostraExames();
         PaginaExames* p = pagina();
@@ -724,19 +697,14 @@ private slots:
 
         auto resultado = [&](const std::function<void()>& antes) {
             test::ScriptedModals modals;
-            senha(modals);
-            modals.on(QStringLiteral("THemograma"), [&](QDialog& d) {
-                auto* h = static_cast<THemograma*>(&d);
+            noHemograma(modals, [&](THemograma* h) {
                 digita(h, "eritrocitos", "4,5");
                 digita(h, "hemoglobina", "13,5");
                 digita(h, "hematocrito", "40");
                 antes();
                 test::click(h->Grava);
             });
-            modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
-                mostraExames();
-                test::click(pagina()->cadastrarPesquisarExame);
-            });
+            cadastraExame(modals);
             w->mostraCadastro();
             QCOMPARE(modals.shown().size(), 3);
         };

@@ -45,10 +45,9 @@ QByteArray listaDe(const char* onde) { return QByteArray("{\\rtf1\\ansi ") + ond
 
 }  // namespace
 
-class TstLaudos : public QObject {
+class TstLaudos : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_relatorios;  // DIRETORIORELATORIOS holds 30 characters
     QStringList m_noPrograma;                     // files put beside the test program
 
@@ -102,8 +101,7 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_relatorios = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vl-XXXXXX"));
     }
 
@@ -111,7 +109,7 @@ private slots:
     {
         for (const QString& f : std::as_const(m_noPrograma)) QFile::remove(f);
         m_noPrograma.clear();
-        m_fx.reset();
+        encerra();
     }
 
     void showsTheListWithItsFormatting()

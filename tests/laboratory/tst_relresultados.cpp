@@ -9,6 +9,7 @@
 
 #include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
 #include "core/F_Menu.h"
@@ -84,11 +85,9 @@ QString linhas(int n, const QString& prefixo)
 
 }  // namespace
 
-class TstRelResultados : public QObject {
+class TstRelResultados : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     std::unique_ptr<QTemporaryDir> m_pasta;  // photos, logo and findings lists (30 characters at most)
     std::unique_ptr<QTemporaryDir> m_pdfs;
     std::unique_ptr<report::PdfFolderPrinter> m_impressora;
@@ -221,12 +220,11 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         m_pasta = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vr-XXXXXX"));
         m_pdfs = std::make_unique<QTemporaryDir>();
         m_impressora = std::make_unique<report::PdfFolderPrinter>(m_pdfs->path());
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, DIRETORIOFOTOS, DIRETORIORELATORIOS, LOGOLINHA, "
                                   "LOGOCOLUNA, LOGOALTURA, LOGOLARGURA) VALUES (1, 'Posto Central', ?, ?, 0, 0, 60, 180)"),
                    {m_pasta->path(), m_pasta->path()});
@@ -243,16 +241,13 @@ private slots:
         QVERIFY(m_fx->entra(1));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         w = new TCadAss;
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
     }
 
     void cleanup()
     {
-        m_msgs.reset();
         m_impressora.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
+        encerra();
         w = nullptr;
     }
 
@@ -738,8 +733,7 @@ private slots:
         resultado(QStringLiteral("BIOQUIMICA"), exame, {"GLICEMIA"}, {92});
         QVERIFY(m_fx->viaServidor());
         w = new TCadAss;
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         const report::Document doc = peloBotao(exame, 1);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
         QVERIFY(textos(doc).contains(QStringLiteral("GLICEMIA")));

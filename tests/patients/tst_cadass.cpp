@@ -11,6 +11,7 @@
 #include "platform/ui/FormManager.h"
 #include "patients/FCadAss.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FCapFoto.h"
@@ -66,11 +67,9 @@ struct Entradas : QObject {
     }
 };
 
-class TstCadAss : public QObject {
+class TstCadAss : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     QString m_fotos;  // the site's photo folder
     TCadAss* w = nullptr;
 
@@ -170,9 +169,8 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fotos = m_fx->dir.path() + QStringLiteral("/f");
         QVERIFY(QDir().mkpath(m_fotos));
         QVERIFY(m_fotos.size() <= 30);
@@ -192,9 +190,7 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        m_fx.reset();  // frees the windows, then the data module
-        core::F_Menu = nullptr;
+        encerra();
         QVERIFY(!patients::CadAss);
         w = nullptr;
     }
@@ -212,8 +208,7 @@ private slots:
         // As the program registers it: the one window, kept hidden.
         ui::FormManager::instance().registerForm(QStringLiteral("TCadAss"), [] { return new TCadAss; },
                                                  ui::Opening::KeptHidden);
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
 
         test::ScriptedModals modals;
         QStringList vistos;

@@ -26,6 +26,7 @@
 #include "patients/RelConsulta.h"
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
+#include "tests/fixtures/Preview.h"
 #include "tests/fixtures/WindowSuite.h"
 
 #include <QComboBox>
@@ -98,6 +99,13 @@ class TstConsultas : public QObject, test::WindowSuite {
             test::click(&d, QStringLiteral("ok"));
         });
     }
+    // The password asked before the consultation, then the consultation
+    // window run by `script`.
+    void naConsulta(test::ScriptedModals& modals, std::function<void(TConsulta*)> script)
+    {
+        senha(modals);
+        modals.on(QStringLiteral("TConsulta"), [script](QDialog& d) { script(static_cast<TConsulta*>(&d)); });
+    }
 
     // In TCadCid10: searches `texto` and adds the result rows `linhas`.
     static void adicionaCids(QDialog& d, const QString& texto, std::initializer_list<int> linhas)
@@ -149,9 +157,7 @@ private slots:
 
     void init()
     {
-        m_db = std::make_unique<test::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        QVERIFY2(novoBanco(QDateTime(QDate(2024, 3, 5), QTime(10, 0))), qPrintable(m_db->errorString()));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, CONSULTAS) VALUES (1, 'ANA OPERADORA', 'x', 'Y')"));
@@ -216,12 +222,7 @@ private slots:
     // request booked on the page, recorded with its text and two diagnoses
     // (TIPO 99, one text row, two diagnosis rows), then printed as the
     // prescription followed by the diagnoses, signed by its clinician.
-    void recordThenPrint_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("remoto") << true;
-    }
+    void recordThenPrint_data() { test::Estacao::localERemoto(); }
     void recordThenPrint()
     {
         QFETCH(bool, remoto);
@@ -246,9 +247,7 @@ private slots:
 
         const QString receita = QStringLiteral("Amoxicilina 250 mg, de 8 em 8 horas, por 7 dias.\nRetorno em 10 dias.");
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             QCOMPARE(c->DBTextPaciente->text(), QStringLiteral("MARIA DAS DORES"));
             QVERIFY(c->grupoPsf->isHidden());
             QVERIFY(c->prontuario->toPlainText().isEmpty());
@@ -345,9 +344,7 @@ private slots:
         workstation(false);
         PaginaConsultas* p = pagina();
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
             test::typeText(c->prontuario, QStringLiteral("Primeira anotação"));
             m_msgs->answer(ui::MbYes);
@@ -384,9 +381,7 @@ private slots:
         workstation(false);
         PaginaConsultas* p = pagina();
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             test::typeText(c->prontuario, QStringLiteral("Texto"));
             // Another workstation stored a text for the request meanwhile.
             exec(QStringLiteral("INSERT INTO CONSULTAS (EXAMENUM, PACIENTE, CONSULTA) VALUES (?, 'OUTRA', 'Outro')"), {pedido});
@@ -412,9 +407,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO CONSULTACID10 (NUMEROCONSULTA, CID10) VALUES (?, ?)"), {pedido, kCidGripe});
         workstation(false);
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             QCOMPARE(dm()->TBConsultaCID10->recordCount(), 1);
             test::typeText(c->prontuario, QStringLiteral("Repouso"));
             // The diagnosis goes after a Yes.
@@ -529,10 +522,7 @@ private slots:
         test::pick(f, QStringLiteral("clinico"), QStringLiteral("DRA. BIA"));
         QCOMPARE(f->QConsultas->recordCount(), 2);
 
-        report::Document doc;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(f->imprimir);
+        const report::Document doc = test::previewDe(f->imprimir).value_or(report::Document{});
         const QStringList t = textos(doc);
         for (const QString& s : {QStringLiteral("Relatório de Consultas Marcadas"), QStringLiteral("Data das Consultas: 05/03/2024"),
                                  QStringLiteral("Clínico: DRA. BIA"), QStringLiteral("Tipo de Consulta"),
@@ -547,12 +537,7 @@ private slots:
     // the consultations of a day; "Detalhes..." of the consultation window
     // shows the referrals as the referrals page loaded them and, on the
     // other radio button, the medicine history newest first.
-    void reachedFromThePage_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("remoto") << true;
-    }
+    void reachedFromThePage_data() { test::Estacao::localERemoto(); }
     void reachedFromThePage()
     {
         QFETCH(bool, remoto);
@@ -592,10 +577,9 @@ private slots:
         QStringList exames, historico;
         bool encaminhamentosNaFrente = false, historicoNaFrente = false;
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            test::click(static_cast<TConsulta*>(&d)->detalhes);
-            test::click(static_cast<TConsulta*>(&d)->CancelaConsulta);
+        naConsulta(modals, [](TConsulta* c) {
+            test::click(c->detalhes);
+            test::click(c->CancelaConsulta);
         });
         modals.on(QStringLiteral("TVisualizacao"), [&](QDialog& d) {
             auto* v = static_cast<patients::TVisualizacao*>(&d);
@@ -663,12 +647,7 @@ private slots:
     // consultation request it runs "&Cadastrar / Pesquisar" for that row
     // (the password, then the consultation window), and on a CID-10 result
     // it adds that diagnosis, as "Adicionar o Item Pesquisado" does.
-    void doubleClicks_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("remoto") << true;
-    }
+    void doubleClicks_data() { test::Estacao::localERemoto(); }
     void doubleClicks()
     {
         QFETCH(bool, remoto);
@@ -679,9 +658,7 @@ private slots:
         QCOMPARE(p->listaConsultas->dataModel()->cellText(1, 2), QStringLiteral("PEDIATRIA"));
 
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             test::click(c->Novo);
             test::click(c->GravaConsulta);
         });
@@ -743,12 +720,7 @@ private slots:
     // A long prescription, locally and through the application server: the
     // whole text is stored as typed and its print flows over as many pages
     // as it needs, each with the header and the clinician, no line lost.
-    void longPrescription_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("remoto") << true;
-    }
+    void longPrescription_data() { test::Estacao::localERemoto(); }
     void longPrescription()
     {
         QFETCH(bool, remoto);
@@ -760,9 +732,7 @@ private slots:
         const QString receita = linhas.join(QLatin1Char('\n'));
         workstation(remoto);
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             c->prontuario->setPlainText(receita);
             test::click(c->GravaConsulta);
         });
@@ -792,8 +762,7 @@ private slots:
         const int pedido = addPedido(1, QStringLiteral("CLINICA GERAL"));
         workstation(false);
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [](QDialog& d) { test::click(static_cast<TConsulta*>(&d)->GravaConsulta); });
+        naConsulta(modals, [](TConsulta* c) { test::click(c->GravaConsulta); });
         test::click(pagina()->cadastrarPesquisar);
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("ok")});
         QCOMPARE(count(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {pedido}), 99);
@@ -822,9 +791,7 @@ private slots:
         workstation(false);
         QStringList naTela;
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             DataSet* cids = dm()->TBConsultaCID10;
             QCOMPARE(coluna(cids, "CID10"), (QStringList{kCidGripe, kCidAgua}));
             cids->first();
@@ -863,12 +830,7 @@ private slots:
     // A request whose consultation type was deleted since it was booked:
     // editing it keeps its stored description (the lookup shows blank), and
     // the consultation can still be recorded.
-    void requestOfADeletedTypeKeepsItsDescription_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("remoto") << true;
-    }
+    void requestOfADeletedTypeKeepsItsDescription_data() { test::Estacao::localERemoto(); }
 
     void requestOfADeletedTypeKeepsItsDescription()
     {
@@ -890,9 +852,7 @@ private slots:
                  QStringLiteral("ORTOPEDIA|5|80.000"));
 
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [](TConsulta* c) {
             test::typeText(c->prontuario, QStringLiteral("Repouso."));
             test::click(c->GravaConsulta);
         });
@@ -913,13 +873,11 @@ private slots:
         QVERIFY(dm()->TBExameConsulta->locate(QStringLiteral("SEQUENCIAL"), pedido));
         bool ficou = false;
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [&](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [&](TConsulta* c) {
             test::typeText(c->prontuario, QStringLiteral("Hidratação."));
             m_msgs->answerEscape();
-            QVERIFY(!d.close());
-            ficou = d.isVisible() && dm()->TBConsultas->isEditing();
+            QVERIFY(!c->close());
+            ficou = c->isVisible() && dm()->TBConsultas->isEditing();
             test::click(c->GravaConsulta);
         });
         test::click(pagina()->cadastrarPesquisar);
@@ -972,9 +930,7 @@ private slots:
         QCOMPARE(coluna(dm()->TBExameConsulta, "DESCRICAO"), QStringList{QStringLiteral("CONSULTA D'OLHOS")});
 
         test::ScriptedModals modals;
-        senha(modals);
-        modals.on(QStringLiteral("TConsulta"), [](QDialog& d) {
-            auto* c = static_cast<TConsulta*>(&d);
+        naConsulta(modals, [](TConsulta* c) {
             QCOMPARE(c->DBTextPaciente->text(), QStringLiteral("ANA D'ÁVILA"));
             test::typeText(c->prontuario, QStringLiteral("Colírio d'água 2x ao dia"));
             test::click(c->GravaConsulta);

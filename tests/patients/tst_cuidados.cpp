@@ -164,9 +164,7 @@ private slots:
 
     void init()
     {
-        m_db = std::make_unique<test::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        QVERIFY2(novoBanco(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7))), qPrintable(m_db->errorString()));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
                             "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA OPERADORA', 'x')"));
@@ -714,12 +712,7 @@ private slots:
     // and the new one after them; "&Cancela" takes the new row away,
     // "&Grava" keeps it with the others. Locally and through the
     // application server.
-    void newRowKeepsTheList_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("remoto") << true;
-    }
+    void newRowKeepsTheList_data() { test::Estacao::localERemoto(); }
     void newRowKeepsTheList()
     {
         QFETCH(bool, remoto);

@@ -141,9 +141,7 @@ class TstDispensacao : public QObject, test::WindowSuite {
 private slots:
     void init()
     {
-        m_db = std::make_unique<test::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7)));
+        QVERIFY2(novoBanco(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 7))), qPrintable(m_db->errorString()));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS, AUTOINCREMENTO) VALUES "
                             "(1, 'Posto Central', 'POSTO CENTRAL', '2345678', 'N')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
@@ -315,12 +313,7 @@ private slots:
     // first entered, and the user told what it held; a list staged in this
     // run survives leaving the page; F12 on patient 2 gives patient 2 only
     // what was staged for them, and patient 1's posted exit stays.
-    void killedRunsStagedListGoesToNoPatient_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("application server") << true;
-    }
+    void killedRunsStagedListGoesToNoPatient_data() { test::Estacao::localERemoto(); }
     void killedRunsStagedListGoesToNoPatient()
     {
         QFETCH(bool, remoto);

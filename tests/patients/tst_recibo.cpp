@@ -26,27 +26,37 @@ class TstRecibo : public QObject {
         return d;
     }
 
+    // The header of dados(), the same printed and on the screen.
+    static QStringList cabecalho()
+    {
+        return {"   Sistema Único de Saúde",
+                "  Atendimento Ambulatorial",
+                "Unidade: POSTO CENTRAL",
+                "Codigo do SUS: 2345678",
+                "05/03/2024            09:07:03",
+                "------------------------------"};
+    }
+
+    // The list of what was drawn, down to the first exit of dados() (lot L1).
+    static QStringList retiradaL1()
+    {
+        return {"  Retirada de Medicamentos",
+                "Medicamento",
+                " Lote              Quantidade",
+                "------------------------------",
+                "AMOXICILINA 500MG                                      ",
+                "L1                  2,500"};
+    }
+
 private slots:
     void printed()
     {
-        const QStringList esperado{
-            "   Sistema Único de Saúde",
-            "  Atendimento Ambulatorial",
-            "Unidade: POSTO CENTRAL",
-            "Codigo do SUS: 2345678",
-            "05/03/2024            09:07:03",
-            "------------------------------",
+        const QStringList esperado = cabecalho() + QStringList{
             "      Nome do Paciente",
             "MARIA APARECIDA DOS SANTOS SOU",
             "------------------------------",
             "Funcionário: ANA OPERADORA",
-            "------------------------------",
-            "  Retirada de Medicamentos",
-            "Medicamento",
-            " Lote              Quantidade",
-            "------------------------------",
-            "AMOXICILINA 500MG                                      ",
-            "L1                  2,500",
+            "------------------------------"} + retiradaL1() + QStringList{
             "AMOXICILINA 500MG                                      ",
             "L2                  1500,000",
             "------------------------------",
@@ -63,19 +73,7 @@ private slots:
     {
         DadosRecibo d = dados();
         d.saidas.resize(1);
-        const QStringList esperado{
-            "   Sistema Único de Saúde",
-            "  Atendimento Ambulatorial",
-            "Unidade: POSTO CENTRAL",
-            "Codigo do SUS: 2345678",
-            "05/03/2024            09:07:03",
-            "------------------------------",
-            "  Retirada de Medicamentos",
-            "Medicamento",
-            " Lote              Quantidade",
-            "------------------------------",
-            "AMOXICILINA 500MG                                      ",
-            "L1                  2,500",
+        const QStringList esperado = cabecalho() + retiradaL1() + QStringList{
             "",
             "Pressione ESC para sair"};
         QCOMPARE(linhasRecibo(d, false), esperado);

@@ -10,6 +10,8 @@
 
 #include "tests/core/Impressos.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "patients/FRelConvenio.h"
@@ -36,35 +38,17 @@ namespace {
 
 }  // namespace
 
-class TstRelConvenio : public QObject {
+class TstRelConvenio : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     TRelConvenio* w = nullptr;
 
     TRelConvenio* abreDoMenu()
     {
-        if (!core::F_Menu) {
-            core::F_Menu = new core::TF_Menu;
-            core::F_Menu->show();
-        }
-        test::trigger(core::F_Menu, QStringLiteral("consultasExamesConvenios"));
-        const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TRelConvenio"));
-        return ws.isEmpty() ? nullptr : qobject_cast<TRelConvenio*>(ws.first());
+        return test::abreDoMenu<TRelConvenio>(QStringLiteral("consultasExamesConvenios"), QStringLiteral("TRelConvenio"));
     }
 
-    std::optional<Document> imprime()
-    {
-        std::optional<Document> shown;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-            shown = qobject_cast<report::PreviewWindow*>(&d)->document();
-            test::click(&d, QStringLiteral("Fechar"));
-        });
-        test::click(w->imprimirButton());
-        return shown;
-    }
+    std::optional<Document> imprime() { return test::previewDe(w->imprimirButton()); }
 
     void reserva(const QString& paciente, const QDate& data, const QTime& hora, int convenio, const QString& nomeConvenio,
                  int servico, const QString& nomeServico)
@@ -94,8 +78,7 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         QVERIFY(m_fx->postoCentral());
         m_msgs = std::make_unique<ui::ScriptedMessages>();
 
@@ -129,11 +112,8 @@ private slots:
 
     void cleanup()
     {
-        test::CoreFixture::closeAllWindows();
+        encerra();
         w = nullptr;
-        m_msgs.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
     }
 
     // Per agreement, all services: count, unit price now and product per

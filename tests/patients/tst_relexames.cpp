@@ -11,6 +11,8 @@
 
 #include "tests/core/Impressos.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 #include "platform/ui/DataControls.h"
 #include "patients/FContabilizaExames.h"
 #include "patients/FRelExameConsulta.h"
@@ -30,41 +32,20 @@ using vitaro::test::textsOf;
 using patients::TContabilizaExames;
 using patients::TRelExameConsulta;
 using report::Document;
+using test::abreDoMenu;
 
 namespace {
 
 
 }  // namespace
 
-class TstRelExames : public QObject {
+class TstRelExames : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
-
-    template <class W>
-    W* abreDoMenu(const char* item, const char* classe)
-    {
-        if (!core::F_Menu) {
-            core::F_Menu = new core::TF_Menu;
-            core::F_Menu->show();
-        }
-        test::trigger(core::F_Menu, QString::fromLatin1(item));
-        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
-        return ws.isEmpty() ? nullptr : qobject_cast<W*>(ws.first());
-    }
 
     // Clicks the button; returns the pages the preview showed (none: no preview).
     std::optional<Document> imprime(QWidget* w, const char* botao = "imprimir")
     {
-        std::optional<Document> shown;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-            shown = qobject_cast<report::PreviewWindow*>(&d)->document();
-            test::click(&d, QStringLiteral("Fechar"));
-        });
-        test::click(w, QString::fromLatin1(botao));
-        return shown;
+        return test::previewDe(w, QString::fromLatin1(botao));
     }
 
     void pedido(const QDate& data, const QTime& hora, const char* categoria, const QString& paciente, int medico,
@@ -80,9 +61,8 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
         m_fx->exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
                                   "'POSTO CENTRAL', '2345678')"));
         m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
@@ -90,13 +70,7 @@ private slots:
         m_msgs = std::make_unique<ui::ScriptedMessages>();
     }
 
-    void cleanup()
-    {
-        test::CoreFixture::closeAllWindows();
-        m_msgs.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
-    }
+    void cleanup() { encerra(); }
 
     // ----- "Consultas / Exames Marcados"
 

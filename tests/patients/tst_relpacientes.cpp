@@ -3,7 +3,10 @@
 // code (text order: 10 before 9) and of name, the bands where they belong on
 // every page, an empty register, and the printed PDF holding every patient.
 
+#include "tests/core/Impressos.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 #include "patients/FRelPacientes.h"
 #include "core/F_Menu.h"
 #include "platform/report/Preview.h"
@@ -25,6 +28,7 @@ using report::BandType;
 using report::Document;
 using report::Page;
 using report::PageItem;
+using test::textsOf;
 
 namespace {
 
@@ -40,29 +44,10 @@ const QStringList kColunas{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QSt
 const QStringList kTitulos{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Endereço"),
                            QStringLiteral("Bairro"), QStringLiteral("Nascimento")};
 
-// The texts of one element over all pages, in printing order.
-QStringList textsOf(const Document& doc, const QString& element)
-{
-    QStringList out;
-    for (const Page& p : doc.pages)
-        for (const PageItem* it : p.itemsOf(element)) out << it->text;
-    return out;
-}
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 }  // namespace
 
-class TestRelPacientes : public QObject {
+class TestRelPacientes : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     void addPaciente(const Paciente& p)
     {
@@ -84,46 +69,29 @@ class TestRelPacientes : public QObject {
     // Opens the window from the main window's menu, as the user does.
     TRelPacientes* abreDoMenu()
     {
-        if (!core::F_Menu) {
-            core::F_Menu = new core::TF_Menu;
-            core::F_Menu->show();
-        }
-        test::trigger(core::F_Menu, QStringLiteral("listaPacientes"));
-        const QList<QWidget*> ws = test::windowsOf(QStringLiteral("TRelPacientes"));
-        return ws.isEmpty() ? nullptr : qobject_cast<TRelPacientes*>(ws.first());
+        return test::abreDoMenu<TRelPacientes>(QStringLiteral("listaPacientes"), QStringLiteral("TRelPacientes"));
     }
 
     // "&Imprimir" in the chosen order; returns the laid-out pages the
     // preview showed (closed without printing unless print is set).
     Document imprime(TRelPacientes* w, const QString& ordem, bool print = false)
     {
-        Document shown;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-            shown = qobject_cast<report::PreviewWindow*>(&d)->document();
-            if (print) test::click(&d, QStringLiteral("Imprimir"));
-            test::click(&d, QStringLiteral("Fechar"));
-        });
         test::click(w, ordem);
-        test::click(w, QStringLiteral("imprimir"));
-        if (modals.shown() != QStringList{QStringLiteral("PreviewWindow")}) qWarning() << "shown:" << modals.shown();
-        return shown;
+        return test::previewDe(w, QStringLiteral("imprimir"), print).value_or(Document{});
     }
 
 private slots:
     void init()
     {
         qunsetenv("VITARO_PRINT_PDF_DIR");
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         QVERIFY(m_fx->postoCentral());
         patients::registerRelPacientes();
     }
 
     void cleanup()
     {
-        m_fx.reset();
-        core::F_Menu = nullptr;
+        encerra();
         QVERIFY(!patients::RelPacientes);
         ui::FormManager::instance().unregisterForm(QStringLiteral("TRelPacientes"));
         qunsetenv("VITARO_PRINT_PDF_DIR");
@@ -315,7 +283,7 @@ private slots:
         const Document doc = imprime(w, QStringLiteral("porNome"), true);
         const QStringList files = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        const QString text = pdfText(pdfs.filePath(files.first()));
+        const QString text = test::textoDoPdf(pdfs.filePath(files.first()));
         QCOMPARE(text.count(QLatin1Char('\f')), doc.pageCount());
         QCOMPARE(text.count(QStringLiteral("Relatório de Pacientes")), doc.pageCount());
         auto linha = [&](const QStringList& values) {

@@ -21,6 +21,7 @@
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
 #include "tests/fixtures/WindowSuite.h"
+#include "tests/fixtures/Menu.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,14 +65,7 @@ class TstConsumo : public QObject, test::WindowSuite {
         test::CoreFixture::closeAllWindows();
         core::F_Menu = nullptr;
         m_estacao.abre(*m_db, remoto);
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
-    }
-    template <class T> T* abre(const char* item, const char* classe)
-    {
-        test::trigger(core::F_Menu, QString::fromLatin1(item));
-        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
-        return ws.size() == 1 ? qobject_cast<T*>(ws.first()) : nullptr;
+        test::menuPrincipal();
     }
     // An entry through the catalogue's dialog, as typed.
     void lancaEntrada(pharmacy::TMatConsumo* w, const QString& data, const QString& nota, const QString& qtd)
@@ -99,9 +93,7 @@ private slots:
 
     void init()
     {
-        m_db = std::make_unique<test::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        QVERIFY2(novoBanco(QDateTime(QDate(2024, 3, 20), QTime(10, 0))), qPrintable(m_db->errorString()));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'UBS CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'UBS NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'ANA', 'x')"));
@@ -120,17 +112,12 @@ private slots:
     // a new one starts without stock; an entry through the dialog shows in
     // the stock of the site, a wrong date records nothing. Locally and
     // through the application server.
-    void catalogueAndEntries_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("servidor") << true;
-    }
+    void catalogueAndEntries_data() { test::Estacao::localERemoto(); }
     void catalogueAndEntries()
     {
         QFETCH(bool, remoto);
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Materiais de Consumo"));
         QVERIFY(!w->entradaEstoque->isEnabled());
@@ -180,12 +167,7 @@ private slots:
     // before anything is called; exactly the stock is accepted, with a beep,
     // and the stock shown in both windows follows. Locally and through the
     // application server.
-    void requisitionAgainstStock_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("servidor") << true;
-    }
+    void requisitionAgainstStock_data() { test::Estacao::localERemoto(); }
     void requisitionAgainstStock()
     {
         QFETCH(bool, remoto);
@@ -195,11 +177,11 @@ private slots:
         entrada(2, 3, QDate(2024, 3, 1), 1);
         entrada(1, 100, QDate(2024, 3, 1), 2);
         if (remoto) workstation(true);
-        auto* cat = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
+        auto* cat = test::abreUnicaDoMenu<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
         QVERIFY(cat->dataSet()->locate(QStringLiteral("CODIGO"), 1));
         QCOMPARE(cat->quantidadeEstoque->text(), QStringLiteral("5,000"));
-        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
+        auto* r = test::abreUnicaDoMenu<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("Requisição de Material de Consumo"));
         // By name: ALGODÃO first, current until another is chosen; the box
@@ -236,7 +218,7 @@ private slots:
     // without materials shows neither.
     void requisitionShowsTheMaterialItTakes()
     {
-        auto* vazia = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
+        auto* vazia = test::abreUnicaDoMenu<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(vazia);
         QCOMPARE(vazia->material->currentText(), QString());
         QCOMPARE(vazia->estoque->text(), QString());
@@ -247,7 +229,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (2, 'ALGODÃO', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
         entrada(2, 3, QDate(2024, 3, 1), 1);
-        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
+        auto* r = test::abreUnicaDoMenu<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         QCOMPARE(r->material->currentText(), QStringLiteral("ALGODÃO"));
         QCOMPARE(r->estoque->text(), QStringLiteral("3,000"));
@@ -288,12 +270,12 @@ private slots:
         QFETCH(QString, mensagem);
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
-        auto* cat = abre<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
+        auto* cat = test::abreUnicaDoMenu<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
         lancaEntrada(cat, QString(), QString(), qtd);
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         m_msgs->clear();
-        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
+        auto* r = test::abreUnicaDoMenu<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QVERIFY(r);
         requisita(r, qtd);
         QCOMPARE(r->quantidade->text(), mostrado);
@@ -309,7 +291,7 @@ private slots:
     {
         exec(QStringLiteral("INSERT INTO MATERIALDECONSUMO (CODIGO, NOME, ESTOQUEATUAL) VALUES (1, 'LUVA', 0)"));
         entrada(1, 5, QDate(2024, 3, 1), 1);
-        auto* r = abre<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
+        auto* r = test::abreUnicaDoMenu<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");
         QCOMPARE(r->estoque->text(), QStringLiteral("5,000"));
         {
             firebird::Attachment& att = m_db->attachment();
@@ -331,12 +313,7 @@ private slots:
     // each, its current stock at the end); with one site, the site's
     // movements and that site's stock. Locally and through the application
     // server.
-    void flowReport_data()
-    {
-        QTest::addColumn<bool>("remoto");
-        QTest::newRow("local") << false;
-        QTest::newRow("servidor") << true;
-    }
+    void flowReport_data() { test::Estacao::localERemoto(); }
     void flowReport()
     {
         QFETCH(bool, remoto);
@@ -350,7 +327,7 @@ private slots:
         exec(QStringLiteral("INSERT INTO FLUXOMATCONSUMO (MATERIAL, DATA, HORA, ENTRADA, SAIDA, OPERADOR, UNIDADE, "
                             "CODIGOUNIDADE) VALUES (1, '2024-03-15', '08:00', 0, 2.5, 'ANA', 'Posto Central', 1)"));
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TRelFluxoMC>("fluxoMateriaisConsumo", "TRelFluxoMC");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TRelFluxoMC>("fluxoMateriaisConsumo", "TRelFluxoMC");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Materiais de Consumo"));
         test::typeText(w, QStringLiteral("dataInicial"), QStringLiteral("01/03/2024"));

@@ -5,6 +5,7 @@
 // once through the application server.
 
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "pharmacy/FFornecedor.h"
 #include "pharmacy/Farmacia.h"
@@ -20,11 +21,9 @@
 
 using namespace vitaro;
 
-class TstFornecedor : public QObject {
+class TstFornecedor : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
     pharmacy::TFornecedor* w = nullptr;
 
     void digita(const char* controle, const char* texto)
@@ -40,8 +39,7 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         QVERIFY(m_fx->postoCentral());
         for (const auto& [codigo, nome, email] :
              {std::tuple{3, "ALFA DROGAS", ""}, {7, "12A DISTRIBUIDORA", ""}, {12, "BETA MED", "compras@betamed.com.br"},
@@ -52,8 +50,7 @@ private slots:
         m_fx->exec(QStringLiteral("SET GENERATOR GEN_FORNECEDORES TO 19"));
         m_fx->exec(QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME, FORNECEDOR) VALUES (1, 'DIPIRONA', 12)"));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("fornecedores"));
         test::trigger(core::F_Menu, QStringLiteral("fornecedores"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TFornecedor"));
@@ -64,9 +61,7 @@ private slots:
 
     void cleanup()
     {
-        m_msgs.reset();
-        m_fx.reset();
-        core::F_Menu = nullptr;
+        encerra();
         w = nullptr;
     }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
 #include "tests/fixtures/WindowSuite.h"
+#include "tests/fixtures/Menu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,9 +145,7 @@ private slots:
 
     void init()
     {
-        m_db = std::make_unique<test::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        system::setFixedNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        QVERIFY2(novoBanco(QDateTime(QDate(2024, 3, 5), QTime(10, 0))), qPrintable(m_db->errorString()));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (1, 'Posto Central', 'POSTO CENTRAL')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'POSTO NORTE')"));
         exec(QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, ADMINISTRADOR) VALUES (1, 'ANA ADMIN', 'x', 'Y')"));
@@ -184,8 +183,7 @@ private slots:
     void openingFromMenuAndToolbar()
     {
         test::CoreFixture::closeAllWindows();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("medicamentos"));
         test::click(core::F_Menu, QStringLiteral("BtnMedicamentos"));
         const QList<QWidget*> abertas = test::windowsOf(QStringLiteral("TCadMedicamentos"));

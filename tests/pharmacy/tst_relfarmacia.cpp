@@ -27,6 +27,8 @@
 #include "platform/ui/TestSupport.h"
 #include "data/Datacliente.h"
 #include "tests/fixtures/WindowSuite.h"
+#include "tests/fixtures/Menu.h"
+#include "tests/fixtures/Preview.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -55,14 +57,6 @@ QStringList linhas(const Document& doc, const QStringList& campos)
         out << l.join(QLatin1Char('|'));
     }
     return out;
-}
-
-QString pdfTexto(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace
@@ -97,30 +91,10 @@ class TstRelFarmacia : public QObject, test::WindowSuite {
         m_estacao.abre(*m_db, remoto);
     }
 
-    // Opens a window from its menu item, as the user does.
-    template <class T> T* abre(const char* item, const char* classe)
-    {
-        if (!core::F_Menu) {
-            core::F_Menu = new core::TF_Menu;
-            core::F_Menu->show();
-        }
-        test::trigger(core::F_Menu, QString::fromLatin1(item));
-        const QList<QWidget*> ws = test::windowsOf(QString::fromLatin1(classe));
-        return ws.size() == 1 ? qobject_cast<T*>(ws.first()) : nullptr;
-    }
-
     // "&Imprimir": the pages the preview showed (printed first when asked).
     Document imprime(QWidget* w, bool imprimir = false, const char* botao = "imprimir")
     {
-        Document mostrado;
-        test::ScriptedModals modals;
-        modals.on(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
-            mostrado = qobject_cast<report::PreviewWindow*>(&d)->document();
-            if (imprimir) test::click(&d, QStringLiteral("Imprimir"));
-            test::click(&d, QStringLiteral("Fechar"));
-        });
-        test::click(w, QString::fromLatin1(botao));
-        return mostrado;
+        return test::previewDe(w, QString::fromLatin1(botao), imprimir).value_or(Document{});
     }
     void periodo(QWidget* w, const char* de, const char* ate)
     {
@@ -140,9 +114,7 @@ private slots:
     void init()
     {
         qunsetenv("VITARO_PRINT_PDF_DIR");
-        m_db = std::make_unique<test::TestDatabase>();
-        QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
-        system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        QVERIFY2(novoBanco(QDateTime(QDate(2024, 3, 20), QTime(10, 0))), qPrintable(m_db->errorString()));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE, CODIGOSUS) VALUES (1, 'Posto Central', "
                             "'UBS CENTRAL', '2077485')"));
         exec(QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME, UNIDADE) VALUES (2, 'Posto Norte', 'UBS NORTE')"));
@@ -219,7 +191,7 @@ private slots:
         QFETCH(QString, unidade);
         QFETCH(QStringList, esperado);
         if (remoto) workstation(true);
-        auto* w = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Relatório de Estoque de Medicamentos"));
         // The period opens on the month so far, every site.
@@ -260,7 +232,7 @@ private slots:
         for (const char* item : {"estoqueMedicamentos", "fluxoMedicamentos", "vencimentoLotes"}) {
             test::CoreFixture::closeAllWindows();
             core::F_Menu = nullptr;
-            QWidget* w = abre<QWidget>(item, item[0] == 'e' ? "TRelEstoque" : item[0] == 'f' ? "TFluxo" : "TVencLotes");
+            QWidget* w = test::abreUnicaDoMenu<QWidget>(item, item[0] == 'e' ? "TRelEstoque" : item[0] == 'f' ? "TFluxo" : "TVencLotes");
             QVERIFY(w);
             test::typeText(w, QStringLiteral("dataInicial"), de);
             test::typeText(w, QStringLiteral("dataFinal"), ate);
@@ -272,7 +244,7 @@ private slots:
             m_msgs->clear();
         }
         // A period without movement lists nothing: header and a count of 0.
-        auto* w = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         exec(QStringLiteral("DELETE FROM LOTES"));
         periodo(w, "01/01/2020", "31/01/2020");
         const Document doc = imprime(w);
@@ -285,7 +257,7 @@ private slots:
     // amounts printed, exact to the cent, and the same on every print.
     void flowReportsWithValues()
     {
-        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Fluxo de Medicamentos"));
         QVERIFY(w->entradaMedicamentos->isChecked());
@@ -344,7 +316,7 @@ private slots:
         QFETCH(QString, ordem);
         QFETCH(QStringList, grupos);
         QFETCH(QStringList, totais);
-        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, ordem);
         test::click(w, QStringLiteral("saidaMedicamentos"));
@@ -377,7 +349,7 @@ private slots:
     // its last day ("Estoque Final"), not the current one.
     void mergedFlowReport()
     {
-        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, QStringLiteral("entradaSaidaEstoque"));
         const QStringList campos{"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"};
@@ -446,13 +418,13 @@ private slots:
             return out;
         };
 
-        auto* fluxo = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        auto* fluxo = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(fluxo, "20/03/2024", ate.constData());
         test::click(fluxo, QStringLiteral("entradaSaidaEstoque"));
         QCOMPARE(doMedicamento(linhas(imprime(fluxo),
                                       {"Codigo", "Nome", "Inicial", "Entrada", "Saida", "Exclusao", "Estoque"})),
                  QStringList{esperado});
-        auto* estoque = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
+        auto* estoque = test::abreUnicaDoMenu<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         periodo(estoque, "20/03/2024", ate.constData());
         QCOMPARE(doMedicamento(linhas(imprime(estoque), {"CODIGO", "NOME", "ESTOQUEINICIAL", "ENTRADA", "SAIDA",
                                                          "EXCLUSAO", "ESTOQUEFINAL"})),
@@ -469,7 +441,7 @@ private slots:
         exec(QStringLiteral("DELETE FROM SAIDADEMEDICAMENTOS"));
         exec(QStringLiteral("DELETE FROM ENTRADADEMEDICAMENTOS"));
         exec(QStringLiteral("DELETE FROM MEDICAMENTOS"));
-        auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         test::click(w, QStringLiteral("somenteMedicamento"));
         for (const char* tipo : {"entradaMedicamentos", "entradaSaidaEstoque"}) {
             test::click(w, QString::fromLatin1(tipo));
@@ -485,7 +457,7 @@ private slots:
     // quantities summed at the end.
     void expiringLots()
     {
-        auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Vencimento de Lotes"));
         QCOMPARE(w->periodo.from->fullText(), QStringLiteral("20/03/2024"));
@@ -512,7 +484,7 @@ private slots:
     // the site (or of every site) of the medicines that have lots.
     void medicineLists()
     {
-        auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Listagem de Medicamentos"));
         soUnidade(w, "unidade", "Posto Norte");
@@ -537,7 +509,7 @@ private slots:
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO = 11"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 5, ESTOQUEIDEAL = 10 WHERE CODIGO = 13"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 2, ESTOQUEIDEAL = NULL WHERE CODIGO = 12"));
-        auto* w = abre<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Lista de Pedidos"));
         const QStringList campos{"CODIGO", "NOME", "UNIDADE", "SALDO"};
@@ -585,7 +557,7 @@ private slots:
         QFETCH(QString, adiante);
         QFETCH(QString, margem);
         QFETCH(QStringList, esperado);
-        auto* w = abre<pharmacy::TAjustaEstoque>("ajusteEstoque", "TAjustaEstoque");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TAjustaEstoque>("ajusteEstoque", "TAjustaEstoque");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Ajuste do Estoque Mínimo e Ideal dos Medicamentos"));
         QCOMPARE(w->diasConsumo->value(), 30);
@@ -624,7 +596,7 @@ private slots:
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30 WHERE CODIGO IN (11, 13)"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 159, ESTOQUEIDEAL = 200 WHERE CODIGO = 10"));
         auto fluxo = [&](const std::function<void(pharmacy::TFluxo*)>& escolhe) {
-            auto* w = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+            auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
             periodo(w, "01/03/2024", "31/03/2024");
             escolhe(w);
             return imprime(w);
@@ -658,21 +630,21 @@ private slots:
             {"fluxo mesclado", [&] { return fluxo([](pharmacy::TFluxo* w) { test::click(w, QStringLiteral("entradaSaidaEstoque")); }); }},
             {"vencimento de lotes",
              [&] {
-                 auto* w = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
+                 auto* w = test::abreUnicaDoMenu<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
                  periodo(w, "01/01/2024", "30/04/2024");
                  test::click(w, QStringLiteral("porNome"));
                  return imprime(w);
              }},
             {"lista de medicamentos",
-             [&] { return imprime(abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
+             [&] { return imprime(test::abreUnicaDoMenu<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos")); }},
             {"lista com o estoque de uma unidade",
              [&] {
-                 auto* w = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
+                 auto* w = test::abreUnicaDoMenu<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
                  soUnidade(w, "unidade", "Posto Norte");
                  test::click(w, QStringLiteral("comEstoque"));
                  return imprime(w);
              }},
-            {"lista de pedidos", [&] { return imprime(abre<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras")); }},
+            {"lista de pedidos", [&] { return imprime(test::abreUnicaDoMenu<pharmacy::TListadeCompras>("pedidosMedicamentos", "TListadeCompras")); }},
         };
         auto imprimeTodos = [&] {
             QList<QStringList> paginas;
@@ -701,7 +673,7 @@ private slots:
         }
 
         // The stock adjustment from 30 days back for 60 ahead with 20%.
-        auto* w = abre<pharmacy::TAjustaEstoque>("ajusteEstoque", "TAjustaEstoque");
+        auto* w = test::abreUnicaDoMenu<pharmacy::TAjustaEstoque>("ajusteEstoque", "TAjustaEstoque");
         QVERIFY(w);
         test::typeText(w->diasConsumo, QStringLiteral("30"));
         test::typeText(w->diasProximos, QStringLiteral("60"));
@@ -726,10 +698,10 @@ private slots:
         qputenv("VITARO_PRINT_PDF_DIR", destino.isEmpty() ? QFile::encodeName(pdfs.path()) : destino);
         const QString pasta = QString::fromLocal8Bit(qgetenv("VITARO_PRINT_PDF_DIR"));
         const int antes = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
-        auto* e = abre<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
+        auto* e = test::abreUnicaDoMenu<pharmacy::TRelEstoque>("estoqueMedicamentos", "TRelEstoque");
         periodo(e, "01/03/2024", "31/03/2024");
         imprime(e, true);
-        auto* f = abre<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        auto* f = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
         periodo(f, "01/03/2024", "31/03/2024");
         imprime(f, true);
         test::click(f, QStringLiteral("saidaMedicamentos"));
@@ -738,18 +710,18 @@ private slots:
         imprime(f, true);
         test::click(f, QStringLiteral("entradaSaidaEstoque"));
         imprime(f, true);
-        auto* v = abre<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
+        auto* v = test::abreUnicaDoMenu<pharmacy::TVencLotes>("vencimentoLotes", "TVencLotes");
         imprime(v, true);
-        auto* l = abre<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
+        auto* l = test::abreUnicaDoMenu<pharmacy::TListaMedicamentos>("listaMedicamentos", "TListaMedicamentos");
         imprime(l, true);
         test::click(l, QStringLiteral("comEstoque"));
         imprime(l, true);
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET ESTOQUEMINIMO = 20, ESTOQUEIDEAL = 30"));
-        imprime(abre<QWidget>("pedidosMedicamentos", "TListadeCompras"), true);
+        imprime(test::abreUnicaDoMenu<QWidget>("pedidosMedicamentos", "TListadeCompras"), true);
         QStringList arquivos = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
         QCOMPARE(arquivos.size() - antes, 9);
         QString tudo;
-        for (const QString& a : arquivos) tudo += pdfTexto(QDir(pasta).filePath(a));
+        for (const QString& a : arquivos) tudo += test::textoDoPdf(QDir(pasta).filePath(a));
         for (const char* t : {"Relatório de Estoque de Medicamentos", "Relatório de Entrada de Medicamentos",
                               "Relatório detalhado de saída de medicamentos", "Relatório de Medicamentos",
                               "Relatório de Vencimento de Lotes de Medicamentos", "Valor Total das Entradas:",

@@ -5,6 +5,7 @@
 // shown as money and input that must not reach the database wrongly.
 
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "registries/FConvenios.h"
@@ -64,10 +65,8 @@ void clicaPagina(TConvenios* w, int index)
 
 }  // namespace
 
-class TstConvenios : public QObject {
+class TstConvenios : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     void seed()
     {
@@ -112,24 +111,19 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         seed();
     }
 
-    void cleanup() { m_fx.reset(); }
+    void cleanup() { encerra(); }
 
     // ------------------------------------------------------------ opening
 
     void menuOpensOneInstance()
     {
         ui::ScriptedMessages msgs;
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        data::Datacliente->TBFuncionarios->open();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        QVERIFY(m_fx->postoCentral());
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("convenios"));
         test::trigger(core::F_Menu, QStringLiteral("convenios"));
         test::click(core::F_Menu, QStringLiteral("BtnConvenios"));

@@ -5,6 +5,7 @@
 // the database wrongly.
 
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "core/FCapFoto.h"
@@ -55,10 +56,9 @@ int codigoAtual() { return func()->fieldByName(QStringLiteral("CODIGO"))->asInte
 
 }  // namespace
 
-class TstFuncionarios : public QObject {
+class TstFuncionarios : public QObject, test::CoreSuite {
     Q_OBJECT
 
-    std::unique_ptr<test::CoreFixture> m_fx;
     std::unique_ptr<QTemporaryDir> m_fotos;
 
     // Staff in the order the database returns them; ANA (1) logs in.
@@ -86,9 +86,8 @@ class TstFuncionarios : public QObject {
     // The main window, shown for ANA at site 1.
     void mostraMenu()
     {
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        m_fx->writeIni(test::Estacao::iniDaUnidade());
+        test::menuPrincipal();
     }
 
     static TFuncionarios* abre()
@@ -117,8 +116,7 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         // The photo folder fits DIRETORIOFOTOS (30 characters).
         m_fotos = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/vff-XXXXXX"));
         QVERIFY(m_fotos->isValid());
@@ -131,7 +129,7 @@ private slots:
 
     void cleanup()
     {
-        m_fx.reset();
+        encerra();
         m_fotos.reset();
     }
 

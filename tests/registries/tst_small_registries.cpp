@@ -6,6 +6,7 @@
 
 #include "platform/ui/Beep.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "registries/FCorpoClinico.h"
@@ -69,10 +70,8 @@ dataset::DataSet* dataSetOf(const QString& classe)
 
 }  // namespace
 
-class TstSmallRegistries : public QObject {
+class TstSmallRegistries : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
 
     // The same four rows in every table, keys 3, 7, 12 and 15; the next
     // key given by the database is 20.
@@ -115,25 +114,18 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         seed();
     }
 
-    void cleanup() { m_fx.reset(); }
+    void cleanup() { encerra(); }
 
     // ------------------------------------------------------------ opening
 
     void menuAndToolbarOpenTheWindows()
     {
-        m_fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
-        m_fx->addSite(1, QStringLiteral("Posto Central"));
-        m_fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"));
-        dataset::DataSet* func = data::Datacliente->TBFuncionarios;
-        func->open();
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
-        core::TF_Menu* m = core::F_Menu;
+        QVERIFY(m_fx->postoCentral());
+        core::TF_Menu* m = test::menuPrincipal();
 
         test::trigger(m, QStringLiteral("classes"));
         test::trigger(m, QStringLiteral("classes"));

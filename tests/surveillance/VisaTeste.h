@@ -3,7 +3,9 @@
 // opened as the menu opens it, the site row of the workstation with its
 // town, the main window logged in, and the texts of a laid-out document.
 
+#include "tests/core/Impressos.h"
 #include "tests/fixtures/CoreFixture.h"
+#include "tests/fixtures/Menu.h"
 #include "platform/dataset/DataSet.h"
 #include "core/F_Menu.h"
 #include "platform/ui/Pages.h"
@@ -53,21 +55,16 @@ inline bool unidadeAtual()
 // The main window, shown for a user with every right.
 inline core::TF_Menu* menu(CoreFixture& fx)
 {
-    fx.writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+    fx.writeIni(test::Estacao::iniDaUnidade());
     fx.addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
     data::Datacliente->TBFuncionarios->open();
-    core::F_Menu = new core::TF_Menu;
-    core::F_Menu->show();
-    return core::F_Menu;
+    return test::menuPrincipal();
 }
 
 // The text of an element over all pages, its lines joined by blanks.
 inline QString textoDe(const report::Document& doc, const QString& element)
 {
-    QStringList out;
-    for (const report::Page& p : doc.pages)
-        for (const report::PageItem* it : p.itemsOf(element)) out << it->text;
-    return out.join(QLatin1Char(' '));
+    return textsOf(doc, element).join(QLatin1Char(' '));
 }
 
 // Every text item of the document, in printing order.
@@ -78,15 +75,6 @@ inline QStringList textos(const report::Document& doc)
         for (const report::PageItem& it : p.items)
             if (it.kind == report::ItemKind::Text) out << it.text;
     return out;
-}
-
-// The text of a PDF file as pdftotext lays it out.
-inline QString textoDoPdf(const QString& arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace vitaro::test::visa

@@ -20,6 +20,7 @@
 #include "surveillance/Surveillance.h"
 #include "platform/ui/TestSupport.h"
 #include "tests/surveillance/VisaTeste.h"
+#include "tests/fixtures/Preview.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -58,11 +59,8 @@ void clicaPagina(TVisaCadastramento* w, int index)
 
 }  // namespace
 
-class TstVisaCadastramento : public QObject {
+class TstVisaCadastramento : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
     void seed()
     {
@@ -119,19 +117,14 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         unidade(*m_fx, QStringLiteral("Itu"));
         seed();
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         QVERIFY(unidadeAtual());
     }
 
-    void cleanup()
-    {
-        m_msgs.reset();
-        m_fx.reset();
-    }
+    void cleanup() { encerra(); }
 
     // "Vigilância Sanitária" > "Cadastramento" opens one window, under the
     // main window's toolbar where it cannot be moved, which starts with the
@@ -480,12 +473,8 @@ private slots:
         QVERIFY(w);
         pesquisa(w, QStringLiteral("PADARIA"));
         clicaPagina(w, TVisaCadastramento::Laudos);
-        test::ScriptedModals modals;
-        Document doc;
-        modals.on(QStringLiteral("PreviewWindow"),
-                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
         QVERIFY(laudos()->locate(QStringLiteral("SEQUENCIAL"), 1));
-        test::click(w, QStringLiteral("imprimirLaudo"));
+        const Document doc = test::previewDe(w, QStringLiteral("imprimirLaudo")).value_or(Document{});
         const QStringList t = textos(doc);
         QCOMPARE(textoDe(doc, QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));
         QCOMPARE(textoDe(doc, QStringLiteral("Linha3")), QStringLiteral("Laudo de Inspeção Sanitária"));
@@ -519,7 +508,7 @@ private slots:
         clicaPagina(w, TVisaCadastramento::Laudos);
         test::click(w, QStringLiteral("imprimirLaudo"));
         QCOMPARE(pdf.jobs(), 2);
-        const QString texto = textoDoPdf(pdf.files[0]);
+        const QString texto = test::textoDoPdf(pdf.files[0]);
         QVERIFY2(texto.contains(QStringLiteral("Prefeitura Muncipal de Itu")), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("Notifique-se")));
     }

@@ -47,11 +47,8 @@ QMap<QString, QString> caixas(const Document& doc)
 
 }  // namespace
 
-class TstVisaPeriodo : public QObject {
+class TstVisaPeriodo : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
     static JanelaPeriodo* abre(const QString& classe) { return test::visa::abre<JanelaPeriodo>(classe); }
     static QString tabela(const QString& classe)
@@ -87,18 +84,13 @@ private slots:
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         unidade(*m_fx, QStringLiteral("Salto"));
         m_msgs = std::make_unique<ui::ScriptedMessages>();
         QVERIFY(unidadeAtual());
     }
 
-    void cleanup()
-    {
-        m_msgs.reset();
-        m_fx.reset();
-    }
+    void cleanup() { encerra(); }
 
     void openFromTheMenu()
     {
@@ -450,7 +442,7 @@ private slots:
         modals.on(QStringLiteral("PreviewWindow"), [](QDialog& d) { test::click(&d, QStringLiteral("Imprimir")); });
         test::click(w, QStringLiteral("imprimirReclamacao"));
         QCOMPARE(pdf.jobs(), 1);
-        const QString texto = textoDoPdf(pdf.files[0]);
+        const QString texto = test::textoDoPdf(pdf.files[0]);
         QVERIFY2(texto.contains(QStringLiteral("Atendimento de Reclamações")), qPrintable(texto));
         QVERIFY(texto.contains(QStringLiteral("JOANA D'ARC")));
         QVERIFY(texto.contains(QStringLiteral("Constatado acúmulo de lixo.")));

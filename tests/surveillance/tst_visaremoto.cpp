@@ -14,6 +14,7 @@
 #include "surveillance/Surveillance.h"
 #include "platform/ui/TestSupport.h"
 #include "tests/surveillance/VisaTeste.h"
+#include "tests/fixtures/Preview.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -24,19 +25,15 @@ using namespace vitaro;
 
 using namespace test::visa;
 
-class TstVisaRemoto : public QObject {
+class TstVisaRemoto : public QObject, test::CoreSuite {
     Q_OBJECT
-
-    std::unique_ptr<test::CoreFixture> m_fx;
-    std::unique_ptr<ui::ScriptedMessages> m_msgs;
 
 private slots:
     void initTestCase() { surveillance::registraJanelas(); }
 
     void init()
     {
-        m_fx = std::make_unique<test::CoreFixture>();
-        QVERIFY2(m_fx->isValid(), qPrintable(m_fx->errorString()));
+        QVERIFY2(novaEstacao(), qPrintable(m_fx->errorString()));
         unidade(*m_fx, QStringLiteral("Itu"));
         const QString est = QStringLiteral(
             "INSERT INTO VISACADASTRAMENTO (CODIGO, ESTABELECIMENTO, REPRESENTANTE, CNPJ) VALUES (?, ?, ?, ?)");
@@ -50,12 +47,7 @@ private slots:
         m_msgs = std::make_unique<ui::ScriptedMessages>();
     }
 
-    void cleanup()
-    {
-        m_msgs.reset();
-        test::CoreFixture::closeAllWindows();
-        m_fx.reset();
-    }
+    void cleanup() { encerra(); }
 
     void establishmentsThroughTheServer()
     {
@@ -83,11 +75,7 @@ private slots:
         test::typeText(w, QStringLiteral("prazoNotificacao"), QStringLiteral("10"));
         test::click(w, QStringLiteral("NotGrava"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ESTABELECIMENTO FROM VISANOTIFICACOES WHERE SEQUENCIAL = 11")).toInt(), 2);
-        test::ScriptedModals modals;
-        report::Document doc;
-        modals.on(QStringLiteral("PreviewWindow"),
-                  [&](QDialog& d) { doc = qobject_cast<report::PreviewWindow*>(&d)->document(); });
-        test::click(w, QStringLiteral("imprimirNotificacao"));
+        const report::Document doc = test::previewDe(w, QStringLiteral("imprimirNotificacao")).value_or(report::Document{});
         QVERIFY(textos(doc).contains(QStringLiteral("PADARIA SÃO JOSÉ")));
         QVERIFY(textoDe(doc, QStringLiteral("QRLabelParagrafo")).contains(QStringLiteral("datado  de 20/02/2024")));
         QCOMPARE(textoDe(doc, QStringLiteral("Linha1")), QStringLiteral("Prefeitura Muncipal de Itu"));

@@ -17,7 +17,7 @@ struct TripsFixture {
     {
         fx = std::make_unique<CoreFixture>();
         if (!fx->isValid()) return;
-        fx->writeIni(QStringLiteral("[Vitaro]\nUnidade=1\n"));
+        fx->writeIni(test::Estacao::iniDaUnidade());
         fx->addSite(1, QStringLiteral("Posto Central"));
         fx->addUser(1, QStringLiteral("ANA"), QStringLiteral("x"), {}, {"Y", "Y", "Y", "Y", "Y"});
         fx->addUser(2, QStringLiteral("BETO"), QStringLiteral("x"), {}, {"N", "Y", "Y", "Y", "Y"});

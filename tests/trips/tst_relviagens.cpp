@@ -14,6 +14,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/report/Preview.h"
 #include "platform/ui/TestSupport.h"
+#include "tests/fixtures/Menu.h"
 #include "tests/trips/TripsFixture.h"
 #include "tests/trips/XlsxLeitura.h"
 #include "platform/ui/DataControls.h"
@@ -178,8 +179,7 @@ private slots:
         QFETCH(QString, de);
         QFETCH(QString, ate);
         system::setFixedNow(QDateTime(hoje, QTime(8, 0)));
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("contabilizacaoViagens"));
         auto* w = qobject_cast<trips::TBalanceteViagens*>(test::windowsOf(QStringLiteral("TBalanceteViagens")).value(0));
         QVERIFY(w && w->isVisible());
@@ -265,8 +265,7 @@ private slots:
         viagem(3, QDate(2024, 3, 1), QStringLiteral("07:00"), QStringLiteral("MARÇO"));
         viagem(4, QDate(2024, 1, 31), QStringLiteral("07:00"), QStringLiteral("JANEIRO"));
 
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         test::trigger(core::F_Menu, QStringLiteral("planilhaAgendamentos"));
         auto* w = qobject_cast<trips::TPlanilhaAgendamento*>(test::windowsOf(QStringLiteral("TPlanilhaAgendamento")).value(0));
         QVERIFY(w);

@@ -18,6 +18,7 @@
 #include "patients/PaginaDadosPessoais.h"
 #include "platform/ui/RecordButtons.h"
 #include "platform/ui/TestSupport.h"
+#include "tests/fixtures/Menu.h"
 #include "tests/trips/TripsFixture.h"
 
 #include <QComboBox>
@@ -111,8 +112,7 @@ private slots:
     // board's "CADASTROS" only for an administrator.
     void menuAndToolbar()
     {
-        core::F_Menu = new core::TF_Menu;
-        core::F_Menu->show();
+        test::menuPrincipal();
         struct Caso {
             const char* acao;
             bool botao;
