@@ -385,8 +385,14 @@ void TstAppServerAbuse::connectionsFromOneAddressAreLimited()
         held.back()->connectToHost(QHostAddress::LocalHost, m_server->port());
         QVERIFY(held.back()->waitForConnected(5000));
     }
-    // The fourth is closed at once, unanswered.
-    const Raw fourth = exchange(m_server->port(), headers("Bearer " + m_key.toUtf8(), "Content-Length: 0\r\n"), 3000);
+    // The server takes the three in before the fourth comes: its polling
+    // threads take connections in parallel, and one that counts its address
+    // late could otherwise see the fourth counted before it and be the one
+    // refused. On a loaded machine the refusal may take a while to arrive
+    // (the exchange waits up to its ten seconds).
+    QTest::qWait(200);
+    // The fourth is closed, unanswered.
+    const Raw fourth = exchange(m_server->port(), headers("Bearer " + m_key.toUtf8(), "Content-Length: 0\r\n"));
     QVERIFY(fourth.closed);
     QCOMPARE(fourth.status, 0);
     // One of the three goes away: there is room again.

@@ -1,7 +1,7 @@
 #pragma once
 // The four record buttons of a window with their standard captions
 // ("&Novo", "&Grava", "&Cancela", "E&xclui"), under the object names the
-// window gives them (its rights and settings find them by name), and
+// window gives them (its code and the tests find them by name), and
 // their binding to the window's data source (RecordButtons):
 //
 //   linhaRegistro.make(this, ui::RecordButtonRow::names(QStringLiteral("Btn")), linha);
