@@ -30,19 +30,14 @@
 // its constructor, the hooks it needs overridden) and one line in its
 // window: host->add(new MyPage(...)).
 
+#include "platform/ui/Forward.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
-namespace vitaro::dataset {
-class DataSet;
-}
-
 namespace vitaro::ui {
-
-class PageControl;
-class PageHost;
 
 // When the window asks about a page's unsaved changes.
 enum class PageAsk {

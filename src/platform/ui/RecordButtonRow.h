@@ -8,6 +8,8 @@
 //   ...
 //   m_botoes = linhaRegistro.bind(fonte, this);
 
+#include "platform/ui/Forward.h"
+
 #include <QList>
 #include <QPushButton>
 #include <QString>
@@ -16,13 +18,7 @@
 class QBoxLayout;
 class QWidget;
 
-namespace vitaro::dataset {
-class DataSource;
-}
-
 namespace vitaro::ui {
-
-class RecordButtons;
 
 class RecordButtonRow {
 public:

@@ -23,6 +23,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Questions.h"
 #include "platform/ui/RecordButtonRow.h"
+#include "platform/ui/Forward.h"
 
 #include <QList>
 #include <QMap>
@@ -39,17 +40,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
 namespace vitaro::ui {
-
-class DBEdit;
-class DBLookupComboBox;
-class RecordButtons;
-class SearchFrame;
 
 // A field: its caption above its control, at (row, col) of its grid
 // (caption row; the control is on the row below), spanning `span` columns.

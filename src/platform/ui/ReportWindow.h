@@ -35,6 +35,7 @@
 
 #include "platform/report/Columns.h"
 #include "platform/report/PageHeader.h"
+#include "platform/ui/Forward.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -51,14 +52,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
-namespace vitaro::dataset {
-class DataSet;
-class DataSource;
-}  // namespace vitaro::dataset
-
 namespace vitaro::ui {
-
-class DBLookupComboBox;
 
 // A list report: its page header, the column titles and one detail line
 // per row of the dataset, and a summary counting the lines.

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/Forward.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,10 +28,6 @@
 #include <stdexcept>
 
 class QAbstractButton;
-
-namespace vitaro::ui {
-class DBGrid;
-}
 
 namespace vitaro::test {
 
