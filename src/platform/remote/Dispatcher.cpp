@@ -39,6 +39,11 @@ struct AnswerTooLarge {
     QString why;
 };
 
+// An answer that the answers' memory budget cannot hold now.
+struct AnswersBusy {
+    QString why;
+};
+
 // A statement of a kind the server does not run (StatementGuard.h).
 struct RefusedStatement {
     QString why;
@@ -175,9 +180,10 @@ dataset::ChangeRequest changeOf(const Node* ch)
 // Writes the rows of a fetch straight into the response.
 class RowWriter : public dataset::FetchSink {
 public:
-    // `answer` is the envelope's buffer, which may not grow beyond maxBytes.
-    RowWriter(wire::EnvelopeWriter& env, const QByteArray& answer, qint64 maxBytes)
-        : m_env(env), m_answer(answer), m_maxBytes(maxBytes)
+    // `answer` is the envelope's buffer, which may not grow beyond maxBytes;
+    // what it grows by is counted in `memory`.
+    RowWriter(wire::EnvelopeWriter& env, QByteArray& answer, qint64 maxBytes, MemoryShare& memory)
+        : m_env(env), m_answer(answer), m_maxBytes(maxBytes), m_memory(memory)
     {
         m_chunk.reserve(kChunk + 64 * 1024);
     }
@@ -233,6 +239,7 @@ public:
 
 private:
     static constexpr qsizetype kChunk = 256 * 1024;
+    static constexpr qint64 kMapped = 32 * 1024 * 1024;
     void endRow()
     {
         m_chunk += "</r>";
@@ -247,13 +254,28 @@ private:
                                                 "de uma vez; peça menos linhas (um filtro mais estreito).")
                                      .arg(m_maxBytes / (1024 * 1024))};
         }
+        // The answer's buffer grows by a quarter at a time (a sixteenth once
+        // it is large enough to be mapped on its own, which grows in place),
+        // with room for the closing of the envelope, and all of it is
+        // counted.
+        const qint64 needed = m_answer.size() + m_chunk.size() + 4096;
+        if (needed > m_answer.capacity()) {
+            const qint64 capacity = m_answer.capacity();
+            const qint64 room = std::max(needed, capacity + (capacity < kMapped ? capacity / 4 : capacity / 16));
+            if (!m_memory.take(std::max<qint64>(0, room - m_memory.counted()))) {
+                throw AnswersBusy{QStringLiteral("O servidor de aplicação está enviando outras respostas grandes; tente "
+                                                 "de novo em instantes.")};
+            }
+            m_answer.reserve(room);
+        }
         m_env.writeRaw(m_chunk);
         m_flushed = true;
         m_chunk.resize(0);  // keeps its room for the next rows
     }
     wire::EnvelopeWriter& m_env;
-    const QByteArray& m_answer;
+    QByteArray& m_answer;
     qint64 m_maxBytes;
+    MemoryShare& m_memory;
     QVector<FieldDef> m_columns;
     wire::RowLineWriter m_lines;
     QByteArray m_chunk;
@@ -499,11 +521,38 @@ dataset::Provider* Dispatcher::provider(Session& s, const QString& name)
 
 Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from)
 {
+    return handle(std::move(body), from, Memory{});
+}
+
+// A request whose reading the memory budget could not hold.
+bool Dispatcher::refusedForMemory(const Memory& memory, Result& r)
+{
+    if (!memory.request || memory.request->refusal() == MemoryShare::Refusal::None) return false;
+    r.fault = true;
+    if (memory.request->refusal() == MemoryShare::Refusal::TooLarge) {
+        r.clientFault = r.tooLarge = true;
+        r.outcome = QStringLiteral("recusado: envelope grande demais para a memória");
+        r.body = wire::faultEnvelope(true, QStringLiteral("Requisição grande demais: lê-la tomaria mais memória do que o "
+                                                          "servidor de aplicação reserva às requisições; envie menos "
+                                                          "dados de uma vez."));
+    } else {
+        r.busy = true;
+        r.outcome = QStringLiteral("recusado: memória das requisições ocupada");
+        r.body = wire::faultEnvelope(false, QStringLiteral("O servidor de aplicação está lendo outras requisições grandes; "
+                                                           "tente de novo em instantes."));
+    }
+    return true;
+}
+
+Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from, const Memory& memory)
+{
     Result r;
+    r.answerMemory = MemoryShare(memory.answers);
     wire::Envelope env;
     QString why;
-    const bool parsed = wire::parseEnvelope(body, &env, &why);
+    const bool parsed = wire::parseEnvelope(body, &env, &why, {}, memory.request);
     body = QByteArray();
+    if (!parsed && refusedForMemory(memory, r)) return r;
     if (!parsed) {
         r.fault = r.clientFault = true;
         r.outcome = QStringLiteral("falha: envelope inválido");
@@ -555,6 +604,11 @@ Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from)
     } catch (const AnswerTooLarge& e) {
         r.fault = true;
         r.outcome = QStringLiteral("recusado: resposta grande demais");
+        r.body = wire::faultEnvelope(false, e.why);
+    } catch (const AnswersBusy& e) {
+        r.fault = true;
+        r.busy = true;
+        r.outcome = QStringLiteral("recusado: memória das respostas ocupada");
         r.body = wire::faultEnvelope(false, e.why);
     } catch (const RefusedStatement& e) {
         r.fault = true;
@@ -735,7 +789,7 @@ void Dispatcher::run(const Node& op, Session& s, Result& r)
         wire::writeColumns(env.xml(), p->describe(sql, params, tid));
         r.outcome = QStringLiteral("ok");
     } else if (name == QLatin1String("Fetch")) {
-        RowWriter rows(env, out, m_limits.answerBytes);
+        RowWriter rows(env, out, m_limits.answerBytes, r.answerMemory);
         p->fetch(sql, params, tid, rows);
         rows.end();
         r.outcome = QStringLiteral("ok, %1 linhas").arg(rows.rows());

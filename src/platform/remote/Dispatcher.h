@@ -14,6 +14,7 @@
 // handle() may be called from any number of threads at once.
 
 #include "platform/dataset/Provider.h"
+#include "platform/remote/MemoryBudget.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -62,6 +63,8 @@ public:
         bool fault = false;
         bool clientFault = false;  // the request was at fault (malformed, unknown names)
         bool busy = false;         // refused for want of room: the client may try again
+        bool tooLarge = false;     // reading it would take more memory than the server lets a request have
+        MemoryShare answerMemory;  // what the answer holds of the answers' budget while it is built
         QString operation;         // as asked, when it could be read
         QString provider;          // the provider named, if any
         QString outcome;           // for the log: never values, SQL text or messages
@@ -71,6 +74,12 @@ public:
     // them. Ping needs no session and is always answered.
     // The body is let go of once it is read, before the statement runs.
     Result handle(QByteArray body, const QString& from = {});
+    // The memory a request may take, counted while it is read and answered.
+    struct Memory {
+        MemoryShare* request = nullptr;   // holds the body; the parse adds what it makes
+        MemoryBudget* answers = nullptr;  // answers being built or sent, together
+    };
+    Result handle(QByteArray body, const QString& from, const Memory& memory);
 
     // Transactions of the clients still open (sessions busy with a request
     // at this moment are not counted).
@@ -104,6 +113,7 @@ private:
     dataset::Provider* provider(Session& s, const QString& name);
     int serverTransaction(Session& s, int number);
     static dataset::TransactionEnd endOf(const Session& s, int number, const Numbered& t);
+    static bool refusedForMemory(const Memory& memory, Result& r);
 
     std::unique_ptr<firebird::ConnectParams> m_params;
     QHash<QString, QString> m_published;  // provider name -> table ("" for the generic channel)

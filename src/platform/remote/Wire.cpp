@@ -1,5 +1,6 @@
 #include "platform/remote/Wire.h"
 
+#include "platform/remote/MemoryBudget.h"
 #include "platform/system/Decimal.h"
 
 #include <QBuffer>
@@ -1394,7 +1395,52 @@ bool attributesBounded(const QByteArray& body)
     return true;
 }
 
-bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows)
+namespace {
+
+// Names that recur in an envelope (its namespaces, element and attribute
+// names, type codes and other short values) are kept once and shared by the
+// nodes: an element of a long list costs its node, not copies of its names.
+class SharedNames {
+public:
+    // The text as a QString; *allocated tells whether a new one was made.
+    QString get(QStringView text, bool* allocated)
+    {
+        *allocated = false;
+        if (text.isEmpty()) return {};
+        if (text.size() <= kShort) {
+            for (const QString& kept : m_kept) {
+                if (kept == text) return kept;
+            }
+        }
+        *allocated = true;
+        QString made = text.toString();
+        if (text.size() <= kShort && m_kept.size() < kKept) m_kept.push_back(made);
+        return made;
+    }
+
+private:
+    static constexpr qsizetype kShort = 32;
+    static constexpr size_t kKept = 64;
+    std::vector<QString> m_kept;
+};
+
+// What a parse allocates, as counted in its memory share (estimates that
+// err on the high side, checked against a heap profiler): a QString of n
+// characters with its header and malloc's own; an element's node, its
+// place in its parent's children taken three times over, since when that
+// vector doubles the old one and the new one are there at once; an
+// attribute's pair; each character of text, held by the node and later
+// copied twice over (unescaped, then read into its value); and the
+// reader's buffers, a piece of the body and what it decodes it into.
+constexpr qint64 stringCost(qsizetype characters) { return characters ? 48 + 2 * qint64(characters) : 0; }
+constexpr qint64 kNodeCost = 3 * qint64(sizeof(Node));
+constexpr qint64 kAttributeCost = qint64(sizeof(std::pair<QString, QString>));
+constexpr qint64 kTextCharacterCost = 6;
+constexpr qint64 kReaderCostPerByte = 4;
+
+}  // namespace
+
+bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows, MemoryShare* memory)
 {
     // Envelopes are UTF-8, and wholly so: a byte sequence that is not UTF-8
     // is refused rather than read with replacement characters.
@@ -1415,6 +1461,12 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
     QXmlStreamReader r;
     qsizetype fed = 0;
     constexpr qsizetype kPiece = 1024 * 1024;
+    SharedNames names;
+    auto charge = [&](qint64 bytes) { return !memory || memory->take(bytes); };
+    if (!charge(kReaderCostPerByte * std::min(body.size(), kPiece))) {
+        *error = QStringLiteral("memória insuficiente para ler o envelope");
+        return false;
+    }
     auto feed = [&] {
         if (fed >= body.size()) return false;
         r.addData(body.mid(fed, kPiece));
@@ -1461,15 +1513,33 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
             if (int(stack.size()) >= kMaxDepth) return fail(QStringLiteral("aninhamento profundo demais"));
             if (++nodes > kMaxNodes) return fail(QStringLiteral("envelope grande demais"));
             Node n;
-            n.ns = r.namespaceUri().toString();
-            n.name = r.name().toString();
-            for (const auto& a : r.attributes()) {
-                // Namespaced attributes are named {namespace}name.
-                const QString key = a.namespaceUri().isEmpty()
-                                        ? a.name().toString()
-                                        : QLatin1Char('{') + a.namespaceUri().toString() + QLatin1Char('}') + a.name().toString();
-                n.attributes.emplace_back(key, a.value().toString());
+            qint64 cost = kNodeCost;
+            bool allocated = false;
+            n.ns = names.get(r.namespaceUri(), &allocated);
+            if (allocated) cost += stringCost(n.ns.size());
+            n.name = names.get(r.name(), &allocated);
+            if (allocated) cost += stringCost(n.name.size());
+            const QXmlStreamAttributes attributes = r.attributes();
+            if (!attributes.isEmpty()) {
+                n.attributes.reserve(size_t(attributes.size()));
+                cost += 48 + kAttributeCost * attributes.size();
             }
+            for (const auto& a : attributes) {
+                // Namespaced attributes are named {namespace}name.
+                QString key;
+                if (a.namespaceUri().isEmpty()) {
+                    key = names.get(a.name(), &allocated);
+                    if (allocated) cost += stringCost(key.size());
+                } else {
+                    key = QLatin1Char('{') + a.namespaceUri().toString() + QLatin1Char('}') + a.name().toString();
+                    cost += stringCost(key.size());
+                }
+                QString value = names.get(a.value(), &allocated);
+                // The value is copied again when it is read (unescaped).
+                if (allocated) cost += 2 * stringCost(value.size());
+                n.attributes.emplace_back(std::move(key), std::move(value));
+            }
+            if (!charge(cost)) return fail(QStringLiteral("memória insuficiente para ler o envelope"));
             // The rows of a fetch are handed over one by one.
             if (rows && n.name == QLatin1String("rows") && n.ns.isEmpty() && stack.size() == 3) {
                 Node& parent = stack.back();
@@ -1506,7 +1576,15 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
                 if (!r.isWhitespace()) return fail(QStringLiteral("texto fora do envelope"));
                 break;
             }
-            stack.back().text += r.text();
+            if (!charge(kTextCharacterCost * r.text().size())) {
+                return fail(QStringLiteral("memória insuficiente para ler o envelope"));
+            }
+            if (stack.back().text.isEmpty()) {
+                bool allocated = false;
+                stack.back().text = names.get(r.text(), &allocated);
+            } else {
+                stack.back().text += r.text();
+            }
             break;
         case QXmlStreamReader::EndElement: {
             Node n = std::move(stack.back());
@@ -1535,8 +1613,8 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
 
     if (!root.is(kSoapNamespace, u"Envelope")) return fail(QStringLiteral("o elemento raiz não é um envelope SOAP 1.1"));
     const Node* header = nullptr;
-    const Node* soapBody = nullptr;
-    for (const Node& c : root.children) {
+    Node* soapBody = nullptr;
+    for (Node& c : root.children) {
         if (c.is(kSoapNamespace, u"Header") && !header && !soapBody) header = &c;
         else if (c.is(kSoapNamespace, u"Body") && !soapBody) soapBody = &c;
         else return fail(QStringLiteral("elemento inesperado <%1> no envelope").arg(c.name));
@@ -1558,7 +1636,9 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
         }
     }
     if (soapBody->children.size() != 1) return fail(QStringLiteral("o corpo deve conter um elemento"));
-    out->body = soapBody->children.front();
+    // Moved, not copied: a copy of a large operation would hold its
+    // elements twice.
+    out->body = std::move(soapBody->children.front());
     return true;
 }
 

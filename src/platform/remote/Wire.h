@@ -67,6 +67,8 @@ class QXmlStreamWriter;
 
 namespace vitaro::remote {
 
+class MemoryShare;
+
 inline constexpr const char* kSoapNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
 inline constexpr const char* kNamespace = "urn:vitaro-appserver";
 
@@ -180,7 +182,12 @@ struct Envelope {
 // optional Header and one Body holding exactly one element; no DTD, no
 // processing instruction, no entity other than XML's own, no text beside
 // elements, bounded depth and size. False with a reason otherwise.
-bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows = {});
+// With `memory`, what the parse allocates is counted in it as it goes (the
+// reader's buffers, each element with its names and attributes, each text
+// and the copies that reading its value will make): when the share's budget
+// cannot hold more the parse stops, false, and memory->refusal() says why.
+bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows = {},
+                   MemoryShare* memory = nullptr);
 
 // Writer of one envelope into a byte array.
 class EnvelopeWriter {
