@@ -6,6 +6,7 @@
 #include "data/Datacliente.h"
 #include "platform/system/VersionInfo.h"
 #include "platform/remote/Wire.h"
+#include "appserver/WrongKeys.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <microhttpd.h>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,9 +61,21 @@ bool loopbackAddress(const QString& address)
 
 QString now() { return QDateTime::currentDateTime().toString(Qt::ISODateWithMs); }
 
-constexpr qint64 kLargeBody = 1024 * 1024;
 const QString kBusyWithLarge = QStringLiteral("O servidor de aplicação está recebendo outras requisições grandes; tente de "
                                               "novo em instantes.");
+// The one path the program posts to (the URL's path in the workstations'
+// Vitaro.ini); the query, if any, is not part of it.
+constexpr const char* kPath = "/soap";
+// The protocols and ciphers of HTTPS (GnuTLS's priorities): the library's
+// usual set, less every version before TLS 1.2.
+constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+// A chunked body that passed TamanhoMaximo is read on, without being kept,
+// to answer it 413; past this many times the maximum it is closed unanswered.
+constexpr qint64 kDiscardedBodies = 4;
+// Memory freed after a burst is given back to the system once what the
+// budgets hold falls below an eighth of what they held at the burst's
+// height, if that height was at least this much.
+constexpr qint64 kTrimAfter = 32 * 1024 * 1024;
 const QString kStopping = QStringLiteral("O servidor de aplicação está sendo encerrado; tente de novo em instantes.");
 
 }  // namespace
@@ -99,6 +113,8 @@ Settings Settings::read(const QString& path)
     s.logFilesKept = integer("ArquivosLog", s.logFilesKept);
     s.maxSessionsPerAddress = integer("LimiteSessoesPorEndereco", s.maxSessionsPerAddress);
     s.maxAnswerBytes = qint64(integer("TamanhoMaximoResposta", int(s.maxAnswerBytes / (1024 * 1024)))) * 1024 * 1024;
+    s.requestMemoryBytes = qint64(integer("MemoriaRequisicoes", 0)) * 1024 * 1024;
+    s.answerMemoryBytes = qint64(integer("MemoriaRespostas", 0)) * 1024 * 1024;
     return s;
 }
 
@@ -118,7 +134,14 @@ QString generateKey()
 // of wrong keys go out when their time comes.
 class HttpFront {
 public:
-    explicit HttpFront(AppServer* server) : m_server(server), m_settings(server->m_settings) {}
+    explicit HttpFront(AppServer* server)
+        : m_server(server),
+          m_settings(server->m_settings),
+          m_requestMemory(std::max<qint64>(1, m_settings.requestMemory())),
+          m_answerMemory(std::max<qint64>(1, m_settings.answerMemory())),
+          m_wrongKeys(m_settings.wrongKeyMaxDelayMs)
+    {
+    }
     ~HttpFront() { stop(); }
 
     QString start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key);
@@ -137,18 +160,31 @@ public:
     // left running, when a request did not end in time.
     bool stop(std::chrono::milliseconds limit = std::chrono::milliseconds(-1));
 
+    AppServer::MemoryInUse memoryInUse() const { return {m_requestMemory.inUse(), m_answerMemory.inUse()}; }
+
 private:
-    enum class Phase { Headers, Body, Working };
+    // Headers: waiting for a request's headers. Body: receiving its body.
+    // Working: answered by a worker. WrongKey: suspended while the refusal
+    // of its wrong key waits (the first closed when the server is crowded).
+    enum class Phase { Headers, Body, Working, WrongKey };
+    using Delayed = std::multimap<SteadyClock::time_point, MHD_Connection*>;
     // One connection, from its opening to its closing.
     struct Connection {
         MHD_Connection* mhd = nullptr;
         int fd = -1;
         QString from;
+        WrongKeys::Key address{};
         Phase phase = Phase::Headers;
         SteadyClock::time_point since = SteadyClock::now();
         bool shut = false;
+        bool dropped = false;  // closed, unanswered, while it waited out a wrong key
+        QString refusal;       // of that key, for the log
+        bool delayed = false;  // in m_delayed, at delayedAt
+        Delayed::iterator delayedAt;
         int requests = 0;  // answered on it so far
     };
+    // What a request whose body is not kept is answered once the body ends.
+    enum class Skip { None, TooLarge, Busy };
     // One request on a connection.
     struct Request {
         QByteArray body;
@@ -158,7 +194,12 @@ private:
         QByteArray answer;
         QString refusal;  // for the log, when refused from its headers
         QElapsedTimer clock;
-        qint64 budgeted = 0;  // bytes of the body budget it holds
+        bool announced = false;  // its body's length came in its headers
+        Skip skip = Skip::None;
+        qint64 skipped = 0;  // bytes of the body read and not kept
+        bool close = false;  // the connection closes after the answer
+        remote::MemoryShare memory;        // the body and what reading it makes, of m_requestMemory
+        remote::MemoryShare answerMemory;  // the answer, of m_answerMemory, until it is handed over
     };
 
     static MHD_Result onRequest(void* cls, MHD_Connection* c, const char* url, const char* method,
@@ -166,26 +207,34 @@ private:
     static void onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode why);
     static void onConnection(void* cls, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode what);
 
-    MHD_Result request(MHD_Connection* c, const char* method, const char* data, size_t* size, Request*& req);
+    MHD_Result request(MHD_Connection* c, const char* url, const char* method, const char* data, size_t* size,
+                       Request*& req);
+    // The first call, with the headers in and nothing of the body read:
+    // refuses what the headers alone condemn.
+    MHD_Result begin(MHD_Connection* c, const char* url, const char* method, Request& req);
+    MHD_Result receive(MHD_Connection* c, const char* data, size_t* size, Request& req);
     MHD_Result answer(MHD_Connection* c, Request& req);
     void refuse(Request& req, unsigned status, const QString& message, const QString& logged);
     void setPhase(MHD_Connection* c, Phase phase);
     Connection* connectionOf(MHD_Connection* c) const;
-    // Milliseconds the next wrong key from that address waits for its answer.
-    int wrongKeyDelay(const QString& from);
+    QString fromOf(MHD_Connection* c) const;
+    // Under m_connMutex: three quarters of LimiteConexoes are taken.
+    bool crowded() const;
+    // Under m_connMutex: lets the refusal waiting at `it` go out.
+    void resumeDelayed(Delayed::iterator it);
+    // Under m_connMutex: closes, unanswered, a connection waiting out its
+    // wrong key.
+    void drop(Connection& conn);
 
     void submit(std::function<void()> job);
     void workerLoop();
     void watchdogLoop();
+    // Gives memory freed after a burst back to the system.
+    bool trimDue();
     // Suspends a connection, noting it until libmicrohttpd takes it back
     // (stopping the daemon while one is suspended aborts the program).
     void suspend(MHD_Connection* c);
     void takenBack(MHD_Connection* c);
-    // Bodies of 1 MB or more being received or worked on may hold at most
-    // twice TamanhoMaximo together: what several large requests at once
-    // cost in memory stays bounded. False when the bytes are not there.
-    bool takeBudget(Request& req, qint64 bytes);
-    void releaseBudget(Request& req);
     void logRequest(const QString& from, const Request& req, const QString& operation, const QString& provider,
                     const QString& outcome);
 
@@ -210,19 +259,19 @@ private:
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
     std::atomic<bool> m_draining{false};  // quiesce() was called
-    std::atomic<qint64> m_bodyBudget{0};   // bytes left for large bodies
     std::atomic<bool> m_abandon{false};   // jobs not started are answered, not run
     int m_listenFd = -1;                  // shut by quiesce(), closed once the daemon stopped
 
+    // What requests (bodies, and what reading them makes) and answers hold.
+    remote::MemoryBudget m_requestMemory;
+    remote::MemoryBudget m_answerMemory;
+    qint64 m_memoryHeight = 0;  // the most they held together since memory was last given back
+
     mutable std::mutex m_connMutex;
     std::map<MHD_Connection*, Connection*> m_connections;
-    std::multimap<SteadyClock::time_point, MHD_Connection*> m_delayed;  // refusals waiting to go out
+    Delayed m_delayed;  // refusals waiting to go out
     std::set<MHD_Connection*> m_suspended;  // suspended, or resumed and not yet taken back
-    struct Failures {
-        int count = 0;
-        SteadyClock::time_point last;
-    };
-    QHash<QString, Failures> m_failures;  // wrong keys per address
+    WrongKeys m_wrongKeys;
     std::condition_variable m_watchCv;
     bool m_watchStop = false;
     std::thread m_watchdog;
@@ -233,7 +282,6 @@ private:
 QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteArray& certificate, const QByteArray& key)
 {
     m_keyDigest = QCryptographicHash::hash(m_settings.key.trimmed().toUtf8(), QCryptographicHash::Sha256);
-    m_bodyBudget = 2 * m_settings.maxBodyBytes;
     const bool tls = !certificate.isEmpty();
     if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
         return QStringLiteral("Esta instalação da libmicrohttpd não oferece HTTPS.");
@@ -276,6 +324,7 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     if (tls) {
         options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, m_certificate.data()});
         options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, m_privateKey.data()});
+        options.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
     }
     options.push_back({MHD_OPTION_END, 0, nullptr});
 
@@ -306,8 +355,7 @@ void HttpFront::quiesce()
     m_listenFd = MHD_quiesce_daemon(m_daemon);
     if (m_listenFd >= 0) ::shutdown(m_listenFd, SHUT_RDWR);
     std::lock_guard lock(m_connMutex);
-    for (auto& [due, c] : m_delayed) MHD_resume_connection(c);
-    m_delayed.clear();
+    while (!m_delayed.empty()) resumeDelayed(m_delayed.begin());
 }
 
 bool HttpFront::idle() const
@@ -321,22 +369,6 @@ bool HttpFront::idle() const
     }
     std::lock_guard lock(m_jobsMutex);
     return m_jobs.empty() && m_running == 0;
-}
-
-bool HttpFront::takeBudget(Request& req, qint64 bytes)
-{
-    qint64 left = m_bodyBudget.load();
-    do {
-        if (left < bytes) return false;
-    } while (!m_bodyBudget.compare_exchange_weak(left, left - bytes));
-    req.budgeted += bytes;
-    return true;
-}
-
-void HttpFront::releaseBudget(Request& req)
-{
-    m_bodyBudget += req.budgeted;
-    req.budgeted = 0;
 }
 
 void HttpFront::suspend(MHD_Connection* c)
@@ -364,8 +396,7 @@ bool HttpFront::stop(std::chrono::milliseconds limit)
     {
         std::lock_guard lock(m_connMutex);
         m_watchStop = true;
-        for (auto& [due, c] : m_delayed) MHD_resume_connection(c);
-        m_delayed.clear();
+        while (!m_delayed.empty()) resumeDelayed(m_delayed.begin());
     }
     m_watchCv.notify_all();
     if (m_watchdog.joinable()) m_watchdog.join();
@@ -454,9 +485,14 @@ void HttpFront::watchdogLoop()
         m_watchCv.wait_for(lock, std::chrono::milliseconds(100));
         if (m_watchStop) break;
         const auto t = SteadyClock::now();
-        while (!m_delayed.empty() && m_delayed.begin()->first <= t) {
-            MHD_resume_connection(m_delayed.begin()->second);
-            m_delayed.erase(m_delayed.begin());
+        while (!m_delayed.empty() && m_delayed.begin()->first <= t) resumeDelayed(m_delayed.begin());
+        // Near the connection limit, connections that wait out a wrong key
+        // go first: they hold a descriptor for nothing a workstation needs.
+        const bool full = crowded();
+        if (full) {
+            for (auto& [mhd, c] : m_connections) {
+                if (c->phase == Phase::WrongKey && !c->shut) drop(*c);
+            }
         }
         // Late headers or body: the socket is shut down, and libmicrohttpd
         // closes the connection on its next turn. A connection is only
@@ -464,14 +500,13 @@ void HttpFront::watchdogLoop()
         // closing, so its socket is still its own.
         // Near the connection limit, a connection that has not sent its
         // headers within a second (a workstation sends them at once) or
-        // sits idle between requests that long goes first, so that slow
+        // sits idle between requests that long goes next, so that slow
         // senders cannot keep workstations out.
-        const bool crowded = m_connections.size() * 4 >= size_t(std::max(1, m_settings.maxConnections)) * 3;
-        const auto headerLimit = crowded ? std::chrono::milliseconds(1000)
-                                         : std::chrono::milliseconds(std::max(1, m_settings.headerTimeoutSeconds) * 1000);
+        const auto headerLimit = full ? std::chrono::milliseconds(1000)
+                                      : std::chrono::milliseconds(std::max(1, m_settings.headerTimeoutSeconds) * 1000);
         const auto bodyLimit = std::chrono::seconds(std::max(1, m_settings.bodyTimeoutSeconds));
         for (auto& [mhd, c] : m_connections) {
-            if (c->shut || c->phase == Phase::Working) continue;
+            if (c->shut || c->phase == Phase::Working || c->phase == Phase::WrongKey) continue;
             const bool late = c->phase == Phase::Headers ? t - c->since > headerLimit : t - c->since > bodyLimit;
             if (!late) continue;
             c->shut = true;
@@ -482,7 +517,58 @@ void HttpFront::watchdogLoop()
                               .arg(now(), c->from,
                                    c->phase == Phase::Headers ? QStringLiteral("o cabeçalho") : QStringLiteral("o corpo")));
         }
+        if (trimDue()) {
+            // Outside the lock: the daemon's threads go on meanwhile.
+            lock.unlock();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+            lock.lock();
+        }
     }
+}
+
+bool HttpFront::trimDue()
+{
+    // After a burst of large requests or answers, what they freed inside
+    // the allocator's arenas is given back once the burst is over (what
+    // they freed at an arena's end goes back by itself: main.cpp).
+    const qint64 held = m_requestMemory.inUse() + m_answerMemory.inUse();
+    m_memoryHeight = std::max(m_memoryHeight, held);
+    if (m_memoryHeight < kTrimAfter || held > m_memoryHeight / 8) return false;
+    m_memoryHeight = held;
+    return true;
+}
+
+bool HttpFront::crowded() const
+{
+    return m_connections.size() * 4 >= size_t(std::max(1, m_settings.maxConnections)) * 3;
+}
+
+void HttpFront::resumeDelayed(Delayed::iterator it)
+{
+    if (Connection* conn = connectionOf(it->second)) conn->delayed = false;
+    MHD_resume_connection(it->second);
+    m_delayed.erase(it);
+}
+
+void HttpFront::drop(Connection& conn)
+{
+    conn.shut = true;
+    conn.dropped = true;
+    ::shutdown(conn.fd, SHUT_RDWR);
+    m_server->log(QStringLiteral("%1 %2 - - %3; conexão encerrada sem resposta (servidor cheio)")
+                      .arg(now(), conn.from, conn.refusal));
+    // Resumed, it finds itself dropped and is closed (request()), unless
+    // libmicrohttpd finds its socket shut first.
+    if (conn.delayed) resumeDelayed(conn.delayedAt);
+}
+
+QString HttpFront::fromOf(MHD_Connection* c) const
+{
+    std::lock_guard lock(m_connMutex);
+    const Connection* conn = connectionOf(c);
+    return conn ? conn->from : QString();
 }
 
 HttpFront::Connection* HttpFront::connectionOf(MHD_Connection* c) const
@@ -516,24 +602,33 @@ void HttpFront::onConnection(void* cls, MHD_Connection* c, void** socketContext,
                 if (mapped) a = QHostAddress(v4);
             }
             conn->from = a.toString();
+            conn->address = WrongKeys::keyOf(a);
         }
         self->m_connections[c] = conn;
         *socketContext = conn;
+        // Crowded: those waiting out a wrong key are closed now, not at the
+        // watchdog's next turn.
+        if (!self->m_delayed.empty() && self->crowded()) self->m_watchCv.notify_one();
     } else {
+        auto* conn = static_cast<Connection*>(*socketContext);
+        if (conn && conn->delayed) self->m_delayed.erase(conn->delayedAt);
         self->m_suspended.erase(c);
         self->m_connections.erase(c);
-        delete static_cast<Connection*>(*socketContext);
+        delete conn;
         *socketContext = nullptr;
     }
 }
 
-void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode)
+void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext, MHD_RequestTerminationCode why)
 {
     auto* self = static_cast<HttpFront*>(cls);
-    if (auto* req = static_cast<Request*>(*requestContext)) {
-        self->releaseBudget(*req);
-        delete req;
+    auto* req = static_cast<Request*>(*requestContext);
+    // An answer whose sending stalled for TempoCorpo (a client that does
+    // not read it): the connection is dropped and the answer freed.
+    if (req && req->ready && why == MHD_REQUEST_TERMINATED_TIMEOUT_REACHED) {
+        self->m_server->log(QStringLiteral("%1 %2 - - conexão encerrada: a resposta não foi lida a tempo").arg(now(), self->fromOf(c)));
     }
+    delete req;  // gives back the memory it held
     *requestContext = nullptr;
     std::lock_guard lock(self->m_connMutex);
     self->m_suspended.erase(c);
@@ -544,30 +639,12 @@ void HttpFront::onCompleted(void* cls, MHD_Connection* c, void** requestContext,
     }
 }
 
-MHD_Result HttpFront::onRequest(void* cls, MHD_Connection* c, const char*, const char* method, const char*,
+MHD_Result HttpFront::onRequest(void* cls, MHD_Connection* c, const char* url, const char* method, const char*,
                                 const char* data, size_t* size, void** requestContext)
 {
     auto* self = static_cast<HttpFront*>(cls);
     auto*& req = reinterpret_cast<Request*&>(*requestContext);
-    return self->request(c, method, data, size, req);
-}
-
-int HttpFront::wrongKeyDelay(const QString& from)
-{
-    // 100 ms for the first wrong key, doubling with each one after it up to
-    // the limit; forgotten after a minute without one.
-    std::lock_guard lock(m_connMutex);
-    const auto t = SteadyClock::now();
-    if (m_failures.size() > 10000) {
-        for (auto it = m_failures.begin(); it != m_failures.end();) {
-            it = t - it->last > std::chrono::minutes(1) ? m_failures.erase(it) : std::next(it);
-        }
-    }
-    Failures& f = m_failures[from];
-    if (t - f.last > std::chrono::minutes(1)) f.count = 0;
-    f.last = t;
-    ++f.count;
-    return int(std::min<qint64>(std::max(0, m_settings.wrongKeyMaxDelayMs), qint64(100) << std::min(f.count - 1, 10)));
+    return self->request(c, url, method, data, size, req);
 }
 
 void HttpFront::refuse(Request& req, unsigned status, const QString& message, const QString& logged)
@@ -578,118 +655,40 @@ void HttpFront::refuse(Request& req, unsigned status, const QString& message, co
     req.ready = true;
 }
 
-MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char* data, size_t* size, Request*& req)
+MHD_Result HttpFront::request(MHD_Connection* c, const char* url, const char* method, const char* data, size_t* size,
+                              Request*& req)
 {
     if (req && (req->dispatched || req->ready)) takenBack(c);
     if (!req) {
         // The headers are in; nothing of the body has been read yet.
         req = new Request;
         req->clock.start();
+        req->memory = remote::MemoryShare(&m_requestMemory);
         setPhase(c, Phase::Body);
-        if (m_draining) {
-            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
-            return answer(c, *req);
-        }
-        if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
-            refuse(*req, MHD_HTTP_METHOD_NOT_ALLOWED, QStringLiteral("Use POST com um envelope SOAP."),
-                   QStringLiteral("falha: método HTTP não aceito"));
-            return answer(c, *req);
-        }
-        // Two lengths would leave it open where the body ends (and which
-        // of them a proxy in between believed).
-        int lengths = 0;
-        MHD_get_connection_values(
-            c, MHD_HEADER_KIND,
-            [](void* cls, MHD_ValueKind, const char* key, const char*) {
-                if (qstricmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++*static_cast<int*>(cls);
-                return MHD_YES;
-            },
-            &lengths);
-        if (lengths > 1) {
-            refuse(*req, MHD_HTTP_BAD_REQUEST, QStringLiteral("Requisição inválida: Content-Length repetido."),
-                   QStringLiteral("recusado: Content-Length repetido"));
-            return answer(c, *req);
-        }
-        const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
-        const QByteArray authorization = auth ? QByteArray(auth).trimmed() : QByteArray();
-        // The scheme's name is matched without regard to case.
-        const qsizetype blank = authorization.indexOf(' ');
-        QString wrong;
-        if (blank < 0 || qstricmp(authorization.left(blank).constData(), "Bearer") != 0) {
-            wrong = QStringLiteral("recusado: sem chave");
-        } else {
-            const QByteArray digest = QCryptographicHash::hash(authorization.mid(blank + 1).trimmed(), QCryptographicHash::Sha256);
-            if (!sameDigest(digest, m_keyDigest)) wrong = QStringLiteral("recusado: chave incorreta");
-        }
-        if (!wrong.isEmpty()) {
-            refuse(*req, MHD_HTTP_UNAUTHORIZED, QStringLiteral("Chave de instalação ausente ou incorreta."), wrong);
-            // Answered later, the more so the more wrong keys came from there.
-            QString from;
-            {
-                std::lock_guard lock(m_connMutex);
-                if (Connection* conn = connectionOf(c)) {
-                    from = conn->from;
-                    conn->phase = Phase::Working;
-                }
-            }
-            const int delay = wrongKeyDelay(from);
-            suspend(c);
-            std::lock_guard lock(m_connMutex);
-            if (m_watchStop || m_draining) {
-                MHD_resume_connection(c);
-            } else {
-                m_delayed.emplace(SteadyClock::now() + std::chrono::milliseconds(delay), c);
-            }
-            return MHD_YES;
-        }
-        const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-        if (length) {
-            bool ok = false;
-            const qlonglong announced = QByteArray(length).trimmed().toLongLong(&ok);
-            if (!ok || announced > m_settings.maxBodyBytes) {
-                refuse(*req, MHD_HTTP_CONTENT_TOO_LARGE,
-                       QStringLiteral("Requisição grande demais: o limite é de %1 MB.").arg(m_settings.maxBodyBytes / (1024 * 1024)),
-                       QStringLiteral("recusado: corpo grande demais"));
-                return answer(c, *req);
-            }
-            if (announced >= kLargeBody && !takeBudget(*req, announced)) {
-                refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kBusyWithLarge, QStringLiteral("recusado: corpos grandes demais ao mesmo tempo"));
-                return answer(c, *req);
-            }
-            req->body.reserve(qsizetype(announced));
-        }
-        return MHD_YES;
+        return begin(c, url, method, *req);
     }
-    if (req->ready) return answer(c, *req);
-    if (*size > 0) {
-        // A body without Content-Length (chunked) is counted as it comes.
-        if (req->body.size() + qint64(*size) > m_settings.maxBodyBytes) {
-            QString from;
-            {
-                std::lock_guard lock(m_connMutex);
-                if (Connection* conn = connectionOf(c)) from = conn->from;
-            }
-            m_server->log(QStringLiteral("%1 %2 - - %3 ms recusado: corpo grande demais")
-                              .arg(now(), from)
-                              .arg(req->clock.elapsed()));
-            return MHD_NO;  // closes the connection
+    if (req->ready) {
+        bool dropped = false;
+        {
+            std::lock_guard lock(m_connMutex);
+            if (Connection* conn = connectionOf(c)) dropped = conn->dropped;
         }
-        // A body of unannounced length takes its budget as it grows.
-        const qint64 grown = req->body.size() + qint64(*size);
-        if (grown >= kLargeBody && grown > req->budgeted && !takeBudget(*req, std::max(grown, kLargeBody) - req->budgeted)) {
-            QString from;
-            {
-                std::lock_guard lock(m_connMutex);
-                if (Connection* conn = connectionOf(c)) from = conn->from;
-            }
-            m_server->log(QStringLiteral("%1 %2 - - %3 ms recusado: corpos grandes demais ao mesmo tempo")
-                              .arg(now(), from)
-                              .arg(req->clock.elapsed()));
-            return MHD_NO;
+        if (dropped) return MHD_NO;  // said in the log by drop()
+        return answer(c, *req);
+    }
+    if (*size > 0) return receive(c, data, size, *req);
+    if (req->skip != Skip::None) {
+        // The body ended: the refusal goes out, and the connection closes.
+        if (req->skip == Skip::TooLarge) {
+            refuse(*req, MHD_HTTP_CONTENT_TOO_LARGE,
+                   QStringLiteral("Requisição grande demais: o limite é de %1 MB.").arg(m_settings.maxBodyBytes / (1024 * 1024)),
+                   QStringLiteral("recusado: corpo grande demais"));
+        } else {
+            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kBusyWithLarge,
+                   QStringLiteral("recusado: memória das requisições ocupada"));
         }
-        req->body.append(data, qsizetype(*size));
-        *size = 0;
-        return MHD_YES;
+        req->close = true;
+        return answer(c, *req);
     }
     if (req->dispatched) return MHD_YES;
     // The whole body is in: a worker answers it while the connection waits.
@@ -709,13 +708,18 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
             MHD_resume_connection(c);
             return;
         }
-        const remote::Dispatcher::Result r = m_server->dispatcher().handle(std::move(req->body), from);
+        remote::Dispatcher::Result r =
+            m_server->dispatcher().handle(std::move(req->body), from, {&req->memory, &m_answerMemory});
         req->body = QByteArray();
-        releaseBudget(*req);
-        req->answer = r.body;
-        req->status = r.busy    ? MHD_HTTP_SERVICE_UNAVAILABLE
-                      : r.fault ? MHD_HTTP_INTERNAL_SERVER_ERROR
-                                : MHD_HTTP_OK;
+        req->memory.release();
+        // The answer is counted as it is until it is sent (answer()).
+        r.answerMemory.settle(r.body.capacity());
+        req->answerMemory = std::move(r.answerMemory);
+        req->answer = std::move(r.body);
+        req->status = r.busy       ? MHD_HTTP_SERVICE_UNAVAILABLE
+                      : r.tooLarge ? MHD_HTTP_CONTENT_TOO_LARGE
+                      : r.fault    ? MHD_HTTP_INTERNAL_SERVER_ERROR
+                                   : MHD_HTTP_OK;
         logRequest(from, *req, r.operation, r.provider, r.outcome);
         req->ready = true;
         MHD_resume_connection(c);
@@ -723,25 +727,184 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* method, const char*
     return MHD_YES;
 }
 
-MHD_Result HttpFront::answer(MHD_Connection* c, Request& req)
+MHD_Result HttpFront::begin(MHD_Connection* c, const char* url, const char* method, Request& req)
 {
-    if (!req.refusal.isEmpty()) {
-        QString from;
+    if (m_draining) {
+        refuse(req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
+        return answer(c, req);
+    }
+    // Only the program's path is served.
+    if (!url || std::strcmp(url, kPath) != 0) {
+        refuse(req, MHD_HTTP_NOT_FOUND,
+               QStringLiteral("Endereço desconhecido: o servidor de aplicação atende em %1; confira o caminho do URL "
+                              "no Vitaro.ini da estação.")
+                   .arg(QLatin1String(kPath)),
+               QStringLiteral("recusado: caminho desconhecido"));
+        return answer(c, req);
+    }
+    if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0) {
+        refuse(req, MHD_HTTP_METHOD_NOT_ALLOWED, QStringLiteral("Use POST com um envelope SOAP."),
+               QStringLiteral("falha: método HTTP não aceito"));
+        return answer(c, req);
+    }
+    // Where the body ends is said once, by one header: two lengths, or a
+    // length beside a transfer coding, leave it open (and which of them a
+    // proxy in between believed), so that a second request could hide in
+    // the first one's body.
+    struct Framing {
+        int lengths = 0;
+        int codings = 0;
+        bool chunked = false;
+    } framing;
+    MHD_get_connection_values(
+        c, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, const char* value) {
+            auto* f = static_cast<Framing*>(cls);
+            if (qstricmp(key, MHD_HTTP_HEADER_CONTENT_LENGTH) == 0) ++f->lengths;
+            if (qstricmp(key, MHD_HTTP_HEADER_TRANSFER_ENCODING) == 0) {
+                ++f->codings;
+                f->chunked = value && qstricmp(QByteArray(value).trimmed().constData(), "chunked") == 0;
+            }
+            return MHD_YES;
+        },
+        &framing);
+    if (framing.lengths > 1) {
+        refuse(req, MHD_HTTP_BAD_REQUEST, QStringLiteral("Requisição inválida: Content-Length repetido."),
+               QStringLiteral("recusado: Content-Length repetido"));
+        return answer(c, req);
+    }
+    if (framing.lengths > 0 && framing.codings > 0) {
+        refuse(req, MHD_HTTP_BAD_REQUEST,
+               QStringLiteral("Requisição inválida: Content-Length e Transfer-Encoding na mesma requisição."),
+               QStringLiteral("recusado: Content-Length e Transfer-Encoding juntos"));
+        return answer(c, req);
+    }
+    if (framing.codings > 1 || (framing.codings == 1 && !framing.chunked)) {
+        refuse(req, MHD_HTTP_NOT_IMPLEMENTED, QStringLiteral("Requisição inválida: só Transfer-Encoding chunked é aceito."),
+               QStringLiteral("recusado: Transfer-Encoding não aceito"));
+        return answer(c, req);
+    }
+    const char* auth = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION);
+    const QByteArray authorization = auth ? QByteArray(auth).trimmed() : QByteArray();
+    // The scheme's name is matched without regard to case.
+    const qsizetype blank = authorization.indexOf(' ');
+    QString wrong;
+    if (blank < 0 || qstricmp(authorization.left(blank).constData(), "Bearer") != 0) {
+        wrong = QStringLiteral("recusado: sem chave");
+    } else {
+        const QByteArray digest = QCryptographicHash::hash(authorization.mid(blank + 1).trimmed(), QCryptographicHash::Sha256);
+        if (!sameDigest(digest, m_keyDigest)) wrong = QStringLiteral("recusado: chave incorreta");
+    }
+    if (!wrong.isEmpty()) {
+        refuse(req, MHD_HTTP_UNAUTHORIZED, QStringLiteral("Chave de instalação ausente ou incorreta."), wrong);
+        // Answered later, the more so the more wrong keys came from there;
+        // meanwhile the connection counts against the limits, and goes
+        // first when the server is crowded.
+        WrongKeys::Key address{};
         {
             std::lock_guard lock(m_connMutex);
-            if (Connection* conn = connectionOf(c)) from = conn->from;
+            if (Connection* conn = connectionOf(c)) {
+                address = conn->address;
+                conn->phase = Phase::WrongKey;
+                conn->refusal = wrong;
+            }
         }
-        logRequest(from, req, {}, {}, req.refusal);
+        const int delay = m_wrongKeys.delayFor(address);
+        suspend(c);
+        std::lock_guard lock(m_connMutex);
+        Connection* conn = connectionOf(c);
+        if (m_watchStop || m_draining || !conn) {
+            MHD_resume_connection(c);
+        } else {
+            conn->delayedAt = m_delayed.emplace(SteadyClock::now() + std::chrono::milliseconds(delay), c);
+            conn->delayed = true;
+            if (crowded()) drop(*conn);
+        }
+        return MHD_YES;
     }
-    auto* body = new QByteArray(std::move(req.answer));
+    const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (length) {
+        bool ok = false;
+        const qlonglong announced = QByteArray(length).trimmed().toLongLong(&ok);
+        if (!ok || announced > m_settings.maxBodyBytes) {
+            refuse(req, MHD_HTTP_CONTENT_TOO_LARGE,
+                   QStringLiteral("Requisição grande demais: o limite é de %1 MB.").arg(m_settings.maxBodyBytes / (1024 * 1024)),
+                   QStringLiteral("recusado: corpo grande demais"));
+            return answer(c, req);
+        }
+        // The body's room is taken before any of it is read.
+        if (!req.memory.take(announced)) {
+            if (req.memory.refusal() == remote::MemoryShare::Refusal::TooLarge) {
+                refuse(req, MHD_HTTP_CONTENT_TOO_LARGE,
+                       QStringLiteral("Requisição grande demais para a memória que o servidor de aplicação reserva às "
+                                      "requisições (MemoriaRequisicoes)."),
+                       QStringLiteral("recusado: corpo grande demais para a memória"));
+            } else {
+                refuse(req, MHD_HTTP_SERVICE_UNAVAILABLE, kBusyWithLarge,
+                       QStringLiteral("recusado: memória das requisições ocupada"));
+            }
+            return answer(c, req);
+        }
+        req.announced = true;
+        req.body.reserve(qsizetype(announced));
+    }
+    return MHD_YES;
+}
+
+MHD_Result HttpFront::receive(MHD_Connection* c, const char* data, size_t* size, Request& req)
+{
+    const qint64 n = qint64(*size);
+    *size = 0;
+    if (req.skip != Skip::None) {
+        // Read on to the end of the body, to answer it; one that does not
+        // end is closed.
+        req.skipped += n;
+        if (req.skipped <= kDiscardedBodies * m_settings.maxBodyBytes) return MHD_YES;
+        m_server->log(QStringLiteral("%1 %2 - - %3 ms recusado: corpo grande demais")
+                          .arg(now(), fromOf(c))
+                          .arg(req.clock.elapsed()));
+        return MHD_NO;  // closes the connection
+    }
+    // A body without Content-Length (chunked) is counted as it comes, with
+    // the room its buffer takes; one that passes the limit, or that the
+    // budget cannot hold, is let go of, and refused once it ended.
+    const qint64 grown = req.body.size() + n;
+    bool refused = grown > m_settings.maxBodyBytes;
+    if (!refused && !req.announced && grown > req.body.capacity()) {
+        const qint64 capacity = req.body.capacity();
+        const qint64 room = std::min(m_settings.maxBodyBytes, std::max(grown, capacity + capacity / 2));
+        refused = !req.memory.take(room - capacity);
+        if (!refused) req.body.reserve(qsizetype(room));
+    }
+    if (refused) {
+        req.skip = grown > m_settings.maxBodyBytes ? Skip::TooLarge : Skip::Busy;
+        req.skipped = grown;
+        req.body = QByteArray();
+        req.memory.release();
+        return MHD_YES;
+    }
+    req.body.append(data, qsizetype(n));
+    return MHD_YES;
+}
+
+MHD_Result HttpFront::answer(MHD_Connection* c, Request& req)
+{
+    if (!req.refusal.isEmpty()) logRequest(fromOf(c), req, {}, {}, req.refusal);
+    // The answer goes to libmicrohttpd with the memory it holds, given back
+    // once it is sent, or its connection closed.
+    struct Outgoing {
+        QByteArray body;
+        remote::MemoryShare memory;
+    };
+    auto* out = new Outgoing{std::move(req.answer), std::move(req.answerMemory)};
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
-        size_t(body->size()), body->data(), [](void* cls) { delete static_cast<QByteArray*>(cls); }, body);
+        size_t(out->body.size()), out->body.data(), [](void* cls) { delete static_cast<Outgoing*>(cls); }, out);
     if (!response) {
-        delete body;
+        delete out;
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
-    if (m_draining) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (m_draining || req.close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
     const MHD_Result queued = MHD_queue_response(c, req.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -960,6 +1123,11 @@ void AppServer::beginStop()
     log(QStringLiteral("%1 encerrando: novas conexões recusadas; as requisições em andamento têm até %2 s")
             .arg(now())
             .arg(m_settings.stopGraceSeconds));
+}
+
+AppServer::MemoryInUse AppServer::memoryInUse() const
+{
+    return m_http ? m_http->memoryInUse() : MemoryInUse{};
 }
 
 bool AppServer::idle() const

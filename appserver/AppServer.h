@@ -10,11 +10,16 @@
 // threads; a session's own requests run one after another (Dispatcher.h).
 //
 // What an attacker on the network meets: a request is refused from its
-// headers alone, before any byte of its body is read, when it carries no
-// valid key or announces a body larger than the limit; wrong keys are
-// answered ever more slowly from the address that sends them (and logged
-// without the key); connections are limited overall and per address, and
-// closed when their headers or their body do not arrive in time.
+// headers alone, before any byte of its body is read, when it names another
+// path than /soap (404), carries no valid key (401), announces a body larger
+// than the limit (413), or says where its body ends twice over
+// (Content-Length with Transfer-Encoding, 400); wrong keys are answered ever
+// more slowly from the address that sends them (and logged without the
+// key); connections are limited overall and per address, and closed when
+// their headers or their body do not arrive in time; HTTPS is TLS 1.2 or
+// later. What requests and answers hold in memory is counted in two budgets
+// (MemoriaRequisicoes, MemoriaRespostas), and memory freed after a burst is
+// given back to the system.
 //
 // Settings file (vitaro-appserver.ini beside the program unless --config
 // names another), section [Servidor]:
@@ -38,10 +43,24 @@
 //                     workstation's transaction holds before it fails (20;
 //                     less than the clients' 60 s, so they hear why)
 //   TamanhoMaximo     largest request body, in megabytes (16: the program's
-//                     requests are a few kilobytes; reading one takes some
-//                     seven times its size in memory). Large bodies (1 MB
-//                     or more) at once may together hold twice this; one
-//                     more is refused for the moment (503)
+//                     requests are a few kilobytes). A chunked body that
+//                     passes it is read to its end without being kept and
+//                     answered 413 (closed unanswered past four times it)
+//   MemoriaRequisicoes  megabytes that the requests being received, read
+//                     and run may hold together (eight times TamanhoMaximo):
+//                     bodies as they arrive, and what reading an envelope
+//                     makes of it (its elements, attributes, texts and the
+//                     values read from them, which for an envelope of
+//                     nothing but empty elements is some seventy times its
+//                     size). A request that does not fit now is refused for
+//                     the moment (503), one that would not fit alone as too
+//                     large (413); each request's first 64 KB are not counted
+//   MemoriaRespostas  megabytes that the answers being built or sent may
+//                     hold together (twice TamanhoMaximoResposta); a fetch
+//                     whose answer does not fit now is refused for the moment
+//                     (503, "tente de novo em instantes"). An answer is held
+//                     until the workstation has read it, or until the sending
+//                     stalled for TempoCorpo and the connection was dropped
 //   LimiteConexoes    connections at once (1000)
 //   LimiteConexoesPorEndereco  connections at once from one address (32);
 //                     raise it when many workstations reach the server
@@ -56,7 +75,10 @@
 //   EsperaChaveIncorreta  seconds, at most, that the answer to a wrong key
 //                     waits: 0.1 s after the first wrong key from an address,
 //                     doubling with each further one up to this (5); an
-//                     address is forgiven after a minute without wrong keys
+//                     address is forgiven after a minute without wrong keys.
+//                     While the server holds three quarters of
+//                     LimiteConexoes, connections waiting so are closed
+//                     unanswered, before any other
 //   Trabalhadores     worker threads, the requests answered at once (32)
 //   LimiteSessoes     workstation sessions known at once (256)
 //   LimiteSessoesPorEndereco  of them, begun from one address (64), so that
@@ -121,6 +143,12 @@ struct Settings {
     int logFilesKept = 5;
     int maxSessionsPerAddress = 64;
     qint64 maxAnswerBytes = qint64(256) * 1024 * 1024;
+    qint64 requestMemoryBytes = 0;  // 0: eight times maxBodyBytes
+    qint64 answerMemoryBytes = 0;   // 0: twice maxAnswerBytes
+
+    // The budgets, with their defaults worked out.
+    qint64 requestMemory() const { return requestMemoryBytes > 0 ? requestMemoryBytes : 8 * maxBodyBytes; }
+    qint64 answerMemory() const { return answerMemoryBytes > 0 ? answerMemoryBytes : 2 * maxAnswerBytes; }
 
     // Reads the settings file; environment variables win for the secrets.
     static Settings read(const QString& path);
@@ -143,6 +171,13 @@ public:
 
     remote::Dispatcher& dispatcher() { return *m_dispatcher; }
     const Settings& settings() const { return m_settings; }
+
+    // Bytes that requests and answers hold of their budgets now.
+    struct MemoryInUse {
+        qint64 requests = 0;
+        qint64 answers = 0;
+    };
+    MemoryInUse memoryInUse() const;
 
     // Stopping, in two steps. beginStop: no new connection or request is
     // taken; requests in flight go on (idle() tells when none is left).

@@ -39,9 +39,15 @@ int main(int argc, char** argv)
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
     // Answers are built in buffers of megabytes, one request after another:
-    // keep freed memory for the next one instead of mapping it afresh.
+    // keep freed memory for the next one instead of mapping it afresh. But
+    // what a burst of large requests or answers freed beyond 2 MB at the end
+    // of an allocator's arena goes back to the system at once: the
+    // watchdog's malloc_trim gives back what is freed inside the arenas, not
+    // their ends, and with a worker's arena keeping hundreds of megabytes
+    // the server stayed at its height after a burst. The usual answers (a
+    // megabyte or so) cost no more page faults so (bench_appserver).
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vitaro-appserver"));
 

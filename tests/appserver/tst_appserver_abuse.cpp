@@ -518,7 +518,8 @@ void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce_data()
 void TstAppServerAbuse::envelopesThatMakeTheParserWorkAreAnsweredAtOnce()
 {
     QFETCH(QByteArray, body);
-    startServer();
+    // Room to read them whole: it is the reading's time that is measured.
+    startServer([](Settings& s) { s.requestMemoryBytes = 64 * 1024 * 1024; });
     QVERIFY(body.size() < 1024 * 1024);
     const Raw r = exchange(m_server->port(),
                            headers("Bearer " + m_key.toUtf8(),
