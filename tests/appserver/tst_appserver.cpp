@@ -167,6 +167,8 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.stopGraceSeconds, 30);
     QCOMPARE(s.logFileMegabytes, 10);
     QCOMPARE(s.logFilesKept, 5);
+    QCOMPARE(s.requestMemory(), qint64(128) * 1024 * 1024);  // eight times TamanhoMaximo
+    QCOMPARE(s.answerMemory(), qint64(512) * 1024 * 1024);   // twice TamanhoMaximoResposta
     writeFile(path, "[Servidor]\nTamanhoMaximo=8\nLimiteConexoes=50\nLimiteConexoesPorEndereco=5\nTempoCabecalho=3\n"
                     "TempoCorpo=20\nTrabalhadores=4\nLimiteSessoes=40\nLimiteTransacoesPorEstacao=3\n"
                     "EsperaChaveIncorreta=2\nPermiteAdministrador=1\nUsuario=OUTRO\nLimiteSessoesPorEndereco=7\n"
@@ -188,6 +190,12 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.stopGraceSeconds, 4);
     QCOMPARE(s.logFileMegabytes, 2);
     QCOMPARE(s.logFilesKept, 3);
+    QCOMPARE(s.requestMemory(), qint64(64) * 1024 * 1024);  // the budgets follow the maximums
+    QCOMPARE(s.answerMemory(), qint64(18) * 1024 * 1024);
+    writeFile(path, "[Servidor]\nTamanhoMaximo=8\nMemoriaRequisicoes=40\nMemoriaRespostas=300\n");
+    s = Settings::read(path);
+    QCOMPARE(s.requestMemory(), qint64(40) * 1024 * 1024);
+    QCOMPARE(s.answerMemory(), qint64(300) * 1024 * 1024);
 
     // Keys are random and long enough.
     const QString k1 = appserver::generateKey(), k2 = appserver::generateKey();
