@@ -83,6 +83,7 @@ int main(int argc, char** argv)
                                   "(1, 'POSTO', 'POSTO', '1', 30)"));
         exec(*att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'OPERADOR', 'x')"));
         bench::fillPatients(*att, 20000, [](int i) { return QStringLiteral("X%1").arg(i); });
+        exec(*att, QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'DR. FULANO')"));
         // Four agreements of 40 services each; AGREEMENT 1 comes first by name.
         exec(*att, QStringLiteral(
                        "EXECUTE BLOCK AS DECLARE C INTEGER = 1; DECLARE S INTEGER; BEGIN "

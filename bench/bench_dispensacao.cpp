@@ -76,6 +76,8 @@ int main(int argc, char** argv)
         exec(*att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (1, 'OPERADOR', 'x')"));
         exec(*att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P1', 'PACIENTE DO HISTORICO')"));
         exec(*att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P2', 'PACIENTE NOVO')"));
+        // The other patients the exits go to (X0 to X19999).
+        bench::fillPatients(*att, 20000, [](int i) { return QStringLiteral("X%1").arg(i - 1); });
         // 200 medicines, ten lots each at the site (2,000 lots), plenty of stock.
         exec(*att, QStringLiteral(
                        "EXECUTE BLOCK AS DECLARE M INTEGER = 1; DECLARE L INTEGER; BEGIN "

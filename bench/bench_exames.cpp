@@ -47,6 +47,8 @@ int main(int argc, char** argv)
         exec(*att, QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (1, 'POSTO')"));
         exec(*att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA, EXAMES) VALUES (1, 'OPERADOR', 'x', 'Y')"));
         exec(*att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('P1', 'PACIENTE DOS EXAMES')"));
+        exec(*att, QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'DR. FULANO')"));
+        bench::fillPatients(*att, 50000, [](int i) { return QStringLiteral("X%1").arg(i - 1); });
         // Exams and consultations of 50,000 patients over five years; every
         // 10,000th request is P1's.
         exec(*att, QStringLiteral(

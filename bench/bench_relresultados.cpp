@@ -53,6 +53,7 @@ int main(int argc, char** argv)
                                      .arg(fotos.path()));
         bench::exec(*att, QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME, ESPECIALIDADE, CONREG) VALUES "
                                          "(1, 'DR. FULANO', 'Patologia', 'CRM 1')"));
+        bench::fillPatients(*att, resultados, [](int i) { return QStringLiteral("P%1").arg(i); });
         bench::exec(*att, QStringLiteral(
                               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
                               "WHILE (I <= %1) DO BEGIN "

@@ -53,6 +53,12 @@ int main(int argc, char** argv)
         exec(*att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, SENHA) VALUES (2, 'BETO', 'x')"));
         for (int v = 1; v <= 10; ++v)
             exec(*att, QStringLiteral("INSERT INTO VEICULOS (CODIGO, MARCA) VALUES (%1, 'CARRO %1')").arg(v));
+        // The places the appointments go to, in eight towns.
+        for (int s = 1; s <= 20; ++s)
+            exec(*att, QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (%1, 'LOCAL %1', "
+                                      "'CIDADE %2')")
+                           .arg(s)
+                           .arg(s % 8 + 1));
         // The day's trips (Tuesday 5 March 2024) and the others.
         exec(*att, QStringLiteral(
                        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "

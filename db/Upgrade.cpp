@@ -212,6 +212,92 @@ int textColumnLength(firebird::Attachment& att, firebird::Transaction& tra, cons
 
 namespace {
 
+bool gatilhoExiste(firebird::Attachment& att, firebird::Transaction& tra, const QString& name)
+{
+    return count(att, tra, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), name) > 0;
+}
+
+bool chaveExiste(firebird::Attachment& att, firebird::Transaction& tra, const QString& name)
+{
+    return count(att, tra, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"),
+                 name) > 0;
+}
+
+// A trigger the database lacks, made from a script's own statement.
+void novoGatilho(firebird::Attachment& att, firebird::Transaction& tra, bool apply, UpgradeResult& result,
+                 const QString& name, const QString& statement)
+{
+    if (apply) att.executeImmediate(tra, statement);
+    result.steps << QStringLiteral("%1: novo gatilho").arg(name);
+}
+
+// A foreign key the database lacks, from table.column to parent.key: added
+// by `statement` when no row of the table points to a row the parent does
+// not have; otherwise those rows are kept as they are and counted, and a
+// later run adds the key once none is left (the parent's delete trigger
+// refuses deletes meanwhile). The names come from this program's lists and
+// scripts, never from input.
+struct Referencia {
+    QString name, table, column, parent, key;
+};
+
+void novaChave(firebird::Attachment& att, firebird::Transaction& tra, bool apply, UpgradeResult& result,
+               const Referencia& r, const QString& statement)
+{
+    const qint64 orfas = count(att, tra,
+                               QStringLiteral("SELECT COUNT(*) FROM %1 C WHERE C.%2 IS NOT NULL AND NOT EXISTS "
+                                              "(SELECT 1 FROM %3 P WHERE P.%4 = C.%2)")
+                                   .arg(r.table, r.column, r.parent, r.key),
+                               QString());
+    if (orfas > 0) {
+        result.notes << QStringLiteral("%1: %2 linha(s) de %3 com %4 que não existe em %5, mantidas como "
+                                       "estão; a chave será criada quando não houver nenhuma (até lá o "
+                                       "gatilho de exclusão de %5 protege as demais).")
+                            .arg(r.name)
+                            .arg(orfas)
+                            .arg(r.table, r.column, r.parent);
+        return;
+    }
+    if (apply) att.executeImmediate(tra, statement);
+    result.steps << QStringLiteral("%1: %2 (%3) -> %4, nenhuma linha sem correspondente")
+                        .arg(r.name, r.table, r.column, r.parent);
+}
+
+// The guards of the references script (05-references.sql) that the
+// database lacks: its indices and delete triggers first, then its foreign
+// keys, each as the script has it. A database made before that script has
+// rows that may point nowhere; they are kept and counted.
+void guardasDeReferencias(firebird::Attachment& att, firebird::Transaction& tra, bool apply, UpgradeResult& result)
+{
+    const QString script = QStringLiteral("05-references.sql");
+    static const QRegularExpression indice(QStringLiteral(R"(\bCREATE\s+INDEX\s+(\w+)\s+ON\s+([^;]+?)\s*$)"));
+    static const QRegularExpression gatilho(QStringLiteral(R"(\bCREATE\s+TRIGGER\s+(\w+)\s+FOR\b)"));
+    static const QRegularExpression chave(QStringLiteral(
+        R"(\bALTER\s+TABLE\s+(\w+)\s+ADD\s+CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\((\w+)\)\s*)"
+        R"(REFERENCES\s+(\w+)\s*\((\w+)\))"));
+    const QStringList statements = firebird::splitScript(scriptText(script));
+    if (statements.isEmpty())
+        throw firebird::Error(QStringLiteral("O script %1 não está neste programa.").arg(script));
+    for (const QString& statement : statements) {
+        const auto m = indice.match(statement);
+        if (!m.hasMatch() || indexExists(att, tra, m.captured(1))) continue;
+        if (apply) att.executeImmediate(tra, statement.mid(m.capturedStart()));
+        result.steps << QStringLiteral("%1: %2").arg(m.captured(1), m.captured(2).simplified());
+    }
+    for (const QString& statement : statements) {
+        const auto m = gatilho.match(statement);
+        if (m.hasMatch() && !gatilhoExiste(att, tra, m.captured(1)))
+            novoGatilho(att, tra, apply, result, m.captured(1), statement.mid(m.capturedStart()));
+    }
+    for (const QString& statement : statements) {
+        const auto m = chave.match(statement);
+        if (!m.hasMatch() || chaveExiste(att, tra, m.captured(2))) continue;
+        novaChave(att, tra, apply, result,
+                  {m.captured(2), m.captured(1), m.captured(3), m.captured(4), m.captured(5)},
+                  statement.mid(m.capturedStart()));
+    }
+}
+
 // Every step the database still needs, in order; `apply` runs them, else
 // nothing is changed.
 UpgradeResult runUpgrade(firebird::Attachment& att, bool apply)
@@ -267,42 +353,19 @@ UpgradeResult runUpgrade(firebird::Attachment& att, bool apply)
         }
         for (const char* g : kGatilhos) {
             const QString name = QString::fromLatin1(g);
-            if (count(att, *tra, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?"), name) > 0)
-                continue;
-            // The script's own text.
-            if (apply) att.executeImmediate(*tra, triggerStatement(name));
-            applied << QStringLiteral("%1: novo gatilho").arg(name);
+            if (!gatilhoExiste(att, *tra, name)) novoGatilho(att, *tra, apply, result, name, triggerStatement(name));
         }
         for (const Chave& c : kChaves) {
-            const QString name = QString::fromLatin1(c.name);
-            const QString table = QString::fromLatin1(c.table);
-            const QString column = QString::fromLatin1(c.column);
-            const QString parent = QString::fromLatin1(c.parent);
-            if (count(att, *tra,
-                      QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?"), name) > 0)
-                continue;
+            const Referencia r{QString::fromLatin1(c.name), QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                               QString::fromLatin1(c.parent), QStringLiteral("CODIGO")};
+            if (chaveExiste(att, *tra, r.name)) continue;
             // Names come from the list above.
-            const qint64 orfas = count(att, *tra,
-                                       QStringLiteral("SELECT COUNT(*) FROM %1 C WHERE C.%2 IS NOT NULL AND NOT EXISTS "
-                                                      "(SELECT 1 FROM %3 P WHERE P.CODIGO = C.%2)")
-                                           .arg(table, column, parent),
-                                       QString());
-            if (orfas > 0) {
-                result.notes << QStringLiteral("%1: %2 linha(s) de %3 com %4 que não existe em %5, mantidas como "
-                                               "estão; a chave será criada quando não houver nenhuma (até lá o "
-                                               "gatilho de exclusão de %5 protege as demais).")
-                                    .arg(name)
-                                    .arg(orfas)
-                                    .arg(table, column, parent);
-                continue;
-            }
-            if (apply) {
-                att.executeImmediate(*tra, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) "
-                                                          "REFERENCES %4 (CODIGO) ON UPDATE CASCADE")
-                                               .arg(table, name, column, parent));
-            }
-            applied << QStringLiteral("%1: %2 (%3) -> %4, nenhuma linha sem correspondente").arg(name, table, column, parent);
+            novaChave(att, *tra, apply, result, r,
+                      QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (CODIGO) "
+                                     "ON UPDATE CASCADE")
+                          .arg(r.table, r.name, r.column, r.parent));
         }
+        guardasDeReferencias(att, *tra, apply, result);
         if (apply) tra->commit();
         else tra->rollback();
     } catch (...) {

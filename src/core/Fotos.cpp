@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -172,6 +173,23 @@ QString localizaFoto(const QString& pasta, const QString& base)
     QString f = localiza(pasta, base + QStringLiteral(".bmp"));
     if (f.isEmpty()) f = localiza(pasta, base + QStringLiteral(".jpg"));
     return f;
+}
+
+QStringList apagaFotos(const QString& pasta, const QString& base)
+{
+    QStringList ficaram;
+    if (base.isEmpty()) return ficaram;
+    for (const QString& extensao : {QStringLiteral(".bmp"), QStringLiteral(".jpg")}) {
+        // One file a turn: names that differ only in case are found one
+        // after the other.
+        for (QString f = localiza(pasta, base + extensao); !f.isEmpty(); f = localiza(pasta, base + extensao)) {
+            if (!QFile::remove(f)) {
+                ficaram << f;
+                break;
+            }
+        }
+    }
+    return ficaram;
 }
 
 QString placeholder(const QString& pasta) { return localiza(pasta, QStringLiteral("nada.bmp")); }

@@ -14,6 +14,7 @@
 // read, written or deleted outside the photo folder.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace vitaro::core::fotos {
@@ -54,6 +55,12 @@ int leiturasDePasta();
 // The photo of a base name: its ".bmp" when there is one, else its ".jpg";
 // empty when neither exists or the base is empty.
 QString localizaFoto(const QString& pasta, const QString& base);
+
+// Deletes every photo of a base name from the folder: its ".bmp" and its
+// ".jpg", in whatever letter case they were written (a person whose row
+// goes takes his photo with him, so a code given again shows none). Returns
+// the files that are still there because they could not be deleted.
+QStringList apagaFotos(const QString& pasta, const QString& base);
 
 // The placeholder "nada.bmp" of the folder; empty when it is missing.
 QString placeholder(const QString& pasta);

@@ -16,6 +16,7 @@
 #include "platform/ui/States.h"
 #include "data/Datacliente.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -156,6 +157,7 @@ void PaginaDadosPessoais::monta(ui::DBGrid* lista)
     m_botoes->setGrid(lista, true);
     m_botoes->setFirstControl(codigo);
     m_botoes->savePrompt = system::u8(ui::kSalvarAlteracoes);
+    m_botoes->afterExclui = [this] { m_excluiu = true; };
 
     linhaRegistro.onClicks(this, &PaginaDadosPessoais::NovoClick, &PaginaDadosPessoais::GravaClick,
                            &PaginaDadosPessoais::CancelaClick, &PaginaDadosPessoais::ExcluiClick);
@@ -246,19 +248,7 @@ void PaginaDadosPessoais::GravaClick()
 
     // The data module reports a row the database refuses; the renumbering
     // is told only when the patient was really saved.
-    bool recusado = false;
-    const auto original = pacientes->onReconcileError;
-    pacientes->onReconcileError = [&recusado, original](DataSet& d, const dataset::UpdateError& e, dataset::UpdateKind k) {
-        recusado = true;
-        return original ? original(d, e, k) : dataset::ReconcileAction::Cancel;
-    };
-    try {
-        m_botoes->grava();
-    } catch (...) {
-        pacientes->onReconcileError = original;
-        throw;
-    }
-    pacientes->onReconcileError = original;
+    const bool gravado = aceito([this] { m_botoes->grava(); });
 
     m_botoes->update();
     // The saved patient is shown as any patient becoming current is: a new
@@ -267,7 +257,7 @@ void PaginaDadosPessoais::GravaClick()
         m_janela.mostraAniversario();
         carregaFoto();
     }
-    if (!novo.isEmpty() && !recusado) {
+    if (!novo.isEmpty() && gravado) {
         ui::showMessage(QStringLiteral("O paciente foi gravado com o código ") + novo +
                         QStringLiteral(" porque uma outra máquina na rede utilizou o código ") + antigo +
                         QStringLiteral(" primeiro que você!!!"));
@@ -280,7 +270,41 @@ void PaginaDadosPessoais::CancelaClick()
     if (!Datacliente->TBPacientes->isEditing()) carregaFoto();  // the patient current again
 }
 
-void PaginaDadosPessoais::ExcluiClick() { m_botoes->exclui(); }
+void PaginaDadosPessoais::ExcluiClick()
+{
+    // A deleted patient's photo goes with his row: his code may be given to
+    // the next new patient. A delete the database refuses (the patient has
+    // records) keeps both.
+    const QString base = core::fotos::basePaciente(m_janela.codigoAtual());
+    m_excluiu = false;
+    if (!aceito([this] { m_botoes->exclui(); }) || !m_excluiu) return;
+    const QStringList ficaram = core::fotos::apagaFotos(core::fotos::pasta(), base);
+    if (!ficaram.isEmpty()) {
+        ui::messageDlg(QStringLiteral("O paciente foi excluído, mas a foto %1 não pôde ser apagada. Apague o arquivo "
+                                      "para que ela não apareça para um novo paciente com o mesmo código.")
+                           .arg(QDir::toNativeSeparators(ficaram.first())),
+                       ui::MsgKind::Warning);
+    }
+}
+
+bool PaginaDadosPessoais::aceito(const std::function<void()>& gravacao)
+{
+    DataSet* pacientes = Datacliente->TBPacientes;
+    bool recusado = false;
+    const auto original = pacientes->onReconcileError;
+    pacientes->onReconcileError = [&recusado, original](DataSet& d, const dataset::UpdateError& e, dataset::UpdateKind k) {
+        recusado = true;
+        return original ? original(d, e, k) : dataset::ReconcileAction::Cancel;
+    };
+    try {
+        gravacao();
+    } catch (...) {
+        pacientes->onReconcileError = original;
+        throw;
+    }
+    pacientes->onReconcileError = original;
+    return !recusado;
+}
 
 void PaginaDadosPessoais::windowShown()
 {

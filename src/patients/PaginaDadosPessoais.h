@@ -10,6 +10,8 @@
 #include "platform/ui/RecordButtonRow.h"
 #include "platform/ui/Forward.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -59,9 +61,13 @@ private:
     void desligaNumeracao();
     void mostraFoto(const QString& arquivo);
     void botoesFoto(bool temFoto);
+    // Runs a post or delete of the patients dataset; false when the
+    // database refused it (the data module told the user why).
+    bool aceito(const std::function<void()>& gravacao);
 
     TCadAss& m_janela;
     ui::RecordButtons* m_botoes = nullptr;
+    bool m_excluiu = false;  // the last "E&xclui" deleted (the user said Yes)
 };
 
 }  // namespace vitaro::patients

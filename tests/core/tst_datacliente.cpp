@@ -165,6 +165,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, newValue);
         QFETCH(QString, oldValue);
+        // The referral places of the trip's sector, before and after.
+        for (int setor : {4, 5}) elsewhere("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (?, 'LOCAL')", {setor});
         elsewhere(setup);
         DataSet* ds = m_dm->findChild<DataSet*>(chain);
         QVERIFY(ds);

@@ -581,6 +581,13 @@ private slots:
     {
         auto db = freshDatabase();
         firebird::Attachment& att = db->attachment();
+        {
+            // Trips to a place that is gone (77), as a database carried over
+            // from before places were kept while trips named them may hold.
+            auto ddl = att.startTransaction();
+            exec(*ddl, "ALTER TABLE AGENDAMENTO DROP CONSTRAINT FK_AGENDAMENTO_SETOR");
+            ddl->commit();
+        }
         auto tra = att.startTransaction();
         exec(*tra, "INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (1, 'Hospital A', 'Curitiba')");
         exec(*tra, "INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (2, 'Clínica B', 'curitiba ')");

@@ -510,6 +510,9 @@ private slots:
         const int conhecido = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1);
         resultado(QStringLiteral("EXAMEURINA"), conhecido, {"COR"}, {QStringLiteral("Amarelo")});
         QVERIFY(textos(prepara(1, conhecido)).contains(QStringLiteral("DR. ALVES")));
+        // Clinician 99 is gone: a database carried over from before
+        // clinicians were kept while requests named them may hold that.
+        m_fx->exec(QStringLiteral("ALTER TABLE EXAMESECONSULTAS DROP CONSTRAINT FK_EXAMESECONSULTAS_MEDICO"));
         for (const QVariant& medico : {QVariant(99), QVariant()}) {
             const int exame = pedido(QStringLiteral("EAS - Elementos Anormais e Sedimentoscopia"), 1, medico);
             resultado(QStringLiteral("EXAMEURINA"), exame, {"COR"}, {QStringLiteral("Amarelo")});

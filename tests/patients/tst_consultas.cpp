@@ -468,6 +468,10 @@ private slots:
         addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("F12M34P56"), QDate(2024, 3, 5), 1, 2);
         addPedido(2, QStringLiteral("PEDIATRIA"), {}, QStringLiteral("7"), QDate(2024, 3, 5), 2);
         addPedido(2, QStringLiteral("PEDIATRIA"), {}, QStringLiteral("7"), QDate(2024, 3, 9), 2);
+        // A request whose patient and clinician are gone, as a database
+        // carried over from before they were kept may hold.
+        exec(QStringLiteral("ALTER TABLE EXAMESECONSULTAS DROP CONSTRAINT FK_EXAMESECONSULTAS_PACIENTE"));
+        exec(QStringLiteral("ALTER TABLE EXAMESECONSULTAS DROP CONSTRAINT FK_EXAMESECONSULTAS_MEDICO"));
         addPedido(1, QStringLiteral("CLINICA GERAL"), {}, QStringLiteral("nao existe"), QDate(2024, 3, 5), 9);
         workstation(false);
         auto* f = qobject_cast<TPesqConsultas*>(ui::FormManager::instance().create(QStringLiteral("TPesqConsultas")));
@@ -687,6 +691,9 @@ private slots:
     {
         const int comMedico = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 5), 2);
         const int semMedico = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 4), {});
+        // A clinician gone (a database carried over from before clinicians
+        // were kept while requests named them).
+        exec(QStringLiteral("ALTER TABLE EXAMESECONSULTAS DROP CONSTRAINT FK_EXAMESECONSULTAS_MEDICO"));
         const int apagado = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 3), 9);
         const int semTexto = addPedido(1, QStringLiteral("CLINICA GERAL"), 99, QStringLiteral("7"), QDate(2024, 3, 2), 1);
         for (int pedido : {comMedico, semMedico, apagado})
@@ -827,9 +834,10 @@ private slots:
                  QStringLiteral("Depois"));
     }
 
-    // A request whose consultation type was deleted since it was booked:
-    // editing it keeps its stored description (the lookup shows blank), and
-    // the consultation can still be recorded.
+    // A request whose consultation type was deleted since it was booked
+    // (before types were kept while requests named them: a database carried
+    // over may hold one): editing it keeps its stored description (the
+    // lookup shows blank), and the consultation can still be recorded.
     void requestOfADeletedTypeKeepsItsDescription_data() { test::Estacao::localERemoto(); }
 
     void requestOfADeletedTypeKeepsItsDescription()
@@ -837,6 +845,8 @@ private slots:
         QFETCH(bool, remoto);
         exec(QStringLiteral("INSERT INTO TIPOSDECONSULTAS (CODIGO, NOME) VALUES (5, 'ORTOPEDIA')"));
         const int pedido = addPedido(5, QStringLiteral("ORTOPEDIA"));
+        exec(QStringLiteral("DROP TRIGGER TIPOSDECONSULTAS_BD"));
+        exec(QStringLiteral("ALTER TABLE EXAMESECONSULTAS DROP CONSTRAINT FK_EXAMESECONSULTAS_TIPO"));
         exec(QStringLiteral("DELETE FROM TIPOSDECONSULTAS WHERE CODIGO = 5"));
         workstation(remoto);
         PaginaConsultas* p = pagina();

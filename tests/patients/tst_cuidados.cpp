@@ -641,6 +641,10 @@ private slots:
     void editedBookingOfRemovedService()
     {
         reserva(1, 7, QStringLiteral("1"), QDate(2024, 6, 10), QDate(2024, 1, 10));
+        // Removed before services were kept while bookings named them, as a
+        // database carried over may hold.
+        exec(QStringLiteral("DROP TRIGGER EXAMECONSULTACONVENIOS_BD"));
+        exec(QStringLiteral("ALTER TABLE PACIENTESCONVENIO DROP CONSTRAINT FK_PACIENTESCONVENIO_SERVICO"));
         exec(QStringLiteral("DELETE FROM EXAMECONSULTACONVENIOS WHERE EXAMECONSULTA = 7"));
         workstation(false, TCadAss::Convenio);
         PaginaConvenio* p = conv();

@@ -96,7 +96,11 @@ private slots:
                                   "VALUES (1, 9, 'HEMOGRAMA', 7)"));
         // CLINICA BOA in March 2024: RAIO X three times (one at each end of
         // the period), ULTRASSOM twice under two names, a service deleted
-        // since; one booking outside the period; a patient deleted since.
+        // since; one booking outside the period; a patient deleted since
+        // (both from before they were kept while bookings named them, as a
+        // database carried over may hold).
+        for (const char* chave : {"FK_PACIENTESCONVENIO_PACIENTE", "FK_PACIENTESCONVENIO_SERVICO"})
+            m_fx->exec(QStringLiteral("ALTER TABLE PACIENTESCONVENIO DROP CONSTRAINT ") + QLatin1String(chave));
         const QString cb = QStringLiteral("CLINICA BOA");
         reserva("1", QDate(2024, 3, 1), QTime(9, 0), 2, cb, 7, "RAIO X");
         reserva("12", QDate(2024, 3, 31), QTime(8, 0), 2, cb, 7, "RAIO X");

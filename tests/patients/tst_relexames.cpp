@@ -85,6 +85,9 @@ private slots:
         pedido(QDate(2024, 3, 5), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("URINA"), 1);
         pedido(QDate(2024, 2, 29), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("ANTES"));
         pedido(QDate(2024, 3, 6), QTime(9, 0), "E", QStringLiteral("1"), 2, QStringLiteral("DEPOIS"));
+        // A request of a patient deleted before patients were kept while
+        // requests named them (a database carried over may hold one).
+        m_fx->exec(QStringLiteral("ALTER TABLE EXAMESECONSULTAS DROP CONSTRAINT FK_EXAMESECONSULTAS_PACIENTE"));
         pedido(QDate(2024, 3, 2), QTime(9, 0), "E", QStringLiteral("999"), 2, QStringLiteral("SEM PACIENTE"));
 
         auto* w = abreDoMenu<TRelExameConsulta>("consultasExamesMarcados", "TRelExameConsulta");
@@ -128,6 +131,7 @@ private slots:
     void examCounts()
     {
         m_fx->exec(QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'MARIA')"));
+        m_fx->exec(QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'ZELIA')"));
         pedido(QDate(2024, 3, 1), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("U"), 1);
         pedido(QDate(2024, 3, 31), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("U"), 1);
         pedido(QDate(2024, 3, 15), QTime(8, 0), "E", QStringLiteral("1"), 1, QStringLiteral("H"), 2, 2);

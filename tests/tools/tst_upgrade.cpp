@@ -114,6 +114,49 @@ void dropReferences(firebird::Attachment& att)
     exec(att, QStringLiteral("DROP TRIGGER VEICULOS_BD"));
 }
 
+// The guards of registry rows and patients that records point to, as a
+// database made before them lacks them: each key with its table, column and
+// parent, and the delete triggers.
+struct ChaveDeRegistro {
+    const char* nome;
+    const char* tabela;
+    const char* coluna;
+    const char* pai;
+};
+
+constexpr ChaveDeRegistro kChavesDeRegistros[] = {
+    {"FK_EXAMESECONSULTAS_PACIENTE", "EXAMESECONSULTAS", "PACIENTE", "PACIENTES"},
+    {"FK_ENCAMINHAMENTOS_PACIENTE", "ENCAMINHAMENTOS", "PACIENTE", "PACIENTES"},
+    {"FK_PROCENFERMAGEM_PACIENTE", "PROCENFERMAGEM", "PACIENTE", "PACIENTES"},
+    {"FK_PACIENTESCONVENIO_PACIENTE", "PACIENTESCONVENIO", "PACIENTE", "PACIENTES"},
+    {"FK_SAIDADEMEDICAMENTOS_PACIENTE", "SAIDADEMEDICAMENTOS", "PACIENTE", "PACIENTES"},
+    {"FK_AGENDAMENTO_PACIENTE", "AGENDAMENTO", "CODIGOPACIENTE", "PACIENTES"},
+    {"FK_EXAMESECONSULTAS_MEDICO", "EXAMESECONSULTAS", "MEDICO", "CORPOCLINICO"},
+    {"FK_EXAMESECONSULTAS_TIPO", "EXAMESECONSULTAS", "CODIGOCONSULTA", "TIPOSDECONSULTAS"},
+    {"FK_ENCAMINHAMENTOS_LOCAL", "ENCAMINHAMENTOS", "LOCAL", "LOCAISENCAMINHAMENTOS"},
+    {"FK_AGENDAMENTO_SETOR", "AGENDAMENTO", "SETOR", "LOCAISENCAMINHAMENTOS"},
+    {"FK_AGENDAMENTOSEMANAL_SETOR", "AGENDAMENTOSEMANAL", "SETOR", "LOCAISENCAMINHAMENTOS"},
+    {"FK_PACIENTESCONVENIO_CONVENIO", "PACIENTESCONVENIO", "CODIGOCONVENIO", "CONVENIOS"},
+    {"FK_PACIENTESCONVENIO_SERVICO", "PACIENTESCONVENIO", "CODIGOEXAMECONSULTA", "EXAMECONSULTACONVENIOS"},
+    {"FK_MEDICAMENTOS_CLASSE", "MEDICAMENTOS", "CLASSE", "CLASSES"},
+    {"FK_MATERIALDECONSUMO_CLASSE", "MATERIALDECONSUMO", "CLASSE", "CLASSES"},
+    {"FK_SAIDAVEICULOS_MOTORISTA", "SAIDAVEICULOS", "MOTORISTA", "FUNCIONARIOS"},
+};
+
+constexpr const char* kGatilhosDeRegistros[] = {
+    "PACIENTES_BD",    "CORPOCLINICO_BD", "TIPOSDECONSULTAS_BD", "LOCAISENCAMINHAMENTOS_BD",
+    "CONVENIOS_BD",    "EXAMECONSULTACONVENIOS_BD", "CLASSES_BD", "FORNECEDORES_BD",
+    "MEDICAMENTOS_BD", "MATERIALDECONSUMO_BD", "FUNCIONARIOS_BD",
+};
+
+void dropRegistryReferences(firebird::Attachment& att)
+{
+    for (const ChaveDeRegistro& c : kChavesDeRegistros)
+        exec(att, QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(QLatin1String(c.tabela), QLatin1String(c.nome)));
+    for (const char* g : kGatilhosDeRegistros) exec(att, QStringLiteral("DROP TRIGGER ") + QLatin1String(g));
+    exec(att, QStringLiteral("DROP INDEX IX_SAIDADEMEDICAMENTOS_OPER"));
+}
+
 QString refusal(firebird::Attachment& att, const QString& sql)
 {
     try {
@@ -133,6 +176,7 @@ private slots:
     void oldDatabaseIsWidenedKeepingItsRows();
     void newDatabaseNeedsNothing();
     void referencesKeptOrphansCounted();
+    void registryReferencesKeptOrphansCounted();
     void backupOnAServer();
 };
 
@@ -406,6 +450,107 @@ void TestUpgrade::referencesKeptOrphansCounted()
     QVERIFY2(third.out.contains(QStringLiteral("já está atualizado")), qPrintable(third.out));
     QVERIFY(backupSaid(third).isEmpty());
     QCOMPARE(backupsBeside(old.path()).size(), 2);
+}
+
+// A database whose patients and registry rows could be deleted under the
+// records that name them: the upgrade adds every delete trigger and every
+// key it can, keeps the rows that already point nowhere (an empty code
+// among them) and counts them, the triggers refusing deletes meanwhile;
+// once those rows are mended a second run adds the rest, and a third has
+// nothing to do.
+void TestUpgrade::registryReferencesKeptOrphansCounted()
+{
+    TestDatabase old;
+    QVERIFY2(old.isValid(), qPrintable(old.errorString()));
+    firebird::Attachment& att = old.attachment();
+    dropRegistryReferences(att);
+    exec(att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('5', 'ANA')"));
+    exec(att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('6', 'BIA')"));
+    exec(att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('7', 'CAIO')"));
+    exec(att, QStringLiteral("INSERT INTO CORPOCLINICO (CODIGO, NOME) VALUES (1, 'DR CARLOS')"));
+    exec(att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME) VALUES (1, 'ANA')"));
+    exec(att, QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (10, 'DIPIRONA')"));
+    // Patients deleted before: requests of '99', a referral of no patient.
+    exec(att, QStringLiteral("INSERT INTO EXAMESECONSULTAS (SEQUENCIAL, PACIENTE, MEDICO) VALUES (1, '6', 1)"));
+    exec(att, QStringLiteral("INSERT INTO EXAMESECONSULTAS (SEQUENCIAL, PACIENTE, MEDICO) VALUES (2, '99', 1)"));
+    exec(att, QStringLiteral("INSERT INTO EXAMESECONSULTAS (SEQUENCIAL, PACIENTE) VALUES (3, '99')"));
+    exec(att, QStringLiteral("INSERT INTO ENCAMINHAMENTOS (SEQUENCIAL, PACIENTE) VALUES (1, '')"));
+    // A driver deleted before; an exit of patient 5 by staff member 1.
+    exec(att, QStringLiteral("INSERT INTO SAIDAVEICULOS (CODIGO, MOTORISTA, DESTINO) VALUES (1, 42, 'CAPITAL')"));
+    exec(att, QStringLiteral("INSERT INTO SAIDADEMEDICAMENTOS (MEDICAMENTO, QUANTIDADE, PACIENTE, CODIGOOPERADOR) "
+                             "VALUES (10, 1, '5', 1)"));
+
+    const schema::UpgradeResult first = schema::upgradeDatabase(att);
+    for (const char* g : kGatilhosDeRegistros)
+        QVERIFY2(first.steps.contains(QStringLiteral("%1: novo gatilho").arg(QLatin1String(g))), g);
+    QVERIFY2(first.steps.contains(QStringLiteral("IX_SAIDADEMEDICAMENTOS_OPER: SAIDADEMEDICAMENTOS (CODIGOOPERADOR)")),
+             qPrintable(first.steps.join('\n')));
+    // The keys held back, each with its count; the others added.
+    const QMap<QString, int> orfas{{"FK_EXAMESECONSULTAS_PACIENTE", 2},
+                                   {"FK_ENCAMINHAMENTOS_PACIENTE", 1},
+                                   {"FK_SAIDAVEICULOS_MOTORISTA", 1}};
+    for (const ChaveDeRegistro& c : kChavesDeRegistros) {
+        const QString nome = QString::fromLatin1(c.nome);
+        const QString adicionada = QStringLiteral("%1: %2 (%3) -> %4, nenhuma linha sem correspondente")
+                                       .arg(nome, QLatin1String(c.tabela), QLatin1String(c.coluna), QLatin1String(c.pai));
+        const QString contada = QStringLiteral("%1: %2 linha(s) de %3 com %4 que não existe em %5, mantidas como estão")
+                                    .arg(nome)
+                                    .arg(orfas.value(nome))
+                                    .arg(QLatin1String(c.tabela), QLatin1String(c.coluna), QLatin1String(c.pai));
+        if (orfas.contains(nome)) {
+            QVERIFY2(!first.steps.contains(adicionada), qPrintable(nome));
+            QVERIFY2(first.notes.filter(contada).size() == 1, qPrintable(contada + QLatin1Char('\n') + first.notes.join('\n')));
+        } else {
+            QVERIFY2(first.steps.contains(adicionada), qPrintable(adicionada + QLatin1Char('\n') + first.steps.join('\n')));
+        }
+    }
+    QCOMPARE(first.notes.size(), orfas.size());
+
+    // Every row kept as it was.
+    QCOMPARE(scalar(att, QStringLiteral("SELECT LIST(PACIENTE, ',') FROM (SELECT PACIENTE FROM EXAMESECONSULTAS "
+                                        "ORDER BY SEQUENCIAL)")).toString(),
+             QStringLiteral("6,99,99"));
+    QCOMPARE(scalar(att, QStringLiteral("SELECT '[' || PACIENTE || ']' FROM ENCAMINHAMENTOS")).toString(), QStringLiteral("[]"));
+    QCOMPARE(scalar(att, QStringLiteral("SELECT MOTORISTA FROM SAIDAVEICULOS")).toInt(), 42);
+
+    // Deletes refused by a key where it was added, by the trigger where it
+    // was held back; a patient nothing names goes.
+    const struct {
+        const char* sql;
+        const char* recusa;
+    } exclusoes[] = {
+        {"DELETE FROM PACIENTES WHERE CODIGO = '5'",
+         "Este paciente tem saídas de medicamentos registradas e não pode ser excluído."},
+        {"DELETE FROM PACIENTES WHERE CODIGO = '6'",
+         "Este paciente tem exames ou consultas registrados e não pode ser excluído."},
+        {"DELETE FROM CORPOCLINICO WHERE CODIGO = 1",
+         "Este clínico tem exames ou consultas encaminhados a ele e não pode ser excluído."},
+        {"DELETE FROM FUNCIONARIOS WHERE CODIGO = 1", "Este funcionário tem saídas de medicamentos registradas"},
+        {"DELETE FROM PACIENTES WHERE CODIGO = '7'", nullptr},
+    };
+    for (const auto& e : exclusoes) {
+        const QString said = refusal(att, QString::fromLatin1(e.sql));
+        if (e.recusa) QVERIFY2(said.contains(QString::fromUtf8(e.recusa)), qPrintable(QString::fromLatin1(e.sql) + QStringLiteral(": ") + said));
+        else QVERIFY2(said.isEmpty(), qPrintable(said));
+    }
+    // Where the key is in, a record naming no patient is refused.
+    QVERIFY(!refusal(att, QStringLiteral("INSERT INTO PROCENFERMAGEM (PROCEDIMENTO, PACIENTE) VALUES (1, '99')")).isEmpty());
+
+    // The rows mended (here by hand): the keys held back follow.
+    exec(att, QStringLiteral("UPDATE EXAMESECONSULTAS SET PACIENTE = '6' WHERE PACIENTE = '99'"));
+    exec(att, QStringLiteral("UPDATE ENCAMINHAMENTOS SET PACIENTE = NULL"));
+    exec(att, QStringLiteral("UPDATE SAIDAVEICULOS SET MOTORISTA = 1"));
+    const schema::UpgradeResult second = schema::upgradeDatabase(att);
+    QCOMPARE(second.notes, QStringList());
+    QStringList chaves;
+    for (const QString& passo : second.steps) chaves << passo.section(QLatin1Char(':'), 0, 0);
+    chaves.sort();
+    QCOMPARE(chaves, (QStringList{"FK_ENCAMINHAMENTOS_PACIENTE", "FK_EXAMESECONSULTAS_PACIENTE",
+                                  "FK_SAIDAVEICULOS_MOTORISTA"}));
+
+    const schema::UpgradeResult third = schema::upgradeDatabase(att);
+    QCOMPARE(third.steps, QStringList());
+    QCOMPARE(third.notes, QStringList());
 }
 
 // A database on a Firebird server is backed up by the server beside its

@@ -195,7 +195,10 @@ private slots:
         exec(QStringLiteral("INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME, CIDADE) VALUES (2, 'CLÍNICA', 'SERRA')"));
         const QDate d1(2024, 2, 6), d2(2024, 2, 20);
         for (int i = 1; i <= 3; ++i) viagem(i, d1, QStringLiteral("07:00"), QStringLiteral("P%1").arg(i), {}, 1);
-        viagem(4, d1, QStringLiteral("09:00"), QStringLiteral("P4"), {}, 99);  // a place that does not exist
+        // A place that does not exist, as a database carried over from
+        // before places were kept while trips named them may hold.
+        exec(QStringLiteral("ALTER TABLE AGENDAMENTO DROP CONSTRAINT FK_AGENDAMENTO_SETOR"));
+        viagem(4, d1, QStringLiteral("09:00"), QStringLiteral("P4"), {}, 99);
         viagem(5, d2, QStringLiteral("06:00"), QStringLiteral("P5"), {}, 2);
         viagem(6, QDate(2024, 3, 1), QStringLiteral("06:00"), QStringLiteral("FORA"), {}, 2);
         system::setFixedNow(QDateTime(QDate(2024, 3, 15), QTime(8, 0)));

@@ -89,6 +89,16 @@ ErrorText describeError(const QString& message, bool database, long gdsCode)
         const QString own = exceptionMessage(message);
         if (!own.isEmpty()) return {own, message};
     }
+    // A key refuses two things under one code: deleting a row others point
+    // to, and saving a row that points to one no longer there (deleted at
+    // another workstation after this one listed it). The engine's second
+    // line tells which.
+    if (gdsCode == isc_foreign_key && message.contains(QLatin1String("reference target does not exist"))) {
+        return {QStringLiteral("Um cadastro escolhido para este registro (paciente, clínico, local, tipo, convênio "
+                               "ou outro) não existe mais: foi excluído em outra estação de trabalho. Escolha "
+                               "outro e grave de novo."),
+                message};
+    }
     return {QString::fromUtf8(sentenceFor(gdsCode)), message};
 }
 

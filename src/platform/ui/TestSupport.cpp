@@ -225,13 +225,28 @@ void trigger(QObject* root, const QString& objectName)
     a->trigger();
 }
 
-void doubleClickRow(DBGrid* grid, int row, int column)
+namespace {
+
+// The centre of a grid's cell, scrolled into view.
+QPoint cellCentre(DBGrid* grid, int row, int column)
 {
     makeReachable(grid);
     const QModelIndex i = grid->model()->index(row, column);
     if (!i.isValid()) throw MissingControl(QStringLiteral("'%1' has no cell %2, %3").arg(grid->objectName()).arg(row).arg(column));
     grid->scrollTo(i);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(i).center());
+    return grid->visualRect(i).center();
+}
+
+}  // namespace
+
+void doubleClickRow(DBGrid* grid, int row, int column)
+{
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, row, column));
+}
+
+void clickRow(DBGrid* grid, int row, int column)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(grid, row, column));
 }
 
 QStringList gridRows(DBGrid* grid)

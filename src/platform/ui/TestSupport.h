@@ -90,6 +90,8 @@ void trigger(QObject* root, const QString& objectName);
 // scrolling it into view (throws when the grid is not shown; a disabled
 // grid gets the click and does nothing with it, as for a user).
 void doubleClickRow(ui::DBGrid* grid, int row, int column = 0);
+// The same with one click: the row becomes the current one, as for a user.
+void clickRow(ui::DBGrid* grid, int row, int column = 0);
 // The rows a grid shows, each as its cells' texts joined by "|".
 QStringList gridRows(ui::DBGrid* grid);
 // The texts of the grid's cells that do not fit their cell (the view would

@@ -221,6 +221,10 @@ void TestDataSet::init()
     }
     // Keys from the trigger (101, 102, ...) never meet the codes the fixtures give.
     run(QStringLiteral("ALTER SEQUENCE GEN_TIPOSDECONSULTAS RESTART WITH 100"));
+    // The referral places the trips' SETOR names (a key holds it to them).
+    for (int setor = 1; setor <= 3; ++setor)
+        run(QStringLiteral("UPDATE OR INSERT INTO LOCAISENCAMINHAMENTOS (CODIGO, NOME) VALUES (?, 'LOCAL') MATCHING (CODIGO)"),
+            {setor});
 }
 
 void TestDataSet::run(const QString& sql, const QVector<QVariant>& params)

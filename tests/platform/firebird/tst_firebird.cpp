@@ -41,6 +41,10 @@ CREATE TABLE TIPOS (
     NN  INTEGER DEFAULT 0 NOT NULL
 );
 CREATE SEQUENCE GEN_TIPOS;
+CREATE TABLE PAIS (ID INTEGER NOT NULL PRIMARY KEY);
+CREATE TABLE FILHOS (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER REFERENCES PAIS (ID));
+INSERT INTO PAIS (ID) VALUES (1);
+INSERT INTO FILHOS (ID, PAI) VALUES (1, 1);
 CREATE EXCEPTION E_RECUSADO 'Operação inválida: saldo insuficiente';
 
 SET TERM ^ ;
@@ -610,6 +614,12 @@ void TestFirebird::errorsAsUsersSeeThem_data()
     QTest::newRow("duplicate key") << "INSERT INTO TIPOS (ID) VALUES (1)" << "Já existe um registro com este mesmo código.";
     QTest::newRow("not null") << "INSERT INTO TIPOS (ID, NN) VALUES (2, NULL)"
                               << "Um campo obrigatório não foi preenchido ou tem um valor não permitido.";
+    QTest::newRow("a row others point to") << "DELETE FROM PAIS WHERE ID = 1"
+                                           << "A operação não é permitida: há outros registros ligados a este.";
+    QTest::newRow("pointing to a row not there")
+        << "INSERT INTO FILHOS (ID, PAI) VALUES (2, 9)"
+        << "Um cadastro escolhido para este registro (paciente, clínico, local, tipo, convênio ou outro) não existe "
+           "mais: foi excluído em outra estação de trabalho. Escolha outro e grave de novo.";
     QTest::newRow("anything else") << "SELEC 1 FROM RDB$DATABASE" << "O banco de dados recusou a operação.";
 }
 
