@@ -168,6 +168,8 @@ void TParametros::GravaConsultaClick()
 {
     dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (padrao->isEditing()) padrao->post();  // applied at once
+    // Refused (and told): the parameters stay in editing as typed.
+    if (padrao->isEditing()) return;
 
     tamanhoFonte->clampNow();
     system::IniFile ini(system::configFilePath());

@@ -324,7 +324,8 @@ private slots:
     }
 
     // A renumbered patient that the database then refuses is reported by the
-    // data module; the renumbering is not told as if the patient were saved.
+    // data module; the renumbering is not told as if the patient were saved,
+    // and the patient stays in editing as typed.
     void refusedSaveTellsNoRenumbering()
     {
         m_fx->exec(QStringLiteral("CREATE EXCEPTION E_RECUSADO 'paciente recusado'"));
@@ -342,8 +343,9 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
         QVERIFY(m_msgs->last().contains(QStringLiteral("paciente recusado")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
-        QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
-        QVERIFY(dp()->linhaRegistro.novo->isEnabled());
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("nome"))->text(), QStringLiteral("RECUSADO"));
+        QVERIFY(dp()->linhaRegistro.grava->isEnabled() && !dp()->linhaRegistro.novo->isEnabled());
     }
 
     void search_data()
@@ -1059,6 +1061,7 @@ private slots:
         test::click(w, QStringLiteral("Novo"));
         test::typeText(w, QStringLiteral("codigo"), QStringLiteral("123456789012345678901"));
         QCOMPARE(dp()->codigo->text(), QStringLiteral("12345678901234567890"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("MARIA"));
         test::typeText(w, QStringLiteral("nascimento"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'31/02/2024' não é uma data válida")});

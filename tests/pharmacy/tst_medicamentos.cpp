@@ -601,7 +601,8 @@ private slots:
         entrada(QStringLiteral("LR1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("2"));
         QCOMPARE(lotes(), QStringList{"LR1|Posto Central"});
 
-        // A code in use: the database refuses it and the handler tells.
+        // A code in use: the database refuses it and the handler tells; the
+        // new medicine stays in editing as typed until cancelled.
         test::click(w, QStringLiteral("BtNovo"));
         digita("codigo", "10");
         digita("nome", "OUTRA DIPIRONA");
@@ -610,7 +611,10 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
         QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 10")).toString(),
                  QStringLiteral("DIPIRONA"));
+        QCOMPARE(lista()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(w->edit(QStringLiteral("nome"))->text(), QStringLiteral("OUTRA DIPIRONA"));
         m_msgs->clear();
+        test::click(w, QStringLiteral("BtCancela"));
         QVERIFY(lista()->locate(QStringLiteral("CODIGO"), 30));
 
         // Deleting: only Yes deletes, and the database keeps a medicine
@@ -622,6 +626,75 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(m_msgs->last()));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MEDICAMENTOS WHERE CODIGO = 30")).toInt(), 1);
         QCOMPARE(lista()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LORATADINA"));
+    }
+
+    // A save refused keeps the record in editing with everything typed and
+    // says which field to correct: a medicine without its code (refused
+    // before anything is sent, naming "Código"), then with a code another
+    // medicine has (refused by the database); corrected, it is saved once.
+    void refusedSaveKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("application server") << true;
+    }
+
+    void refusedSaveKeepsWhatWasTyped()
+    {
+        QFETCH(bool, remoto);
+        if (remoto) workstation(true, 1);
+        mostra(QStringLiteral("DIPIRONA"));
+        test::click(w, QStringLiteral("BtNovo"));
+        digita("nome", "CETIRIZINA");
+        test::pick(w, QStringLiteral("fornecedor"), QStringLiteral("MEDLAB"));
+        digita("unidade", "FR");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("O campo 'Código' deve ser preenchido.")});
+        QCOMPARE(QApplication::focusWidget(), test::findControl(w, QStringLiteral("codigo")));
+        auto mantido = [this] {
+            return QStringList{lista()->fieldByName(QStringLiteral("NOME"))->asString(),
+                               w->edit(QStringLiteral("nome"))->text(), w->edit(QStringLiteral("unidade"))->text(),
+                               lista()->fieldByName(QStringLiteral("FORNECEDOR"))->asString()};
+        };
+        QCOMPARE(lista()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(mantido(), (QStringList{"CETIRIZINA", "CETIRIZINA", "FR", "1"}));
+        QVERIFY(w->linhaRegistro().grava->isEnabled());
+
+        m_msgs->clear();
+        digita("codigo", "10");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
+        QVERIFY2(m_msgs->last().endsWith(QStringLiteral("Já existe um registro com este mesmo código.")),
+                 qPrintable(m_msgs->last()));
+        QCOMPARE(lista()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(mantido(), (QStringList{"CETIRIZINA", "CETIRIZINA", "FR", "1"}));
+        QCOMPARE(w->edit(QStringLiteral("codigo"))->text(), QStringLiteral("10"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MEDICAMENTOS WHERE NOME = 'CETIRIZINA'")).toInt(), 0);
+
+        m_msgs->clear();
+        digita("codigo", "31");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(lista()->state(), dataset::DataSetState::Browse);
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME || '|' || UNIDADE || '|' || FORNECEDOR FROM MEDICAMENTOS "
+                                       "WHERE CODIGO = 31"))
+                     .toString(),
+                 QStringLiteral("CETIRIZINA|FR|1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 10")).toString(),
+                 QStringLiteral("DIPIRONA"));
+
+        // An edit refused the same way (the code of another medicine) keeps
+        // the change on screen; the medicine as stored is untouched.
+        m_msgs->clear();
+        digita("codigo", "11");
+        digita("nome", "CETIRIZINA GOTAS");
+        test::click(w, QStringLiteral("BtGrava"));
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")), qPrintable(m_msgs->last()));
+        QCOMPARE(lista()->state(), dataset::DataSetState::Edit);
+        QCOMPARE(w->edit(QStringLiteral("nome"))->text(), QStringLiteral("CETIRIZINA GOTAS"));
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 31")).toString(),
+                 QStringLiteral("CETIRIZINA"));
     }
 
     // A search with a change pending asks first (No drops it); closing with

@@ -19,6 +19,15 @@ void FieldSettings::applyTo(FieldDef& def) const
     if (displayFormat) def.displayFormat = *displayFormat;
     if (currency) def.currency = *currency;
     if (displayLabel) def.displayLabel = *displayLabel;
+    if (caption) def.caption = *caption;
+    if (notAfterToday) def.notAfterToday = *notAfterToday;
+}
+
+QString Field::caption() const
+{
+    if (!m_def.caption.isEmpty()) return m_def.caption;
+    if (!m_def.displayLabel.isEmpty()) return m_def.displayLabel;
+    return m_def.name;
 }
 
 bool Field::isNumeric() const
