@@ -139,7 +139,8 @@ public:
     // Writing: only while the dataset is being edited. Text is cut to the
     // field's size and numbers are rounded to its scale. Text is converted as
     // the user types it (dd/mm/yyyy, decimal comma) and throws DataSetError
-    // when it does not convert.
+    // when it does not convert; a typed date before 01/01/1900, or later
+    // than today in a field that says so, is refused the same way.
     void setValue(const QVariant& v);
     void setAsString(const QString& text);
     void clear() { setValue(QVariant()); }
@@ -155,6 +156,7 @@ public:
 private:
     mutable const QVariant* m_override = nullptr;  // displayTextOf
     QVariant convertValue(const QVariant& v, bool assigning) const;
+    void checkTypedDate(const QDate& d, const QString& typed) const;
     DataSet* m_ds;
     int m_index;
     FieldDef m_def;
