@@ -8,6 +8,8 @@
 
 #include "tests/app/TodasAsJanelas.h"
 #include "core/F_Menu.h"
+#include "patients/FCadAss.h"
+#include "platform/ui/FormManager.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TestSupport.h"
 #include "tests/fixtures/Menu.h"
@@ -184,11 +186,31 @@ private slots:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM FORNECEDORES")), 0);
     }
 
-    // Without anything pending nothing is asked and the program ends.
+    // Without anything pending nothing is asked and the program ends, the
+    // patients window kept hidden as the program keeps it included (once
+    // shown and closed by the user, and never shown).
+    void leavingWithNothingPending_data()
+    {
+        QTest::addColumn<bool>("pacientesMostrada");
+        QTest::newRow("patients window shown before") << true;
+        QTest::newRow("patients window never shown") << false;
+    }
+
     void leavingWithNothingPending()
     {
+        QFETCH(bool, pacientesMostrada);
         m_estacao.abre(*m_db, false);
+        ui::FormManager::instance().registerForm(
+            QStringLiteral("TCadAss"), [] { return patients::CadAss = new patients::TCadAss; }, ui::Opening::KeptHidden);
+        QPointer<QWidget> pacientes = patients::CadAss = new patients::TCadAss;
         QPointer<TF_Menu> m = test::menuPrincipal();
+        if (pacientesMostrada) {
+            test::ScriptedModals modals;
+            modals.on(QStringLiteral("TCadAss"), [](QDialog& d) { d.close(); });
+            test::click(m, QStringLiteral("BtnCadastros"));
+            QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadAss")});
+            QVERIFY(pacientes && !pacientes->isVisible());
+        }
         test::trigger(m, QStringLiteral("fornecedores"));
         QPointer<QWidget> w = test::windowsOf(QStringLiteral("TFornecedor")).value(0);
         QVERIFY(w);
