@@ -906,4 +906,33 @@ BEGIN
         EXCEPTION ERRO_OPERACAO 'Este veículo tem viagens no histórico e não pode ser excluído.';
 END^
 
+/* Someone must be able to open the staff register: the last member with the
+   right to it (ADMINISTRADOR other than 'N', as the main window reads it) is
+   neither deleted nor stripped of it, whoever asks. The other administrator
+   found is locked, so that two workstations taking away the last two at once
+   cannot both succeed. */
+CREATE TRIGGER FUNCIONARIOS_ADMINISTRADOR FOR FUNCIONARIOS
+ACTIVE BEFORE UPDATE OR DELETE POSITION 1
+AS
+DECLARE VARIABLE OUTRO INTEGER;
+BEGIN
+    IF (OLD.ADMINISTRADOR IS NOT DISTINCT FROM 'N') THEN
+        EXIT;
+    IF (UPDATING) THEN
+    BEGIN
+        IF (NEW.ADMINISTRADOR IS DISTINCT FROM 'N') THEN
+            EXIT;
+    END
+    OUTRO = NULL;
+    SELECT FIRST 1 CODIGO FROM FUNCIONARIOS
+    WHERE CODIGO <> OLD.CODIGO AND ADMINISTRADOR IS DISTINCT FROM 'N'
+    WITH LOCK
+    INTO :OUTRO;
+    IF (OUTRO IS NOT NULL) THEN
+        EXIT;
+    IF (DELETING) THEN
+        EXCEPTION ERRO_OPERACAO 'Este funcionário é o último com acesso ao cadastro de funcionários (Administrador) e não pode ser excluído. Marque Administrador em outro funcionário antes de excluí-lo.';
+    EXCEPTION ERRO_OPERACAO 'Este funcionário é o último com acesso ao cadastro de funcionários e não pode deixar de ser Administrador. Marque Administrador em outro funcionário antes.';
+END^
+
 SET TERM ; ^

@@ -92,6 +92,7 @@ constexpr Chave kChaves[] = {
 constexpr const char* kGatilhos[] = {
     "VISACADASTRAMENTO_BD",
     "VEICULOS_BD",
+    "FUNCIONARIOS_ADMINISTRADOR",
 };
 
 qint64 count(firebird::Attachment& att, firebird::Transaction& tra, const QString& sql, const QString& param)

@@ -160,6 +160,8 @@ bool TConfig::canClose()
     try {
         // Pending changes: "Salvar alterações ?" (Yes saves, No drops them).
         if (padrao->isEditing() && m_botoes->askSave() == ui::MbCancel) return false;
+        // A save the database refused keeps the site in editing, and the window open.
+        if (padrao->isEditing()) return false;
         // The workstation's own site must exist before the window may close.
         if (padrao->isActive() && padrao->locate(QStringLiteral("CODIGO"), unidadeAtual())) return true;
     } catch (...) {

@@ -20,6 +20,9 @@ TAlteraSenha* AlteraSenha = nullptr;
 namespace {
 const char* const kSucesso = "Senha alterada com sucesso !!!";
 const char* const kErro = "Erro na alteração da Senha !!!";
+// An account without a password cannot log in: the new one must be typed.
+const char* const kSenhaVazia =
+    "A nova senha não pode ficar em branco: digite uma senha de até 10 caracteres e a confirme.";
 }  // namespace
 
 TAlteraSenha::TAlteraSenha(QWidget* parent) : ui::Form(parent)
@@ -68,6 +71,12 @@ void TAlteraSenha::okClick()
         return;
     }
 
+    if (novaSenha->text().isEmpty()) {
+        ui::messageDlg(system::u8(kSenhaVazia), ui::MsgKind::Warning);
+        novaSenha->setFocus();
+        return;
+    }
+
     const QString nova = senha::gera(novaSenha->text());
     func->edit();
     fSenha->setValue(nova);
@@ -77,6 +86,8 @@ void TAlteraSenha::okClick()
         if (func->isEditing()) func->cancel();
         throw;
     }
+    // Refused (and told): the row as it was; the boxes keep what was typed.
+    if (func->isEditing()) func->cancel();
     // Success is reported only when the database took the new password.
     if (func->isEmpty() || fSenha->asString() != nova) return;
     ui::messageDlg(system::u8(kSucesso), ui::MsgKind::Warning);

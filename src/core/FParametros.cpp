@@ -168,6 +168,8 @@ void TParametros::GravaConsultaClick()
 {
     dataset::DataSet* padrao = data::Datacliente->TBPadrao;
     if (padrao->isEditing()) padrao->post();  // applied at once
+    // Refused (and told): the parameters stay in editing as typed.
+    if (padrao->isEditing()) return;
 
     tamanhoFonte->clampNow();
     system::IniFile ini(system::configFilePath());
@@ -191,14 +193,25 @@ void TParametros::CancelaConsultaClick()
 
 void TParametros::fecharClick() { close(); }
 
-void TParametros::formClose()
+// Pending changes: "Salvar alterações ?" (Yes saves, No drops them); Esc or
+// the close box, or a save that failed, keep the window open with what was
+// typed (also when the program is being closed).
+bool TParametros::canClose()
 {
     if (GravaConsulta->isEnabled()) {
-        ui::guarded([this] {
-            if (ui::confirm(QStringLiteral("Salvar alterações ?"))) GravaConsultaClick();
-            else CancelaConsultaClick();
+        int resposta = ui::MbCancel;
+        const bool ok = ui::guarded([this, &resposta] {
+            resposta = ui::askSaveChanges(QStringLiteral("Salvar alterações ?"));
+            if (resposta == ui::MbYes) GravaConsultaClick();
+            else if (resposta == ui::MbNo) CancelaConsultaClick();
         });
+        if (!ok || resposta == ui::MbCancel || GravaConsulta->isEnabled()) return false;
     }
+    return ui::Form::canClose();
+}
+
+void TParametros::formClose()
+{
     // The workstation's site is the current row again (a missing row is not
     // reported here).
     ui::guarded([] {

@@ -34,6 +34,7 @@ public:
     void fecharClick();
 
 protected:
+    bool canClose() override;
     void formClose() override;
 
 private:

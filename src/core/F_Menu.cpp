@@ -15,6 +15,7 @@
 #include "data/Datacliente.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -479,6 +480,15 @@ void TF_Menu::BtnMinimizarClick()
 }
 
 void TF_Menu::sairClick() { close(); }
+
+void TF_Menu::closeEvent(QCloseEvent* e)
+{
+    if (!ui::closeAllWindowsToLeave(this)) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
 
 int unidadeAtual()
 {

@@ -59,6 +59,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Closing the main window ends the program, once every other window
+    // closed: a window whose save question was dismissed (Esc, its close
+    // box) or whose save was refused stays, and so does the program.
+    void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
 
 private:

@@ -33,6 +33,9 @@ namespace {
 
 const char* const kSenhaIncorreta = "Senha Incorreta";
 const char* const kExpirado = "Tempo Limite do Usuário expirado !!!";
+const char* const kSemSenha =
+    "Este usuário não tem senha cadastrada e não pode entrar no sistema. Peça ao administrador do sistema que "
+    "cadastre uma senha para ele.";
 
 
 }  // namespace
@@ -157,6 +160,16 @@ void TPasswordDlg::OKBtnClick()
     const QString armazenada = func->fieldByName(QStringLiteral("SENHA"))->asString();
     const QString digitada = senha->text();
 
+    // An account without a password (none stored, or an empty one) never
+    // logs in: anybody could enter by it. A register without any account
+    // (a new installation) still lets the first user in to create them.
+    const bool semSenha = !func->isEmpty() && (armazenada.isEmpty() || (digitada.isEmpty() && senha::confere(armazenada, digitada)));
+    if (semSenha) {
+        ui::messageDlg(system::u8(kSemSenha), ui::MsgKind::Warning);
+        senha->clear();
+        senha->setFocus();
+        return;
+    }
     if (!senha::confere(armazenada, digitada)) {
         ui::messageDlg(system::u8(kSenhaIncorreta), ui::MsgKind::Warning);
         senha->clear();
@@ -193,6 +206,7 @@ void TPasswordDlg::substituiSenhaPorHash(const QString& digitada)
         func->edit();
         fSenha->setValue(hash);
         func->post();  // applied at once; a refusal is reported by the data module
+        if (func->isEditing()) func->cancel();  // refused: the login goes on all the same
     } catch (...) {
         if (func->isEditing()) func->cancel();
         // The login goes on: the password was right.

@@ -2,7 +2,8 @@
 // Staff passwords. FUNCIONARIOS.SENHA holds a salted, slow hash
 // (crypto_pwhash_str). A password is at most ten characters: a longer text
 // is cut to its first ten when it is set, and a typed text longer than ten
-// never matches. An empty password is a password like any other. A stored
+// never matches. An empty password is stored like any other, but an account
+// whose password is empty does not log in (the login says so). A stored
 // value that is not a hash (a database carried over from plain text) is
 // compared as it stands and replaced by its hash at the next successful
 // login. Hashes are never shown anywhere.

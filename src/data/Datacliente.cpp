@@ -229,6 +229,21 @@ void TDatacliente::setupChains()
     }
 
     TBPacientes->fieldSettings(QStringLiteral("CODIGO")).required = true;
+    // A registry's row is nothing without its name (lists, lookups, the
+    // login and the names written into records show it), and a medicine
+    // without the code the user gives it cannot be saved: refused before
+    // anything is sent, naming the field, with what was typed kept.
+    const std::pair<DataSet*, const char*> nomes[] = {
+        {TBPacientes, "NOME"},       {TBFuncionarios, "NOME"},         {TBClasses, "SECAO"},
+        {TBCorpoClinico, "NOME"},    {TBTipoConsulta, "NOME"},         {TBLocalEncaminhamento, "NOME"},
+        {TBConvenios, "NOME"},       {TBExamConv, "DESCRICAO"},        {TBFornecedores, "NOME"},
+        {TBMedicamentos, "NOME"},    {TBMedicamentos, "CODIGO"},       {TBMaterialdeConsumo, "NOME"},
+        {TBContatos, "NOME"},        {TBVisaCad, "ESTABELECIMENTO"},
+    };
+    for (const auto& [ds, coluna] : nomes) ds->fieldSettings(QString::fromLatin1(coluna)).required = true;
+    // Nobody is born after today.
+    TBPacientes->fieldSettings(QStringLiteral("NASCIMENTO")).notAfterToday = true;
+    TBContatos->fieldSettings(QStringLiteral("NASCIMENTO")).notAfterToday = true;
     // An appointment or a complaint without its date would be listed in no period.
     TBVisaAg->fieldSettings(QStringLiteral("DATA")).required = true;
     TBVisaRec->fieldSettings(QStringLiteral("DATA")).required = true;
@@ -352,7 +367,11 @@ bool TDatacliente::emTransacao(DataSet& ds, const std::function<void()>& passos)
     return FinalizaTransacao(ds);
 }
 
-dataset::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const dataset::UpdateError& e,
+// A refused insert or edit goes back into editing with what the user typed,
+// for him to correct and save again (or cancel); a refused delete puts the
+// record back. A value the database refused for a column is told naming the
+// field as the window calls it.
+dataset::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet& ds, const dataset::UpdateError& e,
                                                               dataset::UpdateKind kind)
 {
     const QString crlf = QStringLiteral("\r\n");
@@ -362,10 +381,14 @@ dataset::ReconcileAction TDatacliente::TBPacientesReconcileError(DataSet&, const
     case dataset::UpdateKind::Modify: head = QStringLiteral("Erro ao editar o registro!!! "); break;
     case dataset::UpdateKind::Delete: head = QStringLiteral("Erro ao apagar o registro!!! "); break;
     }
-    const firebird::ErrorText told = firebird::describeError(e.message, e.databaseError, e.gdsCode);
+    const firebird::ErrorText told =
+        firebird::describeError(e.message, e.databaseError, e.gdsCode, [&ds](const QString& column) {
+            const dataset::Field* f = ds.findField(column);
+            return f ? f->caption() : QString();
+        });
     system::noticeError(head + crlf + QStringLiteral("Anote a mensagem abaixo e a envie para a Corvel:") + crlf + told.text,
                      told.details);
-    return dataset::ReconcileAction::Cancel;
+    return kind == dataset::UpdateKind::Delete ? dataset::ReconcileAction::Cancel : dataset::ReconcileAction::Correct;
 }
 
 void TDatacliente::TBPacientesBeforePost(DataSet& ds)

@@ -161,7 +161,8 @@ void PaginaExames::GravaExameClick()
     patients::carimbaPedido(ds, m_janela.codigoAtual(), nome ? nome->value() : QVariant(), QStringLiteral("E"));
     const bool novo = ds->state() == dataset::DataSetState::Insert;
     ds->post();
-    if (novo) {
+    // Refused (and told): the request stays in editing as typed.
+    if (novo && !ds->isEditing()) {
         // The key comes from the database; the newest request comes first.
         ds->refresh();
         ds->first();

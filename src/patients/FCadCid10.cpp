@@ -90,6 +90,8 @@ void TCadCid10::adicionarItemClick()
     ds->fieldByName(QStringLiteral("NUMEROCONSULTA"))->setValue(pedido->fieldByName(QStringLiteral("SEQUENCIAL"))->value());
     ds->fieldByName(QStringLiteral("CID10"))->setValue(Q->fieldByName(QStringLiteral("DESCRICAO"))->value());
     ds->post();
+    // Refused (and told): the diagnosis was picked, not typed; it is not added.
+    if (ds->isEditing()) ds->cancel();
 }
 
 }  // namespace vitaro::patients

@@ -181,8 +181,13 @@ bool TConsulta::canClose()
         const int resposta = ui::askSaveChanges(system::u8(kSalvarConsulta));
         // Esc or the close box: the window stays, the text typed with it.
         if (resposta == ui::MbCancel) return false;
-        if (resposta == ui::MbYes) Datacliente->TBConsultas->post();
-        else CancelaConsultaClick();
+        if (resposta == ui::MbYes) {
+            Datacliente->TBConsultas->post();
+            // Refused (and told): the window stays with the text typed.
+            if (Datacliente->TBConsultas->isEditing()) return false;
+        } else {
+            CancelaConsultaClick();
+        }
     }
     // Closed by its title bar the window answers Cancel, whatever was saved.
     return ui::Form::canClose();

@@ -201,6 +201,11 @@ void PaginaConsultas::GravaConsultaClick()
     if (!tipo.isEmpty()) ds->fieldByName(QStringLiteral("DESCRICAO"))->setValue(tipo.left(60));
     const bool novo = ds->state() == dataset::DataSetState::Insert;
     ds->post();
+    // Refused (and told): the request stays in editing as typed.
+    if (ds->isEditing()) {
+        botoesConsulta();
+        return;
+    }
     if (novo) {
         // The key comes from the database: the list is read again and
         // stays on the new request.
@@ -277,6 +282,8 @@ void PaginaConsultas::registra()
     ds->fieldByName(QStringLiteral("TIPO"))->setValue(kRegistrada);
     ds->fieldByName(QStringLiteral("RESPONSAVEL"))->setValue(core::nomeUsuario());
     ds->post();
+    // Refused (and told): nothing the user typed is in this change.
+    if (ds->isEditing()) ds->cancel();
 }
 
 void PaginaConsultas::imprime()

@@ -194,6 +194,7 @@ void PaginaDadosPessoais::desligaNumeracao()
     padrao->edit();
     padrao->fieldByName(QStringLiteral("AUTOINCREMENTO"))->setAsString(QStringLiteral("N"));
     padrao->post();
+    if (padrao->isEditing()) padrao->cancel();  // refused (and told): the site's row as it was
 }
 
 void PaginaDadosPessoais::campoChange()

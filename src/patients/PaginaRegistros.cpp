@@ -143,8 +143,8 @@ void PaginaRegistros::grava()
     const bool nova = ds->state() == dataset::DataSetState::Insert;
     carimbo("PACIENTE", m_janela.codigoAtual());
     carimba();
-    ds->post();  // applied at once; a refusal is told and undone by the data module
-    if (nova) {
+    ds->post();  // applied at once; a refusal is told and the record stays in editing as typed
+    if (nova && !ds->isEditing()) {
         ds->close();
         ds->open();
     }

@@ -87,35 +87,32 @@ TCadEntLote::TCadEntLote(int medicamento, QWidget* parent) : ui::Form(parent), m
 
 void TCadEntLote::cadastrarClick()
 {
-    ui::guarded([this] {
-        // A lot without a code, or one already expired that the user does
-        // not confirm, records nothing and keeps the dialog open with what
-        // was typed.
-        auto fica = [this](QWidget* controle) {
-            ui::setModalResult(this, ui::MrNone);
-            controle->setFocus(Qt::OtherFocusReason);
-        };
+    // Whatever is refused (a lot without a code, a date or quantity that is
+    // none, an expired lot not confirmed, the database's refusal) records
+    // nothing and keeps the dialog open with what was typed, the focus in
+    // the box to correct.
+    ui::actOrStay(this, [this] {
         if (codigoLote->text().trimmed().isEmpty()) {
             ui::messageDlg(QStringLiteral("O código do lote não foi informado !!!"), ui::MsgKind::Error);
-            fica(codigoLote);
-            return;
+            codigoLote->setFocus(Qt::OtherFocusReason);
+            return false;
         }
         // Read in the order of the call; the first value that is none stops
         // here, before any transaction.
-        const QDate entrada = dataset::requiredDate(dataEntrada->fullText());
-        const QDate vence = dataset::requiredDate(validade->fullText());
-        const system::Decimal qtd = dataset::requiredQuantity(quantidade->text());
+        const QDate entrada = ui::readFrom(dataEntrada, [this] { return dataset::requiredDate(dataEntrada->fullText()); });
+        const QDate vence = ui::readFrom(validade, [this] { return dataset::requiredDate(validade->fullText()); });
+        const system::Decimal qtd = ui::readFrom(quantidade, [this] { return dataset::requiredQuantity(quantidade->text()); });
         if (vence < system::today() &&
             ui::messageDlg(QStringLiteral("A validade deste lote (%1) já passou. Deseja cadastrar o lote assim mesmo ?")
                                .arg(vence.toString(QStringLiteral("dd/MM/yyyy"))),
                            ui::MsgKind::Confirmation, ui::MbYes | ui::MbNo) != ui::MbYes) {
-            fica(validade);
-            return;
+            validade->setFocus(Qt::OtherFocusReason);
+            return false;
         }
 
         ui::WaitCursor espera;
         dataset::DataSet* proc = ProcEntrada;
-        Datacliente->emTransacao(*proc, [&] {
+        return Datacliente->emTransacao(*proc, [&] {
             proc->paramByName(QStringLiteral("CODIGOLOTE")).setValue(codigoLote->text());
             proc->paramByName(QStringLiteral("DATAENTRADA")).setValue(entrada);
             proc->paramByName(QStringLiteral("DATAVALIDADE")).setValue(vence);

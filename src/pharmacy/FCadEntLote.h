@@ -5,8 +5,9 @@
 // are read before anything is sent; a date that is none (31/02/2024, a
 // blank expiry) or a quantity that is not a number above zero is told and
 // nothing is written. The call runs in a numbered transaction of its own.
-// "&Cadastrar" closes the dialog with OK whether or not the entry was
-// recorded; Enter moves to the next control as Tab does.
+// "&Cadastrar" closes the dialog with OK once the entry was recorded; a
+// refusal of any kind keeps it open with what was typed. Enter moves to the
+// next control as Tab does.
 
 #include "platform/ui/Form.h"
 

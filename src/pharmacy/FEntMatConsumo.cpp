@@ -82,15 +82,16 @@ TEntMatConsumo::TEntMatConsumo(int material, QWidget* parent) : ui::Form(parent)
 
 void TEntMatConsumo::lancarEntradaClick()
 {
-    bool gravou = false;
-    ui::guarded([&] {
-        // Converted before the transaction: a wrong value records nothing.
-        const QDate data = dataset::requiredDate(dataEntrada->fullText());
-        const int nota = dataset::requiredInteger(notaFiscal->text());
-        const system::Decimal qtd = dataset::requiredQuantity(quantidade->typedText());
+    // Converted before the transaction: a wrong value records nothing, and
+    // whatever is refused keeps the dialog open with what was typed.
+    const bool gravou = ui::actOrStay(this, [this] {
+        const QDate data = ui::readFrom(dataEntrada, [this] { return dataset::requiredDate(dataEntrada->fullText()); });
+        const int nota = ui::readFrom(notaFiscal, [this] { return dataset::requiredInteger(notaFiscal->text()); });
+        const system::Decimal qtd =
+            ui::readFrom(quantidade, [this] { return dataset::requiredQuantity(quantidade->typedText()); });
         ui::WaitCursor espera;
         DataSet* proc = ProcEntMatConsumo;
-        gravou = Datacliente->emTransacao(*proc, [&] {
+        return Datacliente->emTransacao(*proc, [&] {
             proc->paramByName(QStringLiteral("CODIGO")).setValue(m_material);
             proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(qtd));
             proc->paramByName(QStringLiteral("DATA")).setValue(data);

@@ -1,6 +1,9 @@
 #pragma once
 // "Lançamento das Entradas": an entry of one material at the workstation's
-// site, dated and with its invoice number.
+// site, dated and with its invoice number. "&Lançar Entrada" closes the
+// dialog once the entry was recorded; a date, invoice number or quantity
+// that is none, or the database's refusal, keeps it open with what was
+// typed.
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"

@@ -291,6 +291,10 @@ void TConvenios::btngravaClick()
     }
     serv->fieldByName(kEstabelecimento)->setValue(serv->paramByName(kEstabelecimento).value());
     serv->post();  // applied at once
+    if (serv->isEditing()) {  // refused (and told): kept as typed
+        m_servico->update();
+        return;
+    }
     const QString descricao = serv->fieldByName(QStringLiteral("DESCRICAO"))->asString();
     serv->close();
     serv->open();  // same agreement

@@ -332,6 +332,11 @@ void TFuncionarios::gravaClick()
     f->fieldByName(QStringLiteral("COR"))->setValue(std::max(0, caixaCor->currentIndex()));
     const bool insercao = f->state() == dataset::DataSetState::Insert;
     f->post();  // applied at once; a refusal is reported by the data module
+    // Refused: the member stays in editing with what was typed.
+    if (f->isEditing()) {
+        botoes()->update();
+        return;
+    }
     if (insercao) {
         // The login's query again; the new member becomes current (the key
         // learnt from the database), else the last row.

@@ -491,6 +491,11 @@ void TVisaCadastramento::BtnGravaClick()
         return;
     }
     c->post();  // applied at once; the row learns its code
+    // Refused (and told): the establishment stays in editing as typed.
+    if (c->isEditing()) {
+        m_cad->update();
+        return;
+    }
     const QVariant novo = c->fieldByName(kCodigo)->value();
     c->close();
     c->open();
@@ -539,6 +544,10 @@ void TVisaCadastramento::gravaFilho(DataSet* filho, bool primeiro)
     }
     filho->fieldByName(kEstabelecimento)->setValue(filho->paramByName(kEstabelecimento).value());
     filho->post();
+    if (filho->isEditing()) {  // refused (and told): kept as typed
+        b->update();
+        return;
+    }
     filho->close();
     filho->open();  // the same establishment
     if (primeiro) filho->first();

@@ -154,7 +154,11 @@ void JanelaPeriodo::BtnGravaClick()
         return;
     }
     const int antes = ds->recordCount();
-    ds->post();  // applied at once; a refusal is told and undone
+    ds->post();  // applied at once; a refusal is told and the row stays in editing as typed
+    if (ds->isEditing()) {
+        m_botoes->update();
+        return;
+    }
     const bool gravado = ds->recordCount() == antes + 1;
     if (gravado) {
         const QDate dia = ds->fieldByName(QStringLiteral("DATA"))->asDate();

@@ -387,10 +387,15 @@ void TstAppServer::chainsInTheRemoteMode()
     classes.fieldByName(QStringLiteral("SECAO"))->setValue(QStringLiteral("B2"));
     classes.post();
     QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")));
+    // Still being edited as typed; cancelled, the row as stored.
+    QCOMPARE(classes.state(), dataset::DataSetState::Edit);
+    QCOMPARE(classes.fieldByName(QStringLiteral("SECAO"))->asString(), QStringLiteral("B2"));
+    classes.cancel();
     QCOMPARE(classes.fieldByName(QStringLiteral("SECAO"))->asString(), QStringLiteral("B"));
 
     classes.append();
     classes.fieldByName(QStringLiteral("CODIGO"))->setValue(3);  // taken
+    classes.fieldByName(QStringLiteral("SECAO"))->setValue(QStringLiteral("D"));
     classes.post();
     QVERIFY(m_messages->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
     // Through the server too: a sentence for the user, the engine's text in the details.
@@ -399,6 +404,8 @@ void TstAppServer::chainsInTheRemoteMode()
     QVERIFY2(m_messages->shown().last().details.contains(QLatin1String("PK_CLASSES")),
              qPrintable(m_messages->shown().last().details));
     QCOMPARE(classes.changeCount(), 0);
+    QCOMPARE(classes.state(), dataset::DataSetState::Insert);
+    classes.cancel();
     QCOMPARE(m_messages->shown().size(), 3);
 
     // A new row learns the key the database gave it.

@@ -226,6 +226,7 @@ void TstNumberedTransactions::cases()
         tipos->fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("RETORNO"));
         classes->append();
         classes->fieldByName(QStringLiteral("CODIGO"))->setValue(recusa ? 5 : 1);
+        classes->fieldByName(QStringLiteral("SECAO"))->setValue(QStringLiteral("GERAL"));
         m_messages->clear();
         QCOMPARE(m_dm->gravaJuntos({tipos, classes}), !recusa);
         QCOMPARE(m_messages->shown().size(), recusa ? 1 : 0);

@@ -144,7 +144,7 @@ private slots:
             << "TBExamConv"
             << "INSERT INTO EXAMECONSULTACONVENIOS (ESTABELECIMENTO, EXAMECONSULTA, DESCRICAO, VALOR) VALUES (1, 1, 'Raio X', 10)"
             << "UPDATE EXAMECONSULTACONVENIOS SET DESCRICAO = 'Raio-X' WHERE EXAMECONSULTA = 1"
-            << "VALOR" << "12,50" << "10";
+            << "VALOR" << "12,5" << "10";
         QTest::newRow("patient colour changed")
             << "TBPacientes"
             << "INSERT INTO PACIENTES (CODIGO, NOME, COR, SEXO) VALUES ('7', 'ANA', 'PARDA', 'FEMININO')"
@@ -182,9 +182,89 @@ private slots:
         ds->post();
         QCOMPARE(msgs.shown().size(), 1);
         QVERIFY(msgs.last().startsWith(QStringLiteral("Erro ao editar o registro!!! \r\n")));
-        QCOMPARE(ds->fieldByName(field)->asString(), oldValue);
-        QCOMPARE(ds->state(), dataset::DataSetState::Browse);
+        // Still being edited with what was typed, nothing of it pending;
+        // cancelled, the row as it was read.
+        QCOMPARE(ds->state(), dataset::DataSetState::Edit);
+        QCOMPARE(ds->fieldByName(field)->asString(), newValue);
         QCOMPARE(ds->changeCount(), 0);
+        ds->cancel();
+        QCOMPARE(ds->fieldByName(field)->asString(), oldValue);
+        QCOMPARE(ds->changeCount(), 0);
+    }
+
+    // A registry's row without its name is not posted: the message names
+    // the field, the row stays being inserted and nothing reaches the
+    // database. The medicine's code, typed by the user, likewise.
+    void registryRowsNeedTheirName_data()
+    {
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<QString>("field");
+        for (const auto& [chain, field] : {std::pair{"TBPacientes", "NOME"}, {"TBFuncionarios", "NOME"},
+                                           {"TBClasses", "SECAO"}, {"TBCorpoClinico", "NOME"},
+                                           {"TBTipoConsulta", "NOME"}, {"TBLocalEncaminhamento", "NOME"},
+                                           {"TBConvenios", "NOME"}, {"TBExamConv", "DESCRICAO"},
+                                           {"TBFornecedores", "NOME"}, {"TBMedicamentos", "NOME"},
+                                           {"TBMedicamentos", "CODIGO"}, {"TBMaterialdeConsumo", "NOME"},
+                                           {"TBContatos", "NOME"}, {"TBVisaCad", "ESTABELECIMENTO"}})
+            QTest::addRow("%s %s", chain, field) << QString::fromLatin1(chain) << QString::fromLatin1(field);
+    }
+
+    void registryRowsNeedTheirName()
+    {
+        QFETCH(QString, chain);
+        QFETCH(QString, field);
+        DataSet* ds = m_dm->findChild<DataSet*>(chain);
+        QVERIFY(ds);
+        for (int i = 0; i < ds->params().count(); ++i) {
+            auto& p = ds->params().at(i);
+            if (p.declaredType() == dataset::FieldType::Date) p.setValue(QDate(2024, 3, 5));
+            else p.setValue(1);
+        }
+        ds->open();
+        ds->append();
+        // Everything the chain's rules ask but the field under test.
+        for (const char* outro : {"CODIGO", "NOME"}) {
+            if (field == QLatin1String(outro)) continue;
+            dataset::Field* f = ds->findField(QString::fromLatin1(outro));
+            if (f && f->def().required) f->setValue(f->isText() ? QVariant(QStringLiteral("1")) : QVariant(1));
+        }
+        ds->fieldByName(field)->setValue(QStringLiteral("  "));
+        QString campo;
+        try {
+            ds->post();
+        } catch (const dataset::DataSetError& e) {
+            campo = e.field();
+            QVERIFY2(e.message().endsWith(QStringLiteral("' deve ser preenchido.")), qPrintable(e.message()));
+        }
+        QCOMPARE(campo, field);
+        QCOMPARE(ds->state(), dataset::DataSetState::Insert);
+        ds->cancel();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_dm->providerOf(ds)->table())).toInt(), 0);
+    }
+
+    // A value the database refuses for a column of the record being saved
+    // is told naming the field as the window calls it; the record stays
+    // being inserted with what was typed.
+    void columnRefusedByTheDatabaseIsNamed()
+    {
+        DataSet* ds = m_dm->TBMedicamentos;
+        ds->open();
+        ds->fieldByName(QStringLiteral("CODIGO"))->def().required = false;  // the database's rule alone
+        ds->setFieldCaption(QStringLiteral("CODIGO"), QStringLiteral("&Código:"));
+        ui::ScriptedMessages msgs;
+        ds->append();
+        ds->fieldByName("NOME")->setValue("DIPIRONA");
+        ds->post();
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Erro ao inserir o registro!!! \r\nAnote a mensagem abaixo e a "
+                                                          "envie para a Corvel:\r\nO campo 'Código' não foi preenchido "
+                                                          "ou tem um valor não permitido: corrija-o e grave novamente.")});
+        QCOMPARE(ds->state(), dataset::DataSetState::Insert);
+        QCOMPARE(ds->fieldByName("NOME")->asString(), QStringLiteral("DIPIRONA"));
+        QCOMPARE(ds->changeCount(), 0);
+        ds->fieldByName("CODIGO")->setValue(10);
+        ds->post();
+        QCOMPARE(ds->state(), dataset::DataSetState::Browse);
+        QCOMPARE(scalar("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 10").toString(), QStringLiteral("DIPIRONA"));
     }
 
     void whereColumnsHoldingEmptyOrNullStillLocateTheRow()
@@ -215,6 +295,7 @@ private slots:
         ds->open();
         ds->append();
         ds->fieldByName("CODIGO")->setValue("123");
+        ds->fieldByName("NOME")->setValue("JOANA");
         ds->fieldByName("RESPMUDANCA")->setValue("OUTRO");
         ds->fieldByName("DATAMUDANCA")->setValue(QDate(2000, 1, 1));
         ds->post();

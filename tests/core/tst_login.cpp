@@ -21,6 +21,8 @@ using core::TPasswordDlg;
 namespace {
 const QString kIncorreta = QStringLiteral("Senha Incorreta");
 const QString kExpirado = QStringLiteral("Tempo Limite do Usuário expirado !!!");
+const QString kSemSenha = QStringLiteral("Este usuário não tem senha cadastrada e não pode entrar no sistema. Peça ao "
+                                         "administrador do sistema que cadastre uma senha para ele.");
 }  // namespace
 
 class TstLogin : public QObject, test::CoreSuite {
@@ -80,9 +82,12 @@ private slots:
         QTest::newRow("plain, right password") << QVariant("Abc123") << none << "Abc123" << "";
         QTest::newRow("plain, other letter case") << QVariant("Abc123") << none << "ABC123" << kIncorreta;
         QTest::newRow("plain, blank added") << QVariant("Abc123") << none << "Abc123 " << kIncorreta;
-        QTest::newRow("empty password, empty edit") << QVariant("") << none << "" << "";
-        QTest::newRow("NULL password, empty edit") << none << none << "" << "";
-        QTest::newRow("hash of empty, empty edit") << QVariant("#hash:") << none << "" << "";
+        // An account without a password never logs in, empty edit or not.
+        QTest::newRow("empty password, empty edit") << QVariant("") << none << "" << kSemSenha;
+        QTest::newRow("NULL password, empty edit") << none << none << "" << kSemSenha;
+        QTest::newRow("NULL password, something typed") << none << none << "x" << kSemSenha;
+        QTest::newRow("hash of empty, empty edit") << QVariant("#hash:") << none << "" << kSemSenha;
+        QTest::newRow("hash of empty, something typed") << QVariant("#hash:") << none << "x" << kIncorreta;
         QTest::newRow("expires today") << QVariant("#hash:x") << QVariant(today) << "x" << kExpirado;
         QTest::newRow("expired yesterday") << QVariant("#hash:x") << QVariant(today.addDays(-1)) << "x" << kExpirado;
         QTest::newRow("expires tomorrow") << QVariant("#hash:x") << QVariant(today.addDays(1)) << "x" << "";

@@ -167,6 +167,11 @@ private slots:
             QCOMPARE(msgs.shown().size(), 1);
             said = msgs.last();
             QVERIFY2(said.startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(said));
+            // The contact typed is still being inserted, for saving again;
+            // here the user drops it.
+            QCOMPARE(m_dm->TBContatos->state(), dataset::DataSetState::Insert);
+            QCOMPARE(m_dm->TBContatos->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("DURANTE"));
+            m_dm->TBContatos->cancel();
             QVERIFY(m_dm->TBContatos->locate(QStringLiteral("NOME"), QStringLiteral("ANTES")));
             QVERIFY(!m_dm->TBContatos->locate(QStringLiteral("NOME"), QStringLiteral("DURANTE")));
         } else {

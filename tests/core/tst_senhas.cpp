@@ -132,12 +132,14 @@ private slots:
         QTest::addColumn<QString>("atual");
         QTest::addColumn<QString>("nova");
         QTest::addColumn<QString>("confirmacao");
-        QTest::addColumn<QString>("aceita");  // "-" = refused
+        QTest::addColumn<QString>("aceita");  // "-" = refused, "vazia" = refused as empty
         QTest::newRow("right") << "Segredo" << "nova" << "nova" << "nova";
         QTest::newRow("wrong current, matching new") << "segredo" << "nova" << "nova" << "-";
         QTest::newRow("current with a blank") << "Segredo " << "nova" << "nova" << "-";
         QTest::newRow("confirmation differs") << "Segredo" << "nova" << "Nova" << "-";
-        QTest::newRow("empty new password") << "Segredo" << "" << "" << "";
+        // An account without a password cannot log in: an empty new one is
+        // refused, the boxes kept.
+        QTest::newRow("empty new password") << "Segredo" << "" << "" << "vazia";
         QTest::newRow("twelve kept as ten") << "Segredo" << "abcdefghijKL" << "abcdefghijKL" << "abcdefghij";
     }
 
@@ -159,7 +161,14 @@ private slots:
         test::CoreFixture::flushDeletes();
 
         QCOMPARE(stored(2), bia);
-        if (aceita == QLatin1String("-")) {
+        if (aceita == QLatin1String("vazia")) {
+            QCOMPARE(msgs.texts(), QStringList{QStringLiteral("A nova senha não pode ficar em branco: digite uma senha "
+                                                              "de até 10 caracteres e a confirme.")});
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->senhaAtual->text(), atual);
+            QCOMPARE(w->focusWidget(), w->novaSenha);
+            QCOMPARE(stored(1), ana);
+        } else if (aceita == QLatin1String("-")) {
             QCOMPARE(msgs.texts(), QStringList{kErro});
             QCOMPARE(msgs.shown().first().kind, ui::MsgKind::Warning);
             QVERIFY(w && w->isVisible());

@@ -190,6 +190,69 @@ private slots:
         QCOMPARE(snapshot(att), m_sharedSnapshot);
     }
 
+    // Somebody must be able to open the staff register: the last member
+    // whose ADMINISTRADOR is not "N" (an empty or lower-case flag denies
+    // nothing) is neither deleted nor given "N", whatever the statement;
+    // the others come and go. A refusal changes nothing.
+    void lastAdministrator_data()
+    {
+        QTest::addColumn<QStringList>("staff");  // "code:flag", "" flag = NULL
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        const QStringList umAdmin{"1:Y", "2:N"};
+        QTest::newRow("the only administrator deleted") << umAdmin << "DELETE FROM FUNCIONARIOS WHERE CODIGO = 1" << true;
+        QTest::newRow("the only administrator given N") << umAdmin << "UPDATE FUNCIONARIOS SET ADMINISTRADOR = 'N' WHERE CODIGO = 1" << true;
+        QTest::newRow("an empty flag is the right too") << QStringList{"1:", "2:N"} << "DELETE FROM FUNCIONARIOS WHERE CODIGO = 1" << true;
+        QTest::newRow("everybody at once") << QStringList{"1:Y", "2:Y", "3:N"} << "DELETE FROM FUNCIONARIOS" << true;
+        QTest::newRow("the only administrator given n") << umAdmin << "UPDATE FUNCIONARIOS SET ADMINISTRADOR = 'n' WHERE CODIGO = 1" << false;
+        QTest::newRow("the only administrator renamed") << umAdmin << "UPDATE FUNCIONARIOS SET NOME = 'ANA M' WHERE CODIGO = 1" << false;
+        QTest::newRow("one of two administrators deleted") << QStringList{"1:Y", "2:"} << "DELETE FROM FUNCIONARIOS WHERE CODIGO = 1" << false;
+        QTest::newRow("somebody else deleted") << umAdmin << "DELETE FROM FUNCIONARIOS WHERE CODIGO = 2" << false;
+    }
+
+    void lastAdministrator()
+    {
+        QFETCH(QStringList, staff);
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        auto db = freshDatabase();
+        firebird::Attachment& att = db->attachment();
+        for (const QString& s : staff) {
+            const QString flag = s.section(QLatin1Char(':'), 1);
+            exec(att, "INSERT INTO FUNCIONARIOS (CODIGO, NOME, ADMINISTRADOR) VALUES (?, ?, ?)",
+                 {s.section(QLatin1Char(':'), 0, 0).toInt(), s, flag.isEmpty() ? QVariant() : QVariant(flag)});
+        }
+        const QString quadro = "SELECT LIST(CODIGO || ':' || NOME || ':' || COALESCE(ADMINISTRADOR, '-'), ' ') FROM "
+                               "(SELECT * FROM FUNCIONARIOS ORDER BY CODIGO)";
+        const QVariant antes = query(att, quadro)[0][0];
+        const Outcome o = run(att, sql);
+        QCOMPARE(o.ok, !refused);
+        if (refused) {
+            QVERIFY2(o.error.contains(QStringLiteral("último com acesso ao cadastro de funcionários")), qPrintable(o.error));
+            QCOMPARE(query(att, quadro)[0][0], antes);
+        }
+    }
+
+    // Two workstations taking away the last two administrators at once: the
+    // second waits for the first and is then refused; one stays.
+    void lastTwoAdministratorsAtOnce()
+    {
+        auto db = freshDatabase();
+        firebird::Attachment& att = db->attachment();
+        exec(att, "INSERT INTO FUNCIONARIOS (CODIGO, NOME, ADMINISTRADOR) VALUES (1, 'ANA', 'Y')");
+        exec(att, "INSERT INTO FUNCIONARIOS (CODIGO, NOME, ADMINISTRADOR) VALUES (2, 'BETO', 'Y')");
+        exec(att, "INSERT INTO FUNCIONARIOS (CODIGO, NOME, ADMINISTRADOR) VALUES (3, 'CAIO', 'N')");
+        auto mine = db->attach();
+        auto tra = mine->startTransaction();
+        QVERIFY(run(*tra, "DELETE FROM FUNCIONARIOS WHERE CODIGO = 1").ok);
+        const BlockedCall other =
+            runBehindLock(*db, att, "UPDATE FUNCIONARIOS SET ADMINISTRADOR = 'N' WHERE CODIGO = 2", [&] { tra->commit(); });
+        QVERIFY(other.waited);
+        QVERIFY(!other.outcome.ok);
+        QCOMPARE(query(att, "SELECT LIST(CODIGO) FROM FUNCIONARIOS WHERE ADMINISTRADOR <> 'N'")[0][0].toString(),
+                 QStringLiteral("2"));
+    }
+
     void stagingWarnsOfARecentDispensing_data()
     {
         QTest::addColumn<int>("daysBefore");

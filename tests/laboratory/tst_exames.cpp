@@ -780,7 +780,10 @@ private slots:
         QCOMPARE(m_msgs->shown().size(), 1);
         QVERIFY(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")));
         QCOMPARE(coluna(QStringLiteral("SELECT COUNT(*) FROM TABELASRV")).toInt(), 1);
-        test::click(t->linhaRegistro.novo);
+        // The refused row is still being entered as typed: corrected, it is
+        // saved on closing.
+        QVERIFY(!t->linhaRegistro.novo->isEnabled());
+        QCOMPARE(t->eritrocitos->text(), QStringLiteral("5"));
         test::typeText(t->hematocrito, QStringLiteral("40"));
         m_msgs->answer(ui::MbYes);
         t->close();

@@ -324,7 +324,8 @@ private slots:
     }
 
     // A renumbered patient that the database then refuses is reported by the
-    // data module; the renumbering is not told as if the patient were saved.
+    // data module; the renumbering is not told as if the patient were saved,
+    // and the patient stays in editing as typed.
     void refusedSaveTellsNoRenumbering()
     {
         m_fx->exec(QStringLiteral("CREATE EXCEPTION E_RECUSADO 'paciente recusado'"));
@@ -342,8 +343,9 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
         QVERIFY(m_msgs->last().contains(QStringLiteral("paciente recusado")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 2);
-        QCOMPARE(pacientes()->state(), dataset::DataSetState::Browse);
-        QVERIFY(dp()->linhaRegistro.novo->isEnabled());
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("nome"))->text(), QStringLiteral("RECUSADO"));
+        QVERIFY(dp()->linhaRegistro.grava->isEnabled() && !dp()->linhaRegistro.novo->isEnabled());
     }
 
     void search_data()
@@ -1059,6 +1061,7 @@ private slots:
         test::click(w, QStringLiteral("Novo"));
         test::typeText(w, QStringLiteral("codigo"), QStringLiteral("123456789012345678901"));
         QCOMPARE(dp()->codigo->text(), QStringLiteral("12345678901234567890"));
+        test::typeText(w, QStringLiteral("nome"), QStringLiteral("MARIA"));
         test::typeText(w, QStringLiteral("nascimento"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'31/02/2024' não é uma data válida")});
@@ -1072,6 +1075,53 @@ private slots:
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NASCIMENTO FROM PACIENTES WHERE CODIGO = '12345678901234567890'"))
                      .toDate(),
                  QDate(2024, 2, 29));
+    }
+
+    // A birth date nobody can mean is refused with the date message, naming
+    // what to type; the patient stays in editing with everything typed and
+    // nothing is stored. Today is the latest birth date; 01/01/1900 the
+    // earliest date of all. A patient needs his name too.
+    void birthDateAndNameRefused_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("nascimento");
+        QTest::addColumn<QString>("mensagem");  // "" = saved
+        const QString desde1900 = QStringLiteral(": digite uma data a partir de 01/01/1900.");
+        const QString ateHoje = QStringLiteral(" não é uma data válida para Nascimento: digite uma data até hoje, 05/03/2024.");
+        QTest::newRow("year 1") << "MARIA" << "01010001" << "'01/01/0001' não é uma data válida" + desde1900;
+        QTest::newRow("31/12/1899") << "MARIA" << "31121899" << "'31/12/1899' não é uma data válida" + desde1900;
+        QTest::newRow("year 9999") << "MARIA" << "31129999" << "'31/12/9999'" + ateHoje;
+        QTest::newRow("tomorrow") << "MARIA" << "06032024" << "'06/03/2024'" + ateHoje;
+        QTest::newRow("no name") << "" << "05031980" << "O campo 'Nome do Paciente' deve ser preenchido.";
+        QTest::newRow("blank name") << "   " << "05031980" << "O campo 'Nome do Paciente' deve ser preenchido.";
+        QTest::newRow("today") << "MARIA" << "05032024" << "";
+        QTest::newRow("01/01/1900") << "MARIA" << "01011900" << "";
+    }
+
+    void birthDateAndNameRefused()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, nascimento);
+        QFETCH(QString, mensagem);
+        mostra();
+        test::click(w, QStringLiteral("Novo"));
+        test::typeText(w, QStringLiteral("codigo"), QStringLiteral("900"));
+        test::typeText(w, QStringLiteral("nome"), nome);
+        test::typeText(w, QStringLiteral("endereco"), QStringLiteral("RUA A, 10"));
+        test::typeText(w, QStringLiteral("nascimento"), nascimento);
+        test::click(w, QStringLiteral("Grava"));
+        if (mensagem.isEmpty()) {
+            QCOMPARE(m_msgs->texts(), QStringList());
+            QCOMPARE(m_fx->scalar(QStringLiteral("SELECT NASCIMENTO FROM PACIENTES WHERE CODIGO = '900'")).toDate(),
+                     QDate::fromString(nascimento, QStringLiteral("ddMMyyyy")));
+            return;
+        }
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(pacientes()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(dp()->codigo->text(), QStringLiteral("900"));
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("nome"))->text(), nome);
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("endereco"))->text(), QStringLiteral("RUA A, 10"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), 0);
     }
 
     // "E&xclui" deletes the current patient unless the answer is No.

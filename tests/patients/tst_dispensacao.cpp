@@ -422,6 +422,35 @@ private slots:
         QVERIFY(!saida()->lancarParaFicha->isEnabled());
     }
 
+    // A dispensing date that is none, or one nobody can mean, is refused
+    // before any call with the date message: nothing staged, no transaction,
+    // the date as typed still in its box.
+    void badDates_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("year 1") << "01010001"
+                                << "'01/01/0001' não é uma data válida: digite uma data a partir de 01/01/1900.";
+        QTest::newRow("1899") << "31121899"
+                              << "'31/12/1899' não é uma data válida: digite uma data a partir de 01/01/1900.";
+        QTest::newRow("31/02") << "31022024" << "'31/02/2024' não é uma data válida";
+        QTest::newRow("blank") << "" << "'__/__/____' não é uma data válida";
+    }
+    void badDates()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, mensagem);
+        const int transacoes = m_estacao.dm->ContadorTransacao;
+        test::typeText(saida()->dataOcorrencia, data);
+        const QString digitado = saida()->dataOcorrencia->fullText();
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("2"));
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(m_estacao.dm->ContadorTransacao, transacoes);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
+        QCOMPARE(saida()->dataOcorrencia->fullText(), digitado);
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
+    }
+
     // A medicine renumbered by another workstation after the search: the
     // database's refusal is shown, its transaction undone, nothing staged.
     // Posting without a saved patient is refused before any call.

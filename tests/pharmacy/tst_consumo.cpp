@@ -23,7 +23,9 @@
 #include "tests/fixtures/WindowSuite.h"
 #include "tests/fixtures/Menu.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -67,9 +69,15 @@ class TstConsumo : public QObject, test::WindowSuite {
         m_estacao.abre(*m_db, remoto);
         test::menuPrincipal();
     }
-    // An entry through the catalogue's dialog, as typed.
-    void lancaEntrada(pharmacy::TMatConsumo* w, const QString& data, const QString& nota, const QString& qtd)
+    // An entry through the catalogue's dialog, as typed. One that is
+    // refused keeps the dialog open: what its three boxes then show and
+    // the control holding the focus are returned (nothing when it closed),
+    // and `caixa` is typed over with `corrige` and the entry made again
+    // from the same dialog, else the dialog is cancelled.
+    QStringList lancaEntrada(pharmacy::TMatConsumo* w, const QString& data, const QString& nota, const QString& qtd,
+                             const QString& caixa = {}, const QString& corrige = {})
     {
+        QStringList ficou;
         test::ScriptedModals modals;
         modals.on(QStringLiteral("EntMatConsumo"), [&](QDialog& d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Lançamento das Entradas"));
@@ -77,10 +85,25 @@ class TstConsumo : public QObject, test::WindowSuite {
             if (!nota.isNull()) test::typeText(&d, QStringLiteral("notaFiscal"), nota);
             test::typeText(&d, QStringLiteral("quantidade"), qtd);
             test::click(&d, QStringLiteral("lancarEntrada"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (!d.isVisible()) return;
+            ficou << test::find<ui::MaskEdit>(&d, QStringLiteral("dataEntrada"))->text()
+                  << test::find<QLineEdit>(&d, QStringLiteral("notaFiscal"))->text()
+                  << test::find<ui::NumberEdit>(&d, QStringLiteral("quantidade"))->typedText()
+                  << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            if (caixa.isEmpty()) {
+                test::click(&d, QStringLiteral("cancelarEntrada"));
+                return;
+            }
+            test::typeText(&d, caixa, corrige);
+            test::click(&d, QStringLiteral("lancarEntrada"));
         });
         test::click(w->entradaEstoque);
-        QCOMPARE(modals.shown(), QStringList{QStringLiteral("TEntMatConsumo")});
-        QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
+        [&] {
+            QCOMPARE(modals.shown(), QStringList{QStringLiteral("TEntMatConsumo")});
+            QCOMPARE(modals.results(), QVector<int>{ficou.isEmpty() || !caixa.isEmpty() ? ui::MrOk : ui::MrCancel});
+        }();
+        return ficou;
     }
     void requisita(pharmacy::TRequisicao* r, const QString& qtd)
     {
@@ -148,19 +171,41 @@ private slots:
             QCOMPARE(e[0][2].toString(), QStringLiteral("ANA"));
             QCOMPARE(e[0][3].toString(), QStringLiteral("Posto Central"));
         }
-        // Wrong values are told and record nothing; the dialog closes.
-        for (const auto& [data, nota, qtd] : {std::tuple{"31/02/2024", "1", "2"}, std::tuple{"01/03/2024", "x", "2"},
-                                              std::tuple{"01/03/2024", "1", "0"}}) {
+        // Wrong values are told and record nothing; the dialog stays open
+        // with what was typed and the focus in the box to correct.
+        struct Errado {
+            const char *data, *nota, *qtd, *mensagem, *caixa;
+        };
+        for (const Errado& e : {Errado{"31/02/2024", "1", "2", "'31/02/2024' não é uma data válida", "dataEntrada"},
+                                Errado{"01/01/0001", "1", "2",
+                                       "'01/01/0001' não é uma data válida: digite uma data a partir de 01/01/1900.",
+                                       "dataEntrada"},
+                                Errado{"01/03/2024", "x", "2", "'x' não é um valor inteiro válido", "notaFiscal"},
+                                Errado{"01/03/2024", "1", "0", "A quantidade deve ser maior que zero.", "quantidade"},
+                                Errado{"01/03/2024", "1", "-50", "A quantidade -50 não é válida: deve ser maior que zero.",
+                                       "quantidade"}}) {
             m_msgs->clear();
-            lancaEntrada(w, QString::fromLatin1(data), QString::fromLatin1(nota), QString::fromLatin1(qtd));
-            QCOMPARE(m_msgs->texts().size(), 1);
-            QVERIFY(!m_msgs->texts().first().contains(QStringLiteral("sucesso")));
+            const QStringList ficou = lancaEntrada(w, QString::fromLatin1(e.data), QString::fromLatin1(e.nota),
+                                                   QString::fromLatin1(e.qtd));
+            QCOMPARE(m_msgs->texts(), QStringList{QString::fromUtf8(e.mensagem)});
+            QCOMPARE(ficou, (QStringList{QString::fromLatin1(e.data), QString::fromLatin1(e.nota),
+                                         QString::fromLatin1(e.qtd), QString::fromLatin1(e.caixa)}));
         }
         QCOMPARE(movimentos(), 1);
-        // An entry dated and numbered as typed.
+        // Corrected in the same dialog, the entry is recorded as typed.
         m_msgs->clear();
-        lancaEntrada(w, QStringLiteral("01/03/2024"), QStringLiteral("4711"), QStringLiteral("2"));
+        const QStringList ficou = lancaEntrada(w, QStringLiteral("01/01/0001"), QStringLiteral("4711"), QStringLiteral("2"),
+                                               QStringLiteral("dataEntrada"), QStringLiteral("01/03/2024"));
+        QCOMPARE(ficou.value(3), QStringLiteral("dataEntrada"));
+        QCOMPARE(m_msgs->texts(), (QStringList{"'01/01/0001' não é uma data válida: digite uma data a partir de 01/01/1900.",
+                                               "Entrada cadastrada com sucesso !!!"}));
         QCOMPARE(w->quantidadeEstoque->text(), QStringLiteral("12,500"));
+        {
+            const auto e = test::ledger::query(att, QStringLiteral("SELECT DATA, NOTAFISCAL FROM FLUXOMATCONSUMO "
+                                                                    "WHERE NOTAFISCAL = 4711"));
+            QCOMPARE(e.size(), 1);
+            QCOMPARE(e[0][0].toDate(), QDate(2024, 3, 1));
+        }
     }
 
     // A requisition above the site's stock, by one thousandth, is refused
@@ -272,7 +317,7 @@ private slots:
         entrada(1, 5, QDate(2024, 3, 1), 1);
         auto* cat = test::abreUnicaDoMenu<pharmacy::TMatConsumo>("materiaisConsumo", "TMatConsumo");
         QVERIFY(cat);
-        lancaEntrada(cat, QString(), QString(), qtd);
+        QCOMPARE(lancaEntrada(cat, QString(), QString(), qtd).value(2), qtd);  // kept in the open dialog
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         m_msgs->clear();
         auto* r = test::abreUnicaDoMenu<pharmacy::TRequisicao>("requisicaoMateriaisConsumo", "TRequisicao");

@@ -112,17 +112,58 @@ class TstMedicamentos : public QObject, test::WindowSuite {
         for (int i = 0; i < l.size(); ++i) out << l[i] + QLatin1Char('|') + u[i];
         return out;
     }
+    // What a lot entry refused left in its dialog: the four boxes and the
+    // control with the focus.
+    struct Recusa {
+        QStringList caixas;  // lot code, entry date, expiry, quantity as shown
+        QString foco;        // objectName of the focused control
+    };
+    static QStringList caixasDoLote(QDialog& d)
+    {
+        return {test::find<QLineEdit>(&d, QStringLiteral("codigoLote"))->text(),
+                test::find<ui::MaskEdit>(&d, QStringLiteral("dataEntrada"))->fullText(),
+                test::find<ui::MaskEdit>(&d, QStringLiteral("validade"))->fullText(),
+                test::find<QLineEdit>(&d, QStringLiteral("quantidade"))->text()};
+    }
+    // Types a lot entry into the dialog and presses "&Cadastrar".
+    static void digitaLote(QDialog& d, const QString& lote, const QString& data, const QString& validade,
+                           const QString& quantidade)
+    {
+        test::typeText(&d, QStringLiteral("codigoLote"), lote);
+        test::typeText(&d, QStringLiteral("dataEntrada"), data);
+        test::typeText(&d, QStringLiteral("validade"), validade);
+        test::typeText(&d, QStringLiteral("quantidade"), quantidade);
+        test::click(&d, QStringLiteral("cadastrar"));
+    }
+    // A lot entry typed and refused: the dialog stays open with what was
+    // typed; `corrige` (box, text) is then typed over and the entry made
+    // again from the same dialog, else the dialog is cancelled.
+    Recusa entradaRecusada(const QString& lote, const QString& data, const QString& validade, const QString& quantidade,
+                           const QString& caixaCorrigida = {}, const QString& corrige = {})
+    {
+        Recusa r;
+        test::ScriptedModals modals;
+        modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) {
+            digitaLote(d, lote, data, validade, quantidade);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (!d.isVisible()) return;
+            r.caixas = caixasDoLote(d);
+            r.foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            if (caixaCorrigida.isEmpty()) {
+                test::click(&d, QStringLiteral("cancelar"));
+                return;
+            }
+            test::typeText(&d, caixaCorrigida, corrige);
+            test::click(&d, QStringLiteral("cadastrar"));
+        });
+        test::click(w->cadastrarEntradaLote);
+        return r;
+    }
     // A lot entry through the dialog, as typed.
     void entrada(const QString& lote, const QString& data, const QString& validade, const QString& quantidade)
     {
         test::ScriptedModals modals;
-        modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) {
-            test::typeText(&d, QStringLiteral("codigoLote"), lote);
-            test::typeText(&d, QStringLiteral("dataEntrada"), data);
-            test::typeText(&d, QStringLiteral("validade"), validade);
-            test::typeText(&d, QStringLiteral("quantidade"), quantidade);
-            test::click(&d, QStringLiteral("cadastrar"));
-        });
+        modals.on(QStringLiteral("CadEntLote"), [&](QDialog& d) { digitaLote(d, lote, data, validade, quantidade); });
         test::click(w->cadastrarEntradaLote);
         QCOMPARE(modals.shown(), QStringList{QStringLiteral("TCadEntLote")});
         QCOMPARE(modals.results(), QVector<int>{ui::MrOk});
@@ -449,22 +490,36 @@ private slots:
     }
 
     // Dates and quantities that are none are told before anything is sent:
-    // nothing is written, the dialog closes, and the next entry commits.
+    // nothing is written, the dialog stays open with everything typed and
+    // the focus in the box to correct, and correcting that box alone
+    // records the entry from the same dialog.
     void badEntries_data()
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("validade");
         QTest::addColumn<QString>("quantidade");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("empty expiry") << "01032024" << "" << "3" << "'__/__/____' não é uma data válida";
-        QTest::newRow("31/02") << "01032024" << "31022024" << "3" << "'31/02/2024' não é uma data válida";
-        QTest::newRow("empty entry date") << "" << "31122025" << "3" << "'__/__/____' não é uma data válida";
-        QTest::newRow("letters") << "01032024" << "31122025" << "dez" << "'dez' não é um valor numérico válido";
-        QTest::newRow("empty quantity") << "01032024" << "31122025" << "" << "'' não é um valor numérico válido";
-        QTest::newRow("zero") << "01032024" << "31122025" << "0" << "A quantidade deve ser maior que zero.";
-        QTest::newRow("negative") << "01032024" << "31122025" << "-2" << "A quantidade -2 não é válida: deve ser maior que zero.";
+        QTest::addColumn<QString>("caixa");  // the box to correct
+        const QString desde1900 = QStringLiteral(": digite uma data a partir de 01/01/1900.");
+        QTest::newRow("empty expiry") << "01032024" << "" << "3" << "'__/__/____' não é uma data válida" << "validade";
+        QTest::newRow("31/02") << "01032024" << "31022027" << "3" << "'31/02/2027' não é uma data válida" << "validade";
+        QTest::newRow("empty entry date") << "" << "31122025" << "3" << "'__/__/____' não é uma data válida"
+                                          << "dataEntrada";
+        QTest::newRow("entry in year 1") << "01010001" << "31122025" << "3"
+                                         << "'01/01/0001' não é uma data válida" + desde1900 << "dataEntrada";
+        QTest::newRow("expiry in 1899") << "01032024" << "31121899" << "3"
+                                        << "'31/12/1899' não é uma data válida" + desde1900 << "validade";
+        QTest::newRow("letters") << "01032024" << "31122025" << "dez" << "'dez' não é um valor numérico válido"
+                                 << "quantidade";
+        QTest::newRow("empty quantity") << "01032024" << "31122025" << "" << "'' não é um valor numérico válido"
+                                        << "quantidade";
+        QTest::newRow("zero") << "01032024" << "31122025" << "0" << "A quantidade deve ser maior que zero."
+                              << "quantidade";
+        QTest::newRow("negative") << "01032024" << "31122025" << "-50"
+                                  << "A quantidade -50 não é válida: deve ser maior que zero." << "quantidade";
         QTest::newRow("too large") << "01032024" << "31122025" << "1000000000000"
-                                   << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999).";
+                                   << "A quantidade 1000000000000 passa do maior valor aceito (999999999999,999)."
+                                   << "quantidade";
     }
 
     void badEntries()
@@ -473,16 +528,32 @@ private slots:
         QFETCH(QString, validade);
         QFETCH(QString, quantidade);
         QFETCH(QString, mensagem);
+        QFETCH(QString, caixa);
         mostra(QStringLiteral("PARACETAMOL"));
         const QString antes = snapshot();
-        entrada(QStringLiteral("X1"), data, validade, quantidade);
+        // Refused, then cancelled: nothing written.
+        Recusa r = entradaRecusada(QStringLiteral("X1"), data, validade, quantidade);
         QCOMPARE(m_msgs->texts(), QStringList{mensagem});
+        QCOMPARE(r.foco, caixa);
+        const auto comoMostra = [](const QString& digitado, bool data) {
+            if (!data) return digitado;
+            const QString t = digitado.isEmpty() ? QStringLiteral("________") : digitado;
+            return t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4);
+        };
+        QCOMPARE(r.caixas, (QStringList{QStringLiteral("X1"), comoMostra(data, true), comoMostra(validade, true), quantidade}));
         QCOMPARE(snapshot(), antes);
         QCOMPARE(lotes(), QStringList());
+
+        // Refused, then corrected in the same dialog: recorded as corrected.
         m_msgs->clear();
-        entrada(QStringLiteral("X2"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
-        QCOMPARE(m_msgs->texts(), QStringList());
+        const QString certo = caixa == QLatin1String("quantidade") ? QStringLiteral("3")
+                              : caixa == QLatin1String("validade")  ? QStringLiteral("31122025")
+                                                                    : QStringLiteral("01032024");
+        r = entradaRecusada(QStringLiteral("X2"), data, validade, quantidade, caixa, certo);
+        QCOMPARE(m_msgs->texts(), QStringList{mensagem});
         QCOMPARE(lotes(), QStringList{"X2|Posto Central"});
+        QCOMPARE(test::ledger::milli(scalar(QStringLiteral("SELECT QUANTIDADE FROM LOTES WHERE LOTE = 'X2'"))), qint64(3000));
+        QCOMPARE(scalar(QStringLiteral("SELECT VALIDADE FROM LOTES WHERE LOTE = 'X2'")).toDate(), QDate(2025, 12, 31));
         QCOMPARE(ledger(), QString());
     }
 
@@ -553,9 +624,12 @@ private slots:
         mostra(QStringLiteral("PARACETAMOL"));
         exec(QStringLiteral("UPDATE MEDICAMENTOS SET CODIGO = 112 WHERE CODIGO = 12"));
         const QString antes = snapshot();
-        entrada(QStringLiteral("X1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
+        const Recusa r =
+            entradaRecusada(QStringLiteral("X1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("3"));
         QCOMPARE(m_msgs->texts().size(), 1);
         QVERIFY2(m_msgs->last().contains(QStringLiteral("Medicamento não cadastrado.")), qPrintable(m_msgs->last()));
+        // The dialog stayed open with what was typed.
+        QCOMPARE(r.caixas, (QStringList{"X1", "01/03/2024", "31/12/2025", "3"}));
         QCOMPARE(snapshot(), antes);
         m_msgs->clear();
         pesquisa(QStringLiteral("112"));
@@ -601,7 +675,8 @@ private slots:
         entrada(QStringLiteral("LR1"), QStringLiteral("01032024"), QStringLiteral("31122025"), QStringLiteral("2"));
         QCOMPARE(lotes(), QStringList{"LR1|Posto Central"});
 
-        // A code in use: the database refuses it and the handler tells.
+        // A code in use: the database refuses it and the handler tells; the
+        // new medicine stays in editing as typed until cancelled.
         test::click(w, QStringLiteral("BtNovo"));
         digita("codigo", "10");
         digita("nome", "OUTRA DIPIRONA");
@@ -610,7 +685,10 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
         QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 10")).toString(),
                  QStringLiteral("DIPIRONA"));
+        QCOMPARE(lista()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(w->edit(QStringLiteral("nome"))->text(), QStringLiteral("OUTRA DIPIRONA"));
         m_msgs->clear();
+        test::click(w, QStringLiteral("BtCancela"));
         QVERIFY(lista()->locate(QStringLiteral("CODIGO"), 30));
 
         // Deleting: only Yes deletes, and the database keeps a medicine
@@ -622,6 +700,75 @@ private slots:
         QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao apagar o registro!!! ")), qPrintable(m_msgs->last()));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MEDICAMENTOS WHERE CODIGO = 30")).toInt(), 1);
         QCOMPARE(lista()->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LORATADINA"));
+    }
+
+    // A save refused keeps the record in editing with everything typed and
+    // says which field to correct: a medicine without its code (refused
+    // before anything is sent, naming "Código"), then with a code another
+    // medicine has (refused by the database); corrected, it is saved once.
+    void refusedSaveKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("remoto");
+        QTest::newRow("local") << false;
+        QTest::newRow("application server") << true;
+    }
+
+    void refusedSaveKeepsWhatWasTyped()
+    {
+        QFETCH(bool, remoto);
+        if (remoto) workstation(true, 1);
+        mostra(QStringLiteral("DIPIRONA"));
+        test::click(w, QStringLiteral("BtNovo"));
+        digita("nome", "CETIRIZINA");
+        test::pick(w, QStringLiteral("fornecedor"), QStringLiteral("MEDLAB"));
+        digita("unidade", "FR");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("O campo 'Código' deve ser preenchido.")});
+        QCOMPARE(QApplication::focusWidget(), test::findControl(w, QStringLiteral("codigo")));
+        auto mantido = [this] {
+            return QStringList{lista()->fieldByName(QStringLiteral("NOME"))->asString(),
+                               w->edit(QStringLiteral("nome"))->text(), w->edit(QStringLiteral("unidade"))->text(),
+                               lista()->fieldByName(QStringLiteral("FORNECEDOR"))->asString()};
+        };
+        QCOMPARE(lista()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(mantido(), (QStringList{"CETIRIZINA", "CETIRIZINA", "FR", "1"}));
+        QVERIFY(w->linhaRegistro().grava->isEnabled());
+
+        m_msgs->clear();
+        digita("codigo", "10");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts().size(), 1);
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao inserir o registro!!! ")), qPrintable(m_msgs->last()));
+        QVERIFY2(m_msgs->last().endsWith(QStringLiteral("Já existe um registro com este mesmo código.")),
+                 qPrintable(m_msgs->last()));
+        QCOMPARE(lista()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(mantido(), (QStringList{"CETIRIZINA", "CETIRIZINA", "FR", "1"}));
+        QCOMPARE(w->edit(QStringLiteral("codigo"))->text(), QStringLiteral("10"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM MEDICAMENTOS WHERE NOME = 'CETIRIZINA'")).toInt(), 0);
+
+        m_msgs->clear();
+        digita("codigo", "31");
+        test::click(w, QStringLiteral("BtGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(lista()->state(), dataset::DataSetState::Browse);
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME || '|' || UNIDADE || '|' || FORNECEDOR FROM MEDICAMENTOS "
+                                       "WHERE CODIGO = 31"))
+                     .toString(),
+                 QStringLiteral("CETIRIZINA|FR|1"));
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 10")).toString(),
+                 QStringLiteral("DIPIRONA"));
+
+        // An edit refused the same way (the code of another medicine) keeps
+        // the change on screen; the medicine as stored is untouched.
+        m_msgs->clear();
+        digita("codigo", "11");
+        digita("nome", "CETIRIZINA GOTAS");
+        test::click(w, QStringLiteral("BtGrava"));
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Erro ao editar o registro!!! ")), qPrintable(m_msgs->last()));
+        QCOMPARE(lista()->state(), dataset::DataSetState::Edit);
+        QCOMPARE(w->edit(QStringLiteral("nome"))->text(), QStringLiteral("CETIRIZINA GOTAS"));
+        QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM MEDICAMENTOS WHERE CODIGO = 31")).toString(),
+                 QStringLiteral("CETIRIZINA"));
     }
 
     // A search with a change pending asks first (No drops it); closing with
@@ -659,13 +806,18 @@ private slots:
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
         entrada(QStringLiteral("R1"), QStringLiteral("01032024"), QStringLiteral("31122024"), QStringLiteral("4"));
         QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "L9|Posto Norte", "L2|Posto Central"}));
-        // An entry that is refused leaves no transaction open on the server.
-        entrada(QStringLiteral("R2"), QStringLiteral("01032024"), QString(), QStringLiteral("4"));
+        // An entry that is refused leaves no transaction open on the server;
+        // corrected in the same dialog, it is recorded.
+        const Recusa r = entradaRecusada(QStringLiteral("R2"), QStringLiteral("01032024"), QString(), QStringLiteral("4"),
+                                         QStringLiteral("validade"), QStringLiteral("15022025"));
         QCOMPARE(m_msgs->texts(), QStringList{"'__/__/____' não é uma data válida"});
+        QCOMPARE(r.foco, QStringLiteral("validade"));
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "L9|Posto Norte", "R2|Posto Central",
+                                       "L2|Posto Central"}));
         m_msgs->clear();
         remove(QStringLiteral("L9"), QStringLiteral("QUEBRADO"));
         QCOMPARE(m_msgs->texts(), QStringList{kConfirmaLote});
-        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "L2|Posto Central"}));
+        QCOMPARE(lotes(), (QStringList{"L1|Posto Central", "R1|Posto Central", "R2|Posto Central", "L2|Posto Central"}));
         QCOMPARE(scalar(QStringLiteral("SELECT CODIGOUNIDADE FROM LOTESEXCLUIDOS")).toInt(), 2);
         pesquisa(QStringLiteral("' OR ''='"));
         QCOMPARE(m_msgs->texts(), (QStringList{kConfirmaLote, kNenhum}));

@@ -347,6 +347,10 @@ private slots:
         QVERIFY(msgs.last().startsWith(QStringLiteral("Erro ao editar o registro!!!")));
         QCOMPARE(servico(2, QStringLiteral("LIMITEMENSAL")).toInt(), 10);
         QCOMPARE(servico(2, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Consulta geral"));
+        // The change stays on screen, to be saved again or cancelled.
+        QVERIFY(!w->linhaServico.novo->isEnabled() && w->linhaServico.grava->isEnabled());
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("limiteMensal"))->text(), QStringLiteral("20"));
+        test::click(w, QStringLiteral("btncancela"));
         QVERIFY(w->linhaServico.novo->isEnabled() && !w->linhaServico.grava->isEnabled());
     }
 
@@ -406,6 +410,7 @@ private slots:
         ui::ScriptedMessages msgs;
         TConvenios* w = abre();
         test::click(w, QStringLiteral("NovoExame"));
+        if (control != QLatin1String("estabelecimento")) digita(w, QStringLiteral("estabelecimento"), QStringLiteral("LAB"));
         digita(w, control, typed);
         test::click(w, QStringLiteral("GravaExame"));
         QCOMPARE(msgs.texts(), QStringList{});

@@ -334,6 +334,95 @@ private slots:
         QCOMPARE(test::gridRows(w->gradeFuncionarios).size(), lista.size() + 1);
     }
 
+    // Novo then Grava without a name saves nobody: the message names the
+    // field and the member stays being entered, the password field still
+    // open; named, he is saved.
+    void aNewMemberNeedsAName()
+    {
+        ui::ScriptedMessages msgs;
+        TFuncionarios* w = abre();
+        test::click(w, QStringLiteral("Novo"));
+        test::typeText(w, QStringLiteral("funcao"), QStringLiteral("ENFERMEIRA"));
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("O campo 'Nome' deve ser preenchido.")});
+        QCOMPARE(func()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("funcao"))->text(), QStringLiteral("ENFERMEIRA"));
+        QVERIFY(w->senha->isEnabled());
+        QVERIFY(w->gradeFuncionarios->editingLook());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS")).toInt(), 6);
+
+        msgs.clear();
+        digita(w, QStringLiteral("nome"), QStringLiteral("LUZIA"));
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(coluna(20, QStringLiteral("NOME || ' ' || FUNCAO")).toString(), QStringLiteral("LUZIA ENFERMEIRA"));
+    }
+
+    // Somebody must be able to open this register: the last member with the
+    // right to it (Administrador) is neither deleted nor stripped of it, by
+    // this window or any other way; once another member has it, he may be.
+    void theLastAdministratorStays_data() { test::Estacao::localERemoto(); }
+    void theLastAdministratorStays()
+    {
+        QFETCH(bool, remoto);
+        const QString apagar = QStringLiteral(
+            "Erro ao apagar o registro!!! \r\nAnote a mensagem abaixo e a envie para a Corvel:\r\nEste funcionário é o "
+            "último com acesso ao cadastro de funcionários (Administrador) e não pode ser excluído. Marque "
+            "Administrador em outro funcionário antes de excluí-lo.");
+        const QString editar = QStringLiteral(
+            "Erro ao editar o registro!!! \r\nAnote a mensagem abaixo e a envie para a Corvel:\r\nEste funcionário é o "
+            "último com acesso ao cadastro de funcionários e não pode deixar de ser Administrador. Marque "
+            "Administrador em outro funcionário antes.");
+        m_fx->exec(QStringLiteral("UPDATE FUNCIONARIOS SET ADMINISTRADOR = CASE WHEN CODIGO = 1 THEN 'Y' ELSE 'N' END"));
+        if (remoto) QVERIFY(m_fx->viaServidor(1));
+        login(1);
+        ui::ScriptedMessages msgs;
+        TFuncionarios* w = abre();
+        auto administrador = [w] { return test::find<ui::DBCheckBox>(w, QStringLiteral("administrador")); };
+        auto vai = [w](int codigo) {
+            test::typeText(w, QStringLiteral("textoPesquisa"), QString::number(codigo));
+            QCOMPARE(codigoAtual(), codigo);
+        };
+
+        // ANA, the only administrator: her row stays.
+        vai(1);
+        msgs.answer(ui::MbYes);
+        test::click(w, QStringLiteral("Exclui"));
+        QCOMPARE(msgs.texts(), (QStringList{kExcluir, apagar}));
+        QCOMPARE(coluna(1, QStringLiteral("NOME")).toString(), QStringLiteral("ANA"));
+        QCOMPARE(codigoAtual(), 1);
+        // Nor does she lose the right; the change stays on screen to be cancelled.
+        msgs.clear();
+        test::click(administrador());
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(msgs.texts(), QStringList{editar});
+        QCOMPARE(func()->state(), dataset::DataSetState::Edit);
+        QVERIFY(!administrador()->isChecked());
+        QCOMPARE(coluna(1, QStringLiteral("ADMINISTRADOR")).toString(), QStringLiteral("Y"));
+        test::click(w, QStringLiteral("Cancela"));
+        QVERIFY(administrador()->isChecked());
+
+        // PAULO gets the right; then ANA may lose it, and PAULO is the last.
+        msgs.clear();
+        vai(5);
+        test::click(administrador());
+        test::click(w, QStringLiteral("Grava"));
+        vai(1);
+        test::click(administrador());
+        test::click(w, QStringLiteral("Grava"));
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(coluna(1, QStringLiteral("ADMINISTRADOR")).toString(), QStringLiteral("N"));
+        QCOMPARE(coluna(5, QStringLiteral("ADMINISTRADOR")).toString(), QStringLiteral("Y"));
+        vai(5);
+        msgs.answer(ui::MbYes);
+        test::click(w, QStringLiteral("Exclui"));
+        QCOMPARE(msgs.texts(), (QStringList{kExcluir, apagar}));
+        QCOMPARE(coluna(5, QStringLiteral("NOME")).toString(), QStringLiteral("PAULO"));
+        // Nor by a statement of its own.
+        QVERIFY_THROWS_EXCEPTION(firebird::Error, m_fx->exec(QStringLiteral("DELETE FROM FUNCIONARIOS")));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCIONARIOS")).toInt(), 6);
+    }
+
     void rightsOfAnExistingMember()
     {
         ui::ScriptedMessages msgs;

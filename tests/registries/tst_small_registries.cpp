@@ -97,6 +97,13 @@ class TstSmallRegistries : public QObject, test::CoreSuite {
         return w;
     }
 
+    // A record button of the window: "Dep" or "End" followed by the action.
+    static QString botao(const QString& classe, const char* acao)
+    {
+        const bool dep = classe == "TSecao" || classe == "TTipoConsultas";
+        return QLatin1String(dep ? "Dep" : "End") + QLatin1String(acao);
+    }
+
     static int codigo(dataset::DataSet* ds) { return ds->fieldByName(QStringLiteral("CODIGO"))->asInteger(); }
     static QString campo(dataset::DataSet* ds, const char* f) { return ds->fieldByName(QString::fromLatin1(f))->asString(); }
     int linhas(const char* tabela)
@@ -265,10 +272,9 @@ private slots:
         ui::ScriptedMessages msgs;
         QWidget* w = abre(classe);
         dataset::DataSet* ds = dataSetOf(classe);
-        const bool dep = classe == "TSecao" || classe == "TTipoConsultas";
-        const QString novo = QLatin1String(dep ? "DepNovo" : "EndNovo");
-        const QString grava = QLatin1String(dep ? "DepGrava" : "EndGrava");
-        const QString cancela = QLatin1String(dep ? "DepCancela" : "EndCancela");
+        const QString novo = botao(classe, "Novo");
+        const QString grava = botao(classe, "Grava");
+        const QString cancela = botao(classe, "Cancela");
         auto* grid = test::find<ui::DBGrid>(w, "lista");
 
         test::click(w, novo);
@@ -292,6 +298,48 @@ private slots:
                      .toString(),
                  nome);
         QCOMPARE(msgs.texts(), QStringList());
+    }
+
+    // Novo then Grava without a name (nothing typed, or blanks only) saves
+    // nothing: the message names the field, the row stays in editing with
+    // what was typed, and once named it is saved.
+    void aRowNeedsItsName_data()
+    {
+        addWindowColumn();
+        QTest::addColumn<QString>("digitado");
+        for (const Janela& j : kJanelas) {
+            QTest::addRow("%s, nothing typed", j.classe) << QString::fromLatin1(j.classe) << QString();
+            QTest::addRow("%s, blanks", j.classe) << QString::fromLatin1(j.classe) << QStringLiteral("   ");
+        }
+    }
+
+    void aRowNeedsItsName()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, digitado);
+        const Janela& j = janela(classe);
+        ui::ScriptedMessages msgs;
+        QWidget* w = abre(classe);
+        dataset::DataSet* ds = dataSetOf(classe);
+        const QString grava = botao(classe, "Grava");
+        test::click(w, botao(classe, "Novo"));
+        if (!digitado.isEmpty()) digita(w, "nome", digitado);
+        test::click(w, grava);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("O campo 'Nome' deve ser preenchido.")});
+        QCOMPARE(ds->state(), dataset::DataSetState::Insert);
+        QCOMPARE(test::find<QLineEdit>(w, "nome")->text(), digitado);
+        QVERIFY(test::find<QPushButton>(w, grava)->isEnabled());
+        QCOMPARE(linhas(j.tabela), 4);
+
+        msgs.clear();
+        digita(w, "nome", "Com nome");
+        test::click(w, grava);
+        QCOMPARE(msgs.texts(), QStringList());
+        QVERIFY(!ds->isEditing());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = 20")
+                                  .arg(QLatin1String(j.nome), QLatin1String(j.tabela)))
+                     .toString(),
+                 QStringLiteral("Com nome"));
     }
 
     // Deleting asks first; the answers that delete differ by window.

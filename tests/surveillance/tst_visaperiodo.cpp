@@ -185,7 +185,7 @@ private slots:
         QVERIFY(w);
         test::click(w, QStringLiteral("BtnNovo"));
         test::click(w, QStringLiteral("BtnGrava"));
-        QCOMPARE(m_msgs->texts(), QStringList{"O campo 'DATA' deve ser preenchido"});
+        QCOMPARE(m_msgs->texts(), QStringList{"O campo 'Data' deve ser preenchido."});
         QVERIFY(w->dataSet()->isEditing());
         m_msgs->clear();
         test::typeText(w, QStringLiteral("data"), QStringLiteral("31022024"));

@@ -177,6 +177,7 @@ private slots:
     void newDatabaseNeedsNothing();
     void referencesKeptOrphansCounted();
     void registryReferencesKeptOrphansCounted();
+    void lastAdministratorRuleAdded();
     void backupOnAServer();
 };
 
@@ -320,6 +321,25 @@ void TestUpgrade::newDatabaseNeedsNothing()
     const Run r = runAdmin({QStringLiteral("upgrade-database"), empty.path()});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("nada foi alterado")), qPrintable(r.err));
+}
+
+// A database made before the staff register kept its last administrator
+// gets the rule, and from then on that member stays; a second run finds
+// nothing to do.
+void TestUpgrade::lastAdministratorRuleAdded()
+{
+    TestDatabase old;
+    QVERIFY2(old.isValid(), qPrintable(old.errorString()));
+    firebird::Attachment& att = old.attachment();
+    exec(att, QStringLiteral("DROP TRIGGER FUNCIONARIOS_ADMINISTRADOR"));
+    exec(att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, ADMINISTRADOR) VALUES (1, 'ANA', 'Y')"));
+    exec(att, QStringLiteral("INSERT INTO FUNCIONARIOS (CODIGO, NOME, ADMINISTRADOR) VALUES (2, 'BETO', 'N')"));
+    const schema::UpgradeResult r = schema::upgradeDatabase(att);
+    QVERIFY2(r.steps.contains(QStringLiteral("FUNCIONARIOS_ADMINISTRADOR: novo gatilho")), qPrintable(r.steps.join('\n')));
+    QVERIFY(refusal(att, QStringLiteral("DELETE FROM FUNCIONARIOS WHERE CODIGO = 1"))
+                .contains(QStringLiteral("último com acesso ao cadastro de funcionários")));
+    QVERIFY(refusal(att, QStringLiteral("DELETE FROM FUNCIONARIOS WHERE CODIGO = 2")).isEmpty());
+    QCOMPARE(schema::upgradeDatabase(att).steps, QStringList());
 }
 
 // A database whose establishments and vehicles could be deleted under their

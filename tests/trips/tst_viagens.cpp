@@ -273,6 +273,9 @@ private slots:
         viagem(1, QDate(2024, 3, 5), QStringLiteral("08:00"), QStringLiteral("ANA"), QStringLiteral("HOSPITAL"));
         DataSet* func = Datacliente->TBFuncionarios;
         func->close();
+        // The rule that keeps the last administrator is set aside: a new
+        // installation has none yet.
+        exec(QStringLiteral("ALTER TRIGGER FUNCIONARIOS_ADMINISTRADOR INACTIVE"));
         exec(QStringLiteral("DELETE FROM FUNCIONARIOS"));
         func->open();
         QVERIFY(func->isEmpty());

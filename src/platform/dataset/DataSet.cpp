@@ -5,10 +5,12 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/dataset/TextSearch.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace vitaro::dataset {
 
@@ -140,6 +142,18 @@ void DataSet::declareField(const FieldDef& def)
 FieldSettings& DataSet::fieldSettings(const QString& name)
 {
     return m_settings[name.toUpper()];
+}
+
+void DataSet::setFieldCaption(const QString& name, const QString& caption)
+{
+    QString c = caption;
+    c.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    c = c.trimmed();
+    while (c.endsWith(QLatin1Char(':'))) c.chop(1);
+    c = c.trimmed();
+    if (c.isEmpty()) return;
+    fieldSettings(name).caption = c;
+    if (Field* f = findField(name)) f->def().caption = c;
 }
 
 Field* DataSet::findField(const QString& name) const
@@ -426,8 +440,13 @@ void DataSet::settleBeforeMove()
 {
     if (!isEditing()) return;
     emit updateRecord();
-    if (m_modified) post();
-    else cancel();
+    if (m_modified) {
+        post();
+        // Refused and kept for correcting: the move does not happen.
+        if (isEditing()) throw SaveRefused(objectName());
+    } else {
+        cancel();
+    }
 }
 
 void DataSet::moveTo(int index)
@@ -644,11 +663,14 @@ void DataSet::post()
     if (!isEditing()) return;
     emit updateRecord();
     if (beforePost) beforePost(*this);
+    // A required field left empty (or holding blanks only) keeps the record
+    // in editing; the message names the field as the window does.
     for (const auto& f : m_fields) {
         if (!f->def().required) continue;
         const QVariant& v = m_buffer[f->index()];
-        if (v.isNull() || !v.isValid() || (f->isText() && v.toString().isEmpty())) {
-            throw DataSetError(QStringLiteral("O campo '%1' deve ser preenchido").arg(f->name()));
+        if (v.isNull() || !v.isValid() || (f->isText() && v.toString().trimmed().isEmpty())) {
+            throw DataSetError(QStringLiteral("O campo '%1' deve ser preenchido.").arg(f->caption()), objectName())
+                .about(f->name());
         }
     }
     if (m_state == DataSetState::Insert) {
@@ -801,6 +823,31 @@ bool DataSet::undoChange(const Change& c)
     return false;
 }
 
+// A refused insert or edit, undone in the cache, becomes the record being
+// inserted or edited again, holding what was refused; nothing of it is in
+// the log until it is posted again.
+void DataSet::editAgain(const Change& c, const QVector<QVariant>& refused)
+{
+    if (c.kind == UpdateKind::Insert) {
+        m_insertReturn = m_cur;
+        m_state = DataSetState::Insert;
+    } else {
+        // The record as read is back in the cache (undoChange): edited again.
+        auto it = std::find(m_rows.begin(), m_rows.end(), c.oldRow);
+        if (it == m_rows.end()) return;
+        m_cur = int(it - m_rows.begin());
+        m_state = DataSetState::Edit;
+    }
+    m_buffer = refused;
+    m_assigned = QVector<bool>(int(m_fields.size()), false);
+    for (int i = 0; i < m_buffer.size() && i < m_assigned.size(); ++i) {
+        const QVariant old = c.oldRow ? m_layout.value(c.oldRow, i) : QVariant();
+        m_assigned[i] = c.oldRow ? !sameValue(old, m_buffer[i]) : !(m_buffer[i].isNull() || !m_buffer[i].isValid());
+    }
+    m_modified = true;
+    notifyState();
+}
+
 // The whole log goes to the provider at once and is applied in one
 // transaction: with maxErrors 0 (every chain) it is saved whole or not at
 // all. Changes the database refused go to the reconcile handler; the others
@@ -867,6 +914,10 @@ int DataSet::applyUpdates(int maxErrors)
     bool stop = false;
     QString unhandled;
     const quint64 generation = m_generation;
+    // The first refused insert or edit answered Correct is edited again once
+    // the log is settled (one record can be in editing at a time).
+    std::optional<Change> again;
+    QVector<QVariant> againValues;
     for (size_t i = 0; i < tried && !stop; ++i) {
         const ApplyResult& res = batch.results[qsizetype(i)];
         if (res.ok) continue;
@@ -884,6 +935,15 @@ int DataSet::applyUpdates(int maxErrors)
             }
             return errors;
         }
+        const bool inCache = std::find(m_rows.begin(), m_rows.end(), c.newRow) != m_rows.end();
+        if (action == ReconcileAction::Correct && !again && !isEditing() && c.kind != UpdateKind::Delete && inCache) {
+            againValues = m_layout.values(c.newRow);
+            again = c;
+            again->newRow = nullptr;  // released by the undo below
+            action = ReconcileAction::Cancel;
+        } else if (action == ReconcileAction::Correct) {
+            action = ReconcileAction::Cancel;
+        }
         if (action == ReconcileAction::Cancel) {
             undoChange(c);
             done[i] = true;
@@ -897,6 +957,7 @@ int DataSet::applyUpdates(int maxErrors)
     }
     m_eof = m_rows.empty();
     m_bof = m_cur <= 0;
+    if (again) editAgain(*again, againValues);
     notify();
     if (!unhandled.isEmpty()) throw DataSetError(unhandled);
     return errors;

@@ -29,7 +29,11 @@ public:
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class UpdateKind { Insert, Modify, Delete };
-enum class ReconcileAction { Cancel, Skip, Abort };
+// Cancel undoes the change in the cache; Correct undoes it too and puts the
+// record back into editing (inserting or editing) with the values that were
+// refused, for the user to correct them (a deleted record reappears, as on
+// Cancel); Skip and Abort leave the change pending.
+enum class ReconcileAction { Cancel, Skip, Abort, Correct };
 
 struct UpdateError {
     QString message;
@@ -72,6 +76,9 @@ public:
     void declareField(const FieldDef& def);
     // Settings given to fields by name whenever they are created.
     FieldSettings& fieldSettings(const QString& name);
+    // What the window calls the field ("Código"; an access key's '&' and a
+    // closing ':' left out), now and whenever the field is created again.
+    void setFieldCaption(const QString& name, const QString& caption);
     // Creates the fields from the text's columns without fetching.
     void prepareFields();
 
@@ -117,6 +124,10 @@ public:
     void edit();
     void append();
     void insert() { append(); }
+    // Saves the record into the cache; the after-post handler applies it.
+    // When the database refused it and the reconcile handler answered
+    // Correct, the record is being edited again when post returns (the
+    // caller looks at isEditing()).
     void post();
     void cancel();
     void deleteRecord();
@@ -195,6 +206,7 @@ private:
     int compareRows(const Row* a, const Row* b) const;
     int positionFor(Row* row) const;
     bool undoChange(const Change& c);
+    void editAgain(const Change& c, const QVector<QVariant>& refused);
     ChangeRequest requestFor(const Change& c) const;
     const Row* currentRow() const;
 

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/dataset/Format.h"
+#include "platform/system/Clock.h"
 
 #include <QRegularExpression>
 
@@ -19,6 +20,15 @@ void FieldSettings::applyTo(FieldDef& def) const
     if (displayFormat) def.displayFormat = *displayFormat;
     if (currency) def.currency = *currency;
     if (displayLabel) def.displayLabel = *displayLabel;
+    if (caption) def.caption = *caption;
+    if (notAfterToday) def.notAfterToday = *notAfterToday;
+}
+
+QString Field::caption() const
+{
+    if (!m_def.caption.isEmpty()) return m_def.caption;
+    if (!m_def.displayLabel.isEmpty()) return m_def.displayLabel;
+    return m_def.name;
 }
 
 bool Field::isNumeric() const
@@ -98,7 +108,26 @@ QTime parseTime(const QString& input, bool* ok)
     return t;
 }
 
+// The earliest date a user may type: anything before is a slip of the
+// keyboard (01/01/0001), never a date of this system's records.
+const QDate kPrimeiraData(1900, 1, 1);
+
 }  // namespace
+
+// A typed date that converts but that nobody can mean: before 1900, or
+// later than today where the field says so (a birth date).
+void Field::checkTypedDate(const QDate& d, const QString& typed) const
+{
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    if (d < kPrimeiraData) {
+        throw DataSetError(QStringLiteral("'%1' não é uma data válida: digite uma data a partir de %2.")
+                               .arg(typed.trimmed(), kPrimeiraData.toString(f)));
+    }
+    if (m_def.notAfterToday && d > system::today()) {
+        throw DataSetError(QStringLiteral("'%1' não é uma data válida para %2: digite uma data até hoje, %3.")
+                               .arg(typed.trimmed(), caption(), system::today().toString(f)));
+    }
+}
 
 QVariant Field::convert(const QVariant& v) const
 {
@@ -247,6 +276,7 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
             bool ok = false;
             const QDate d = parseDate(text, &ok);
             if (!ok) throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(text));
+            if (assigning) checkTypedDate(d, text);
             return d;
         }
         throw DataSetError(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
@@ -272,6 +302,7 @@ QVariant Field::convertValue(const QVariant& v, bool assigning) const
             const int sp = int(t.indexOf(QLatin1Char(' ')));
             bool ok = false;
             const QDate d = parseDate(sp < 0 ? t : t.left(sp), &ok);
+            if (ok && assigning) checkTypedDate(d, sp < 0 ? t : t.left(sp));
             if (ok) {
                 if (sp < 0) return QDateTime(d, QTime(0, 0));
                 bool tok = false;

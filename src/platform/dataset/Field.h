@@ -31,10 +31,33 @@ public:
     }
     const QString& message() const { return m_message; }
     const QString& dataSet() const { return m_dataSet; }
+    // The field the failure is about (a required field left empty), so
+    // that the window can put the focus in its control; "" when none.
+    const QString& field() const { return m_field; }
+    DataSetError& about(const QString& field)
+    {
+        m_field = field;
+        return *this;
+    }
 
 private:
     QString m_message;
     QString m_dataSet;
+    QString m_field;
+};
+
+// A record the database refused to save was told to the user (the
+// reconcile handler) and is being edited again with what was typed: the
+// move or action that wanted it saved does not go on. Windows show nothing
+// more for it.
+class SaveRefused : public DataSetError {
+public:
+    explicit SaveRefused(const QString& dataSet)
+        : DataSetError(QStringLiteral("O registro não foi gravado e continua em edição: corrija-o e grave "
+                                      "novamente, ou cancele a alteração."),
+                       dataSet)
+    {
+    }
 };
 
 enum class FieldType { SmallInt, Integer, LargeInt, Float, Numeric, String, FixedChar, Memo, Blob, Date, Time, DateTime, Boolean };
@@ -56,6 +79,8 @@ struct FieldDef {
     QString displayFormat;  // number or date format for display text
     bool currency = false;  // show as money
     QString displayLabel;   // grid title
+    QString caption;        // what the window calls it ("Código"): the messages about the field name it so
+    bool notAfterToday = false;  // a typed date later than today is refused (a birth date)
     int displayWidth = 0;
     bool visible = true;
 };
@@ -68,6 +93,8 @@ struct FieldSettings {
     std::optional<QString> displayFormat;
     std::optional<bool> currency;
     std::optional<QString> displayLabel;
+    std::optional<QString> caption;
+    std::optional<bool> notAfterToday;
     void applyTo(FieldDef& def) const;
 };
 
@@ -85,6 +112,9 @@ public:
     FieldDef& def() { return m_def; }
     bool isText() const { return m_def.type == FieldType::String || m_def.type == FieldType::FixedChar || m_def.type == FieldType::Memo; }
     bool isNumeric() const;
+    // How messages name the field: its caption on the window, else its grid
+    // title, else its column.
+    QString caption() const;
 
     // Reading the current record. A closed or empty dataset reads NULL; NULL
     // reads as 0, "" or the null date 30/12/1899 through the typed accessors.
@@ -109,7 +139,8 @@ public:
     // Writing: only while the dataset is being edited. Text is cut to the
     // field's size and numbers are rounded to its scale. Text is converted as
     // the user types it (dd/mm/yyyy, decimal comma) and throws DataSetError
-    // when it does not convert.
+    // when it does not convert; a typed date before 01/01/1900, or later
+    // than today in a field that says so, is refused the same way.
     void setValue(const QVariant& v);
     void setAsString(const QString& text);
     void clear() { setValue(QVariant()); }
@@ -125,6 +156,7 @@ public:
 private:
     mutable const QVariant* m_override = nullptr;  // displayTextOf
     QVariant convertValue(const QVariant& v, bool assigning) const;
+    void checkTypedDate(const QDate& d, const QString& typed) const;
     DataSet* m_ds;
     int m_index;
     FieldDef m_def;

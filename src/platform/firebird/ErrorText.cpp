@@ -1,5 +1,6 @@
 #include "platform/firebird/ErrorText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <ibase.h>
@@ -82,7 +83,17 @@ QString exceptionMessage(const QString& engineText)
     return message.join(QLatin1Char('\n')).trimmed();
 }
 
-ErrorText describeError(const QString& message, bool database, long gdsCode)
+QString refusedColumn(const QString& engineText)
+{
+    // "validation error for column "TABLE"."COLUMN", value ..." (Firebird 3),
+    // or the column alone, quoted or not.
+    static const QRegularExpression re(
+        QStringLiteral(R"re(validation error for column (?:"?([^".\s,]+)"?\.)?"?([^".\s,]+)"?)re"));
+    const auto m = re.match(engineText);
+    return m.hasMatch() ? m.captured(2) : QString();
+}
+
+ErrorText describeError(const QString& message, bool database, long gdsCode, const ColumnCaption& caption)
 {
     if (!database) return {message, {}};
     if (gdsCode == isc_except || gdsCode == isc_except2) {
@@ -98,6 +109,16 @@ ErrorText describeError(const QString& message, bool database, long gdsCode)
                                "ou outro) não existe mais: foi excluído em outra estação de trabalho. Escolha "
                                "outro e grave de novo."),
                 message};
+    }
+    if (gdsCode == isc_not_valid && caption) {
+        const QString column = refusedColumn(message);
+        const QString name = column.isEmpty() ? QString() : caption(column);
+        if (!name.isEmpty()) {
+            return {QStringLiteral("O campo '%1' não foi preenchido ou tem um valor não permitido: corrija-o e grave "
+                                   "novamente.")
+                        .arg(name),
+                    message};
+        }
     }
     return {QString::fromUtf8(sentenceFor(gdsCode)), message};
 }

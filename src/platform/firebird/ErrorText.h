@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace vitaro::firebird {
 
 struct ErrorText {
@@ -23,9 +25,18 @@ struct ErrorText {
 };
 
 // `message` is the error's text as raised, `database` whether the engine
-// raised it, `gdsCode` its first code (0 when unknown).
-ErrorText describeError(const QString& message, bool database, long gdsCode);
+// raised it, `gdsCode` its first code (0 when unknown). `caption`, when
+// given, names a column as the window calls it: a value the engine refused
+// for a column of the record being saved (a required one left empty) is
+// then told naming that field.
+using ColumnCaption = std::function<QString(const QString& column)>;
+ErrorText describeError(const QString& message, bool database, long gdsCode, const ColumnCaption& caption = {});
 ErrorText describeError(const Error& e);
+
+// The column named by the engine's text of a refused value ("validation
+// error for column "MEDICAMENTOS"."CODIGO", value "*** null ***""); "" when
+// it names none.
+QString refusedColumn(const QString& engineText);
 
 // The message of a procedure's or trigger's exception, without the engine's
 // lines; "" when the text holds none.

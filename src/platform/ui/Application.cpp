@@ -97,6 +97,10 @@ QString showCurrentException()
     QString logged;   // what the log keeps besides
     try {
         throw;
+    } catch (const dataset::SaveRefused&) {
+        // Told already (the data module's reconcile box); the record is being
+        // edited again with what was typed.
+        return {};
     } catch (const firebird::Error& e) {
         const firebird::ErrorText told = firebird::describeError(e);
         text = told.text;

@@ -26,7 +26,8 @@ public:
 // The text of an error as the default error box shows it.
 QString errorText(const std::exception& e);
 // Shows the error now in progress (call inside a catch) in the default error
-// box. Returns its text.
+// box. Returns its text. A save already told (dataset::SaveRefused) shows
+// nothing and returns "".
 QString showCurrentException();
 
 // Runs f; an error is shown in the default error box. Returns false then.

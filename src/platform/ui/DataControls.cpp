@@ -858,6 +858,7 @@ DBEdit* addCaptionedEdit(QGridLayout* grid, QWidget* parent, int row, int col, i
     edit->setObjectName(objectName);
     edit->setDataSource(source);
     edit->setDataField(field);
+    if (source && source->dataSet()) source->dataSet()->setFieldCaption(field, caption);
     label->setBuddy(edit);
     grid->addWidget(label, row, col, 1, span);
     grid->addWidget(edit, row + 1, col, 1, span);

@@ -366,18 +366,37 @@ QWidget* FormManager::chamaFormulario(const QString& className, int mode)
 
 QWidget* ChamaFormulario(const QString& className, int mode) { return FormManager::instance().chamaFormulario(className, mode); }
 
-void closeAllWindows(QWidget* except)
+namespace {
+
+// Closes the windows open when the command starts, oldest first; with
+// stopAtRefusal, up to the first that stays open. Returns whether every
+// one closed.
+bool closeWindows(QWidget* except, bool stopAtRefusal)
 {
-    // The windows open when the command starts, oldest first.
     QList<QPointer<QWidget>> windows;
     const QList<QWidget*> newest = topLevelWindowsNewestFirst();
     for (auto it = newest.rbegin(); it != newest.rend(); ++it) windows << QPointer<QWidget>(*it);
+    bool all = true;
     for (const QPointer<QWidget>& w : windows) {
         if (!w || w == except) continue;
         if (w->windowFlags() & Qt::WindowStaysOnTopHint) continue;
         if (isShownModally(w)) continue;
-        w->close();
+        if (w->close()) continue;
+        all = false;
+        if (!stopAtRefusal || !w) continue;
+        if (w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+        }
+        return false;
     }
+    return all;
 }
+
+}  // namespace
+
+void closeAllWindows(QWidget* except) { closeWindows(except, false); }
+
+bool closeAllWindowsToLeave(QWidget* except) { return closeWindows(except, true); }
 
 }  // namespace vitaro::ui

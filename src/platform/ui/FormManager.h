@@ -83,6 +83,12 @@ QWidget* ChamaFormulario(const QString& className, int mode = 0);
 // `except` to close, hidden ones included (their close handlers run);
 // stay-on-top windows are left open.
 void closeAllWindows(QWidget* except);
+// Leaving the program: asks the same windows to close, in the same order,
+// and stops at the first that stays open (its save question dismissed with
+// Esc or the close box, a save the database refused), which comes to the
+// front with what was typed. Returns whether every one closed. Windows
+// being shown modally are left to their showing.
+bool closeAllWindowsToLeave(QWidget* except);
 
 // The window's class name without namespaces; isOfClass also accepts
 // classes derived from it.

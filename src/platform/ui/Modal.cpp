@@ -1,5 +1,7 @@
 #include "platform/ui/Modal.h"
 
+#include "platform/ui/Application.h"
+
 #include "platform/ui/Form.h"
 #include "platform/ui/FormManager.h"
 
@@ -134,6 +136,18 @@ void setModalResult(QWidget* window, int result)
 }
 
 int modalResult(const QWidget* window) { return window ? window->property(kModalResult).toInt() : MrNone; }
+
+bool actOrStay(QWidget* dialog, const std::function<bool()>& action)
+{
+    bool done = false;
+    try {
+        done = action();
+    } catch (...) {
+        showCurrentException();
+    }
+    if (!done) setModalResult(dialog, MrNone);
+    return done;
+}
 
 Button::Button(const QString& text, QWidget* parent, int modalResult) : QPushButton(text, parent)
 {

@@ -65,6 +65,25 @@ Button* makeButton(QWidget* parent, const QString& objectName, const QString& ca
 Button* addButtonAtRight(QBoxLayout* column, QWidget* parent, const QString& objectName, const QString& caption,
                          int modalResult = MrNone);
 
+// The action of a dialog's OK button (its modal result ends the showing)
+// whose refusal keeps the dialog open with everything typed, for the user
+// to correct: when `action` throws (the default error box tells it) or
+// returns false (it told the user itself), the window's modal result is
+// cleared and the showing goes on. Returns whether it succeeded.
+bool actOrStay(QWidget* dialog, const std::function<bool()>& action);
+// A value such an action reads from a control: when reading it fails, the
+// focus goes to that control before the failure goes on to be told.
+template <class Read>
+auto readFrom(QWidget* control, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (...) {
+        control->setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+}
+
 // Runs `action` once the event handler now running returns (its event
 // delivery ends, normally or by an error); right away when called outside
 // any event delivery of ui::Application (then it is queued to the loop).

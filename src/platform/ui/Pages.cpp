@@ -87,8 +87,13 @@ bool PageHost::askPending(Occasion occasion, int shown)
         if (answer == MbCancel) return false;  // the user stays, the changes pending
         for (Page* q : group) {
             if (group.size() > 1 && !q->canSaveNow()) continue;
-            if (answer == MbYes) q->save();
-            else q->cancel();
+            if (answer == MbYes) {
+                q->save();
+                // Refused (and told): the page stays with what was typed.
+                if (q->isDirty()) return false;
+            } else {
+                q->cancel();
+            }
         }
     }
     return true;

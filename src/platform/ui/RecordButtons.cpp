@@ -75,7 +75,28 @@ void RecordButtons::grava()
     if (ds->isEditing()) emit ds->updateRecord();
     if (beforeGrava && !beforeGrava()) return;
     const bool wasInsert = ds->state() == dataset::DataSetState::Insert;
-    ds->post();
+    try {
+        ds->post();
+    } catch (const dataset::DataSetError& e) {
+        // A required field left empty: the cursor goes to its control.
+        if (!e.field().isEmpty() && m_grava) {
+            for (FieldLink* link : m_grava->window()->findChildren<FieldLink*>()) {
+                auto* control = qobject_cast<QWidget*>(link->parent());
+                if (link->dataSet() == ds && link->dataField().compare(e.field(), Qt::CaseInsensitive) == 0 && control &&
+                    control->isVisible() && control->isEnabled()) {
+                    control->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
+        }
+        throw;
+    }
+    // Refused (and told): the record is being edited again with what was
+    // typed, and nothing of a save follows.
+    if (ds->isEditing()) {
+        update();
+        return;
+    }
     if (wasInsert && reopenAfterInsert) {
         ds->close();
         ds->open();

@@ -53,7 +53,9 @@ public:
 
     // The actions (the buttons' clicks).
     void novo();     // append a row
-    void grava();    // post (and reopen + last after an insert, when asked)
+    // post (and reopen + last after an insert, when asked); a record the
+    // database refused stays in editing with what was typed (no afterGrava)
+    void grava();
     void cancela();  // cancel the change
     void exclui();   // confirm, then delete the current row
     // While editing: "Deseja salvar as alterações ?" (savePrompt); Yes runs

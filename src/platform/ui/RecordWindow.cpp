@@ -150,6 +150,8 @@ void RecordWindow::build()
 QWidget* addRecordField(QGridLayout* grade, QWidget* dono, dataset::DataSource* ds, const RecordField& f,
                         const std::function<void()>& changed)
 {
+    // Messages about the field (a required one left empty) name it so.
+    if (ds && ds->dataSet()) ds->dataSet()->setFieldCaption(f.field, f.caption);
     auto rotulado = [&](QWidget* controle) {
         auto* rotulo = new QLabel(f.caption, dono);
         rotulo->setBuddy(controle);

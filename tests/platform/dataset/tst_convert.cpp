@@ -30,6 +30,12 @@ private slots:
         QTest::newRow("month first") << "12/31/2024" << QDate() << "'12/31/2024' não é uma data válida";
         QTest::newRow("year of three places") << "05/03/202_" << QDate() << "'05/03/202' não é uma data válida";
         QTest::newRow("letters") << "ontem" << QDate() << "'ontem' não é uma data válida";
+        // Dates nobody means: refused with what to type instead.
+        const QString desde1900 = QStringLiteral(" não é uma data válida: digite uma data a partir de 01/01/1900.");
+        QTest::newRow("year 1") << "01/01/0001" << QDate() << "'01/01/0001'" + desde1900;
+        QTest::newRow("last day of 1899") << "31/12/1899" << QDate() << "'31/12/1899'" + desde1900;
+        QTest::newRow("first day of 1900") << "01/01/1900" << QDate(1900, 1, 1) << "";
+        QTest::newRow("year 9999") << "31/12/9999" << QDate(9999, 12, 31) << "";
     }
     void dates()
     {

@@ -155,6 +155,8 @@ private slots:
     void whereAll_data();
     void whereAll();
     void refusedInsertVanishes();
+    void refusedChangeEditedAgain_data();
+    void refusedChangeEditedAgain();
     void changeTouchingTwoRowsRefused();
     void changeWithoutWhereRefused();
     void changeLogAppliedInOneTransaction();
@@ -966,6 +968,7 @@ void TestDataSet::requiredField_data()
     for (const char* via : {"post", "move"}) {
         QTest::addRow("NULL by %s", via) << QVariant() << via << false;
         QTest::addRow("empty by %s", via) << QVariant(QString("")) << via << false;
+        QTest::addRow("blanks by %s", via) << QVariant(QString("   ")) << via << false;
         QTest::addRow("filled by %s", via) << QVariant("P1") << via << true;
     }
 }
@@ -981,6 +984,8 @@ void TestDataSet::requiredField()
                    {QStringLiteral("CODIGO"), QStringLiteral("COR"), QStringLiteral("SEXO")});
     c->ds->fieldSettings(QStringLiteral("CODIGO")).required = true;
     c->ds->open();
+    // The message names the field as the window's caption does.
+    c->ds->setFieldCaption(QStringLiteral("CODIGO"), QStringLiteral("&Carteira do SUS:"));
     c->ds->append();
     (*c)["NOME"].setValue(QStringLiteral("Sem código"));
     (*c)["CODIGO"].setValue(codigo);
@@ -993,7 +998,15 @@ void TestDataSet::requiredField()
         QCOMPARE(c->ds->state(), DataSetState::Browse);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM PACIENTES")), QVariant(qlonglong(2)));
     } else {
-        QVERIFY_THROWS_EXCEPTION(DataSetError, act());
+        QString told, field;
+        try {
+            act();
+        } catch (const DataSetError& e) {
+            told = e.message();
+            field = e.field();
+        }
+        QCOMPARE(told, QStringLiteral("O campo 'Carteira do SUS' deve ser preenchido."));
+        QCOMPARE(field, QStringLiteral("CODIGO"));
         QCOMPARE(c->ds->state(), DataSetState::Insert);  // still editing, values kept
         QCOMPARE((*c)["NOME"].asString(), QStringLiteral("Sem código"));
         QCOMPARE(c->ds->changeCount(), 0);
@@ -1511,6 +1524,77 @@ void TestDataSet::refusedInsertVanishes()
     QCOMPARE(c->ds->changeCount(), 0);
     QCOMPARE((*c)["CODIGO"].asString(), QStringLiteral("P2"));
     QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = 'P9'")), QVariant("Outra estação"));
+}
+
+// Answered Correct, a refused insert or edit is undone in the cache and
+// becomes the record being inserted or edited again, holding what was
+// refused, nothing of it pending; corrected, it is saved. A move that
+// wanted it saved does not happen. A refused delete puts the row back.
+void TestDataSet::refusedChangeEditedAgain_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<bool>("byMove");  // the save asked by a move, not by post
+    QTest::newRow("insert, post") << true << false;
+    QTest::newRow("insert, move") << true << true;
+    QTest::newRow("edit, post") << false << false;
+    QTest::newRow("edit, move") << false << true;
+}
+
+void TestDataSet::refusedChangeEditedAgain()
+{
+    QFETCH(bool, insert);
+    QFETCH(bool, byMove);
+    addPaciente(QStringLiteral("P1"), QStringLiteral("Ana"));
+    addPaciente(QStringLiteral("P2"), QStringLiteral("Bia"));
+    addPaciente(QStringLiteral("P9"), QStringLiteral("Outra estação"));
+    auto c = chain(QStringLiteral("PACIENTES"), QStringLiteral("SELECT * FROM PACIENTES WHERE CODIGO < 'P9' ORDER BY CODIGO"),
+                   {QStringLiteral("CODIGO"), QStringLiteral("COR"), QStringLiteral("SEXO")});
+    c->answer = ReconcileAction::Correct;
+    c->ds->open();
+    c->ds->last();  // P2
+    if (insert) c->ds->append();
+    else c->ds->edit();
+    // P9 is taken: refused.
+    (*c)["CODIGO"].setValue(QStringLiteral("P9"));
+    (*c)["NOME"].setValue(QStringLiteral("Digitada"));
+    if (byMove) QVERIFY_THROWS_EXCEPTION(SaveRefused, c->ds->first());
+    else c->ds->post();
+    QCOMPARE(c->kinds, QList<int>{kindOf(insert ? UpdateKind::Insert : UpdateKind::Modify)});
+    QCOMPARE(c->ds->state(), insert ? DataSetState::Insert : DataSetState::Edit);
+    QVERIFY(c->ds->modified());
+    QCOMPARE((*c)["CODIGO"].asString(), QStringLiteral("P9"));
+    QCOMPARE((*c)["NOME"].asString(), QStringLiteral("Digitada"));
+    QCOMPARE(c->ds->changeCount(), 0);
+    QCOMPARE(c->ds->recordCount(), 2);
+    if (!insert) QCOMPARE((*c)["NOME"].oldValue(), QVariant(QStringLiteral("Bia")));
+    QCOMPARE(column(QStringLiteral("SELECT NOME FROM PACIENTES ORDER BY CODIGO")),
+             (QVariantList{"Ana", "Bia", "Outra estação"}));
+
+    // Corrected and saved: the record as typed, once.
+    (*c)["CODIGO"].setValue(QStringLiteral("P3"));
+    c->ds->post();
+    QCOMPARE(c->ds->state(), DataSetState::Browse);
+    QCOMPARE(c->ds->changeCount(), 0);
+    QCOMPARE(c->ds->recordCount(), insert ? 3 : 2);
+    const QVariantList gravados = insert ? QVariantList{"P1 Ana", "P2 Bia", "P3 Digitada", "P9 Outra estação"}
+                                         : QVariantList{"P1 Ana", "P3 Digitada", "P9 Outra estação"};
+    QCOMPARE(column(QStringLiteral("SELECT CODIGO || ' ' || NOME FROM PACIENTES ORDER BY CODIGO")), gravados);
+
+    // Cancelled instead, a refused edit leaves the row as stored.
+    c->ds->edit();
+    (*c)["CODIGO"].setValue(QStringLiteral("P9"));
+    c->ds->post();
+    QCOMPARE(c->ds->state(), DataSetState::Edit);
+    c->ds->cancel();
+    QCOMPARE((*c)["CODIGO"].asString(), QStringLiteral("P3"));
+    QCOMPARE(c->ds->changeCount(), 0);
+
+    // A refused delete (another workstation deleted the row first) is no
+    // editing: the row is back.
+    run(QStringLiteral("DELETE FROM PACIENTES WHERE CODIGO = 'P3'"));
+    c->ds->deleteRecord();
+    QCOMPARE(c->ds->state(), DataSetState::Browse);
+    QCOMPARE((*c)["CODIGO"].asString(), QStringLiteral("P3"));
 }
 
 void TestDataSet::changeTouchingTwoRowsRefused()

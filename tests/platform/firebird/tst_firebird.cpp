@@ -136,6 +136,7 @@ private slots:
     void databaseErrors();
     void errorsAsUsersSeeThem_data();
     void errorsAsUsersSeeThem();
+    void refusedValueNamesItsField();
     void scriptErrorNamesStatement();
     void missingDatabase_data();
     void missingDatabase();
@@ -653,6 +654,35 @@ void TestFirebird::errorsAsUsersSeeThem()
     }
     tra->rollback();
     held->rollback();
+}
+
+// A value the engine refuses for a column (a required one left empty) is
+// told naming the field as the window calls it, when the caller knows it;
+// without that name the sentence stays general.
+void TestFirebird::refusedValueNamesItsField()
+{
+    auto& att = m_db->attachment();
+    auto tra = att.startTransaction();
+    try {
+        att.executeImmediate(*tra, QStringLiteral("INSERT INTO TIPOS (ID, NN) VALUES (2, NULL)"));
+        QFAIL("no error");
+    } catch (const firebird::Error& e) {
+        QCOMPARE(firebird::refusedColumn(e.message()), QStringLiteral("NN"));
+        const auto legenda = [](const QString& coluna) {
+            return coluna == QLatin1String("NN") ? QStringLiteral("Nome Obrigatório") : QString();
+        };
+        const firebird::ErrorText t = firebird::describeError(e.message(), true, e.gdsCode(), legenda);
+        QCOMPARE(t.text, QStringLiteral("O campo 'Nome Obrigatório' não foi preenchido ou tem um valor não permitido: "
+                                        "corrija-o e grave novamente."));
+        QCOMPARE(t.details, e.message());
+        const auto semNome = [](const QString&) { return QString(); };
+        QCOMPARE(firebird::describeError(e.message(), true, e.gdsCode(), semNome).text,
+                 QStringLiteral("Um campo obrigatório não foi preenchido ou tem um valor não permitido."));
+    }
+    tra->rollback();
+    QCOMPARE(firebird::refusedColumn(QStringLiteral("validation error for column NOME, value \"*** null ***\"")),
+             QStringLiteral("NOME"));
+    QCOMPARE(firebird::refusedColumn(QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint")), QString());
 }
 
 void TestFirebird::scriptErrorNamesStatement()
