@@ -9,6 +9,7 @@
 // with its question and reason, and the ledger balanced after each.
 
 #include "patients/FCadAss.h"
+#include "tests/patients/EstacaoMorta.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -28,12 +29,8 @@
 #include "tests/fixtures/WindowSuite.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
-
-#include <csignal>
-
 
 using namespace vitaro;
 using dataset::DataSet;
@@ -333,25 +330,10 @@ private slots:
         m_estacao.desliga();
         m_db->detach();  // the helper opens the file (embedded) itself
 
-        QProcess helper;
-        helper.setProcessChannelMode(QProcess::SeparateChannels);
-        helper.start(QStringLiteral(STAGING_HELPER),
-                     {m_estacao.iniPath(), m_db->path(), QString(), QStringLiteral("1"), QStringLiteral("1"),
-                      QStringLiteral("2024-03-05"),
-                      QStringLiteral("10:2"), QStringLiteral("--"),
-                      QStringLiteral("11:6"), QStringLiteral("10:15")});
-        QVERIFY2(helper.waitForStarted(10000), qPrintable(helper.errorString()));
-        QByteArray out;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!out.contains("separado\n") && relogio.elapsed() < 60000 && helper.state() == QProcess::Running) {
-            helper.waitForReadyRead(100);
-            out += helper.readAllStandardOutput();
-        }
-        QVERIFY2(out.contains("separado\n"), qPrintable(QString::fromUtf8(out + helper.readAllStandardError())));
-        ::kill(pid_t(helper.processId()), SIGKILL);
-        QVERIFY(helper.waitForFinished(30000));
-        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        const QString morta = test::estacaoMorta({m_estacao.iniPath(), m_db->path(), QString(), QStringLiteral("1"),
+                                                  QStringLiteral("1"), QStringLiteral("2024-03-05"), QStringLiteral("10:2"),
+                                                  QStringLiteral("--"), QStringLiteral("11:6"), QStringLiteral("10:15")});
+        QVERIFY2(morta.isEmpty(), qPrintable(morta));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 1")), 2);
 
         workstation(remoto);

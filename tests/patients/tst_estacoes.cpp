@@ -7,6 +7,7 @@
 // it and says what it held, and the other workstation's list stays.
 
 #include "patients/FCadAss.h"
+#include "tests/patients/EstacaoMorta.h"
 #include "patients/PaginaDadosPessoais.h"
 #include "patients/PaginaSaidaMedicamentos.h"
 #include "patients/Recibo.h"
@@ -25,14 +26,10 @@
 #include "data/Datacliente.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
-
-#include <csignal>
 
 using namespace vitaro;
 using dataset::DataSet;
@@ -248,9 +245,7 @@ private slots:
 
     void cleanup()
     {
-        for (Posto* p : {&m_um, &m_dois}) {
-            p->w = nullptr;
-        }
+        m_um.w = m_dois.w = nullptr;
         test::Estacao::closeAllWindows();
         m_msgs.reset();
         m_att.reset();
@@ -374,26 +369,12 @@ private slots:
         separa(m_dois, QStringLiteral("KILL 02"), QStringLiteral("7"));
 
         m_um.estacao.writeIni(test::Estacao::iniDaUnidade(remoto));
-        QProcess morta;
-        morta.setProcessChannelMode(QProcess::SeparateChannels);
-        const QString banco = remoto ? m_central.servidor->url() : m_banco.database;
-        const QString senha = remoto ? m_central.chave : m_banco.password;
-        morta.start(QStringLiteral(STAGING_HELPER),
-                    {m_um.estacao.iniPath(), banco, senha, QStringLiteral("1"), QStringLiteral("101"),
-                     QStringLiteral("2024-03-05"), QStringLiteral("%1:1").arg(kKill01), QStringLiteral("--"),
-                     QStringLiteral("%1:5").arg(kKill01), QStringLiteral("%1:3").arg(kKill02)});
-        QVERIFY2(morta.waitForStarted(10000), qPrintable(morta.errorString()));
-        QByteArray dito;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!dito.contains("separado\n") && relogio.elapsed() < 60000 && morta.state() == QProcess::Running) {
-            morta.waitForReadyRead(100);
-            dito += morta.readAllStandardOutput();
-        }
-        QVERIFY2(dito.contains("separado\n"), qPrintable(QString::fromUtf8(dito + morta.readAllStandardError())));
-        ::kill(pid_t(morta.processId()), SIGKILL);
-        QVERIFY(morta.waitForFinished(30000));
-        QCOMPARE(morta.exitStatus(), QProcess::CrashExit);
+        const QString morta = test::estacaoMorta(
+            {m_um.estacao.iniPath(), remoto ? m_central.servidor->url() : m_banco.database,
+             remoto ? m_central.chave : m_banco.password, QStringLiteral("1"), QStringLiteral("101"),
+             QStringLiteral("2024-03-05"), QStringLiteral("%1:1").arg(kKill01), QStringLiteral("--"),
+             QStringLiteral("%1:5").arg(kKill01), QStringLiteral("%1:3").arg(kKill02)});
+        QVERIFY2(morta.isEmpty(), qPrintable(morta));
         QCOMPARE(contaSeparados(), 3);
 
         liga(m_um);
