@@ -10,6 +10,7 @@
 
 #include "patients/FCadAss.h"
 #include "tests/patients/EstacaoMorta.h"
+#include "tests/patients/Separados.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -106,17 +107,7 @@ class TstDispensacao : public QObject, test::WindowSuite {
         saida()->quantidade->setText(quantidade);
         test::click(saida()->selecionarMedicamento);
     }
-    QStringList separados()
-    {
-        QStringList out;
-        DataSet* a = w->TBAuxMedicamentos;
-        const int c = a->fieldByName(QStringLiteral("NOME"))->index();
-        const int q = a->fieldByName(QStringLiteral("QUANTIDADE"))->index();
-        for (int i = 0; i < a->recordCount(); ++i)
-            out << a->valueAt(i, c).toString() + QLatin1Char(' ') +
-                       patients::quantidadeRecibo(a->valueAt(i, q).value<system::Decimal>());
-        return out;
-    }
+    QStringList separados() { return test::separadosMostrados(*w->TBAuxMedicamentos); }
     // The receipt's lines of each lot drawn (after the header).
     QStringList linhasDeLote(const QStringList& recibo)
     {

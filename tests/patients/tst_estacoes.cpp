@@ -8,6 +8,7 @@
 
 #include "patients/FCadAss.h"
 #include "tests/patients/EstacaoMorta.h"
+#include "tests/patients/Separados.h"
 #include "patients/PaginaDadosPessoais.h"
 #include "patients/PaginaSaidaMedicamentos.h"
 #include "patients/Recibo.h"
@@ -32,7 +33,6 @@
 #include <QtTest>
 
 using namespace vitaro;
-using dataset::DataSet;
 using patients::PaginaSaidaMedicamentos;
 using patients::TCadAss;
 
@@ -163,18 +163,7 @@ class TstEstacoes : public QObject {
     }
 
     // The staged list the workstation shows: name and quantity of each row.
-    QStringList separados(Posto& p)
-    {
-        QStringList out;
-        DataSet* a = p.w->TBAuxMedicamentos;
-        if (!a->isActive()) return out;
-        const int c = a->fieldByName(QStringLiteral("NOME"))->index();
-        const int q = a->fieldByName(QStringLiteral("QUANTIDADE"))->index();
-        for (int i = 0; i < a->recordCount(); ++i)
-            out << a->valueAt(i, c).toString() + QLatin1Char(' ') +
-                       patients::quantidadeRecibo(a->valueAt(i, q).value<system::Decimal>());
-        return out;
-    }
+    QStringList separados(Posto& p) { return test::separadosMostrados(*p.w->TBAuxMedicamentos); }
 
     // What a patient has received: medicine and quantity of each exit.
     QStringList recebeu(const QString& paciente)
