@@ -184,17 +184,17 @@ int main(int argc, char** argv)
                 auto tra = att->startTransaction();
                 chama(*att, *tra,
                          QStringLiteral("SELECT MENSAGEM, DATASAIDA, QUANTMEDICAMENTOS FROM "
-                                        "PROC_SELECIONAMEDICAMENTOS(1, 1, 'P2', DATE '2024-03-05', ?, 1)"),
+                                        "PROC_SELECIONAMEDICAMENTOS(1, 1, 'P2', DATE '2024-03-05', ?, 1, 'E', 'X')"),
                          {m});
                 tra->commit();
                 auto ler = att->startTransaction(true);
-                chama(*att, *ler, QStringLiteral("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = 1"), {});
+                chama(*att, *ler, QStringLiteral("SELECT * FROM AUXMEDICAMENTOS WHERE (USUARIO = 1) AND (EXECUCAO = 'X')"), {});
                 ler->commit();
             }
             auto tra = att->startTransaction();
             chama(*att, *tra,
                      QStringLiteral("SELECT NOMEMEDICAMENTO, VARLOTE, QUANTSAIDA FROM "
-                                    "PROC_SAIDADEMEDICAMENTOS('P2', 1, 'OPERADOR', 1, 'POSTO')"),
+                                    "PROC_SAIDADEMEDICAMENTOS('P2', 1, 'OPERADOR', 1, 'POSTO', 'X')"),
                      {});
             tra->commit();
             lancaRaw = std::min(lancaRaw, msSince(t));

@@ -558,15 +558,22 @@ CREATE TABLE SAIDADEMEDICAMENTOS (
     CONSTRAINT CK_SAIDADEMEDICAMENTOS_QTD CHECK (QUANTIDADE > 0)
 );
 
--- Medicines a user has chosen for the next dispensing (per-user work
--- table, filled by the staging procedure). One row per user and medicine.
+-- Medicines a user has chosen for the next dispensing (work table, filled
+-- by the staging procedure). A staged list belongs to the run of the
+-- program that staged it, since one account may work at several
+-- workstations at once: EXECUCAO names the run, ESTACAO the workstation
+-- (the same in every run there, so that its next run finds what a run
+-- killed before closing the patients window left); both are '' for a
+-- caller that names no workstation. One row per run, user and medicine.
 CREATE TABLE AUXMEDICAMENTOS (
     USUARIO    INTEGER NOT NULL,
     DATA       DATE,
     CODIGO     INTEGER NOT NULL,
     NOME       VARCHAR(40),
     QUANTIDADE NUMERIC(15,3),
-    CONSTRAINT PK_AUXMEDICAMENTOS PRIMARY KEY (USUARIO, CODIGO),
+    ESTACAO    VARCHAR(32) DEFAULT '' NOT NULL,
+    EXECUCAO   VARCHAR(32) DEFAULT '' NOT NULL,
+    CONSTRAINT PK_AUXMEDICAMENTOS PRIMARY KEY (EXECUCAO, USUARIO, CODIGO),
     CONSTRAINT CK_AUXMEDICAMENTOS_QTD CHECK (QUANTIDADE > 0)
 );
 

@@ -55,7 +55,9 @@ CREATE INDEX IX_CONSULTACID10_NUM ON CONSULTACID10 (NUMEROCONSULTA);
 
 SET TERM ^ ;
 
-/* Stages a medicine for the user's next dispensing. One row always:
+/* Stages a medicine for the user's next dispensing on the workstation
+   ESTACAO, in its run EXECUCAO (AUXMEDICAMENTOS; a caller that names
+   neither stages apart from every workstation). One row always:
    MENSAGEM 1  not enough stock at the site in lots not expired on DATA;
                QUANTMEDICAMENTOS is what there is; nothing staged.
    MENSAGEM 2  staged; the patient was given this medicine, at any site, in
@@ -68,7 +70,9 @@ CREATE PROCEDURE PROC_SELECIONAMEDICAMENTOS (
     PACIENTE    VARCHAR(255),
     DATA        DATE,
     MEDICAMENTO INTEGER,
-    QUANTIDADE  NUMERIC(15,3))
+    QUANTIDADE  NUMERIC(15,3),
+    ESTACAO     VARCHAR(255) = NULL,
+    EXECUCAO    VARCHAR(255) = NULL)
 RETURNS (
     MENSAGEM          INTEGER,
     DATASAIDA         DATE,
@@ -82,12 +86,16 @@ BEGIN
         EXCEPTION ERRO_OPERACAO 'Data da saída não informada.';
     IF (USUARIO IS NULL) THEN
         EXCEPTION ERRO_OPERACAO 'Usuário não informado.';
+    ESTACAO = COALESCE(ESTACAO, '');
+    EXECUCAO = COALESCE(EXECUCAO, '');
+    IF (CHAR_LENGTH(ESTACAO) > 32 OR CHAR_LENGTH(EXECUCAO) > 32) THEN
+        EXCEPTION ERRO_OPERACAO 'A identificação da estação de trabalho não é válida.';
     IF (NOT EXISTS (SELECT 1 FROM PADRAO P WHERE P.CODIGO = :UNIDADE)) THEN
         EXCEPTION ERRO_OPERACAO 'Unidade não cadastrada.';
     IF (NOT EXISTS (SELECT 1 FROM MEDICAMENTOS M WHERE M.CODIGO = :MEDICAMENTO)) THEN
         EXCEPTION ERRO_OPERACAO 'Medicamento não cadastrado.';
     IF (EXISTS (SELECT 1 FROM AUXMEDICAMENTOS A
-                WHERE A.USUARIO = :USUARIO AND A.CODIGO = :MEDICAMENTO)) THEN
+                WHERE A.EXECUCAO = :EXECUCAO AND A.USUARIO = :USUARIO AND A.CODIGO = :MEDICAMENTO)) THEN
         EXCEPTION ERRO_OPERACAO 'Este medicamento já foi selecionado.';
 
     SELECT M.NOME FROM MEDICAMENTOS M WHERE M.CODIGO = :MEDICAMENTO INTO :NOMEMED;
@@ -106,8 +114,8 @@ BEGIN
         EXIT;
     END
 
-    INSERT INTO AUXMEDICAMENTOS (USUARIO, DATA, CODIGO, NOME, QUANTIDADE)
-    VALUES (:USUARIO, :DATA, :MEDICAMENTO, :NOMEMED, :QUANTIDADE);
+    INSERT INTO AUXMEDICAMENTOS (USUARIO, DATA, CODIGO, NOME, QUANTIDADE, ESTACAO, EXECUCAO)
+    VALUES (:USUARIO, :DATA, :MEDICAMENTO, :NOMEMED, :QUANTIDADE, :ESTACAO, :EXECUCAO);
 
     SELECT MAX(S.DATA) FROM SAIDADEMEDICAMENTOS S
     WHERE S.PACIENTE = :PACIENTE AND S.MEDICAMENTO = :MEDICAMENTO
@@ -118,17 +126,21 @@ BEGIN
     SUSPEND;
 END^
 
-/* Posts the user's staged medicines to the patient. Each medicine is drawn
-   from the site's lots not expired on its staged date, earliest expiry
-   first, then earliest entry, then lot row; one exit row per lot drawn,
-   returned in that order. All or nothing: a medicine short of stock refuses
-   the whole post and the staged list stays. */
+/* Posts to the patient what the user staged in the run EXECUCAO of a
+   workstation, and nothing that another run staged, on this workstation or
+   another (a caller that names no run posts what was staged without one).
+   Each medicine is drawn from the site's lots not expired on its staged
+   date, earliest expiry first, then earliest entry, then lot row; one exit
+   row per lot drawn, returned in that order: no row when nothing was
+   staged. All or nothing: a medicine short of stock refuses the whole post
+   and the staged list stays. */
 CREATE PROCEDURE PROC_SAIDADEMEDICAMENTOS (
     PACIENTE       VARCHAR(255),
     CODIGOOPERADOR INTEGER,
     OPERADOR       VARCHAR(255),
     CODIGOUNIDADE  INTEGER,
-    UNIDADE        VARCHAR(255))
+    UNIDADE        VARCHAR(255),
+    EXECUCAO       VARCHAR(255) = NULL)
 RETURNS (
     NOMEMEDICAMENTO VARCHAR(40),
     VARLOTE         VARCHAR(15),
@@ -166,6 +178,7 @@ BEGIN
         SELECT P.NOME FROM PADRAO P WHERE P.CODIGO = :CODIGOUNIDADE INTO :UNIDADE;
     IF (CHAR_LENGTH(UNIDADE) > 30) THEN
         EXCEPTION ERRO_OPERACAO 'O nome da unidade passa de 30 caracteres.';
+    EXECUCAO = COALESCE(EXECUCAO, '');
 
     HORASAIDA = CURRENT_TIME;
     /* The transaction's lock timeout in seconds: -1 waits for ever, 0 not
@@ -175,15 +188,15 @@ BEGIN
 
     FOR SELECT A.CODIGO, A.NOME, A.QUANTIDADE, A.DATA
         FROM AUXMEDICAMENTOS A
-        WHERE A.USUARIO = :CODIGOOPERADOR
+        WHERE A.EXECUCAO = :EXECUCAO AND A.USUARIO = :CODIGOOPERADOR
         ORDER BY A.NOME, A.CODIGO
         INTO :MED, :NOMEMED, :PEDIDO, :DATASAIDA
     DO
     BEGIN
         /* Taking the staged row first makes a second post of the same list
-           (the same account on another workstation) wait here and fail. */
+           wait here and fail. */
         DELETE FROM AUXMEDICAMENTOS A
-        WHERE A.USUARIO = :CODIGOOPERADOR AND A.CODIGO = :MED;
+        WHERE A.EXECUCAO = :EXECUCAO AND A.USUARIO = :CODIGOOPERADOR AND A.CODIGO = :MED;
         IF (ROW_COUNT > 0) THEN
         BEGIN
             IF (DATASAIDA IS NULL) THEN

@@ -116,11 +116,14 @@ QString triggerStatement(const QString& name)
 
 // Procedures rewritten since the first databases were made: a database
 // whose stored body differs from the one in the procedures script gets the
-// script's. Their parameters are the same; a result may have been added at
-// the end (the stock report's removals), which no object of the database
-// depends on: the programs name the results they read.
+// script's. Their parameters are the same, but for one with a default added
+// at the end (the workstation of the dispensing), which callers that do not
+// give it may leave out; a result may have been added at the end (the stock
+// report's removals), which no object of the database depends on: the
+// programs name the results they read.
 constexpr const char* kProcedimentos[] = {
     "PROC_CALCULAESTOQUE",
+    "PROC_SELECIONAMEDICAMENTOS",
     "PROC_SAIDADEMEDICAMENTOS",
     "PROC_ENTRADAMEDICAMENTOS",
 };
@@ -191,6 +194,61 @@ std::optional<QString> storedProcedureBody(firebird::Attachment& att, firebird::
     auto rs = st->open(tra);
     if (!rs->next()) return std::nullopt;
     return rs->isNull(0) ? QString() : rs->valueAt(0).toString().trimmed();
+}
+
+bool columnExists(firebird::Attachment& att, firebird::Transaction& tra, const QString& table, const QString& column)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                              "WHERE RDB$RELATION_NAME = ? AND RDB$FIELD_NAME = ?"));
+    st->setParam(0, table);
+    st->setParam(1, column);
+    auto rs = st->open(tra);
+    return rs->next() && rs->int64At(0) > 0;
+}
+
+// The name of a table's primary key constraint ("" when it has none).
+QString primaryKeyName(firebird::Attachment& att, firebird::Transaction& tra, const QString& table)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                              "WHERE RDB$RELATION_NAME = ? AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+    st->setParam(0, table);
+    auto rs = st->open(tra);
+    return rs->next() ? rs->valueAt(0).toString() : QString();
+}
+
+// Staged dispensing lists belong to the run of the program that staged them
+// (AUXMEDICAMENTOS.ESTACAO and EXECUCAO, in the key), no longer to the
+// account. Rows staged before have no run: they were left by runs that
+// ended without posting them (the workstations are out of the system while
+// it is upgraded), and posting them now would give them to whichever
+// patient is current; they are discarded, and counted. Runs before the
+// procedures step, whose new versions read the new columns.
+void listasPorEstacao(firebird::Attachment& att, firebird::Transaction& tra, bool apply, QStringList& applied)
+{
+    const QString table = QStringLiteral("AUXMEDICAMENTOS");
+    if (columnExists(att, tra, table, QStringLiteral("EXECUCAO"))) return;
+    const qint64 separados = count(att, tra, QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS"), QString());
+    const QString chave = primaryKeyName(att, tra, table);
+    if (apply) {
+        att.executeImmediate(tra, QStringLiteral("DELETE FROM AUXMEDICAMENTOS"));
+        // The name as the catalogue keeps it, quoted as an identifier.
+        if (!chave.isEmpty()) {
+            att.executeImmediate(tra, QStringLiteral("ALTER TABLE AUXMEDICAMENTOS DROP CONSTRAINT \"%1\"")
+                                          .arg(QString(chave).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+        }
+        att.executeImmediate(tra, QStringLiteral("ALTER TABLE AUXMEDICAMENTOS ADD ESTACAO VARCHAR(32) DEFAULT '' NOT NULL, "
+                                                 "ADD EXECUCAO VARCHAR(32) DEFAULT '' NOT NULL"));
+        att.executeImmediate(tra, QStringLiteral("ALTER TABLE AUXMEDICAMENTOS ADD CONSTRAINT PK_AUXMEDICAMENTOS "
+                                                 "PRIMARY KEY (EXECUCAO, USUARIO, CODIGO)"));
+    }
+    QString linha = QStringLiteral("AUXMEDICAMENTOS: medicamentos separados pertencem à estação que os separou "
+                                   "(ESTACAO, EXECUCAO)");
+    if (separados > 0) {
+        linha += QStringLiteral("; %1 medicamento(s) separado(s) antes da atualização e não lançado(s) foram "
+                                "descartados, sem saída para nenhum paciente")
+                     .arg(separados);
+    }
+    applied << linha;
 }
 
 }  // namespace
@@ -330,6 +388,7 @@ UpgradeResult runUpgrade(firebird::Attachment& att, bool apply)
             }
             applied << QStringLiteral("%1: %2").arg(name, QLatin1String(i.definition));
         }
+        listasPorEstacao(att, *tra, apply, applied);
         for (const char* p : kProcedimentos) {
             const QString name = QString::fromLatin1(p);
             const QString statement = procedureStatement(name);

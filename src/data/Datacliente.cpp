@@ -3,6 +3,7 @@
 #include "platform/firebird/ErrorText.h"
 #include "platform/firebird/Firebird.h"
 #include "platform/system/Clock.h"
+#include "platform/system/IniFile.h"
 #include "platform/system/UserNotices.h"
 #include "platform/dataset/Masks.h"
 
@@ -43,6 +44,7 @@ struct ChainSpec {
 
 TDatacliente::TDatacliente(const QString& acesso, QObject* parent)
     : QObject(parent), TipoAcesso(acesso.isEmpty() ? QStringLiteral("local") : acesso),
+      Identidade(system::identidadeEstacao(system::configFilePath())),
       Servconn(std::make_unique<remote::SoapConnection>())
 {
     setupChains();

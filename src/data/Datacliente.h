@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Provider.h"
 #include "platform/remote/SoapConnection.h"
+#include "platform/system/Estacao.h"
 
 #include <QObject>
 
@@ -32,6 +33,11 @@ public:
     QString TipoAcesso;
     int ContadorTransacao = 0;
     QString MotivoInformado;
+    // This workstation and this run of the program (system/Estacao.h), made
+    // when the data module is, from the settings file in force then. What
+    // the run stages for a dispensing carries them, in both access modes:
+    // neither the account nor a database connection names a workstation.
+    system::IdentidadeEstacao Identidade;
 
     dataset::Connection ConnVitaro;
     // The SOAP connection of the remote mode; until conectaRemoto() made it,

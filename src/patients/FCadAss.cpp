@@ -76,8 +76,9 @@ QString porNome()
 const char* const kPorNascimento =
     "SELECT * FROM PACIENTES WHERE NASCIMENTO = :NASCIMENTO ORDER BY NOME COLLATE PT_BR";
 
-// The user's whole staged list.
-const char* const kApagaSeparados = "DELETE FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO";
+// The user's whole staged list of this run of the program (another
+// workstation's list, on the same account, is its own).
+const char* const kApagaSeparados = "DELETE FROM AUXMEDICAMENTOS WHERE (USUARIO = :USUARIO) AND (EXECUCAO = :EXECUCAO)";
 
 }  // namespace
 
@@ -96,10 +97,14 @@ TCadAss::TCadAss(QWidget* parent) : ui::Form(parent), SenhaConfirmada(core::Senh
     };
     PesqCodigo = dataset("PesqCodigo", system::u8("SELECT MAX( CAST(Codigo AS INTEGER) ) MAXIMO FROM  Pacientes"), true);
     PesqCodigo->declareField(dataset::FieldDef(QStringLiteral("MAXIMO"), FieldType::Integer));
-    TBAuxMedicamentos = dataset("TBAuxMedicamentos", system::u8("SELECT * FROM AUXMEDICAMENTOS WHERE USUARIO = :USUARIO"), true);
+    TBAuxMedicamentos = dataset(
+        "TBAuxMedicamentos", system::u8("SELECT * FROM AUXMEDICAMENTOS WHERE (USUARIO = :USUARIO) AND (EXECUCAO = :EXECUCAO)"),
+        true);
     TBAuxMedicamentos->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
+    TBAuxMedicamentos->params().declare(QStringLiteral("EXECUCAO"), FieldType::String);
     QExec = dataset("QExec", system::u8(kApagaSeparados), false);
     QExec->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
+    QExec->params().declare(QStringLiteral("EXECUCAO"), FieldType::String);
     QHistorico = dataset("QHistorico", QString(), true);
     // The shared lookup lists.
     ZCorpoClinico = dataset("ZCorpoClinico", core::listaSql(core::Lista::CorpoClinico), true);
@@ -323,6 +328,7 @@ bool TCadAss::apagaMedicamentosSeparados()
         // A commit that fails is told and rolled back there.
         return Datacliente->emTransacao(*QExec, [this] {
             QExec->paramByName(QStringLiteral("USUARIO")).setValue(usuarioCodigo());
+            QExec->paramByName(QStringLiteral("EXECUCAO")).setValue(Datacliente->Identidade.execucao);
             QExec->execute();
         });
     } catch (...) {

@@ -106,8 +106,9 @@ public:
     void pacienteAtualChange();
 
     // ----- for the pages
-    // Empties the logged-in user's staged medicines in one transaction;
-    // false (the error shown, nothing deleted) when that fails.
+    // Empties the logged-in user's staged medicines of this run of the
+    // program in one transaction; false (the error shown, nothing deleted)
+    // when that fails.
     bool apagaMedicamentosSeparados();
     // A dataset of the window on its provider DPSelect; abrebanco before
     // it opens when asked (the lists; not the procedure calls and commands).

@@ -47,8 +47,12 @@ const char* const kMenos30Dias = "Este medicamento foi adquirido há menos de 30
 const char* const kNadaParaExcluir = "Não há medicamentos para excluir !!!";
 const char* const kSemImpressora = "Impressora inativa ou desinstalada !!!";
 const char* const kSobrasDescartadas =
-    "Havia medicamentos separados que não foram lançados quando o sistema foi encerrado. Eles foram descartados "
-    "e não foram lançados para nenhum paciente; separe-os novamente para o paciente que os deve receber:\n";
+    "Havia medicamentos separados por você nesta estação que não foram lançados: o sistema foi encerrado antes que "
+    "a janela de pacientes fosse fechada. Eles foram descartados e não foram lançados para nenhum paciente; "
+    "separe-os novamente para o paciente que os deve receber:\n";
+const char* const kNadaParaLancar =
+    "Não havia medicamentos separados nesta estação para lançar: nada foi lançado para o paciente e nenhum recibo "
+    "foi emitido. Selecione os medicamentos antes de lançá-los para a ficha.";
 
 // Medicines with a positive total in the site's lots, by name. The typed
 // text goes in as a parameter as wide as the box.
@@ -60,13 +64,23 @@ QString buscaSaida()
            dataset::sqlContains(QStringLiteral("NOME"), QStringLiteral("NOME"), kTamanhoBuscaSaida) +
            QStringLiteral(" ORDER BY NOME COLLATE PT_BR");
 }
+// The staging, the post and the deletes name this run of the program
+// (Datacliente->Identidade): the list is the run's own, whatever other
+// workstation works with the same account.
 const char* const kSeleciona =
     "SELECT MENSAGEM, DATASAIDA, QUANTMEDICAMENTOS FROM PROC_SELECIONAMEDICAMENTOS(:UNIDADE, :USUARIO, :PACIENTE, "
-    ":DATA, :MEDICAMENTO, :QUANTIDADE)";
+    ":DATA, :MEDICAMENTO, :QUANTIDADE, :ESTACAO, :EXECUCAO)";
 const char* const kSaida =
     "SELECT NOMEMEDICAMENTO, VARLOTE, QUANTSAIDA FROM PROC_SAIDADEMEDICAMENTOS(:PACIENTE, :CODIGOOPERADOR, "
-    ":OPERADOR, :CODIGOUNIDADE, :UNIDADE)";
-const char* const kApagaItem = "DELETE FROM AUXMEDICAMENTOS WHERE (USUARIO = :USUARIO) AND (CODIGO = :CODIGO)";
+    ":OPERADOR, :CODIGOUNIDADE, :UNIDADE, :EXECUCAO)";
+const char* const kApagaItem =
+    "DELETE FROM AUXMEDICAMENTOS WHERE (USUARIO = :USUARIO) AND (CODIGO = :CODIGO) AND (EXECUCAO = :EXECUCAO)";
+// What the user staged on this workstation in earlier runs.
+const char* const kSobras =
+    "SELECT NOME, QUANTIDADE FROM AUXMEDICAMENTOS WHERE (USUARIO = :USUARIO) AND (ESTACAO = :ESTACAO) AND "
+    "(EXECUCAO <> :EXECUCAO)";
+const char* const kApagaSobras =
+    "DELETE FROM AUXMEDICAMENTOS WHERE (USUARIO = :USUARIO) AND (ESTACAO = :ESTACAO) AND (EXECUCAO <> :EXECUCAO)";
 
 // NUMERIC(15,3): at most twelve digits before the comma.
 constexpr qint64 kMaiorQuantidade = 999999999999999;
@@ -121,6 +135,8 @@ PaginaSaidaMedicamentos::PaginaSaidaMedicamentos(TCadAss& janela)
     DSQ->setObjectName(QStringLiteral("DSQ"));
     ProcSelecionaMedicamentos = janela.criaDataSet(QStringLiteral("ProcSelecionaMedicamentos"), system::u8(kSeleciona), false);
     ProcSaidaMedicamentos = janela.criaDataSet(QStringLiteral("ProcSaidaMedicamentos"), system::u8(kSaida), false);
+    Sobras = janela.criaDataSet(QStringLiteral("Sobras"), system::u8(kSobras), true);
+    Sobras->params().declare(QStringLiteral("USUARIO"), FieldType::Integer);
 
     auto* v = new QVBoxLayout(this);
     auto* linha = new QHBoxLayout;
@@ -231,31 +247,55 @@ void PaginaSaidaMedicamentos::load()
 }
 
 // The staged list lives from a staging until it is posted, cancelled or the
-// window closes. A list found when the page is first entered in a run was
-// left by a run that ended without closing the window (killed, a power
-// cut): it was chosen for a patient no one knows any more, and posting it
-// with the next F12 would give it to whichever patient is current then. It
-// is discarded, and the user is told what it held.
+// window closes, and belongs to the run of the program that staged it. What
+// the user staged on this workstation in an earlier run was left by a run
+// that ended without closing the window (killed, a power cut): no run will
+// post it any more (it was chosen for a patient no one knows now). It is
+// cleared when the page is first entered, and the user told what it held.
+// The lists of the other workstations, the same account's too, are live and
+// stay as they are.
 void PaginaSaidaMedicamentos::descartaSobras()
 {
     const QVariant usuario = m_janela.usuarioCodigo();
     if (m_sobrasConferidas && m_usuarioConferido == usuario) return;
-    DataSet* separados = m_janela.TBAuxMedicamentos;
-    if (!separados->isActive()) return;
-    m_sobrasConferidas = true;
-    m_usuarioConferido = usuario;
-    if (separados->isEmpty()) return;
+    const system::IdentidadeEstacao& estacao = Datacliente->Identidade;
+    const auto daEstacao = [&](DataSet* ds) {
+        ds->paramByName(QStringLiteral("USUARIO")).setValue(usuario);
+        ds->paramByName(QStringLiteral("ESTACAO")).setValue(estacao.estacao);
+        ds->paramByName(QStringLiteral("EXECUCAO")).setValue(estacao.execucao);
+    };
 
     QStringList itens;
-    const int nome = separados->fieldByName(QStringLiteral("NOME"))->index();
-    const int colunaQuantidade = separados->fieldByName(QStringLiteral("QUANTIDADE"))->index();
-    for (int i = 0; i < separados->recordCount(); ++i)
-        itens << separados->valueAt(i, nome).toString().trimmed() + QLatin1Char(' ') +
-                     quantidadeRecibo(decimalDe(separados->valueAt(i, colunaQuantidade)));
+    try {
+        Sobras->close();
+        daEstacao(Sobras);
+        Sobras->open();
+        const int nome = Sobras->fieldByName(QStringLiteral("NOME"))->index();
+        const int colunaQuantidade = Sobras->fieldByName(QStringLiteral("QUANTIDADE"))->index();
+        for (int i = 0; i < Sobras->recordCount(); ++i)
+            itens << Sobras->valueAt(i, nome).toString().trimmed() + QLatin1Char(' ') +
+                         quantidadeRecibo(decimalDe(Sobras->valueAt(i, colunaQuantidade)));
+        Sobras->close();
+        if (!itens.isEmpty()) {
+            DataSet* exec = m_janela.QExec;
+            if (exec->isActive()) exec->close();
+            exec->setCommandText(system::u8(kApagaSobras));
+            exec->params().declare(QStringLiteral("ESTACAO"), FieldType::String);
+            // A failure is told; the list is looked for again at the next entering.
+            if (!Datacliente->emTransacao(*exec, [&] {
+                    daEstacao(exec);
+                    exec->execute();
+                }))
+                return;
+        }
+    } catch (...) {
+        ui::showCurrentException();
+        return;
+    }
+    m_sobrasConferidas = true;
+    m_usuarioConferido = usuario;
+    if (itens.isEmpty()) return;
     itens.sort();
-    if (!m_janela.apagaMedicamentosSeparados()) return;  // told there; the list stays
-    reabreSeparados();
-    lancarParaFicha->setEnabled(false);
     ui::messageDlg(system::u8(kSobrasDescartadas) + itens.join(QLatin1Char('\n')), ui::MsgKind::Warning);
 }
 
@@ -264,6 +304,7 @@ void PaginaSaidaMedicamentos::reabreSeparados()
     DataSet* ds = m_janela.TBAuxMedicamentos;
     ds->close();
     ds->paramByName(QStringLiteral("USUARIO")).setValue(m_janela.usuarioCodigo());
+    ds->paramByName(QStringLiteral("EXECUCAO")).setValue(Datacliente->Identidade.execucao);
     ds->open();
 }
 
@@ -354,6 +395,8 @@ void PaginaSaidaMedicamentos::selecionarMedicamentoClick()
             proc->paramByName(QStringLiteral("DATA")).setValue(data);
             proc->paramByName(QStringLiteral("MEDICAMENTO")).setValue(medicamento);
             proc->paramByName(QStringLiteral("QUANTIDADE")).setValue(QVariant::fromValue(pedida));
+            proc->paramByName(QStringLiteral("ESTACAO")).setValue(Datacliente->Identidade.estacao);
+            proc->paramByName(QStringLiteral("EXECUCAO")).setValue(Datacliente->Identidade.execucao);
             proc->open();
         });
         if (!gravou) {
@@ -401,6 +444,7 @@ void PaginaSaidaMedicamentos::excluirItemClick()
         Datacliente->emTransacao(*exec, [&] {
             exec->paramByName(QStringLiteral("USUARIO")).setValue(m_janela.usuarioCodigo());
             exec->paramByName(QStringLiteral("CODIGO")).setValue(codigo);
+            exec->paramByName(QStringLiteral("EXECUCAO")).setValue(Datacliente->Identidade.execucao);
             exec->execute();
         });
     } catch (...) {
@@ -456,12 +500,21 @@ void PaginaSaidaMedicamentos::lancarParaFichaClick()
             proc->paramByName(QStringLiteral("OPERADOR")).setValue(recibo.funcionario);
             proc->paramByName(QStringLiteral("CODIGOUNIDADE")).setValue(core::unidadeAtual());
             proc->paramByName(QStringLiteral("UNIDADE")).setValue(core::nomeUnidadeAtual());
+            proc->paramByName(QStringLiteral("EXECUCAO")).setValue(Datacliente->Identidade.execucao);
             proc->open();
         });
         // Nothing was recorded: no receipt, the staged list stays.
         if (!gravou) return;
     } catch (...) {
         ui::showCurrentException();
+        return;
+    }
+    if (proc->isEmpty()) {
+        // Nothing was staged here to post (the list was cancelled, or its
+        // items removed): said so, instead of a receipt that lists nothing.
+        ui::messageDlg(system::u8(kNadaParaLancar), ui::MsgKind::Warning);
+        lancarParaFicha->setEnabled(false);
+        reabreSeparados();
         return;
     }
 

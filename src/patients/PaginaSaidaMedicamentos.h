@@ -2,11 +2,14 @@
 // "Saída de Medicamentos": hands medicines from the site's stock to the
 // current patient. The user finds medicines in stock at the site, stages
 // them one by one with a quantity (the staged list belongs to the
-// logged-in user, not to a patient; a list left by a run that ended
-// without closing the window is discarded when the page is first entered,
-// and the user told), and posts the whole list with
-// "F12 - &Lançar para ficha": the database draws the lots and records the
-// exits, and the receipt is printed or shown over the window until Esc.
+// logged-in user on this workstation, in this run of the program, not to a
+// patient: another workstation logged in with the same account has a list
+// of its own; a list this workstation's earlier run left, ended without
+// closing the window, is discarded when the page is first entered, and the
+// user told), and posts the whole list with "F12 - &Lançar para ficha":
+// the database draws the lots and records the exits, and the receipt is
+// printed or shown over the window until Esc. A post that finds nothing
+// staged says so and gives no receipt.
 //
 // Every call and command runs in a numbered transaction of its own that a
 // failure rolls back whole. A post that the database refuses, or whose
@@ -46,6 +49,7 @@ public:
     dataset::DataSource* DSQ = nullptr;
     dataset::DataSet* ProcSelecionaMedicamentos = nullptr;
     dataset::DataSet* ProcSaidaMedicamentos = nullptr;
+    dataset::DataSet* Sobras = nullptr;  // what earlier runs on this workstation left staged
 
     void load() override;         // the user's staged list
     void windowShown() override;  // today
@@ -62,7 +66,8 @@ public:
 
 private:
     void reabreSeparados();
-    // A staged list left by an earlier run: discarded, the user told.
+    // A staged list left by an earlier run on this workstation: discarded,
+    // the user told.
     void descartaSobras();
     bool teclaEnter();
     bool teclaEspecial(int key);

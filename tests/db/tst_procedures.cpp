@@ -303,6 +303,57 @@ private slots:
                  (Rows{{QVariant::fromValue(system::Decimal{2000, 3}), day}}));
     }
 
+    // One account staging in two runs of the program (two workstations),
+    // and a caller that names no run: each post takes what its own run
+    // staged and nothing else; the same medicine may be staged by each run
+    // once; a post with nothing staged gives no row.
+    void stagedListsBelongToTheirRun()
+    {
+        auto db = freshDatabase();
+        firebird::Attachment& att = db->attachment();
+        QVERIFY(entrada(att, "R1", {2025, 1, 1}, {2027, 1, 1}, 20, 10, 1).ok);
+        QVERIFY(entrada(att, "R2", {2025, 1, 1}, {2027, 1, 1}, 20, 11, 1).ok);
+        const QString sel = "SELECT MENSAGEM FROM PROC_SELECIONAMEDICAMENTOS(1, 7, 'P1', '2025-06-01', ?, ?, ?, ?)";
+        const QString post = "SELECT VARLOTE, QUANTSAIDA FROM PROC_SAIDADEMEDICAMENTOS(?, 7, 'Op', 1, '', ?)";
+        const QString a = QString(32, 'a'), b = QString(32, 'b'), e1 = QString(32, '1'), e2 = QString(32, '2');
+        struct Call {
+            const char* what;
+            QString sql;
+            QVariantList params;
+            QString result;  // lots and quantities posted, or the refusal's words
+        };
+        const Call calls[] = {
+            {"run a stages", sel, {10, 2.0, e1, a}, "0"},
+            {"run b, same account and medicine", sel, {10, 3.0, e2, b}, "0"},
+            {"run b, another medicine", sel, {11, 1.0, e2, b}, "0"},
+            {"no run named", sel, {11, 4.0, QVariant(), QVariant()}, "0"},
+            {"run a, its medicine again", sel, {10, 1.0, e1, a}, "já foi selecionado"},
+            {"workstation id too long", sel, {11, 1.0, QString(33, 'x'), a}, "estação de trabalho não é válida"},
+            {"run id too long", sel, {11, 1.0, e1, QString(33, 'x')}, "estação de trabalho não é válida"},
+            {"run b posts", post, {"P1", b}, "R2:1000 R1:3000"},
+            {"run b again: nothing", post, {"P2", b}, ""},
+            {"no run named posts", post, {"P2", QVariant()}, "R2:4000"},
+            {"run a posts", post, {"P2", a}, "R1:2000"},
+        };
+        for (const Call& c : calls) {
+            const Outcome o = run(att, c.sql, QVector<QVariant>(c.params.begin(), c.params.end()));
+            QString got = o.error;
+            if (o.ok) {
+                QStringList rows;
+                for (const Row& r : o.rows)
+                    rows << (r.size() == 1 ? r[0].toString() : r[0].toString() + QLatin1Char(':') + QString::number(milli(r[1])));
+                got = rows.join(QLatin1Char(' '));
+            }
+            QVERIFY2(o.ok ? got == c.result : got.contains(c.result), qPrintable(QLatin1String(c.what) + QStringLiteral(": ") + got));
+        }
+        QCOMPARE(query(att, "SELECT COUNT(*) FROM AUXMEDICAMENTOS")[0][0].toInt(), 0);
+        QCOMPARE(query(att, "SELECT LIST(PACIENTE || ':' || MEDICAMENTO || ':' || QUANTIDADE, ' ') FROM "
+                            "(SELECT * FROM SAIDADEMEDICAMENTOS WHERE CODIGOOPERADOR = 7 ORDER BY SEQUENCIAL)")[0][0]
+                     .toString(),
+                 QStringLiteral("P1:11:1.000 P1:10:3.000 P2:11:4.000 P2:10:2.000"));
+        QCOMPARE(ledgerProblems(att), QString());
+    }
+
     void stagingCountsOnlyLotsValidOnTheDate()
     {
         auto db = freshDatabase();

@@ -156,6 +156,14 @@ class TstCadAss : public QObject, test::CoreSuite {
         return m_fx->scalar(sql, params).toInt();
     }
 
+    // A medicine the user staged in this run of the program.
+    void separadoNestaExecucao(int usuario, int codigo, const QString& nome, int quantidade)
+    {
+        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE, ESTACAO, EXECUCAO) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {usuario, codigo, nome, quantidade, dm()->Identidade.estacao, dm()->Identidade.execucao});
+    }
+
     void addEncaminhamentos(const QString& paciente, int n)
     {
         for (int i = 1; i <= n; ++i)
@@ -677,9 +685,7 @@ private slots:
         m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (2, 5, 'A', 1)"));
         mostra();
         clicaPagina(TCadAss::SaidaMedicamentos);
-        // Staged in this run (a list found at the first entering is a
-        // leftover of another run and goes at once).
-        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
+        separadoNestaExecucao(1, 5, QStringLiteral("A"), 1);
         clicaPagina(TCadAss::Historico);
         clicaPagina(TCadAss::SaidaMedicamentos);
         QCOMPARE(w->TBAuxMedicamentos->recordCount(), 1);
@@ -762,8 +768,8 @@ private slots:
             dm()->ConnVitaro.open();
         }
         addPaciente(QStringLiteral("1"), QStringLiteral("ANA"));
-        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 5, 'A', 1)"));
-        m_fx->exec(QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, CODIGO, NOME, QUANTIDADE) VALUES (1, 6, 'B', 2)"));
+        separadoNestaExecucao(1, 5, QStringLiteral("A"), 1);
+        separadoNestaExecucao(1, 6, QStringLiteral("B"), 2);
         mostra();
         clicaPagina(TCadAss::Encaminhamentos);
         clicaPagina(TCadAss::DadosPessoais);

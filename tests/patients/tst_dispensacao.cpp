@@ -9,6 +9,8 @@
 // with its question and reason, and the ledger balanced after each.
 
 #include "patients/FCadAss.h"
+#include "tests/patients/EstacaoMorta.h"
+#include "tests/patients/Separados.h"
 #include "tests/fixtures/CoreFixture.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
@@ -28,12 +30,8 @@
 #include "tests/fixtures/WindowSuite.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
-
-#include <csignal>
-
 
 using namespace vitaro;
 using dataset::DataSet;
@@ -48,6 +46,9 @@ const QString kJaSelecionado = QStringLiteral("Você já selecionou este medicam
 const QString kSemImpressora = QStringLiteral("Impressora inativa ou desinstalada !!!");
 const QString kSemPaciente = QStringLiteral("Não foi selecionado nenhum paciente !!!");
 const QString kConfirma = QStringLiteral("Confirma o extorno ?");
+const QString kNadaParaLancar = QStringLiteral(
+    "Não havia medicamentos separados nesta estação para lançar: nada foi lançado para o paciente e nenhum recibo "
+    "foi emitido. Selecione os medicamentos antes de lançá-los para a ficha.");
 const QString kMotivoObrigatorio = QStringLiteral("É obrigatório o cadastro do motivo da exclusão!!!");
 
 }  // namespace
@@ -106,17 +107,7 @@ class TstDispensacao : public QObject, test::WindowSuite {
         saida()->quantidade->setText(quantidade);
         test::click(saida()->selecionarMedicamento);
     }
-    QStringList separados()
-    {
-        QStringList out;
-        DataSet* a = w->TBAuxMedicamentos;
-        const int c = a->fieldByName(QStringLiteral("NOME"))->index();
-        const int q = a->fieldByName(QStringLiteral("QUANTIDADE"))->index();
-        for (int i = 0; i < a->recordCount(); ++i)
-            out << a->valueAt(i, c).toString() + QLatin1Char(' ') +
-                       patients::quantidadeRecibo(a->valueAt(i, q).value<system::Decimal>());
-        return out;
-    }
+    QStringList separados() { return test::separadosMostrados(*w->TBAuxMedicamentos); }
     // The receipt's lines of each lot drawn (after the header).
     QStringList linhasDeLote(const QStringList& recibo)
     {
@@ -247,7 +238,7 @@ private slots:
 
     // The same medicine twice calls nothing; the two warnings of the
     // staging; removing the last item disables F12; cancelling keeps it
-    // enabled and a post then prints the header only.
+    // enabled and a post then says there was nothing to post.
     void stagedListRules()
     {
         workstation(false, true);
@@ -279,24 +270,32 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Não há medicamentos para excluir !!!")});
         m_msgs->clear();
 
-        // Cancelling empties the list and leaves F12 as it was.
+        // Cancelling empties the list and leaves F12 as it was; a post then
+        // finds nothing to post and says so: no receipt, F12 disabled.
         separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
         test::click(saida()->cancelarOperacao);
         QCOMPARE(separados(), QStringList());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")), 0);
         QVERIFY(saida()->lancarParaFicha->isEnabled());
         test::click(saida()->lancarParaFicha);
+        QCOMPARE(m_msgs->texts(), QStringList{kNadaParaLancar});
+        QCOMPARE(impressora.trabalhos, QStringList());
+        QVERIFY(saida()->recibo().isEmpty());
+        QVERIFY(!saida()->lancarParaFicha->isEnabled());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")), 0);
+        m_msgs->clear();
+
+        // The printed receipt: the patient's name cut to 30, the operator.
+        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
+        test::click(saida()->lancarParaFicha);
         QCOMPARE(impressora.trabalhos, QStringList{QStringLiteral("recibo")});
-        QCOMPARE(linhasDeLote(saida()->recibo()), QStringList());
-        QCOMPARE(saida()->recibo().size(), 22);
+        QCOMPARE(linhasDeLote(saida()->recibo()), QStringList{"DIPIRONA|D1                  1,000"});
+        QCOMPARE(saida()->recibo().size(), 24);
         QCOMPARE(saida()->recibo().at(7), QStringLiteral("MARIA APARECIDA DOS SANTOS SOU"));
         QCOMPARE(saida()->recibo().at(9), QStringLiteral("Funcionário: ANA OPERADORA"));
         QCOMPARE(QApplication::focusWidget(), w->pesquisa);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")), 0);
 
         // Given less than 30 days ago: told with the date, staged.
-        separa(QStringLiteral("DIPIRONA"), QStringLiteral("1"));
-        test::click(saida()->lancarParaFicha);
         m_msgs->clear();
         system::setFixedNow(QDateTime(QDate(2024, 3, 20), QTime(8, 0)));
         w->paginas()->windowShown();
@@ -309,7 +308,7 @@ private slots:
 
     // A workstation posted a dispensing to patient 1, staged more for the
     // same patient and was killed (SIGKILL) before posting it. In the next
-    // run of the same user the leftover list is discarded when the page is
+    // run on that workstation the leftover list is discarded when the page is
     // first entered, and the user told what it held; a list staged in this
     // run survives leaving the page; F12 on patient 2 gives patient 2 only
     // what was staged for them, and patient 1's posted exit stays.
@@ -322,29 +321,16 @@ private slots:
         m_estacao.desliga();
         m_db->detach();  // the helper opens the file (embedded) itself
 
-        QProcess helper;
-        helper.setProcessChannelMode(QProcess::SeparateChannels);
-        helper.start(QStringLiteral(STAGING_HELPER),
-                     {m_db->path(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2024-03-05"),
-                      QStringLiteral("10:2"), QStringLiteral("--"),
-                      QStringLiteral("11:6"), QStringLiteral("10:15")});
-        QVERIFY2(helper.waitForStarted(10000), qPrintable(helper.errorString()));
-        QByteArray out;
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!out.contains("separado\n") && relogio.elapsed() < 60000 && helper.state() == QProcess::Running) {
-            helper.waitForReadyRead(100);
-            out += helper.readAllStandardOutput();
-        }
-        QVERIFY2(out.contains("separado\n"), qPrintable(QString::fromUtf8(out + helper.readAllStandardError())));
-        ::kill(pid_t(helper.processId()), SIGKILL);
-        QVERIFY(helper.waitForFinished(30000));
-        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        const QString morta = test::estacaoMorta({m_estacao.iniPath(), m_db->path(), QString(), QStringLiteral("1"),
+                                                  QStringLiteral("1"), QStringLiteral("2024-03-05"), QStringLiteral("10:2"),
+                                                  QStringLiteral("--"), QStringLiteral("11:6"), QStringLiteral("10:15")});
+        QVERIFY2(morta.isEmpty(), qPrintable(morta));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS WHERE USUARIO = 1")), 2);
 
         workstation(remoto);
         QCOMPARE(m_msgs->texts().size(), 1);
-        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Havia medicamentos separados que não foram lançados")) &&
+        QVERIFY2(m_msgs->last().startsWith(QStringLiteral("Havia medicamentos separados por você nesta estação que não "
+                                                          "foram lançados")) &&
                      m_msgs->last().endsWith(QStringLiteral(":\nAMOXICILINA 6,000\nDIPIRONA 15,000")),
                  qPrintable(m_msgs->last()));
         QCOMPARE(separados(), QStringList());

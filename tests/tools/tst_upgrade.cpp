@@ -1,7 +1,8 @@
 // Upgrading a database made by an earlier build: its telephone columns were
 // one character narrower (eight-digit numbers only), an index was missing,
 // the stock report summed medicine by medicine, the order list and the
-// dispensing were older versions. vitaro-admin
+// dispensing were older versions, staged dispensing lists belonged to the
+// account. vitaro-admin
 // upgrade-database widens them, keeps every stored value, leaves the
 // database in the shape a new one has, and does nothing the second time.
 
@@ -178,6 +179,7 @@ private slots:
     void referencesKeptOrphansCounted();
     void registryReferencesKeptOrphansCounted();
     void lastAdministratorRuleAdded();
+    void stagedListsOfTheOldShapeAreDiscarded();
     void backupOnAServer();
 };
 
@@ -571,6 +573,83 @@ void TestUpgrade::registryReferencesKeptOrphansCounted()
     const schema::UpgradeResult third = schema::upgradeDatabase(att);
     QCOMPARE(third.steps, QStringList());
     QCOMPARE(third.notes, QStringList());
+}
+
+// A database whose staged dispensing lists belonged to the account, with
+// two medicines staged and not posted: the upgrade discards them (counted),
+// gives the table the shape of a new database's and the procedures their
+// new versions; nothing of the old lists is posted to anyone, and a list
+// staged by a run of the program afterwards is posted as usual.
+void TestUpgrade::stagedListsOfTheOldShapeAreDiscarded()
+{
+    TestDatabase old;
+    QVERIFY2(old.isValid(), qPrintable(old.errorString()));
+    firebird::Attachment& att = old.attachment();
+    exec(att, QStringLiteral(
+        "ALTER PROCEDURE PROC_SELECIONAMEDICAMENTOS (UNIDADE INTEGER, USUARIO INTEGER, PACIENTE VARCHAR(255), "
+        "DATA DATE, MEDICAMENTO INTEGER, QUANTIDADE NUMERIC(15,3)) RETURNS (MENSAGEM INTEGER, DATASAIDA DATE, "
+        "QUANTMEDICAMENTOS NUMERIC(15,3)) AS BEGIN EXCEPTION ERRO_OPERACAO 'versão antiga'; END"));
+    exec(att, QStringLiteral(
+        "ALTER PROCEDURE PROC_SAIDADEMEDICAMENTOS (PACIENTE VARCHAR(255), CODIGOOPERADOR INTEGER, "
+        "OPERADOR VARCHAR(255), CODIGOUNIDADE INTEGER, UNIDADE VARCHAR(255)) RETURNS (NOMEMEDICAMENTO VARCHAR(40), "
+        "VARLOTE VARCHAR(15), QUANTSAIDA NUMERIC(15,3)) AS BEGIN EXCEPTION ERRO_OPERACAO 'versão antiga'; END"));
+    exec(att, QStringLiteral("ALTER TABLE AUXMEDICAMENTOS DROP CONSTRAINT PK_AUXMEDICAMENTOS"));
+    exec(att, QStringLiteral("ALTER TABLE AUXMEDICAMENTOS DROP ESTACAO, DROP EXECUCAO"));
+    exec(att, QStringLiteral("ALTER TABLE AUXMEDICAMENTOS ADD CONSTRAINT PK_AUXMEDICAMENTOS PRIMARY KEY (USUARIO, CODIGO)"));
+    exec(att, QStringLiteral("INSERT INTO PADRAO (CODIGO, NOME) VALUES (1, 'Posto')"));
+    exec(att, QStringLiteral("INSERT INTO PACIENTES (CODIGO, NOME) VALUES ('1', 'ANA')"));
+    exec(att, QStringLiteral("INSERT INTO MEDICAMENTOS (CODIGO, NOME) VALUES (7, 'DIPIRONA')"));
+    QVERIFY(test::ledger::entrada(att, QStringLiteral("L1"), QDate(2024, 1, 10), QDate(2030, 1, 1), 10, 7, 1).ok);
+    exec(att, QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, DATA, CODIGO, NOME, QUANTIDADE) "
+                             "VALUES (1, '2024-03-05', 7, 'DIPIRONA', 2)"));
+    exec(att, QStringLiteral("INSERT INTO AUXMEDICAMENTOS (USUARIO, DATA, CODIGO, NOME, QUANTIDADE) "
+                             "VALUES (2, '2024-03-05', 7, 'DIPIRONA', 3)"));
+
+    const schema::UpgradeResult pending = schema::pendingUpgrade(att);
+    QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")).toInt(), 2);
+    const schema::UpgradeResult done = schema::upgradeDatabase(att);
+    QCOMPARE(done.steps, pending.steps);
+    QCOMPARE(done.steps, (QStringList{
+        QStringLiteral("AUXMEDICAMENTOS: medicamentos separados pertencem à estação que os separou (ESTACAO, EXECUCAO); "
+                       "2 medicamento(s) separado(s) antes da atualização e não lançado(s) foram descartados, sem "
+                       "saída para nenhum paciente"),
+        QStringLiteral("PROC_SELECIONAMEDICAMENTOS: nova versão"), QStringLiteral("PROC_SAIDADEMEDICAMENTOS: nova versão")}));
+
+    // The shape of a new database: columns, key, procedures.
+    TestDatabase fresh;
+    QVERIFY2(fresh.isValid(), qPrintable(fresh.errorString()));
+    const QString shape = QStringLiteral(
+        "SELECT (SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS "
+        "WHERE RDB$RELATION_NAME = 'AUXMEDICAMENTOS' ORDER BY RDB$FIELD_NAME)) || '|' || "
+        "(SELECT LIST(TRIM(S.RDB$FIELD_NAME), ',') FROM (SELECT S.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS C "
+        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$RELATION_NAME = "
+        "'AUXMEDICAMENTOS' AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION) S) "
+        "FROM RDB$DATABASE");
+    QCOMPARE(scalar(att, shape).toString(), scalar(fresh.attachment(), shape).toString());
+    for (const char* p : {"PROC_SELECIONAMEDICAMENTOS", "PROC_SAIDADEMEDICAMENTOS"}) {
+        const QString source = QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'")
+                                   .arg(QLatin1String(p));
+        QCOMPARE(scalar(att, source).toString(), scalar(fresh.attachment(), source).toString());
+    }
+
+    // The old lists are gone: a post of either account, with or without a
+    // run, gives nobody anything.
+    QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM AUXMEDICAMENTOS")).toInt(), 0);
+    for (const char* sql : {"SELECT * FROM PROC_SAIDADEMEDICAMENTOS('1', 1, 'Op', 1, '')",
+                            "SELECT * FROM PROC_SAIDADEMEDICAMENTOS('1', 2, 'Op', 1, '', 'x')"})
+        QCOMPARE(test::ledger::run(att, QString::fromLatin1(sql)).rows.size(), 0);
+    QCOMPARE(scalar(att, QStringLiteral("SELECT COUNT(*) FROM SAIDADEMEDICAMENTOS")).toInt(), 0);
+    // A run of the program stages and posts.
+    QCOMPARE(test::ledger::run(att, QStringLiteral("SELECT MENSAGEM FROM PROC_SELECIONAMEDICAMENTOS(1, 1, '1', "
+                                                   "'2024-03-05', 7, 2, 'e', 'x')")).rows.value(0).value(0).toInt(),
+             0);
+    QCOMPARE(test::ledger::run(att, QStringLiteral("SELECT VARLOTE FROM PROC_SAIDADEMEDICAMENTOS('1', 1, 'Op', 1, '', "
+                                                   "'x')")).rows,
+             (test::ledger::Rows{{QStringLiteral("L1")}}));
+    QCOMPARE(test::ledger::ledgerProblems(att), QString());
+
+    // Once is enough.
+    QCOMPARE(schema::upgradeDatabase(att).steps, QStringList());
 }
 
 // A database on a Firebird server is backed up by the server beside its
