@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 
 
 
@@ -61,6 +63,13 @@ private:
 
 }  // namespace
 
+
+int lockWaitSeconds(const system::IniFile& ini)
+{
+    const int seconds = ini.readInteger(kSection, QStringLiteral("EsperaBloqueio"), 0);
+    if (seconds < 1) return firebird::kDefaultLockTimeoutSeconds;
+    return std::min(seconds, kMaximumLockWaitSeconds);
+}
 
 DatabasePasswords databasePasswords(const system::IniFile& ini)
 {
@@ -237,9 +246,11 @@ int Startup::run()
 bool Startup::connectLocal(const QString& database)
 {
     data::TDatacliente& dm = *data::Datacliente;
-    const DatabasePasswords passwords = databasePasswords(system::IniFile(configPath()));
+    const system::IniFile ini(configPath());
+    const DatabasePasswords passwords = databasePasswords(ini);
     firebird::ConnectParams params;
     params.database = database;
+    params.lockTimeoutSeconds = lockWaitSeconds(ini);
     params.user = QStringLiteral("SYSDBA");
     params.password = passwords.first;
     try {

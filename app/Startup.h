@@ -132,4 +132,12 @@ struct DatabasePasswords {
 };
 DatabasePasswords databasePasswords(const system::IniFile& ini);
 
+// How long a statement of the local connection waits for a row another
+// workstation holds before it gives up and the user is told (the key
+// EsperaBloqueio of [Vitaro], in seconds): 20 when it is missing, not a
+// number or below 1, at most ten minutes. Through the application server
+// the server's own EsperaBloqueio bounds the wait.
+constexpr int kMaximumLockWaitSeconds = 600;
+int lockWaitSeconds(const system::IniFile& ini);
+
 }  // namespace vitaro::app

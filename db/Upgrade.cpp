@@ -4,6 +4,7 @@
 #include "platform/firebird/Script.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <optional>
 
@@ -251,6 +252,53 @@ void listasPorEstacao(firebird::Attachment& att, firebird::Transaction& tra, boo
     applied << linha;
 }
 
+// The tables of the scripts that the database has not: a database made by
+// another program, or one that lost a table, is refused by name rather
+// than called up to date.
+QStringList missingTables(firebird::Attachment& att, firebird::Transaction& tra)
+{
+    auto st = att.prepare(tra, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                              "WHERE RDB$VIEW_BLR IS NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    auto rs = st->open(tra);
+    QSet<QString> present;
+    while (rs->next()) present.insert(rs->valueAt(0).toString());
+    QStringList missing;
+    for (const QString& table : scriptTables()) {
+        if (!present.contains(table)) missing << table;
+    }
+    return missing;
+}
+
+// Throws when a table is missing.
+void refuseMissingTables(const QStringList& missing)
+{
+    if (missing.isEmpty()) return;
+    if (missing.size() == scriptTables().size()) {
+        throw firebird::Error(QStringLiteral("Este banco de dados não tem nenhuma das tabelas do Vitaro: não é um banco "
+                                             "do Vitaro. Confira o caminho informado."));
+    }
+    if (missing.size() == 1) {
+        throw firebird::Error(QStringLiteral("Falta a este banco de dados a tabela %1 do Vitaro: o banco está incompleto "
+                                             "e não é atualizado. Restaure-o de uma cópia de segurança.")
+                                  .arg(missing.first()));
+    }
+    throw firebird::Error(QStringLiteral("Faltam a este banco de dados as tabelas %1 do Vitaro: o banco está "
+                                         "incompleto e não é atualizado. Restaure-o de uma cópia de segurança.")
+                              .arg(missing.join(QStringLiteral(", "))));
+}
+
+// Exception messages kept as the bytes ISO8859_1 gave them (every database
+// made before they were written as UTF-8) get the scripts' message in UTF-8.
+void exceptionMessagesAsUtf8(firebird::Attachment& att, firebird::Transaction& tra, bool apply, QStringList& applied)
+{
+    for (const ExceptionMessage& e : scriptExceptions()) {
+        const QString exists = QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = ?");
+        if (count(att, tra, exists, e.name) == 0 || exceptionMessageStored(att, tra, e)) continue;
+        if (apply) storeExceptionMessage(att, tra, e);
+        applied << QStringLiteral("%1: mensagem gravada em UTF-8").arg(e.name);
+    }
+}
+
 }  // namespace
 
 int textColumnLength(firebird::Attachment& att, firebird::Transaction& tra, const QString& table, const QString& column)
@@ -358,7 +406,8 @@ void guardasDeReferencias(firebird::Attachment& att, firebird::Transaction& tra,
 }
 
 // Every step the database still needs, in order; `apply` runs them, else
-// nothing is changed.
+// nothing is changed. A database without a table of the scripts is
+// refused, naming it.
 UpgradeResult runUpgrade(firebird::Attachment& att, bool apply)
 {
     UpgradeResult result;
@@ -426,8 +475,24 @@ UpgradeResult runUpgrade(firebird::Attachment& att, bool apply)
                           .arg(r.table, r.name, r.column, r.parent));
         }
         guardasDeReferencias(att, *tra, apply, result);
+        exceptionMessagesAsUtf8(att, *tra, apply, applied);
+        // A table the steps create exists by now when they ran; when they
+        // are only counted, the run that applies them checks.
+        if (apply || applied.isEmpty()) refuseMissingTables(missingTables(att, *tra));
         if (apply) tra->commit();
         else tra->rollback();
+    } catch (const firebird::Error&) {
+        // A step that met a missing table says so by the table's name.
+        QStringList missing;
+        if (tra->isActive()) {
+            try {
+                missing = missingTables(att, *tra);
+            } catch (const firebird::Error&) {
+            }
+            tra->rollback();
+        }
+        refuseMissingTables(missing);
+        throw;
     } catch (...) {
         if (tra->isActive()) tra->rollback();
         throw;

@@ -154,6 +154,8 @@ private slots:
     void connectRetry_data();
     void connectRetry();
     void passwordsComeFromSettings();
+    void lockWaitComesFromSettings_data();
+    void lockWaitComesFromSettings();
     void missingOrUnreadableConfig_data();
     void missingOrUnreadableConfig();
     void realDatabaseAndTheOrderOfSteps();
@@ -465,6 +467,36 @@ void TstStartup::passwordsComeFromSettings()
     QCOMPARE(w.connects.size(), 2);
     QCOMPARE(w.connects[0].password, QString());
     QCOMPARE(w.connects[1].password, QString());
+}
+
+// The local connection never waits for ever on a row another workstation
+// holds: EsperaBloqueio sets the bound, 20 s when it is missing or makes no
+// sense, ten minutes at most; both connect attempts carry it.
+void TstStartup::lockWaitComesFromSettings_data()
+{
+    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<int>("segundos");
+    QTest::newRow("missing") << QByteArray() << 20;
+    QTest::newRow("set") << QByteArray("EsperaBloqueio=5\n") << 5;
+    QTest::newRow("zero would wait for ever") << QByteArray("EsperaBloqueio=0\n") << 20;
+    QTest::newRow("negative") << QByteArray("EsperaBloqueio=-3\n") << 20;
+    QTest::newRow("not a number") << QByteArray("EsperaBloqueio=muito\n") << 20;
+    QTest::newRow("above ten minutes") << QByteArray("EsperaBloqueio=86400\n") << 600;
+}
+
+void TstStartup::lockWaitComesFromSettings()
+{
+    QFETCH(QByteArray, linha);
+    QFETCH(int, segundos);
+    Workstation w;
+    w.writeIni("Unidade=1\n" + linha);
+    w.connectFailures = {{true, QStringLiteral("senha")}, {true, QStringLiteral("senha")}};
+    {
+        Startup startup(w.seams());
+        startup.run();
+    }
+    QCOMPARE(w.connects.size(), 2);
+    for (const firebird::ConnectParams& p : w.connects) QCOMPARE(p.lockTimeoutSeconds, segundos);
 }
 
 void TstStartup::missingOrUnreadableConfig_data()

@@ -7,6 +7,7 @@
 // database in the shape a new one has, and does nothing the second time.
 
 #include "db/Schema.h"
+#include "platform/firebird/ErrorText.h"
 #include "platform/firebird/Script.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
@@ -14,11 +15,15 @@
 #include "db/Upgrade.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
 
 #include "tests/tools/AdminRun.h"
 #include "tests/db/LedgerSupport.h"
@@ -168,6 +173,81 @@ QString refusal(firebird::Attachment& att, const QString& sql)
     return {};
 }
 
+const QString kMensagemPadrao = QStringLiteral("Operação recusada pelo banco de dados.");
+
+// ERRO_OPERACAO's message as a database made before it was written as
+// UTF-8 keeps it: the ISO8859_1 bytes this connection sends.
+void mensagemEmLatin1(firebird::Attachment& att)
+{
+    exec(att, QStringLiteral("ALTER EXCEPTION ERRO_OPERACAO '%1'").arg(kMensagemPadrao));
+}
+
+// The catalogue's bytes of ERRO_OPERACAO's message (this connection gets
+// them as they are kept).
+QByteArray mensagemGuardada(firebird::Attachment& att)
+{
+    return scalar(att, QStringLiteral("SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'ERRO_OPERACAO'"))
+        .toString()
+        .toLatin1();
+}
+
+// What a client in UTF-8 (isql-fb) reads of the message.
+QString mensagemEmUtf8(const QString& database)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                           QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
+    isql.write("SET LIST ON; SELECT RDB$MESSAGE FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'ERRO_OPERACAO';\n");
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(60000)) return QStringLiteral("<isql-fb não terminou>");
+    return QString::fromUtf8(isql.readAllStandardOutput()).section(QStringLiteral("RDB$MESSAGE"), 1).trimmed();
+}
+
+// What our own client shows of ERRO_OPERACAO raised without a message.
+QString mensagemLevantada(firebird::Attachment& att)
+{
+    try {
+        exec(att, QStringLiteral("EXECUTE BLOCK AS BEGIN EXCEPTION ERRO_OPERACAO; END"));
+    } catch (const firebird::Error& e) {
+        return firebird::describeError(e).text;
+    }
+    return {};
+}
+
+// Processes running gbak whose command line names `path`.
+QList<qint64> gbaksSobre(const QString& path)
+{
+    QList<qint64> out;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numero = false;
+        const qint64 n = pid.toLongLong(&numero);
+        if (!numero) continue;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = cmd.readAll().split('\0');
+        if (args.isEmpty() || !args[0].endsWith("gbak")) continue;
+        for (const QByteArray& a : args) {
+            if (QString::fromLocal8Bit(a).contains(path)) {
+                out << n;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// Whether a backup restores (into a scratch file, removed again).
+bool restaura(const QString& backup)
+{
+    const QString destino = backup + QStringLiteral(".restaurado.fdb");
+    QProcess gbak;
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    gbak.start(QStringLiteral("gbak"), {QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), backup, destino});
+    const bool ok = gbak.waitForFinished(120000) && gbak.exitStatus() == QProcess::NormalExit && gbak.exitCode() == 0;
+    QFile::remove(destino);
+    return ok;
+}
+
 }  // namespace
 
 class TestUpgrade : public QObject {
@@ -181,6 +261,18 @@ private slots:
     void lastAdministratorRuleAdded();
     void stagedListsOfTheOldShapeAreDiscarded();
     void backupOnAServer();
+    void missingTablesNamed_data();
+    void missingTablesNamed();
+    void databaseHeldByAnotherProgram();
+    void killedAtEachPhase_data();
+    void killedAtEachPhase();
+
+private:
+    // A database with enough requests that creating their index takes a
+    // moment, whose upgrade creates it again and writes ERRO_OPERACAO's
+    // message as UTF-8; made once, copied for each run.
+    const TestDatabase& antigoGrande();
+    std::unique_ptr<TestDatabase> m_antigoGrande;
 };
 
 void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
@@ -231,6 +323,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
                                             "|| '|' || ESTOQUEFINAL FROM PROC_CALCULAESTOQUE('2024-03-01', "
                                             "'2024-03-31', 1)");
     QCOMPARE(scalar(old.attachment(), stockSql).toString(), QStringLiteral("7|10.500|0.000|0.250|10.250"));
+    // ERRO_OPERACAO's message as the scripts left it: ISO8859_1 bytes.
+    QCOMPARE(mensagemGuardada(old.attachment()), kMensagemPadrao.toLatin1());
     // A mobile does not fit the old column.
     QVERIFY_THROWS_EXCEPTION(firebird::Error, exec(old.attachment(), QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"),
                                              {QStringLiteral("(11)99999-8888")}));
@@ -255,6 +349,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(first.out.contains(QStringLiteral("PROC_CALCULAESTOQUE: nova versão")), qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("PROC_SAIDADEMEDICAMENTOS: nova versão")), qPrintable(first.out));
     QVERIFY2(first.out.contains(QStringLiteral("ESTOQUEDEMEDICAMENTOS: nova versão")), qPrintable(first.out));
+    QVERIFY2(first.out.contains(QStringLiteral("ERRO_OPERACAO: mensagem gravada em UTF-8")), qPrintable(first.out));
+    QCOMPARE(mensagemEmUtf8(old.path()), kMensagemPadrao);
 
     firebird::Attachment& att = old.attachment();
     // The stored numbers are as they were.
@@ -268,6 +364,8 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     exec(att, QStringLiteral("UPDATE PACIENTES SET TELEFONERESIDENCIAL = ?"), {QStringLiteral("(11)99999-8888")});
     exec(att, QStringLiteral("UPDATE VISACADASTRAMENTO SET FAX = ?"), {QStringLiteral("11999998888")});
     QCOMPARE(scalar(att, QStringLiteral("SELECT TELEFONERESIDENCIAL FROM PACIENTES")).toString(), QStringLiteral("(11)99999-8888"));
+    QCOMPARE(mensagemGuardada(att), kMensagemPadrao.toUtf8());
+    QCOMPARE(mensagemLevantada(att), kMensagemPadrao);
 
     // Every text column has the width a new database gives it.
     TestDatabase fresh;
@@ -306,6 +404,7 @@ void TestUpgrade::oldDatabaseIsWidenedKeepingItsRows()
     QVERIFY2(!second.out.contains(QStringLiteral("VARCHAR")), qPrintable(second.out));
     QVERIFY2(!second.out.contains(QStringLiteral("IX_")), qPrintable(second.out));
     QVERIFY2(!second.out.contains(QStringLiteral("PROC_")), qPrintable(second.out));
+    QVERIFY2(!second.out.contains(QStringLiteral("ERRO_OPERACAO")), qPrintable(second.out));
 }
 
 void TestUpgrade::newDatabaseNeedsNothing()
@@ -315,6 +414,12 @@ void TestUpgrade::newDatabaseNeedsNothing()
     const schema::UpgradeResult nothing = schema::upgradeDatabase(db.attachment());
     QCOMPARE(nothing.steps, QStringList());
     QCOMPARE(nothing.notes, QStringList());
+    // Its ERRO_OPERACAO message is kept as UTF-8: any client reads it right,
+    // and raised without a message it shows as written.
+    QCOMPARE(mensagemGuardada(db.attachment()), kMensagemPadrao.toUtf8());
+    QCOMPARE(mensagemLevantada(db.attachment()), kMensagemPadrao);
+    db.detach();
+    QCOMPARE(mensagemEmUtf8(db.path()), kMensagemPadrao);
 
     // Not a database of ours: refused, nothing changed.
     TestDatabase empty(TestDatabase::Content::Empty);
@@ -322,7 +427,10 @@ void TestUpgrade::newDatabaseNeedsNothing()
     empty.detach();
     const Run r = runAdmin({QStringLiteral("upgrade-database"), empty.path()});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("nada foi alterado")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("nada foi alterado")) &&
+                 r.err.contains(QStringLiteral("não tem nenhuma das tabelas do Vitaro")),
+             qPrintable(r.err));
+    QVERIFY(backupsBeside(empty.path()).isEmpty());
 }
 
 // A database made before the staff register kept its last administrator
@@ -699,6 +807,195 @@ void TestUpgrade::backupOnAServer()
     auto att = firebird::Attachment::attach(params);
     QCOMPARE(scalar(*att, QStringLiteral("SELECT NOME FROM PACIENTES")).toString(), QStringLiteral("ANA"));
     att->detach();
+}
+
+// A database that lost a table of the schema is not called up to date: the
+// table is named, nothing changes, and no backup is made when nothing else
+// was to be done; with other steps pending they are undone with it.
+void TestUpgrade::missingTablesNamed_data()
+{
+    QTest::addColumn<QStringList>("apagadas");
+    QTest::addColumn<bool>("outroPasso");  // an index to create as well
+    QTest::addColumn<QString>("dito");
+    QTest::newRow("a table, nothing else pending")
+        << QStringList{"COMPROMISSOS"} << false << "Falta a este banco de dados a tabela COMPROMISSOS do Vitaro";
+    QTest::newRow("a table a widening reads")
+        << QStringList{"CONTATOS"} << false << "Falta a este banco de dados a tabela CONTATOS do Vitaro";
+    QTest::newRow("two tables, an index pending")
+        << QStringList{"COMPROMISSOS", "CLASSES"} << true
+        << "Faltam a este banco de dados as tabelas CLASSES, COMPROMISSOS do Vitaro";
+}
+
+void TestUpgrade::missingTablesNamed()
+{
+    QFETCH(QStringList, apagadas);
+    QFETCH(bool, outroPasso);
+    QFETCH(QString, dito);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+    for (const QString& t : apagadas) exec(db.attachment(), QStringLiteral("DROP TABLE ") + t);
+    if (outroPasso) exec(db.attachment(), QStringLiteral("DROP INDEX IX_CONSULTACID10_NUM"));
+    db.detach();
+
+    const Run r = runAdmin({QStringLiteral("upgrade-database"), db.path()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("nada foi alterado")) && r.err.contains(dito), qPrintable(r.err));
+    QVERIFY2(!r.out.contains(QStringLiteral("atualizado")), qPrintable(r.out));
+    QCOMPARE(backupsBeside(db.path()).size(), outroPasso ? 1 : 0);
+    QCOMPARE(scalar(db.attachment(), QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                                    "'IX_CONSULTACID10_NUM'")).toInt(),
+             outroPasso ? 0 : 1);
+}
+
+// A database another program holds (an embedded Vitaro, here this test's
+// own attachment): said in Portuguese, nothing changed, no backup.
+void TestUpgrade::databaseHeldByAnotherProgram()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.errorString()));
+    exec(db.attachment(), QStringLiteral("DROP INDEX IX_CONSULTACID10_NUM"));
+    const Run r = runAdmin({QStringLiteral("upgrade-database"), db.path()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("nada foi alterado")) &&
+                 r.err.contains(QStringLiteral("O banco de dados está aberto por outro programa")),
+             qPrintable(r.err));
+    QVERIFY(backupsBeside(db.path()).isEmpty());
+    QCOMPARE(scalar(db.attachment(), QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                                    "'IX_CONSULTACID10_NUM'")).toInt(),
+             0);
+}
+
+const TestDatabase& TestUpgrade::antigoGrande()
+{
+    if (!m_antigoGrande) {
+        m_antigoGrande = std::make_unique<TestDatabase>();
+        firebird::Attachment& att = m_antigoGrande->attachment();
+        exec(att, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 40000) DO BEGIN "
+                                 "INSERT INTO EXAMESECONSULTAS (PACIENTE, CATEGORIA, TIPO, DATA) VALUES "
+                                 "(:I, 'E', 1, '2024-03-05'); I = I + 1; END END"));
+        exec(att, QStringLiteral("DROP INDEX IX_EXAMESECONSULTAS_PAC"));
+        mensagemEmLatin1(att);
+        m_antigoGrande->detach();
+    }
+    return *m_antigoGrande;
+}
+
+// vitaro-admin killed at each phase of upgrade-database: before gbak,
+// while gbak writes (gbak held still there, so the kill lands in it), once
+// the backup has its name, and a moment into the upgrade steps. Whatever
+// the moment: no gbak stays on the database, a file under the backup's own
+// name restores, the database is as it was or wholly upgraded, and the
+// next run finishes the job, clearing what a killed run left half-written.
+// SIGTERM, and Ctrl+C at the terminal (SIGINT to the program's group),
+// while gbak writes stop it and remove its file.
+void TestUpgrade::killedAtEachPhase_data()
+{
+    QTest::addColumn<QString>("fase");
+    QTest::addColumn<int>("sinal");
+    QTest::addColumn<int>("atraso");  // ms after the phase was seen
+    QTest::newRow("before gbak, SIGKILL") << "antes" << int(SIGKILL) << 0;
+    QTest::newRow("while gbak writes, SIGKILL") << "gbak" << int(SIGKILL) << 0;
+    QTest::newRow("while gbak writes, SIGTERM") << "gbak" << int(SIGTERM) << 0;
+    QTest::newRow("while gbak writes, Ctrl+C") << "gbak" << int(SIGINT) << 0;
+    QTest::newRow("backup named, SIGKILL") << "copia" << int(SIGKILL) << 0;
+    QTest::newRow("upgrade steps, SIGKILL at once") << "passos" << int(SIGKILL) << 0;
+    QTest::newRow("upgrade steps, SIGKILL after 100 ms") << "passos" << int(SIGKILL) << 100;
+}
+
+void TestUpgrade::killedAtEachPhase()
+{
+    QFETCH(QString, fase);
+    QFETCH(int, sinal);
+    QFETCH(int, atraso);
+    const TestDatabase& modelo = antigoGrande();
+    QTemporaryDir pasta;
+    const QString banco = pasta.filePath(QStringLiteral("vitaro.fdb"));
+    QVERIFY(QFile::copy(modelo.path(), banco));
+    firebird::ConnectParams params;
+    params.database = banco;
+    QStringList antes;
+    {
+        auto att = firebird::Attachment::attach(params);
+        antes = schema::pendingUpgrade(*att).steps;
+        att->detach();
+    }
+    QCOMPARE(antes.size(), 2);
+
+    // In a process group of its own, as a program started at a terminal.
+    QProcess admin;
+    admin.setChildProcessModifier([] { ::setpgid(0, 0); });
+    admin.start(QStringLiteral(VITARO_ADMIN_EXE), {QStringLiteral("upgrade-database"), banco});
+    QVERIFY(admin.waitForStarted(30000));
+    const pid_t pid = pid_t(admin.processId());
+    QByteArray saida;
+    QElapsedTimer relogio;
+    relogio.start();
+    QList<qint64> gbakVisto;
+    bool chegou = fase == QLatin1String("antes");
+    while (!chegou && admin.state() == QProcess::Running && relogio.elapsed() < 120000) {
+        admin.waitForReadyRead(5);
+        saida += admin.readAllStandardOutput();
+        if (fase == QLatin1String("gbak")) {
+            gbakVisto = gbaksSobre(banco);
+            if (!gbakVisto.isEmpty()) {
+                // gbak held where it is: the kill lands while it writes.
+                for (qint64 g : gbakVisto) ::kill(pid_t(g), SIGSTOP);
+                chegou = true;
+            }
+        } else if (fase == QLatin1String("copia")) {
+            chegou = !backupsBeside(banco).isEmpty();
+        } else {
+            chegou = saida.contains("Cópia de segurança feita antes de atualizar");
+        }
+    }
+    QVERIFY2(chegou, saida.constData());
+    if (atraso > 0) QThread::msleep(atraso);
+    if (sinal == SIGINT) ::kill(-pid, SIGINT);
+    else ::kill(pid, sinal);
+    QVERIFY(admin.waitForFinished(60000));
+    saida += admin.readAllStandardOutput();
+    const QString erro = QString::fromUtf8(admin.readAllStandardError());
+
+    // No gbak stays on the database.
+    QDeadlineTimer prazo(10000);
+    while (!gbaksSobre(banco).isEmpty() && !prazo.hasExpired()) QThread::msleep(20);
+    QVERIFY2(gbaksSobre(banco).isEmpty(), "a gbak stayed on the database");
+    if (sinal != SIGKILL) {
+        // Stopped by the program itself: told, its partial file gone.
+        QCOMPARE(admin.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(admin.exitCode(), 1);
+        QVERIFY2(erro.contains(QStringLiteral("interrompida")) && erro.contains(QStringLiteral("nada foi alterado")),
+                 qPrintable(erro));
+        QCOMPARE(QDir(pasta.path()).entryList({QStringLiteral("*.fbk*")}, QDir::Files), QStringList());
+    }
+    // A file under the backup's name is whole.
+    for (const QString& copia : backupsBeside(banco))
+        QVERIFY2(restaura(QDir(pasta.path()).filePath(copia)), qPrintable(copia));
+    if (fase == QLatin1String("antes") || fase == QLatin1String("gbak")) QCOMPARE(backupsBeside(banco), QStringList());
+    else QCOMPARE(backupsBeside(banco).size(), 1);
+    // The database as it was, or wholly upgraded.
+    {
+        auto att = firebird::Attachment::attach(params);
+        const QStringList depois = schema::pendingUpgrade(*att).steps;
+        QVERIFY2(depois == antes || depois.isEmpty(), qPrintable(depois.join(QLatin1Char('|'))));
+        if (fase == QLatin1String("antes") || fase == QLatin1String("gbak")) QCOMPARE(depois, antes);
+        QCOMPARE(scalar(*att, QStringLiteral("SELECT COUNT(*) FROM EXAMESECONSULTAS")).toInt(), 40000);
+        att->detach();
+    }
+
+    // The next run ends the job and leaves only whole backups.
+    const bool parcialDeixado = !QDir(pasta.path()).entryList({QStringLiteral("*.parcial")}, QDir::Files).isEmpty();
+    const Run r = runAdmin({QStringLiteral("upgrade-database"), banco});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QCOMPARE(r.out.contains(QStringLiteral("Cópia de segurança incompleta de uma execução interrompida apagada")),
+             parcialDeixado);
+    QCOMPARE(QDir(pasta.path()).entryList({QStringLiteral("*.parcial")}, QDir::Files), QStringList());
+    {
+        auto att = firebird::Attachment::attach(params);
+        QCOMPARE(schema::pendingUpgrade(*att).steps, QStringList());
+        QCOMPARE(mensagemGuardada(*att), kMensagemPadrao.toUtf8());
+        att->detach();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

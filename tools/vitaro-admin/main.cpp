@@ -13,6 +13,7 @@
 #include "tools/vitaro-admin/Backup.h"
 #include "tools/vitaro-admin/Cid10Import.h"
 #include "tools/vitaro-admin/DemoDatabase.h"
+#include "platform/firebird/ErrorText.h"
 #include "platform/system/IniFile.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
@@ -90,6 +91,15 @@ QTextStream& err()
     return s;
 }
 
+// A failure as the user reads it: the engine's errors as a sentence in
+// Portuguese (firebird::describeError), with the engine's own text after it.
+QString told(const firebird::Error& e)
+{
+    const firebird::ErrorText t = firebird::describeError(e);
+    if (t.details.isEmpty()) return t.text;
+    return t.text + QStringLiteral("\nMensagem do Firebird: ") + t.details;
+}
+
 int usageError(const QString& message)
 {
     err() << "vitaro-admin: " << message << "\n\n" << QString::fromUtf8(kUsage);
@@ -157,7 +167,7 @@ int createDatabase(const Arguments& a)
         att->detach();
     } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível criar o banco de dados \"" << params.database << "\".\n"
-              << e.message() << '\n';
+              << told(e) << '\n';
         return 1;
     }
     out() << "Banco de dados criado: " << params.database << '\n';
@@ -169,10 +179,17 @@ int upgradeDatabase(const Arguments& a)
     if (a.positional.size() != 1) return usageError(QStringLiteral("upgrade-database pede um argumento: BANCO."));
     firebird::ConnectParams params = a.connection;
     params.database = a.positional[0];
+    const bool embedded = !admin::onServer(params.database);
     schema::UpgradeResult result;
     QString backup;
     try {
         auto att = firebird::Attachment::attach(params);
+        // Attached to an embedded database, this program alone has it open:
+        // what a killed earlier run left half-written is nobody's.
+        if (embedded) {
+            for (const QString& partial : admin::removeLeftoverPartialBackups(params.database))
+                out() << "Cópia de segurança incompleta de uma execução interrompida apagada: " << partial << '\n';
+        }
         result = schema::pendingUpgrade(*att);
         att->detach();
         if (!result.steps.isEmpty()) {
@@ -187,7 +204,7 @@ int upgradeDatabase(const Arguments& a)
     } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível atualizar o banco de dados \"" << params.database
               << "\"; nada foi alterado.\n"
-              << e.message() << '\n';
+              << told(e) << '\n';
         if (!backup.isEmpty()) err() << "A cópia de segurança feita antes fica em " << backup << '\n';
         return 1;
     }
@@ -214,7 +231,7 @@ int importCid10(const Arguments& a)
         att->detach();
         out() << rows << " códigos CID-10 importados.\n";
     } catch (const firebird::Error& e) {
-        err() << "vitaro-admin: a importação do CID-10 falhou; o catálogo não foi alterado.\n" << e.message() << '\n';
+        err() << "vitaro-admin: a importação do CID-10 falhou; o catálogo não foi alterado.\n" << told(e) << '\n';
         return 1;
     }
     return 0;
@@ -230,7 +247,7 @@ int createDemo(const Arguments& a)
         account = admin::createDemoDatabase(params, admin::shippedCid10File(), admin::shippedFindingsFolder());
     } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível criar o banco de demonstração \"" << params.database << "\".\n"
-              << e.message() << '\n';
+              << told(e) << '\n';
         return 1;
     }
     out() << "Banco de demonstração criado: " << params.database << '\n';
@@ -271,7 +288,7 @@ int appServerUser(const Arguments& a)
     } catch (const firebird::Error& e) {
         err() << "vitaro-admin: não foi possível preparar o usuário " << user << " no banco \"" << params.database
               << "\".\n"
-              << e.message() << '\n';
+              << told(e) << '\n';
         return 1;
     }
     out() << "Usuário do servidor de aplicação: " << user << " (direitos em " << objects << " objetos do banco)\n";

@@ -9,6 +9,19 @@ namespace vitaro::firebird {
 
 namespace {
 
+// A row another workstation holds (in the middle of a save, or stopped
+// there) was waited for until the lock timeout, or changed under the
+// statement: what failed was rolled back whole.
+constexpr const char* kLockSentence =
+    "Este registro está sendo alterado em outra estação de trabalho, e nada foi gravado. Aguarde um instante e "
+    "tente novamente.";
+
+// The file is open in another program whose engine keeps it to itself.
+constexpr const char* kInUseSentence =
+    "O banco de dados está aberto por outro programa (o Vitaro de uma estação, o vitaro-appserver ou o servidor "
+    "Firebird). Feche esse programa e tente novamente; um banco que o servidor Firebird mantém se abre pelo "
+    "endereço do servidor (servidor:/caminho/banco.fdb).";
+
 const char* sentenceFor(long gds)
 {
     switch (gds) {
@@ -16,8 +29,7 @@ const char* sentenceFor(long gds)
     case isc_lock_conflict:
     case isc_update_conflict:
     case isc_lock_timeout:
-        return "Este registro está sendo alterado em outra estação de trabalho. Aguarde um instante e tente "
-               "novamente.";
+        return kLockSentence;
     case isc_network_error:
     case isc_net_read_err:
     case isc_net_write_err:
@@ -123,6 +135,10 @@ ErrorText describeError(const QString& message, bool database, long gdsCode, con
     return {QString::fromUtf8(sentenceFor(gdsCode)), message};
 }
 
-ErrorText describeError(const Error& e) { return describeError(e.message(), e.isDatabaseError(), e.gdsCode()); }
+ErrorText describeError(const Error& e)
+{
+    if (e.isDatabaseError() && e.isDatabaseInUse()) return {QString::fromUtf8(kInUseSentence), e.message()};
+    return describeError(e.message(), e.isDatabaseError(), e.gdsCode());
+}
 
 }  // namespace vitaro::firebird

@@ -4,8 +4,9 @@
 // insuficiente ...') is shown as its own message alone, without the
 // engine's lines around it ("exception 1", the exception's name, "At
 // procedure ... line: 36"). The other errors of the engine (a row another
-// workstation holds, the connection lost, a rule of the schema) become a
-// short sentence in Portuguese; the engine's own text stays available as
+// workstation holds: nothing of what met it was saved; the connection
+// lost; a rule of the schema; a database file another program holds)
+// become a short sentence in Portuguese; the engine's own text stays available as
 // the details, for the box's details part and the log. What is not the
 // engine's (this system's own sentences, a failure of the remote link) is
 // shown as it is. Remote errors carry the engine's text and code from the

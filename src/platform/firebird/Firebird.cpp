@@ -56,6 +56,17 @@ bool connectionLost(const intptr_t* v)
     return false;
 }
 
+// Whether the status vector says the file is held by another engine.
+bool databaseInUse(const intptr_t* v)
+{
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds && v[1] == isc_already_opened) return true;
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 Error errorFrom(const FbException& e)
 {
     char buf[2048];
@@ -66,6 +77,7 @@ Error errorFrom(const FbException& e)
     const int sqlcode = int(isc_sqlcode(v));
     Error error(QString::fromLatin1(buf), true, gds, sqlcode);
     error.setConnectionLost(connectionLost(v));
+    error.setDatabaseInUse(databaseInUse(v));
     return error;
 }
 
@@ -326,7 +338,9 @@ std::unique_ptr<Attachment> Attachment::create(const ConnectParams& params, int 
         }
         dpb->dispose();
         prov->release();
-        return std::unique_ptr<Attachment>(new Attachment(att, params.database));
+        std::unique_ptr<Attachment> a(new Attachment(att, params.database));
+        a->m_lockTimeout = params.lockTimeoutSeconds;
+        return a;
     });
 }
 

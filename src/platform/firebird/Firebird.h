@@ -31,6 +31,12 @@ class IMessageMetadata;
 
 namespace vitaro::firebird {
 
+// Seconds a statement waits for a row another transaction holds (another
+// workstation in the middle of a save, or one that stopped there) before it
+// gives up with a lock conflict: the desktop's default (EsperaBloqueio of
+// Vitaro.ini) and the application server's (EsperaBloqueio of its file).
+constexpr int kDefaultLockTimeoutSeconds = 20;
+
 class Error : public std::exception {
 public:
     // database: the error came from Firebird (gdsCode and sqlCode are set);
@@ -45,6 +51,11 @@ public:
     // or the database was shut down. Nothing more can run on it.
     bool isConnectionLost() const { return m_connectionLost; }
     void setConnectionLost(bool lost) { m_connectionLost = lost; }
+    // The database file is open in another program whose engine keeps it
+    // to itself (an embedded Vitaro, a tool, a Firebird server): nothing
+    // could be attached.
+    bool isDatabaseInUse() const { return m_databaseInUse; }
+    void setDatabaseInUse(bool inUse) { m_databaseInUse = inUse; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 
 private:
@@ -54,6 +65,7 @@ private:
     long m_gdsCode;
     int m_sqlCode;
     bool m_connectionLost = false;
+    bool m_databaseInUse = false;
 };
 
 enum class SqlType {
@@ -82,8 +94,9 @@ struct ConnectParams {
     QString role;
     int connectTimeoutSeconds = 15;
     // Seconds a statement waits for a row another transaction holds before
-    // it fails with a lock conflict; 0 waits as long as it takes.
-    int lockTimeoutSeconds = 0;
+    // it fails with a lock conflict; 0 waits as long as it takes (nothing
+    // of the program asks for that).
+    int lockTimeoutSeconds = kDefaultLockTimeoutSeconds;
 };
 
 // How a column's value lies in a row of a result set, for readers that copy
@@ -218,7 +231,7 @@ private:
     explicit Attachment(Firebird::IAttachment* att, QString database) : m_att(att), m_database(std::move(database)) {}
     Firebird::IAttachment* m_att;
     QString m_database;
-    int m_lockTimeout = 0;
+    int m_lockTimeout = kDefaultLockTimeoutSeconds;
 };
 
 // Text conversions between QString and the database's ISO8859_1.

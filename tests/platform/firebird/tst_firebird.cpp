@@ -611,7 +611,8 @@ void TestFirebird::errorsAsUsersSeeThem_data()
     QTest::newRow("the exception's own text") << "EXECUTE PROCEDURE P_RECUSA" << "Operação inválida: saldo insuficiente";
     QTest::newRow("row held by another transaction") << "UPDATE TIPOS SET VC = 'b' WHERE ID = 1"
                                                       << "Este registro está sendo alterado em outra estação de "
-                                                         "trabalho. Aguarde um instante e tente novamente.";
+                                                         "trabalho, e nada foi gravado. Aguarde um instante e tente "
+                                                         "novamente.";
     QTest::newRow("duplicate key") << "INSERT INTO TIPOS (ID) VALUES (1)" << "Já existe um registro com este mesmo código.";
     QTest::newRow("not null") << "INSERT INTO TIPOS (ID, NN) VALUES (2, NULL)"
                               << "Um campo obrigatório não foi preenchido ou tem um valor não permitido.";
