@@ -351,17 +351,16 @@ private slots:
         QCOMPARE(m_msgs->last(), QStringLiteral("Erro ao editar o registro!!! \r\nAnote a mensagem abaixo e a envie "
                                                 "para a Corvel:\r\n") + kOutraEstacao);
         QVERIFY2(esperou >= 900 && esperou < 20000, qPrintable(QString::number(esperou)));
+        // What was typed stays on screen, the record still in editing.
+        DataSet* pacientes = m_estacao.dm->TBPacientes;
+        QVERIFY(pacientes->isEditing());
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("nome"))->text(), QStringLiteral("MARIA DA SILVA"));
         outra.solta(true);
         QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
                  QStringLiteral("MARIA DA OUTRA"));
 
+        // Once the other let go, the same "Grava" saves what was typed.
         m_msgs->clear();
-        DataSet* pacientes = m_estacao.dm->TBPacientes;
-        if (pacientes->isEditing()) pacientes->cancel();
-        pacientes->close();
-        pacientes->open();
-        QVERIFY(pacientes->locate(QStringLiteral("CODIGO"), QStringLiteral("1")));
-        test::typeText(w, QStringLiteral("nome"), QStringLiteral("MARIA DA SILVA"));
         test::click(w, QStringLiteral("Grava"));
         QCOMPARE(m_msgs->texts(), QStringList());
         QCOMPARE(scalar(QStringLiteral("SELECT NOME FROM PACIENTES WHERE CODIGO = '1'")).toString(),
