@@ -288,7 +288,8 @@ private slots:
     }
 
     // Microbiology with only the Baar test on sputum: that section alone;
-    // with ectoparasites, their findings lines with the list's formatting.
+    // with ectoparasites, their findings lines with the list's formatting
+    // (a lone last character read as nothing, without a word).
     void microbiologia()
     {
         const int so = pedido(QStringLiteral("Microbiologia"), 4);
@@ -305,7 +306,7 @@ private slots:
 
         const int ecto = pedido(QStringLiteral("Microbiologia"), 4);
         resultado(QStringLiteral("MICROBIOLOGIA"), ecto, {"ECTOPARASITAS", "OBSMICROBIOLOGIA"},
-                  {QStringLiteral("02-05"), QStringLiteral("Repetir em 30 dias.")});
+                  {QStringLiteral("02-05-1"), QStringLiteral("Repetir em 30 dias.")});  // the lone "1" names no line
         QStringList avisos;
         doc = prepara(4, ecto, &avisos);
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
@@ -419,17 +420,35 @@ private slots:
         }
     }
 
-    // A findings field that does not convert: the conversion message, no
-    // preview. Codes not found and an empty list: the report prints, and a
-    // message says what was left out.
+    // Whatever a findings field holds, its result prints from the exam page:
+    // a lone last character names no line and is not read, silently (as
+    // stored from the entry window, "04-1"); a piece that is no number is
+    // left out and told, the field named by the caption the user sees.
+    // Codes not found and an empty list: the report prints, and a message
+    // says what was left out.
     void laudosComProblema()
     {
+        const int sobra = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), sobra, {"PARASITOLOGICOMIF"}, {QStringLiteral("04-1")});
+        report::Document doc = peloBotao(sobra);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
+        QCOMPARE(doc.pageCount(), 1);
+        auto mif = doc.pages.front().itemsOf(QStringLiteral("PARASITOLOGICOMIF"));
+        QCOMPARE(mif.size(), size_t(1));
+        QCOMPARE(mif.front()->text, QStringLiteral("04 - Sarcoptes scabiei"));
+
         const int ruim = pedido(QStringLiteral("Parasitológico"), 5);
-        resultado(QStringLiteral("PARASITOLOGICO"), ruim, {"PARASITOLOGICOMIF"}, {QStringLiteral("02-x5")});
-        report::Document doc = peloBotao(ruim);
-        QVERIFY(doc.isEmpty());
-        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'x5' não é um valor inteiro válido")});
-        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
+        resultado(QStringLiteral("PARASITOLOGICO"), ruim, {"PARASITOLOGICOMIF"}, {QStringLiteral("02-x5-05")});
+        doc = peloBotao(ruim);
+        QCOMPARE(doc.pageCount(), 1);
+        mif = doc.pages.front().itemsOf(QStringLiteral("PARASITOLOGICOMIF"));
+        QCOMPARE(mif.size(), size_t(1));
+        QCOMPARE(mif.front()->text, QStringLiteral("02 - Ascaris lumbricoides\n05 - Entamoeba coli"));
+        emPdf(doc, QStringLiteral("parasitologico-trecho-ilegivel"));
+        QCOMPARE(m_msgs->texts(),
+                 QStringList{QStringLiteral("O trecho \"x5\" de \"Parasitológico de Fezes - MIF\" (02-x5-05) não é um "
+                                            "número de linha da lista de laudos e não foi impresso.")});
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Warning);
 
         m_msgs->clear();
         const int fora = pedido(QStringLiteral("Parasitológico"), 5);
@@ -438,8 +457,9 @@ private slots:
         QCOMPARE(doc.pageCount(), 1);
         QVERIFY(textos(doc).contains(QStringLiteral("03 - Giardia lamblia")));
         QCOMPARE(m_msgs->texts(),
-                 QStringList{QStringLiteral("Os códigos 02, 09 de PARASITOLOGICO não foram encontrados na lista de "
-                                            "laudos \"Parasitológico.rtf\" (na ordem em que vêm) e não foram impressos.")});
+                 QStringList{QStringLiteral("Os códigos 02, 09 de \"Parasitológico de Fezes\" não foram encontrados na "
+                                            "lista de laudos \"Parasitológico.rtf\" (na ordem em que vêm) e não foram "
+                                            "impressos.")});
 
         m_msgs->clear();
         escreve(QStringLiteral("Parasitológico.rtf"), QByteArray());
@@ -448,7 +468,7 @@ private slots:
         QVERIFY(textos(doc).contains(QStringLiteral("Parasitológico de Fezes")));
         QCOMPARE(m_msgs->texts(),
                  QStringList{QStringLiteral("A lista de laudos \"Parasitológico.rtf\" está vazia: os laudos de "
-                                            "PARASITOLOGICO (03-02-09) não foram impressos.")});
+                                            "\"Parasitológico de Fezes\" (03-02-09) não foram impressos.")});
 
         // A list that is not rich text: the file's error, no preview.
         m_msgs->clear();
