@@ -648,14 +648,20 @@ struct RelResultados::Montagem {
               QStringLiteral("/mm³"), QStringLiteral("###,###"), {}, {QStringLiteral("150.000 a 450.000 / mm³")}},
              g.plaquetas},
         };
-        double y = 0;
-        for (const Grupo& grupo : grupos) {
-            const size_t antes = d->elements().size();
-            y = poeSecao(d, ds, grupo.secao, y);
+        // Each group a band of its own, moved whole to the next page when it
+        // does not fit: the member starts on the page the one before ended
+        // with its heading and first group (TS) at least, and goes on over
+        // the next page as far as it needs. The last group keeps the
+        // observation box on its page.
+        d->linkWithNext = false;
+        Band* b = d;
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            if (i > 0) b = d->addChild(0, QStringLiteral("Grupo%1").arg(i + 1));
+            b->height = poeSecao(b, ds, grupos[i].secao, 0);
             // A group not shown leaves its place blank.
-            for (size_t i = antes; i < d->elements().size(); ++i) d->elements()[i]->visible = grupo.mostra;
+            for (const auto& e : b->elements()) e->visible = grupos[i].mostra;
         }
-        d->height = y;
+        b->linkWithNext = true;
         caixa(d, ds, QStringLiteral("OBSCOAGULOGRAMA"));
         rodape(*r);
         guarda(r);

@@ -599,7 +599,8 @@ private slots:
 
     // The pieces of a composite result stay together whatever the length of
     // the observations before them: a member's heading, values and last
-    // reference line on one page, each page with one header (logo, page
+    // reference line on one page (the coagulogram's heading with its first
+    // group, each of its groups whole), each page with one header (logo, page
     // number, patient) and one clinician's footer, the page numbers in order.
     void compostosInteiros_data()
     {
@@ -627,7 +628,11 @@ private slots:
                        QStringLiteral("O Positivo")});
             pecas = {{QStringLiteral("HEMATOLOGIA"), QStringLiteral("80 a 1000")},
                      {QStringLiteral("VHS (Velocidade de Hemossedimentação)"), QStringLiteral("Criança:")},
-                     {QStringLiteral("COAGULOGRAMA"), QStringLiteral("150.000 a 450.000 / mm³")},
+                     {QStringLiteral("COAGULOGRAMA"), QStringLiteral("1 a 3 minutos")},
+                     {QStringLiteral("TC (Tempo de Coagulação)"), QStringLiteral("5 a 12 minutos")},
+                     {QStringLiteral("RC (Retração do Coágulo)"), QStringLiteral("1 a 24 %")},
+                     {QStringLiteral("PL (Prova do Laço)"), QStringLiteral("Negativo a Positivo (+)")},
+                     {QStringLiteral("Plaquetas"), QStringLiteral("150.000 a 450.000 / mm³")},
                      {QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"), QStringLiteral("O Positivo")}};
         } else {
             resultado(QStringLiteral("BIOQUIMICA"), exame,
@@ -666,6 +671,58 @@ private slots:
                 if ((tipo == 2) == (QByteArray(m) == "Hemograma" || QByteArray(m) == "VHS" || QByteArray(m) == "Coagulograma"))
                     QVERIFY(todos.contains(QStringLiteral("%1 linha %2 da observação").arg(QString::fromUtf8(m)).arg(i)));
         emPdf(doc, QStringLiteral("composto-%1-%2").arg(tipo).arg(obs));
+    }
+
+    // The coagulogram after a complete blood count whose observation grows
+    // line by line: its heading "COAGULOGRAMA" never ends a page without
+    // its first group (TS), each group prints whole on one page, and the
+    // coagulogram starts on the page the observation box left room on
+    // whenever its heading and first group fit there (the groups after them
+    // go on to the next page), so no half page is left empty before it.
+    void coagulogramaComSeuCabecalho()
+    {
+        const int exame = pedido(QStringLiteral("Hematologia"), 2);
+        resultado(QStringLiteral("HEMOGRAMA"), exame,
+                  {"ERITROCITOS", "HEMOGLOBINA", "CONTAGEMGLOBAL", "N6", "SEGMENTADOS", "COAGULOGRAMATS",
+                   "COAGULOGRAMATC", "COAGULOGRAMAPLAQUETAS", "OBSCOAGULOGRAMA"},
+                  {4.5, 13, 7500, 60, 4500, 2, 8, 250000, QStringLiteral("Amostra coagulada.")});
+        const QVector<QPair<QString, QString>> grupos = {
+            {QStringLiteral("COAGULOGRAMA"), QStringLiteral("1 a 3 minutos")},
+            {QStringLiteral("TS (Tempo de Sangria)"), QStringLiteral("1 a 3 minutos")},
+            {QStringLiteral("TC (Tempo de Coagulação)"), QStringLiteral("5 a 12 minutos")},
+            {QStringLiteral("Plaquetas"), QStringLiteral("150.000 a 450.000 / mm³")},
+            {QStringLiteral("Plaquetas"), QStringLiteral("Amostra coagulada.")}};
+        bool dividido = false;
+        for (int n = 0; n <= 30; n += 2) {
+            m_fx->exec(QStringLiteral("UPDATE HEMOGRAMA SET OBSERVACAO = ? WHERE EXAMENUM = ?"),
+                       {linhas(n, QStringLiteral("Hemograma")), exame});
+            const report::Document doc = prepara(2, exame);
+            const QString caso = QStringLiteral("%1 linhas de observação").arg(n);
+            for (const auto& [titulo, linha] : grupos)
+                QVERIFY2(paginaDe(doc, titulo) > 0 && paginaDe(doc, titulo) == paginaDe(doc, linha),
+                         qPrintable(caso + QStringLiteral(": ") + titulo + QStringLiteral(" / ") + linha));
+            const int inicio = paginaDe(doc, QStringLiteral("COAGULOGRAMA"));
+            if (!dividido && paginaDe(doc, QStringLiteral("Plaquetas")) > inicio) {
+                dividido = true;
+                emPdf(doc, QStringLiteral("coagulograma-dividido"));
+            }
+            if (inicio == 1) continue;
+            // Moved on: the page before had no room for the heading and TS.
+            const report::Page& antes = doc.pages[size_t(inicio - 2)];
+            const report::Page& pagina = doc.pages[size_t(inicio - 1)];
+            double fim = 0, rodape = 1e9;
+            for (const report::PageItem& it : antes.items)
+                (it.band == report::BandType::PageFooter ? rodape = std::min(rodape, it.rect.top())
+                                                          : fim = std::max(fim, it.rect.bottom()));
+            const double precisa = pagina.findText(QStringLiteral("1 a 3 minutos"))->rect.bottom() -
+                                   pagina.findText(QStringLiteral("COAGULOGRAMA"))->rect.top();
+            // (the band around them is a few millimetres taller than the
+            // lines themselves)
+            QVERIFY2(rodape - fim < precisa + 3, qPrintable(caso));
+        }
+        // Some length of observation leaves room for the heading and the
+        // first groups only: the coagulogram goes on over two pages.
+        QVERIFY(dividido);
     }
 
     // The biochemistry prints each cholesterol fraction under its own
