@@ -1,5 +1,6 @@
 #include "laboratory/FMicrobiologia.h"
 
+#include "laboratory/Resultados.h"
 #include "platform/ui/DataControls.h"
 
 #include <QGridLayout>
@@ -26,7 +27,7 @@ TMicrobiologia::TMicrobiologia(QWidget* parent) : JanelaExame(4, QStringLiteral(
         edit(QStringLiteral("fungosDescamacao"), QStringLiteral("PESQUISAPARAFUNGOS2"), 200));
     ui::DBEdit* ecto = edit(QStringLiteral("DBEditEctoparasitas"), QStringLiteral("ECTOPARASITAS"), 420);
     ecto->setToolTip(dicaLaudos());
-    poe(g, 5, 0, QStringLiteral("Pesq. de Ectoparasitas"), ecto);
+    poe(g, 5, 0, legendaLaudo(QStringLiteral("ECTOPARASITAS")), ecto);
     verTabelaLaudos = linkLaudos(QStringLiteral("verTabelaLaudos"), QStringLiteral("Clique para ver a tabela"),
                          QStringLiteral("TLaudoMicrobiologia"));
     g->addWidget(verTabelaLaudos, 6, 1, Qt::AlignLeft);

@@ -648,14 +648,20 @@ struct RelResultados::Montagem {
               QStringLiteral("/mm³"), QStringLiteral("###,###"), {}, {QStringLiteral("150.000 a 450.000 / mm³")}},
              g.plaquetas},
         };
-        double y = 0;
-        for (const Grupo& grupo : grupos) {
-            const size_t antes = d->elements().size();
-            y = poeSecao(d, ds, grupo.secao, y);
+        // Each group a band of its own, moved whole to the next page when it
+        // does not fit: the member starts on the page the one before ended
+        // with its heading and first group (TS) at least, and goes on over
+        // the next page as far as it needs. The last group keeps the
+        // observation box on its page.
+        d->linkWithNext = false;
+        Band* b = d;
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            if (i > 0) b = d->addChild(0, QStringLiteral("Grupo%1").arg(i + 1));
+            b->height = poeSecao(b, ds, grupos[i].secao, 0);
             // A group not shown leaves its place blank.
-            for (size_t i = antes; i < d->elements().size(); ++i) d->elements()[i]->visible = grupo.mostra;
+            for (const auto& e : b->elements()) e->visible = grupos[i].mostra;
         }
-        d->height = y;
+        b->linkWithNext = true;
         caixa(d, ds, QStringLiteral("OBSCOAGULOGRAMA"));
         rodape(*r);
         guarda(r);
@@ -892,33 +898,48 @@ const char* const kParasitologico =
 const char* const kContaImpressao =
     "UPDATE EXAMESECONSULTAS SET NUMEROIMPRESSAO = COALESCE(NUMEROIMPRESSAO, 0) + 1 WHERE SEQUENCIAL = :SEQUENCIAL";
 
-// The findings text of a field, from the list of that name; what is left out
-// is told in `avisos`.
+// The findings text of a field, from the list of that name; what is left
+// out is told in `avisos`, naming the field by its caption. Whatever the
+// field holds, the report prints.
 std::shared_ptr<const QTextDocument> laudoDe(DataSet* ds, const QString& campo, const QString& lista,
                                              QStringList* avisos)
 {
     const dataset::Field* f = ds->findField(campo);
     const QString codigos = f ? f->asString() : QString();
-    const QVector<int> numeros = codigosLaudo(codigos);  // a malformed field ends the preparation here
+    const QString legenda = legendaLaudo(campo);
+    auto aviso = [avisos](const QString& t) {
+        if (avisos) avisos->append(t);
+    };
+    const CodigosLaudo lidos = codigosLaudo(codigos);
+    if (!lidos.ilegiveis.isEmpty()) {
+        QStringList p;
+        for (const QString& i : lidos.ilegiveis) p << QLatin1Char('"') + i + QLatin1Char('"');
+        const QString texto = p.size() == 1 ? QStringLiteral("O trecho %1 de \"%2\" (%3) não é um número de linha da "
+                                                             "lista de laudos e não foi impresso.")
+                                            : QStringLiteral("Os trechos %1 de \"%2\" (%3) não são números de linha "
+                                                             "da lista de laudos e não foram impressos.");
+        aviso(texto.arg(p.join(QStringLiteral(", ")), legenda, codigos));
+    }
+    const QVector<int>& numeros = lidos.numeros;
     QTextDocument documento;
     const QString arquivo = arquivoLaudos(lista);
     const bool vazio = !arquivo.isEmpty() && QFileInfo(arquivo).size() == 0;
     if (!vazio) leLaudos(lista, documento);
     if (vazio || documento.toPlainText().trimmed().isEmpty()) {
-        if (avisos && !numeros.isEmpty())
-            avisos->append(QStringLiteral("A lista de laudos \"%1\" está vazia: os laudos de %2 (%3) não foram impressos.")
-                               .arg(lista, campo, codigos));
+        if (!numeros.isEmpty())
+            aviso(QStringLiteral("A lista de laudos \"%1\" está vazia: os laudos de \"%2\" (%3) não foram impressos.")
+                      .arg(lista, legenda, codigos));
         auto vazioDoc = std::make_shared<QTextDocument>();
         return vazioDoc;
     }
     documento.setDefaultFont(normal());
     const LaudoComposto c = comporLaudo(documento, numeros);
-    if (avisos && !c.ausentes.isEmpty()) {
+    if (!c.ausentes.isEmpty()) {
         QStringList n;
         for (int a : c.ausentes) n << QStringLiteral("%1").arg(a, 2, 10, QLatin1Char('0'));
-        avisos->append(QStringLiteral("Os códigos %1 de %2 não foram encontrados na lista de laudos \"%3\" (na ordem "
-                                      "em que vêm) e não foram impressos.")
-                           .arg(n.join(QStringLiteral(", ")), campo, lista));
+        aviso(QStringLiteral("Os códigos %1 de \"%2\" não foram encontrados na lista de laudos \"%3\" (na ordem "
+                             "em que vêm) e não foram impressos.")
+                  .arg(n.join(QStringLiteral(", ")), legenda, lista));
     }
     return c.texto;
 }
@@ -983,7 +1004,7 @@ report::Printable* RelResultados::prepara(int tipo, int exame, QStringList* avis
     // The footer names the clinician the request sends the result to, or nobody.
     m_clinico = core::relatorios::clinico(m_janela.ZCorpoClinico, patients::valorDoPedido("MEDICO"));
 
-    // Findings texts first: a malformed field or an unreadable list stops here.
+    // Findings texts first: an unreadable list stops here.
     std::shared_ptr<const QTextDocument> ecto;
     QVector<std::shared_ptr<const QTextDocument>> parasitas(3);
     if (tipo == 4) {

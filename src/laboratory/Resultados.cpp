@@ -8,23 +8,44 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <optional>
+
 namespace vitaro::laboratory {
 
-QVector<int> codigosLaudo(const QString& codigos)
+CodigosLaudo codigosLaudo(const QString& codigos)
 {
-    QVector<int> lista;
-    // Pieces start at every third character: two characters of the code,
-    // one of separator.
-    for (qsizetype i = 0; i < codigos.size(); i += 3) {
+    CodigosLaudo r;
+    // Pieces start at every third character (two of the code, one of
+    // separator) before the last character.
+    for (qsizetype i = 0; i + 1 < codigos.size(); i += 3) {
         const QString peca = codigos.mid(i, 2);
-        if (peca.size() < 2) {
-            // A last piece of one character is no code of two digits; it is
-            // told rather than left out of the printed text.
-            throw dataset::DataSetError(QStringLiteral("'%1' não é um valor inteiro válido").arg(peca));
+        std::optional<int> n;
+        try {
+            n = dataset::textToInteger(peca);
+        } catch (const dataset::DataSetError&) {
         }
-        lista.append(dataset::requiredInteger(peca));
+        if (n) r.numeros.append(*n);
+        else r.ilegiveis.append(peca);
     }
-    return lista;
+    return r;
+}
+
+const QVector<CampoLaudo>& camposLaudo()
+{
+    static const QVector<CampoLaudo> campos = {
+        {"ECTOPARASITAS", "Pesq. de Ectoparasitas"},
+        {"PARASITOLOGICO", "Parasitológico de Fezes"},
+        {"PARASITOLOGICOMIF", "Parasitológico de Fezes - MIF"},
+        {"PARASITOLOGICOSWAB", "Parasitológico de Fezes (Anal SWAB)"},
+    };
+    return campos;
+}
+
+QString legendaLaudo(const QString& campo)
+{
+    for (const CampoLaudo& c : camposLaudo())
+        if (campo == QLatin1String(c.campo)) return QString::fromUtf8(c.legenda);
+    return campo;
 }
 
 LaudoComposto comporLaudo(const QTextDocument& lista, const QVector<int>& codigos)

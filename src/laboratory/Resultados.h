@@ -9,6 +9,7 @@
 // are empty, a stored 0 is a value.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -24,13 +25,29 @@ namespace vitaro::laboratory {
 
 // ----- findings text
 
-// The line numbers of a findings field: pieces of two characters, each a
-// whole number, separated by one character of any kind ("02-05", "02 05",
-// "02;05"); a separator after the last piece is allowed. A piece that is no
-// number, and a last piece of a single character, throw dataset::DataSetError
-// with the conversion message ("'x5' não é um valor inteiro válido"). An
-// empty text has no codes.
-QVector<int> codigosLaudo(const QString& codigos);
+// The line numbers a findings field names: two characters from the 1st,
+// 4th, 7th ... character on, as long as that character comes before the
+// text's last one ("02-05", "02 05", "02;05" name lines 2 and 5). A last
+// piece of one character is thus not read ("06-1" names line 6 alone, "5"
+// no line), nor is a separator at the end. A piece that is no whole number
+// ("x5") names no line either: it is kept, as stored, in `ilegiveis`, so
+// that the print can say so; nothing a field holds stops a print.
+struct CodigosLaudo {
+    QVector<int> numeros;
+    QStringList ilegiveis;
+};
+CodigosLaudo codigosLaudo(const QString& codigos);
+
+// The findings fields, each with the caption the entry windows show it under
+// (what the messages about a field call it): ECTOPARASITAS of the
+// microbiology, the three fields of the parasitology.
+struct CampoLaudo {
+    const char* campo;
+    const char* legenda;  // UTF-8
+};
+const QVector<CampoLaudo>& camposLaudo();
+// The caption of a findings field (the field's name when it is none).
+QString legendaLaudo(const QString& campo);
 
 // The findings text of a field: for each code in turn, the line of that
 // number in the list (its paragraphs counted from 1) is searched in the

@@ -33,14 +33,6 @@ const char* const kForaDoPeriodo =
 
 }  // namespace
 
-QDate dataDaCaixa(const ui::MaskEdit* caixa)
-{
-    const QString texto = caixa->fullText();
-    const std::optional<QDate> d = dataset::textToDate(texto);  // throws for no date
-    if (!d) throw dataset::DataSetError(QStringLiteral("'%1' não é uma data válida").arg(texto));
-    return *d;
-}
-
 JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui::Form(parent), m_def(def)
 {
     setObjectName(def.objectName);
@@ -48,27 +40,19 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     setFixedFrame();
     auto* raiz = new QVBoxLayout(this);
 
-    // The period.
-    auto* periodo = new QGroupBox(QStringLiteral("Período a pesquisar"), this);
-    periodo->setObjectName(QStringLiteral("periodo"));
-    auto* linhaPeriodo = new QHBoxLayout(periodo);
-    auto caixaData = [&](const char* nome, const char* rotulo) {
-        auto* l = new QLabel(QString::fromUtf8(rotulo), periodo);
-        auto* e = new ui::MaskEdit(dataset::masks::Date, periodo);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setMaxLength(10);
-        l->setBuddy(e);
-        linhaPeriodo->addWidget(l);
-        linhaPeriodo->addWidget(e);
-        return e;
-    };
-    dataInicial = caixaData("dataInicial", "Data Inicial");
-    dataFinal = caixaData("dataFinal", "Data Final");
+    // The period, with the search button beside its boxes.
+    periodo = ui::addPeriodBoxes(this, QStringLiteral("Período a pesquisar"), QStringLiteral("dataInicial"),
+                                 QStringLiteral("dataFinal"), QStringLiteral("Data Final"),
+                                 QStringLiteral("Data Inicial"));
+    periodo.group->setObjectName(QStringLiteral("periodo"));
+    periodo.reversedMessage = dataset::kPeriodoInvertido;
+    dataInicial = periodo.from;
+    dataFinal = periodo.to;
     executarPesquisa =
-        ui::makeButton(periodo, QStringLiteral("executarPesquisa"), QStringLiteral("Executar a Pesquisa"));
-    linhaPeriodo->addWidget(executarPesquisa);
-    linhaPeriodo->addStretch();
-    raiz->addWidget(periodo);
+        ui::makeButton(periodo.group, QStringLiteral("executarPesquisa"), QStringLiteral("Executar a Pesquisa"));
+    auto* linhaPeriodo = static_cast<QBoxLayout*>(periodo.group->layout());
+    linhaPeriodo->insertWidget(linhaPeriodo->indexOf(dataFinal) + 1, executarPesquisa);
+    raiz->addWidget(periodo.group);
 
     gradePeriodo = ui::makeGrid(this, QStringLiteral("gradePeriodo"), def.source, def.columns);
     gradePeriodo->setMinimumHeight(150);
@@ -119,12 +103,14 @@ void JanelaPeriodo::FormCreate()
     fixSizeAndCenter();
 }
 
-// A change being typed is saved or dropped as the user says first (Esc keeps
-// it pending and the list as it is). The period is read before the list
-// closes: a period that is no date is told and the list keeps the rows of
-// the last period searched, so that the window's buttons still work on it.
+// The period is read first: one that is no period is told and nothing else
+// happens. Then a change being typed is saved or dropped as the user says
+// (Esc keeps it pending and the list as it is). The list of the last period
+// searched stays until the new one opens, so that the window's buttons
+// still work on it.
 void JanelaPeriodo::executarPesquisaClick()
 {
+    const dataset::Period p = periodo.period();
     DataSet* ds = dataSet();
     if (ds->isEditing()) {
         const int resposta = ui::askSaveChanges(system::u8(ui::kSalvarAlteracoesSemEspaco));
@@ -133,18 +119,17 @@ void JanelaPeriodo::executarPesquisaClick()
         else BtnCancelaClick();
         if (ds->isEditing()) return;  // it could not be saved
     }
-    const QDate inicial = dataDaCaixa(dataInicial);
-    const QDate final_ = dataDaCaixa(dataFinal);
     ds->close();
-    ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(inicial);
-    ds->paramByName(QStringLiteral("DATAFINAL")).setValue(final_);
+    ds->paramByName(QStringLiteral("DATAINICIAL")).setValue(p.from);
+    ds->paramByName(QStringLiteral("DATAFINAL")).setValue(p.to);
     ds->open();
 }
 
 void JanelaPeriodo::BtnNovoClick() { m_botoes->novo(); }
 
 // A new row: saved, then told when its date lies outside the period, and the
-// period searched again. An edited row is only saved.
+// period searched again; a period that is no period is told first and the
+// row stays as typed, not saved. An edited row is only saved.
 void JanelaPeriodo::BtnGravaClick()
 {
     DataSet* ds = dataSet();
@@ -153,6 +138,7 @@ void JanelaPeriodo::BtnGravaClick()
         m_botoes->grava();
         return;
     }
+    const dataset::Period p = periodo.period();
     const int antes = ds->recordCount();
     ds->post();  // applied at once; a refusal is told and the row stays in editing as typed
     if (ds->isEditing()) {
@@ -162,13 +148,7 @@ void JanelaPeriodo::BtnGravaClick()
     const bool gravado = ds->recordCount() == antes + 1;
     if (gravado) {
         const QDate dia = ds->fieldByName(QStringLiteral("DATA"))->asDate();
-        bool fora = true;
-        try {
-            fora = dia < dataDaCaixa(dataInicial) || dia > dataDaCaixa(dataFinal);
-        } catch (const dataset::DataSetError&) {
-            // a period that is no date lists nothing
-        }
-        if (fora) ui::showMessage(system::u8(kForaDoPeriodo));
+        if (dia < p.from || dia > p.to) ui::showMessage(system::u8(kForaDoPeriodo));
     }
     executarPesquisaClick();
     m_botoes->update();

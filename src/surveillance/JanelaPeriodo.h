@@ -5,11 +5,16 @@
 // and today) and "Executar a Pesquisa"; the list; the record buttons Novo,
 // Grava, Cancela, Exclui and "&Fechar"; the record's fields below.
 //
-// A new row dated outside the period is saved and then announced as not
-// listed; the list is searched again after every new row. Closing with a
-// change pending asks whether to save it.
+// The period is read as the report windows read theirs (ui::PeriodBoxes):
+// a box without a date, or an end before the start ("A data final do período
+// é anterior à data inicial!!!"), is told before anything else is done, the
+// list keeping the rows of the last period searched. A new row dated outside
+// the period is saved and then announced as not listed; the list is searched
+// again after every new row. Closing with a change pending asks whether to
+// save it.
 
 #include "platform/ui/Form.h"
+#include "platform/ui/PeriodBoxes.h"
 #include "platform/ui/RecordButtonRow.h"
 #include "platform/ui/RecordWindow.h"
 #include "platform/ui/Forward.h"
@@ -35,8 +40,9 @@ class JanelaPeriodo : public ui::Form {
 public:
     explicit JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent = nullptr);
 
-    ui::MaskEdit* dataInicial = nullptr;
-    ui::MaskEdit* dataFinal = nullptr;
+    ui::PeriodBoxes periodo;             // "Período a pesquisar"
+    ui::MaskEdit* dataInicial = nullptr;  // periodo.from, "Data Inicial"
+    ui::MaskEdit* dataFinal = nullptr;    // periodo.to, "Data Final"
     QPushButton* executarPesquisa = nullptr;
     ui::DBGrid* gradePeriodo = nullptr;
     ui::RecordButtonRow linhaRegistro;  // BtnNovo, BtnGrava, BtnCancela, BtnExclui
@@ -72,9 +78,5 @@ private:
     ui::RecordButtons* m_botoes = nullptr;
     QMap<QString, QPushButton*> m_extras;
 };
-
-// The text of a date box as a date; a box without a valid date throws the
-// conversion error ("'31/02/2024' não é uma data válida").
-QDate dataDaCaixa(const ui::MaskEdit* caixa);
 
 }  // namespace vitaro::surveillance

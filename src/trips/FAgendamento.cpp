@@ -81,7 +81,9 @@ TAgendamento::TAgendamento(QWidget* parent) : ui::Form(parent), m_dados(this)
 
     quadro = new ui::DBGrid(this);
     quadro->setObjectName(QStringLiteral("quadro"));
-    quadro->setMinimumSize(620, 420);
+    // Wide enough for the usual names beside the car; longer ones give up
+    // room to it (the grid keeps its pick-list column in view).
+    quadro->setMinimumSize(860, 420);
     raiz->addWidget(quadro, 1);
     quadro->installEventFilter(this);
 

@@ -310,7 +310,8 @@ private slots:
     }
 
     // Alt+G ("&Gravar o exame") with letters in a number box: the
-    // conversion error once, and the window stays on that box: the button
+    // conversion error once, though the box takes the focus while it is
+    // open as a real one does, and the window stays on that box: the button
     // is not pressed, so no second box and no "Gravar os dados do exame
     // ???" follow. Corrected, the same keys save the result and close.
     void saveKeysOverLettersTellOnce_data()
@@ -318,15 +319,24 @@ private slots:
         QTest::addColumn<QString>("descricao");
         QTest::addColumn<QString>("janela");
         QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("letras");
         QTest::addColumn<QString>("campo");  // table.column
-        QTest::newRow("blood count") << "Hematologia" << "THemograma" << "contagemGlobal" << "HEMOGRAMA.CONTAGEMGLOBAL";
-        QTest::newRow("biochemistry") << "Bioquímica" << "TBioquimica" << "DBEditGLICEMIA" << "BIOQUIMICA.GLICEMIA";
+        QTest::newRow("blood count") << "Hematologia" << "THemograma" << "contagemGlobal" << "12a"
+                                     << "HEMOGRAMA.CONTAGEMGLOBAL";
+        // The red-cell count looks the red series up when it is left.
+        QTest::newRow("red cells") << "Hematologia" << "THemograma" << "eritrocitos" << "abc"
+                                   << "HEMOGRAMA.ERITROCITOS";
+        QTest::newRow("biochemistry") << "Bioquímica" << "TBioquimica" << "DBEditGLICEMIA" << "12a"
+                                      << "BIOQUIMICA.GLICEMIA";
+        QTest::newRow("triglycerides") << "Bioquímica" << "TBioquimica" << "DBEditTRIGLICERIDEOS" << "xyz"
+                                       << "BIOQUIMICA.TRIGLICERIDEOS";
     }
     void saveKeysOverLettersTellOnce()
     {
         QFETCH(QString, descricao);
         QFETCH(QString, janela);
         QFETCH(QString, caixa);
+        QFETCH(QString, letras);
         QFETCH(QString, campo);
         const int exame = addPedido(descricao);
         test::ScriptedModals modals;
@@ -336,9 +346,11 @@ private slots:
             auto* e = test::find<ui::DBEdit>(&d, caixa);
             auto* grava = test::find<QPushButton>(&d, QStringLiteral("Grava"));
             QSignalSpy pressionado(grava, &QAbstractButton::pressed);
-            test::typeText(e, QStringLiteral("12a"));
+            test::typeText(e, letras);
+            m_msgs->setTakesFocus(true);
             test::pressKey(e, Qt::Key_G, Qt::AltModifier);
-            QCOMPARE(m_msgs->shown().size(), 1);
+            QVERIFY2(m_msgs->shown().size() == 1, qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+            QCOMPARE(m_msgs->last(), QStringLiteral("'%1' não é um valor numérico válido").arg(letras));
             QCOMPARE(m_msgs->shown().first().kind, ui::MsgKind::Error);
             QCOMPARE(pressionado.count(), 0);
             QVERIFY(d.isVisible());

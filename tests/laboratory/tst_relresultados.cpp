@@ -288,7 +288,8 @@ private slots:
     }
 
     // Microbiology with only the Baar test on sputum: that section alone;
-    // with ectoparasites, their findings lines with the list's formatting.
+    // with ectoparasites, their findings lines with the list's formatting
+    // (a lone last character read as nothing, without a word).
     void microbiologia()
     {
         const int so = pedido(QStringLiteral("Microbiologia"), 4);
@@ -305,7 +306,7 @@ private slots:
 
         const int ecto = pedido(QStringLiteral("Microbiologia"), 4);
         resultado(QStringLiteral("MICROBIOLOGIA"), ecto, {"ECTOPARASITAS", "OBSMICROBIOLOGIA"},
-                  {QStringLiteral("02-05"), QStringLiteral("Repetir em 30 dias.")});
+                  {QStringLiteral("02-05-1"), QStringLiteral("Repetir em 30 dias.")});  // the lone "1" names no line
         QStringList avisos;
         doc = prepara(4, ecto, &avisos);
         QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join('\n')));
@@ -419,17 +420,35 @@ private slots:
         }
     }
 
-    // A findings field that does not convert: the conversion message, no
-    // preview. Codes not found and an empty list: the report prints, and a
-    // message says what was left out.
+    // Whatever a findings field holds, its result prints from the exam page:
+    // a lone last character names no line and is not read, silently (as
+    // stored from the entry window, "04-1"); a piece that is no number is
+    // left out and told, the field named by the caption the user sees.
+    // Codes not found and an empty list: the report prints, and a message
+    // says what was left out.
     void laudosComProblema()
     {
+        const int sobra = pedido(QStringLiteral("Parasitológico"), 5);
+        resultado(QStringLiteral("PARASITOLOGICO"), sobra, {"PARASITOLOGICOMIF"}, {QStringLiteral("04-1")});
+        report::Document doc = peloBotao(sobra);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join('\n')));
+        QCOMPARE(doc.pageCount(), 1);
+        auto mif = doc.pages.front().itemsOf(QStringLiteral("PARASITOLOGICOMIF"));
+        QCOMPARE(mif.size(), size_t(1));
+        QCOMPARE(mif.front()->text, QStringLiteral("04 - Sarcoptes scabiei"));
+
         const int ruim = pedido(QStringLiteral("Parasitológico"), 5);
-        resultado(QStringLiteral("PARASITOLOGICO"), ruim, {"PARASITOLOGICOMIF"}, {QStringLiteral("02-x5")});
-        report::Document doc = peloBotao(ruim);
-        QVERIFY(doc.isEmpty());
-        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("'x5' não é um valor inteiro válido")});
-        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
+        resultado(QStringLiteral("PARASITOLOGICO"), ruim, {"PARASITOLOGICOMIF"}, {QStringLiteral("02-x5-05")});
+        doc = peloBotao(ruim);
+        QCOMPARE(doc.pageCount(), 1);
+        mif = doc.pages.front().itemsOf(QStringLiteral("PARASITOLOGICOMIF"));
+        QCOMPARE(mif.size(), size_t(1));
+        QCOMPARE(mif.front()->text, QStringLiteral("02 - Ascaris lumbricoides\n05 - Entamoeba coli"));
+        emPdf(doc, QStringLiteral("parasitologico-trecho-ilegivel"));
+        QCOMPARE(m_msgs->texts(),
+                 QStringList{QStringLiteral("O trecho \"x5\" de \"Parasitológico de Fezes - MIF\" (02-x5-05) não é um "
+                                            "número de linha da lista de laudos e não foi impresso.")});
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Warning);
 
         m_msgs->clear();
         const int fora = pedido(QStringLiteral("Parasitológico"), 5);
@@ -438,8 +457,9 @@ private slots:
         QCOMPARE(doc.pageCount(), 1);
         QVERIFY(textos(doc).contains(QStringLiteral("03 - Giardia lamblia")));
         QCOMPARE(m_msgs->texts(),
-                 QStringList{QStringLiteral("Os códigos 02, 09 de PARASITOLOGICO não foram encontrados na lista de "
-                                            "laudos \"Parasitológico.rtf\" (na ordem em que vêm) e não foram impressos.")});
+                 QStringList{QStringLiteral("Os códigos 02, 09 de \"Parasitológico de Fezes\" não foram encontrados na "
+                                            "lista de laudos \"Parasitológico.rtf\" (na ordem em que vêm) e não foram "
+                                            "impressos.")});
 
         m_msgs->clear();
         escreve(QStringLiteral("Parasitológico.rtf"), QByteArray());
@@ -448,7 +468,7 @@ private slots:
         QVERIFY(textos(doc).contains(QStringLiteral("Parasitológico de Fezes")));
         QCOMPARE(m_msgs->texts(),
                  QStringList{QStringLiteral("A lista de laudos \"Parasitológico.rtf\" está vazia: os laudos de "
-                                            "PARASITOLOGICO (03-02-09) não foram impressos.")});
+                                            "\"Parasitológico de Fezes\" (03-02-09) não foram impressos.")});
 
         // A list that is not rich text: the file's error, no preview.
         m_msgs->clear();
@@ -582,7 +602,8 @@ private slots:
 
     // The pieces of a composite result stay together whatever the length of
     // the observations before them: a member's heading, values and last
-    // reference line on one page, each page with one header (logo, page
+    // reference line on one page (the coagulogram's heading with its first
+    // group, each of its groups whole), each page with one header (logo, page
     // number, patient) and one clinician's footer, the page numbers in order.
     void compostosInteiros_data()
     {
@@ -610,7 +631,11 @@ private slots:
                        QStringLiteral("O Positivo")});
             pecas = {{QStringLiteral("HEMATOLOGIA"), QStringLiteral("80 a 1000")},
                      {QStringLiteral("VHS (Velocidade de Hemossedimentação)"), QStringLiteral("Criança:")},
-                     {QStringLiteral("COAGULOGRAMA"), QStringLiteral("150.000 a 450.000 / mm³")},
+                     {QStringLiteral("COAGULOGRAMA"), QStringLiteral("1 a 3 minutos")},
+                     {QStringLiteral("TC (Tempo de Coagulação)"), QStringLiteral("5 a 12 minutos")},
+                     {QStringLiteral("RC (Retração do Coágulo)"), QStringLiteral("1 a 24 %")},
+                     {QStringLiteral("PL (Prova do Laço)"), QStringLiteral("Negativo a Positivo (+)")},
+                     {QStringLiteral("Plaquetas"), QStringLiteral("150.000 a 450.000 / mm³")},
                      {QStringLiteral("GRUPO SANGÜÍNEO + FATOR RH / DU"), QStringLiteral("O Positivo")}};
         } else {
             resultado(QStringLiteral("BIOQUIMICA"), exame,
@@ -649,6 +674,58 @@ private slots:
                 if ((tipo == 2) == (QByteArray(m) == "Hemograma" || QByteArray(m) == "VHS" || QByteArray(m) == "Coagulograma"))
                     QVERIFY(todos.contains(QStringLiteral("%1 linha %2 da observação").arg(QString::fromUtf8(m)).arg(i)));
         emPdf(doc, QStringLiteral("composto-%1-%2").arg(tipo).arg(obs));
+    }
+
+    // The coagulogram after a complete blood count whose observation grows
+    // line by line: its heading "COAGULOGRAMA" never ends a page without
+    // its first group (TS), each group prints whole on one page, and the
+    // coagulogram starts on the page the observation box left room on
+    // whenever its heading and first group fit there (the groups after them
+    // go on to the next page), so no half page is left empty before it.
+    void coagulogramaComSeuCabecalho()
+    {
+        const int exame = pedido(QStringLiteral("Hematologia"), 2);
+        resultado(QStringLiteral("HEMOGRAMA"), exame,
+                  {"ERITROCITOS", "HEMOGLOBINA", "CONTAGEMGLOBAL", "N6", "SEGMENTADOS", "COAGULOGRAMATS",
+                   "COAGULOGRAMATC", "COAGULOGRAMAPLAQUETAS", "OBSCOAGULOGRAMA"},
+                  {4.5, 13, 7500, 60, 4500, 2, 8, 250000, QStringLiteral("Amostra coagulada.")});
+        const QVector<QPair<QString, QString>> grupos = {
+            {QStringLiteral("COAGULOGRAMA"), QStringLiteral("1 a 3 minutos")},
+            {QStringLiteral("TS (Tempo de Sangria)"), QStringLiteral("1 a 3 minutos")},
+            {QStringLiteral("TC (Tempo de Coagulação)"), QStringLiteral("5 a 12 minutos")},
+            {QStringLiteral("Plaquetas"), QStringLiteral("150.000 a 450.000 / mm³")},
+            {QStringLiteral("Plaquetas"), QStringLiteral("Amostra coagulada.")}};
+        bool dividido = false;
+        for (int n = 0; n <= 30; n += 2) {
+            m_fx->exec(QStringLiteral("UPDATE HEMOGRAMA SET OBSERVACAO = ? WHERE EXAMENUM = ?"),
+                       {linhas(n, QStringLiteral("Hemograma")), exame});
+            const report::Document doc = prepara(2, exame);
+            const QString caso = QStringLiteral("%1 linhas de observação").arg(n);
+            for (const auto& [titulo, linha] : grupos)
+                QVERIFY2(paginaDe(doc, titulo) > 0 && paginaDe(doc, titulo) == paginaDe(doc, linha),
+                         qPrintable(caso + QStringLiteral(": ") + titulo + QStringLiteral(" / ") + linha));
+            const int inicio = paginaDe(doc, QStringLiteral("COAGULOGRAMA"));
+            if (!dividido && paginaDe(doc, QStringLiteral("Plaquetas")) > inicio) {
+                dividido = true;
+                emPdf(doc, QStringLiteral("coagulograma-dividido"));
+            }
+            if (inicio == 1) continue;
+            // Moved on: the page before had no room for the heading and TS.
+            const report::Page& antes = doc.pages[size_t(inicio - 2)];
+            const report::Page& pagina = doc.pages[size_t(inicio - 1)];
+            double fim = 0, rodape = 1e9;
+            for (const report::PageItem& it : antes.items)
+                (it.band == report::BandType::PageFooter ? rodape = std::min(rodape, it.rect.top())
+                                                          : fim = std::max(fim, it.rect.bottom()));
+            const double precisa = pagina.findText(QStringLiteral("1 a 3 minutos"))->rect.bottom() -
+                                   pagina.findText(QStringLiteral("COAGULOGRAMA"))->rect.top();
+            // (the band around them is a few millimetres taller than the
+            // lines themselves)
+            QVERIFY2(rodape - fim < precisa + 3, qPrintable(caso));
+        }
+        // Some length of observation leaves room for the heading and the
+        // first groups only: the coagulogram goes on over two pages.
+        QVERIFY(dividido);
     }
 
     // The biochemistry prints each cholesterol fraction under its own

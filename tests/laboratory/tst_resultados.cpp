@@ -54,35 +54,38 @@ class TstResultados : public QObject {
     Q_OBJECT
 
 private slots:
+    // Two characters from every third one on, while they start before the
+    // last character: a lone last character and a separator at the end are
+    // not read; a piece that is no number names no line and is kept as
+    // stored, so that the print says so. Nothing throws.
     void codigos_data()
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QVector<int>>("codigos");
-        QTest::addColumn<QString>("erro");  // the conversion message, when malformed
-        QTest::newRow("vazio") << "" << QVector<int>{} << "";
-        QTest::newRow("um") << "02" << QVector<int>{2} << "";
-        QTest::newRow("hífen") << "02-05" << QVector<int>{2, 5} << "";
-        QTest::newRow("espaço") << "02 05 11" << QVector<int>{2, 5, 11} << "";
-        QTest::newRow("qualquer separador") << "01;02x03" << QVector<int>{1, 2, 3} << "";
-        QTest::newRow("separador no fim") << "02-05-" << QVector<int>{2, 5} << "";
-        QTest::newRow("zero") << "00" << QVector<int>{0} << "";
-        QTest::newRow("letra") << "02-x5" << QVector<int>{} << "'x5' não é um valor inteiro válido";
-        QTest::newRow("um dígito no começo") << "2-05" << QVector<int>{} << "'2-' não é um valor inteiro válido";
-        QTest::newRow("último de um dígito") << "02-5" << QVector<int>{} << "'5' não é um valor inteiro válido";
-        QTest::newRow("sem separador") << "0205" << QVector<int>{} << "'5' não é um valor inteiro válido";
+        QTest::addColumn<QStringList>("ilegiveis");
+        QTest::newRow("vazio") << "" << QVector<int>{} << QStringList{};
+        QTest::newRow("um") << "02" << QVector<int>{2} << QStringList{};
+        QTest::newRow("hífen") << "02-05" << QVector<int>{2, 5} << QStringList{};
+        QTest::newRow("espaço") << "02 05 11" << QVector<int>{2, 5, 11} << QStringList{};
+        QTest::newRow("qualquer separador") << "01;02x03" << QVector<int>{1, 2, 3} << QStringList{};
+        QTest::newRow("separador no fim") << "02-05-" << QVector<int>{2, 5} << QStringList{};
+        QTest::newRow("zero") << "00" << QVector<int>{0} << QStringList{};
+        QTest::newRow("um dígito só") << "5" << QVector<int>{} << QStringList{};
+        QTest::newRow("último de um dígito") << "06-1" << QVector<int>{6} << QStringList{};
+        QTest::newRow("sem separador") << "0205" << QVector<int>{2} << QStringList{};
+        QTest::newRow("letra") << "02-x5-07" << QVector<int>{2, 7} << QStringList{"x5"};
+        QTest::newRow("um dígito no começo") << "2-05" << QVector<int>{} << QStringList{"2-"};
+        QTest::newRow("campo cheio") << QStringLiteral("01-").repeated(19) + QStringLiteral("20")
+                                     << (QVector<int>(19, 1) << 20) << QStringList{};
     }
     void codigos()
     {
         QFETCH(QString, texto);
         QFETCH(QVector<int>, codigos);
-        QFETCH(QString, erro);
-        try {
-            const QVector<int> lidos = codigosLaudo(texto);
-            QVERIFY2(erro.isEmpty(), qPrintable(QStringLiteral("esperava: ") + erro));
-            QCOMPARE(lidos, codigos);
-        } catch (const dataset::DataSetError& e) {
-            QCOMPARE(QString::fromUtf8(e.what()), erro);
-        }
+        QFETCH(QStringList, ilegiveis);
+        const CodigosLaudo lidos = codigosLaudo(texto);
+        QCOMPARE(lidos.numeros, codigos);
+        QCOMPARE(lidos.ilegiveis, ilegiveis);
     }
 
     // Each code's line with its formatting, one per paragraph; what is not
@@ -120,7 +123,7 @@ private slots:
     {
         QTextDocument lista;
         rtf::read(kLista, lista);
-        const LaudoComposto c = comporLaudo(lista, codigosLaudo(QStringLiteral("02-05")));
+        const LaudoComposto c = comporLaudo(lista, codigosLaudo(QStringLiteral("02-05")).numeros);
         const QTextBlock a = c.texto->begin();
         const QTextBlock b = a.next();
         QVERIFY(a.begin().fragment().charFormat().font().bold());

@@ -30,6 +30,7 @@ using namespace test::visa;
 
 namespace {
 
+const QString kPeriodoInvertido = QStringLiteral("A data final do período é anterior à data inicial!!!");
 const QString kFora = QStringLiteral(
     "O agendamento foi gravado, mas não poderá ser visualizado por estar fora do período. Caso deseje visualizá-lo "
     "redefina o período!!!");
@@ -217,6 +218,59 @@ private slots:
         QVERIFY(w->dataSet()->isActive());
     }
 
+    // A period that is no period (its end before its start, an impossible
+    // date) is told before anything else, as the report windows tell it:
+    // "Executar a Pesquisa" keeps the list of the last period searched, and
+    // a new row is not saved, no word about the period it would fall out
+    // of, the row kept as typed; once the period is mended it saves.
+    void periodThatIsNoPeriodFirst_data()
+    {
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<QString>("erro");
+        for (const char* c : {"TVisaAgendamento", "TVisaReclamacoes"}) {
+            const QString k = QString::fromLatin1(c);
+            QTest::addRow("%s invertido", c) << k << "31122026" << "01122026" << kPeriodoInvertido;
+            QTest::addRow("%s data impossível", c) << k << "31022024" << "05032024"
+                                                   << "'31/02/2024' não é uma data válida";
+        }
+    }
+    void periodThatIsNoPeriodFirst()
+    {
+        QFETCH(QString, classe);
+        QFETCH(QString, inicial);
+        QFETCH(QString, final);
+        QFETCH(QString, erro);
+        insere(classe, 7, QDate(2024, 3, 1));
+        JanelaPeriodo* w = abre(classe);  // 05/02/2024 to 05/03/2024
+        QVERIFY(w);
+        test::typeText(w, QStringLiteral("dataInicial"), inicial);
+        test::typeText(w, QStringLiteral("dataFinal"), final);
+        test::click(w, QStringLiteral("executarPesquisa"));
+        QCOMPARE(m_msgs->texts(), QStringList{erro});
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
+        QCOMPARE(coluna(w->dataSet(), "SEQUENCIAL"), QStringList{"7"});
+
+        m_msgs->clear();
+        test::click(w, QStringLiteral("BtnNovo"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("01012025"));
+        test::click(w, QStringLiteral("BtnGrava"));
+        QCOMPARE(m_msgs->texts(), QStringList{erro});
+        QCOMPARE(conta(classe), 1);
+        QCOMPARE(w->dataSet()->state(), dataset::DataSetState::Insert);
+        QCOMPARE(w->dataSet()->fieldByName(QStringLiteral("DATA"))->asDate(), QDate(2025, 1, 1));
+        QVERIFY(w->linhaRegistro.grava->isEnabled());
+
+        m_msgs->clear();
+        test::typeText(w, QStringLiteral("dataInicial"), QStringLiteral("01122024"));
+        test::typeText(w, QStringLiteral("dataFinal"), QStringLiteral("31122026"));
+        test::click(w, QStringLiteral("BtnGrava"));
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+        QCOMPARE(conta(classe), 2);
+        QCOMPARE(coluna(w->dataSet(), "DATA"), QStringList{"01/01/2025"});
+    }
+
     // "Executar a Pesquisa" with a change being typed asks first: Yes saves
     // it, No drops it, Esc (or the close box) keeps it pending and the list
     // as it was; then closing with Esc keeps the window open.
@@ -281,6 +335,19 @@ private slots:
         test::typeText(w, QStringLiteral("data"), QStringLiteral("31022024"));
         test::click(w, QStringLiteral("BtnCancela"));
         QCOMPARE(m_msgs->texts(), QStringList());
+        QVERIFY(!w->dataSet()->isEditing());
+
+        // Alt+G ("&Grava") tells it once, though the box takes the focus
+        // as a real one does; the row stays as typed.
+        test::click(w, QStringLiteral("BtnNovo"));
+        test::typeText(w, QStringLiteral("data"), QStringLiteral("31022024"));
+        m_msgs->setTakesFocus(true);
+        test::pressKey(test::find<QWidget>(w, QStringLiteral("data")), Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(m_msgs->texts(), QStringList{"'31/02/2024' não é uma data válida"});
+        QVERIFY(w->dataSet()->isEditing());
+        m_msgs->setTakesFocus(false);
+        m_msgs->clear();
+        test::click(w, QStringLiteral("BtnCancela"));
         QVERIFY(!w->dataSet()->isEditing());
 
         test::click(w, QStringLiteral("BtnNovo"));

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace vitaro;
@@ -84,12 +86,25 @@ class TstViagens : public QObject, test::TripsSuite {
     }
     static QStringList pacientes(TAgendamento* w) { return coluna(w->quadro, 2); }
     static QStringList carros(TAgendamento* w) { return coluna(w->quadro, 4); }
-    // Picks a car in the grid's CARRO column as the user does.
+    // Picks a car in the grid's CARRO column as the user does, with the
+    // mouse: one click on the cell opens its list, one on the car picks it.
     static void escolheCarro(TAgendamento* w, int linha, const QString& carro)
     {
-        ui::DataSetModel* m = w->quadro->dataModel();
-        QVERIFY(m->pickList(4).contains(carro));
-        QVERIFY(m->setData(m->index(linha, 4), carro));
+        ui::DBGrid* g = w->quadro;
+        QVERIFY(g->isVisible());
+        const QRect celula = g->visualRect(g->dataModel()->index(linha, 4));
+        QVERIFY2(g->viewport()->rect().contains(celula), "a coluna CARRO está fora de vista");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+        QComboBox* lista = nullptr;
+        for (QComboBox* c : g->findChildren<QComboBox*>(QStringLiteral("PickList")))
+            if (c->view()->isVisible()) lista = c;
+        QVERIFY2(lista, "a lista de carros não abriu com o clique");
+        const int item = lista->findText(carro, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        QVERIFY(item >= 0);
+        QAbstractItemView* v = lista->view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(item, 0)).center());
+        QVERIFY(!v->isVisible());
+        QCOMPARE(g->dataModel()->cellText(linha, 4), carro);
     }
     static void digitaData(QWidget* box, const QString& texto) { test::typeText(box, texto); }
 
@@ -230,6 +245,43 @@ private slots:
         escolheCarro(w, 0, QString());
         w->close();  // closing stores it too
         QVERIFY(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).isNull());
+        QVERIFY(msgs().texts().isEmpty());
+    }
+
+    // Long names never push CARRO, the one column the user edits, out of
+    // view: the board shows it whole beside a 45-character passenger and a
+    // 35-character destination, without a horizontal scroll bar; the name
+    // columns give up the room they lack (their whole text as a tool tip).
+    // A car is chosen with two clicks and stored when the user moves on.
+    void carColumnInViewWithLongNames()
+    {
+        const QDate terca(2024, 3, 5);
+        const QString paciente = QStringLiteral("MARIA APARECIDA DOS SANTOS OLIVEIRA GUIMARÃES");  // 45
+        const QString destino = QStringLiteral("HOSPITAL REGIONAL DE ALTA COMPLEXID");            // 35
+        QCOMPARE(paciente.size(), 45);
+        QCOMPARE(destino.size(), 35);
+        viagem(1, terca, QStringLiteral("08:00"), paciente, destino);
+        viagem(2, terca, QStringLiteral("09:00"), QStringLiteral("ANA"), QStringLiteral("POSTO"));
+        veiculo(1, QStringLiteral("AMBULÂNCIA UTI MÓVEL 2"));
+        veiculo(2, QStringLiteral("KOMBI"));
+        TAgendamento* w = abreQuadro();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ui::DBGrid* g = w->quadro;
+        QCOMPARE(pacientes(w).first(), paciente);
+        QCOMPARE(g->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(g->columnViewportPosition(4) + g->columnWidth(4) <= g->viewport()->width());
+        // CARRO shows its longest make whole; the names keep at least their titles.
+        QVERIFY(test::cutCells(g).count(QStringLiteral("AMBULÂNCIA UTI MÓVEL 2")) == 0);
+        for (int c : {2, 3}) QVERIFY(g->columnWidth(c) >= g->horizontalHeader()->sectionSizeHint(c));
+
+        escolheCarro(w, 0, QStringLiteral("AMBULÂNCIA UTI MÓVEL 2"));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->dataModel()->index(1, 0)).center());
+        QCOMPARE(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 1")).toString(),
+                 QStringLiteral("AMBULÂNCIA UTI MÓVEL 2"));
+        escolheCarro(w, 1, QStringLiteral("KOMBI"));
+        escolheCarro(w, 1, QString());  // the empty entry clears it
+        QVERIFY(w->postaCarro());
+        QVERIFY(scalar(QStringLiteral("SELECT CARRO FROM AGENDAMENTO WHERE SEQUENCIAL = 2")).isNull());
         QVERIFY(msgs().texts().isEmpty());
     }
 

@@ -153,6 +153,28 @@ private:
         return std::min(h, freshBodyHeight());
     }
 
+    // The room a band needs to print on one page with the bands linked after
+    // it: itself, and while a band is linked with the next, that one too (a
+    // heading linked with values that are linked with their box moves on
+    // with both), up to a fresh page. `next`: the band placed after `b` when
+    // it has no children (nullptr: unknown here).
+    double linkedHeight(Band& b, const Band* next)
+    {
+        double h = heightOf(b);
+        Band* cur = &b;
+        const Band* curNext = next;
+        while (cur->linkWithNext && h < freshBodyHeight()) {
+            const auto& kids = cur->children();
+            Band* f = kids.empty() ? const_cast<Band*>(curNext) : kids.front().get();
+            const Band* fNext = kids.empty() ? nullptr : kids.size() > 1 ? kids[1].get() : curNext;
+            if (!f || !f->visible) break;
+            h += heightOf(*f);
+            cur = f;
+            curNext = fNext;
+        }
+        return std::min(h, freshBodyHeight());
+    }
+
     void openPage(bool withTitle);
     void closePage();
     void newPage(bool withTitle = false)
@@ -246,13 +268,23 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
         put(c, all, m_y, *b, true, true, c.height);
         m_y += c.height;
     } else {
-        // The band printed right after this one, kept on the same page.
+        // The band printed right after this one, kept on the same page with
+        // what it is linked to in turn.
         const auto& kids = b->children();
         Band* following = kids.empty() ? const_cast<Band*>(next) : kids.front().get();
+        const Band* afterFollowing = kids.empty() ? nullptr : kids.size() > 1 ? kids[1].get() : next;
         double extra = 0;
-        if ((b->linkWithNext || linkNext) && following && following->visible) extra = heightOf(*following);
-        // A band that moves whole to the next page shows that page's number.
-        flow(c, *b, extra, numeraPagina(*b) ? std::function<void()>([&] { c = build(*b); }) : std::function<void()>());
+        if ((b->linkWithNext || linkNext) && following && following->visible)
+            extra = linkedHeight(*following, afterFollowing);
+        if (c.pieces.empty() && !b->frame.any() && c.height > bodyBottom() - m_y + kEps) {
+            // A place left blank that does not fit takes the rest of the
+            // page: no page starts with a blank.
+            m_y = bodyBottom();
+        } else {
+            // A band that moves whole to the next page shows that page's number.
+            flow(c, *b, extra,
+                 numeraPagina(*b) ? std::function<void()>([&] { c = build(*b); }) : std::function<void()>());
+        }
         m_bodyEmpty = false;
         m_footerOwner = m_rep;
     }
@@ -662,7 +694,7 @@ void LayoutEngine::run(Report& r)
         for (const Band* b : {static_cast<const Band*>(t), static_cast<const Band*>(ch)})
             if (b && b->visible) need += b->height;
         if (Band* first = firstBodyBand(r); first && ((t && t->visible && t->linkWithNext) || (ch && ch->visible)))
-            need += heightOf(*first);
+            need += linkedHeight(*first, nullptr);
         if ((t && t->visible && t->forceNewPage) || m_y + need > bodyBottom() + kEps) {
             newPage(true);
         } else {

@@ -262,10 +262,14 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The pick list opened last (for the grid to show its list).
+    mutable QPointer<QComboBox> lastEditor;
+
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* model = qobject_cast<const DataSetModel*>(index.model());
         auto* box = new QComboBox(parent);
+        lastEditor = box;
         box->setObjectName(QStringLiteral("PickList"));
         box->setEditable(false);
         if (model) box->addItems(model->pickList(index.column()));
@@ -435,6 +439,7 @@ void DBGrid::measureColumns()
     const int pad = cellPadding();
     const int rows = std::min(m_model->rowCount(), kMeasuredRows);
     m_natural = QVector<int>(cols.size(), 0);
+    m_least = QVector<int>(cols.size(), 0);
     m_stretch = -1;
     int stretchSize = 0;
     for (int c = 0; c < cols.size(); ++c) {
@@ -466,6 +471,9 @@ void DBGrid::measureColumns()
         if (cols[c].width > 0) width = std::max(width, cols[c].width);
         if (width <= 0) width = horizontalHeader()->defaultSectionSize();
         m_natural[c] = width;
+        // A text column shown for reading may give up room, down to its
+        // title, so that a pick-list column stays in view.
+        if (f && f->isText() && cols[c].pickList.isEmpty()) m_least[c] = std::max(title, 1);
     }
 }
 
@@ -489,12 +497,49 @@ void DBGrid::applyWidths()
         if (m_stretch >= 0 && !m_userWidths.contains(cols[m_stretch].field)) {
             widths[m_stretch] = std::max(widths[m_stretch], viewport()->width() - others);
         }
+        keepPickListsInView(cols, widths);
         for (int c = 0; c < cols.size(); ++c) {
             if (columnWidth(c) != widths[c]) setColumnWidth(c, widths[c]);
         }
         if (!m_reapply) break;
     }
     m_applying = false;
+}
+
+// A grid whose columns need more than it has would put a pick-list column
+// (the one the user edits) out of view: the text columns shown for reading
+// give up room first, the widest first, down to their least width; their
+// cut texts show whole as tool tips. Columns the user sized keep their width.
+void DBGrid::keepPickListsInView(const QVector<GridColumn>& cols, QVector<int>& widths) const
+{
+    bool pick = false;
+    for (const GridColumn& c : cols) pick = pick || !c.pickList.isEmpty();
+    if (!pick) return;
+    int total = 0;
+    for (int w : widths) total += w;
+    int excess = total - viewport()->width();
+    QVector<int> giving;
+    for (int c = 0; c < cols.size(); ++c)
+        if (m_least.value(c) > 0 && !m_userWidths.contains(cols[c].field)) giving << c;
+    while (excess > 0) {
+        // The widest that can give, down to the next widest (or its least).
+        int widest = -1, next = 0;
+        for (int c : giving) {
+            if (widths[c] <= m_least[c]) continue;
+            if (widest < 0 || widths[c] > widths[widest]) {
+                if (widest >= 0) next = std::max(next, widths[widest]);
+                widest = c;
+            } else {
+                next = std::max(next, widths[c]);
+            }
+        }
+        if (widest < 0) break;
+        const int cut = std::min({excess, widths[widest] - std::max(next, m_least[widest]),
+                                  widths[widest] - m_least[widest]});
+        const int step = std::max(1, cut);
+        widths[widest] -= step;
+        excess -= step;
+    }
 }
 
 void DBGrid::userResized(int column, int width)
@@ -558,7 +603,11 @@ bool DBGrid::editCell(int row, int column)
     selectRow(row);
     if (currentRowIndex() != row) return false;
     setCurrentIndex(i);
+    auto* delegate = static_cast<GridDelegate*>(itemDelegate());
+    delegate->lastEditor = nullptr;
     edit(i);
+    // The list opens at once: one more click, or arrows and Enter, picks.
+    if (QComboBox* box = delegate->lastEditor; box && box->isVisible()) box->showPopup();
     return true;
 }
 

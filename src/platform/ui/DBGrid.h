@@ -11,8 +11,10 @@
 // a cap, numbers, money, dates and times never stop. A width given by the
 // window (or a field's display width) is the least a column takes. The
 // text column of the largest declared size (the name) takes the room left
-// in the grid. The user can drag a column wider or narrower, and it stays
-// so; a cell whose text is cut shows it whole as a tool tip.
+// in the grid. A pick-list column stays in view: when the columns need more
+// than the grid has, the text columns give up room, the widest first, down
+// to their titles. The user can drag a column wider or narrower, and it
+// stays so; a cell whose text is cut shows it whole as a tool tip.
 
 #include "platform/dataset/DataSet.h"
 
@@ -112,8 +114,9 @@ public:
     // The column that takes the room left (-1: none).
     int stretchColumn() const { return m_stretch; }
     // Opens the pick-list editor of that cell as a click does (the row
-    // becomes current); false when the column has no pick list or the
-    // dataset is closed. F2 opens the first pick-list column of the row.
+    // becomes current), its list open; false when the column has no pick
+    // list or the dataset is closed. F2 opens the first pick-list column of
+    // the row.
     bool editCell(int row, int column);
 
 signals:
@@ -132,12 +135,14 @@ private:
     void followCurrent();
     void measureColumns();
     void applyWidths();
+    void keepPickListsInView(const QVector<GridColumn>& cols, QVector<int>& widths) const;
     void userResized(int column, int width);
     DataSetModel* m_model;
     bool m_editingLook = false;
     bool m_following = false;
     QMetaObject::Connection m_followEditing;
     QVector<int> m_natural;            // the width each column asks for
+    QVector<int> m_least;              // the least a reading text column takes (0: does not give room)
     QHash<QString, int> m_userWidths;  // columns the user resized, by field
     int m_stretch = -1;
     bool m_applying = false;

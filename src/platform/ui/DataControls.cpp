@@ -282,7 +282,7 @@ void DBEdit::focusInEvent(QFocusEvent* e)
 void DBEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (!m_link->commitOrReport()) return;
+    if (!m_link->commitOrReport(e->reason())) return;
     if (!m_link->modified() && !hasFocus()) load();
     if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && !hasFocus())
         emit exited();
@@ -356,7 +356,7 @@ void DBMemo::insertFromMimeData(const QMimeData* source)
 void DBMemo::focusOutEvent(QFocusEvent* e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    m_link->commitOrReport();
+    m_link->commitOrReport(e->reason());
 }
 
 // ===================================================================== DBCheckBox
@@ -505,7 +505,7 @@ void DBComboBox::showPopup()
 void DBComboBox::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (isEditable()) m_link->commitOrReport();
+    if (isEditable()) m_link->commitOrReport(e->reason());
 }
 
 // ===================================================================== DBLookupComboBox

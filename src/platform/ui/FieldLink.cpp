@@ -123,7 +123,7 @@ bool FieldLink::ensureEditing()
     return ds->isEditing();
 }
 
-bool FieldLink::commitOrReport()
+bool FieldLink::commitOrReport(Qt::FocusReason reason)
 {
     if (!m_modified || !isEditing() || !onWrite) return true;
     try {
@@ -131,6 +131,8 @@ bool FieldLink::commitOrReport()
         m_modified = false;
         return true;
     } catch (...) {
+        // Only the window lost the focus: the value waits in the control.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         // On the way to Cancela or to closing, the typed value is left to
         // that button: dropped, or told by the save question.
         if (leavesEdit(QApplication::focusWidget())) return true;

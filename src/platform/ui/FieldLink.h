@@ -55,9 +55,15 @@ public:
     // The control's content differs from the field (set by the control).
     void setModified(bool m) { m_modified = m; }
     bool modified() const { return m_modified; }
-    // Writes the content now (focus loss): on failure the default error box,
-    // the focus back to the control; returns false.
-    bool commitOrReport();
+    // Writes the content now (focus loss, for `reason`): on failure the
+    // default error box, the focus back to the control; returns false. When
+    // only the window lost the focus (another window, a message box, came
+    // up: ActiveWindowFocusReason, PopupFocusReason) a failure is not told:
+    // the text stays in the control, to be told when the focus leaves the
+    // control, or when what the user does next writes it (a click elsewhere
+    // in the window, a button's shortcut, a save). So a box that tells of
+    // the value does not, in taking the focus, tell of it again.
+    bool commitOrReport(Qt::FocusReason reason = Qt::OtherFocusReason);
     // Writes the content (before a post or a move): on failure the focus
     // goes back to the control and the error propagates.
     void commit();

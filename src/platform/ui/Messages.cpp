@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -200,6 +201,15 @@ int ScriptedMessages::show(MsgKind kind, const QString& caption, const QString& 
         a = (buttons & MbOk) ? MbOk : (buttons & MbCancel) ? MbCancel : MbNo;
     }
     m_shown.push_back({kind, caption, text, buttons, a, escapeButton, details});
+    if (m_takesFocus) {
+        QWidget* ativa = QApplication::activeWindow();
+        QDialog caixa(ativa);
+        caixa.setObjectName(QStringLiteral("CaixaDeMensagem"));
+        caixa.show();
+        QApplication::setActiveWindow(&caixa);
+        caixa.hide();
+        if (ativa) QApplication::setActiveWindow(ativa);
+    }
     return a;
 }
 

@@ -74,6 +74,12 @@ public:
     // The next box is dismissed with Esc (or its close box): it answers what
     // Esc answers on it.
     void answerEscape() { m_answers.push_back(kEscape); }
+    // Each box takes the focus while it is open, as a real one does: a
+    // window of its own over the active window is activated (the control
+    // holding the focus loses it, for ActiveWindowFocusReason) and, when
+    // the box is answered, that window is active again, its control
+    // focused.
+    void setTakesFocus(bool on) { m_takesFocus = on; }
     int show(MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
              int escapeButton, const QString& details) override;
     const QVector<ShownMessage>& shown() const { return m_shown; }
@@ -85,6 +91,7 @@ private:
     static constexpr int kEscape = -1;
     std::deque<int> m_answers;
     QVector<ShownMessage> m_shown;
+    bool m_takesFocus = false;
     MessageSeam* m_previous;
 };
 

@@ -27,7 +27,7 @@ void PeriodBoxes::set(const QDate& f, const QDate& t)
 }
 
 PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName, const QString& toName,
-                           const QString& toCaption)
+                           const QString& toCaption, const QString& fromCaption)
 {
     PeriodBoxes b;
     b.group = new QGroupBox(title, parent);
@@ -36,7 +36,7 @@ PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString&
     b.from->setObjectName(fromName);
     b.to = new MaskEdit(dataset::masks::Date, b.group);
     b.to->setObjectName(toName);
-    auto* de = new QLabel(QStringLiteral("De"), b.group);
+    auto* de = new QLabel(fromCaption, b.group);
     de->setBuddy(b.from);
     auto* ate = new QLabel(toCaption, b.group);
     ate->setBuddy(b.to);

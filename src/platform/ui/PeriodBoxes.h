@@ -32,9 +32,10 @@ struct PeriodBoxes {
 };
 
 // The group titled `title` with its boxes named fromName and toName, the
-// end box captioned `toCaption`.
+// end box captioned `toCaption`, the start box `fromCaption`.
 PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName = QStringLiteral("dataInicial"),
                            const QString& toName = QStringLiteral("dataFinal"),
-                           const QString& toCaption = QStringLiteral("até"));
+                           const QString& toCaption = QStringLiteral("até"),
+                           const QString& fromCaption = QStringLiteral("De"));
 
 }  // namespace vitaro::ui

@@ -141,6 +141,8 @@ private slots:
     void growingTextMovesWhatIsBelow();
     void compositeJob();
     void compositeMembersKeepTheirPiecesTogether();
+    void linkedChainsMoveTogether();
+    void blankPlaceNeverStartsAPage();
     void perPrintChanges();
     void afterPrintOnlyOnRealPrint();
     void formats_data();
@@ -617,6 +619,99 @@ void TestReport::compositeMembersKeepTheirPiecesTogether()
         }
         QVERIFY(last.findText(QStringLiteral("Rodapé B")));
     }
+}
+
+// A band linked with the next one that is in turn linked with a third moves
+// on with both: a heading never ends a page without its first line because
+// that line went on with the box it is linked to. In a report (a summary
+// linked with its signature lines) and in a composite job (a member's title
+// linked with its values, which are linked with their observation box).
+void TestReport::linkedChainsMoveTogether()
+{
+    auto ds = numbered(45);  // 45 lines end at 262 mm: 15 mm left
+    Report r;
+    buildList(r, ds.get());
+    Band* s = r.band(BandType::Summary);  // 10 mm
+    s->linkWithNext = true;
+    Band* linha = s->addChild(4, QStringLiteral("Linha"));
+    linha->addLabel({0, 0, 60, 4}, QStringLiteral("______________"), {}, Qt::AlignLeft, QStringLiteral("Linha"));
+    linha->linkWithNext = true;
+    s->addChild(10, QStringLiteral("Assinatura"))
+        ->addLabel({0, 0, 60, 5}, QStringLiteral("Assinatura"), {}, Qt::AlignLeft, QStringLiteral("Assinatura"));
+    Document doc = r.prepare();
+    QCOMPARE(doc.pageCount(), 2);
+    QCOMPARE(topOf(doc.pages[1], QStringLiteral("Total")), kBodyTop);
+    QCOMPARE(topOf(doc.pages[1], QStringLiteral("Linha")), kBodyTop + kSummary);
+    QCOMPARE(textTop(doc.pages[1], QStringLiteral("Assinatura")), kBodyTop + kSummary + 4);
+
+    // Letter, margins 10 mm, footer 10, page header 15: A ends at
+    // 25 + 8 + 150 = 183 mm of a body ending at 259.4 mm. B's title and
+    // values (68 mm) would fit there, its values and box (80 mm) not.
+    auto member = [](Report& m, const QString& name, double values, double box) {
+        m.addBand(BandType::PageHeader, 15, QStringLiteral("PH"))
+            ->addSysData({150, 0, 40, 6}, SysData::PageNumber, QStringLiteral("Página: "), {}, Qt::AlignRight,
+                         QStringLiteral("Pagina"));
+        Band* t = m.addBand(BandType::Title, 8, QStringLiteral("Titulo"));
+        t->linkWithNext = true;
+        t->addLabel({0, 0, 100, 6}, name, {}, Qt::AlignLeft, QStringLiteral("Titulo"));
+        Band* d = m.addBand(BandType::Detail, values, QStringLiteral("Valores"));
+        d->addLabel({0, 0, 100, 5}, QStringLiteral("Valores de ") + name, {}, Qt::AlignLeft, QStringLiteral("Valores"));
+        if (box > 0) {
+            d->linkWithNext = true;
+            Band* c = d->addChild(box, QStringLiteral("Caixa"));
+            c->keepTogether = false;
+            c->frame = {true, true, true, true};
+            c->addLabel({2, 2, 100, 5}, QStringLiteral("Observação de ") + name, {}, Qt::AlignLeft);
+        }
+        m.addBand(BandType::PageFooter, 10)->addLabel({0, 2, 50, 6}, QStringLiteral("Rodapé ") + name);
+    };
+    Report a(QStringLiteral("A")), b(QStringLiteral("B"));
+    member(a, QStringLiteral("A"), 150, 0);
+    member(b, QStringLiteral("B"), 60, 20);
+    CompositeReport job;
+    job.pageSetup.paper = QPageSize::Letter;
+    job.addReports = [&](CompositeReport& j) {
+        j.add(&a);
+        j.add(&b);
+    };
+    doc = job.prepare();
+    QCOMPARE(doc.pageCount(), 2);
+    QVERIFY(!doc.pages[0].findText(QStringLiteral("B")));
+    QCOMPARE(textTop(doc.pages[1], QStringLiteral("B")), 10 + 15.0);
+    QVERIFY(doc.pages[1].findText(QStringLiteral("Valores de B")));
+    QVERIFY(doc.pages[1].findText(QStringLiteral("Observação de B")));
+
+    // With room for all three, B follows A on its page.
+    b.band(BandType::Detail)->height = 40;
+    doc = job.prepare();
+    QCOMPARE(doc.pageCount(), 1);
+    QVERIFY(doc.pages[0].findText(QStringLiteral("Observação de B")));
+}
+
+// A place left blank (a band whose elements are all hidden for this print)
+// that does not fit takes the rest of the page: the next band starts the
+// next page at its top, never under a blank carried over. Where it fits it
+// stays blank between its neighbours.
+void TestReport::blankPlaceNeverStartsAPage()
+{
+    auto ds = numbered(45);  // 45 lines end at 262 mm: 15 mm left
+    Report r;
+    buildList(r, ds.get());
+    Band* s = r.band(BandType::Summary);
+    s->height = 5;
+    Band* vazio = s->addChild(20, QStringLiteral("Vazio"));
+    vazio->addLabel({0, 0, 60, 5}, QStringLiteral("oculto"), {}, Qt::AlignLeft, QStringLiteral("Oculto"))->visible = false;
+    s->addChild(8, QStringLiteral("Depois"))
+        ->addLabel({0, 0, 60, 5}, QStringLiteral("Depois"), {}, Qt::AlignLeft, QStringLiteral("Depois"));
+    Document doc = r.prepare();
+    QCOMPARE(doc.pageCount(), 2);
+    QCOMPARE(topOf(doc.pages[0], QStringLiteral("Total")), 262.0);
+    QCOMPARE(textTop(doc.pages[1], QStringLiteral("Depois")), kBodyTop);
+
+    vazio->height = 2;  // fits: a blank between the total and the next line, which ends at the body's foot
+    doc = r.prepare();
+    QCOMPARE(doc.pageCount(), 1);
+    QCOMPARE(textTop(doc.pages[0], QStringLiteral("Depois")), 262.0 + 5 + 2);
 }
 
 // Bands and elements shown or hidden per print, texts and fills set per

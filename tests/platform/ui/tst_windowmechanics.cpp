@@ -646,8 +646,10 @@ private slots:
 
     // A button pressed without taking the focus (Alt and its letter, Enter
     // on the default button) while the focused box holds what does not
-    // convert: the conversion error once, the focus stays, the button does
-    // not act, so its modal result ends nothing and no question follows.
+    // convert: the conversion error once (the box, taking the focus from
+    // the box under it as a real one does, does not tell it again), the
+    // focus stays, the button does not act, so its modal result ends
+    // nothing and no question follows.
     // A button that drops the change acts at once; once the value
     // converts, the key acts and the value is written.
     void buttonKeysOverARefusedValue()
@@ -655,6 +657,7 @@ private slots:
         auto ds = registry();
         dataset::DataSource src(ds.get());
         ScriptedMessages boxes;
+        boxes.setTakesFocus(true);
         TDialogo d;
         d.setKeepHiddenOnClose(true);
         d.ok->setText(QStringLiteral("&Gravar"));
