@@ -413,12 +413,18 @@ private slots:
                                                       << periodo + QStringList{"somenteMarcados", "medico", "imprimir", "fechar"};
         QTest::newRow("pacientes") << "TRelPacientes" << "" << QStringList{"porNome", "imprimir"};
         QTest::newRow("estoque") << "TRelEstoque" << "" << periodo + QStringList{"todasUnidades", "imprimir"};
+        // "Somente a unidade" enables the site list, which Tab then reaches.
+        QTest::newRow("estoque, uma unidade") << "TRelEstoque" << "somenteUnidade"
+                                              << periodo + QStringList{"somenteUnidade", "unidade", "imprimir"};
         QTest::newRow("vencimento") << "TVencLotes" << ""
                                     << periodo + QStringList{"porCodigo", "todasUnidades", "imprimir"};
         QTest::newRow("lista de medicamentos") << "TListaMedicamentos" << ""
                                                << QStringList{"porNome", "simplificado", "todasUnidades", "imprimir"};
         QTest::newRow("material de consumo") << "TRelFluxoMC" << ""
                                              << periodo + QStringList{"porCodigo", "todasUnidades", "imprimir", "fechar"};
+        QTest::newRow("material de consumo, uma unidade")
+            << "TRelFluxoMC" << "somenteUnidade"
+            << periodo + QStringList{"porCodigo", "somenteUnidade", "unidade", "imprimir", "fechar"};
     }
 
     void reportWindowsTabOrder()
@@ -433,7 +439,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        if (!clique.isEmpty()) QTest::mouseClick(test::find<QWidget>(w, clique), Qt::LeftButton);
+        if (!clique.isEmpty()) {
+            // On the button's mark: a radio button stretched by its group
+            // takes clicks only on its mark and caption.
+            QWidget* b = test::find<QWidget>(w, clique);
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+            if (auto* botao = qobject_cast<QAbstractButton*>(b)) QVERIFY(botao->isChecked());
+        }
         QWidget* primeiro = test::find<QWidget>(w, ordem.first());
         QTest::mouseClick(primeiro, Qt::LeftButton, {}, QPoint(2, primeiro->height() / 2));
         QCOMPARE(QApplication::focusWidget(), primeiro);
