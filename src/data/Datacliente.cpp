@@ -54,8 +54,8 @@ TDatacliente::TDatacliente(const QString& acesso, QObject* parent)
     TBAuxFluxo->declareField({QStringLiteral("Entrada"), FieldType::Float});
     TBAuxFluxo->declareField({QStringLiteral("Saida"), FieldType::Float});
     TBAuxFluxo->declareField({QStringLiteral("Estoque"), FieldType::Float});
-    // Stock at the start of the period and removed lots, so that each line
-    // of the merged flow report balances.
+    // Stock at the start of the period and removed lots of the merged flow
+    // report, beside its entries, exits and current stock.
     TBAuxFluxo->declareField({QStringLiteral("Inicial"), FieldType::Float});
     TBAuxFluxo->declareField({QStringLiteral("Exclusao"), FieldType::Float});
     TBAuxFluxo->addIndex(QStringLiteral("Codigo"), QStringLiteral("Codigo"));
@@ -160,8 +160,10 @@ void TDatacliente::setupChains()
         {&DPCompromissos, &TBCompromissos, &DSCompromissos, "DPCompromissos", "TBCompromissos", "DSCompromissos",
          {"COMPROMISSOS", "SELECT * FROM COMPROMISSOS WHERE DATA = :DATA ORDER BY DATA, HORA", {{"DATA", D}},
           {"SEQUENCIAL"}, {"DATA"}, {"HORA"}, {}}},
-        {&DPAuxAgendamento, &TBAuxAgendamento, &DSAuxAgendamento, "DPAuxAgendamento", "TBAuxAgendamento",
-         "DSAuxAgendamento",
+        // The trip board's work rows. Its members keep their role names; its
+        // provider is published under DPQuery1, the name workstations of every
+        // build ask the application server for.
+        {&DPAuxAgendamento, &TBAuxAgendamento, &DSAuxAgendamento, "DPQuery1", "Query1", "DSQuery1",
          {"AUXAGENDAMENTO",
           "SELECT * FROM AUXAGENDAMENTO WHERE (DATA = :DATA) AND (USUARIO = :USUARIO) "
           "ORDER BY HORA, DESTINO COLLATE PT_BR, PACIENTE COLLATE PT_BR",

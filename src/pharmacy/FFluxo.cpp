@@ -50,9 +50,9 @@ const char* const kSaidas =
     "SUM(QUANTIDADE) * COALESCE(CUSTO, 0) AS TOTAL FROM SAIDAMEDICAMENTOS WHERE (DATA BETWEEN :DE AND :ATE)";
 const char* const kPorPaciente = "SELECT * FROM SAIDAMEDICAMENTOSPORPACIENTE WHERE (DATA BETWEEN :DE AND :ATE)";
 // The merged report's sums per medicine of each ledger from the start of
-// the period on: TOTAL in the period, DEPOIS after its end (what separates
-// the stock at the end of the period from the stock now). Removed lots are
-// a ledger of their own, never exits. Each ledger is summed per medicine
+// the period on: TOTAL in the period, DEPOIS after its end (with the
+// period's own movements, what separates the stock at its start from the
+// stock now). Removed lots are a ledger of their own, never exits. Each ledger is summed per medicine
 // first (in storage order: "+ 0" keeps the engine off the medicine index)
 // and the names joined to the sums.
 const char* const kTotalEntrada =
@@ -77,6 +77,8 @@ const report::Column kColunasValor[] = {
     {"CUSTO", "Valor Unitário", 134, 28, "0.00", Qt::AlignRight},
     {"TOTAL", "Valor Total", 162, 28, "0.00", Qt::AlignRight},
 };
+// The medicine, the site and the operator share what the date and time
+// leave; colunasPorPaciente() gives them their widths at each printing.
 const report::Column kColunasPaciente[] = {
     {"DATA", "", 4, 22, "dd/mm/yyyy"},
     {"HORA", "", 26, 14, "hh:mm"},
@@ -85,9 +87,18 @@ const report::Column kColunasPaciente[] = {
     {"UNIDADE", "", 128, 32},
     {"OPERADOR", "", 160, 30},
 };
-// Each line balances: Estoque Inicial + Entradas - Saídas - Excluídos =
-// the stock at the end of the period (the current stock when the period
-// ends today or later).
+constexpr double kInicioMedicamento = 40;  // mm, where the medicine's column starts
+constexpr double kFimDaLinha = 190;        // the printable width of A4
+constexpr double kLarguraQuantidade = 20;
+constexpr double kFolga = 2;               // left free at a column's right
+// The medicine's name keeps at least this much (it wraps at word
+// boundaries); the site and operator at least the last.
+constexpr double kMedicamentoMinimo = 40;
+constexpr double kColunaMinima = 12;
+// The last column is the current stock whatever the period; Estoque
+// Inicial is the stock on the period's first day, so a line balances
+// (Estoque Inicial + Entradas - Saídas - Excluídos = Estoque Atual) when
+// nothing moved after the period.
 const report::Column kColunasFluxo[] = {
     {"Codigo", "Código", 0, 14},
     {"Nome", "Medicamento", 14, 56},
@@ -163,6 +174,7 @@ TFluxo::TFluxo(QWidget* parent) : ui::Form(parent)
     periodo = ui::addPeriodBoxes(this, QStringLiteral("Período do Relatório"));
     periodo.group->setObjectName(QStringLiteral("periodo"));
     periodo.reversedMessage = kPeriodoInvertido;
+    periodo.fillGroup();
     QGroupBox* ordem = grupo("ordemRelatorio", "Ordem do Relatório");
     ordemCodigo = radio(ordem, "ordemCodigo", "Código");
     ordemNome = radio(ordem, "ordemNome", "Nome");
@@ -278,12 +290,12 @@ void TFluxo::montaRelatorios()
     quebra.wrap = true;
     report::addColumns(nullptr, detalhe, QSaidaPaciente, kColunasPaciente, quebra);
     Band* rodape = paciente->addFooter(8, QStringLiteral("GroupFooterBand1"));
-    rodape->addLabel({40, 1, 68, 5}, QStringLiteral("Total de Medicamentos do Paciente:"), legenda, kDireita,
+    rodape->addLabel({0, 1, 108, 5}, QStringLiteral("Total de Medicamentos do Paciente:"), legenda, kDireita,
                      QStringLiteral("QRLabelTotalPaciente"));
     rodape->addSum({108, 1, 20, 5}, QSaidaPaciente, QStringLiteral("QUANTIDADE"), {}, texto, Qt::AlignHCenter,
                    QStringLiteral("TotalPaciente"));
     Band* resumo = relSaidasPorPaciente->addBand(BandType::Summary, 9, QStringLiteral("SummaryBand1"));
-    resumo->addLabel({40, 3, 68, 5}, QStringLiteral("Total de Medicamentos:"), legenda, kDireita,
+    resumo->addLabel({0, 3, 108, 5}, QStringLiteral("Total de Medicamentos:"), legenda, kDireita,
                      QStringLiteral("QRLabelTotal"));
     resumo->addSum({108, 3, 20, 5}, QSaidaPaciente, QStringLiteral("QUANTIDADE"), {}, texto, Qt::AlignHCenter,
                    QStringLiteral("TotalGeral"));
@@ -350,10 +362,6 @@ report::Report* TFluxo::consulta()
         mescla(f);
         Datacliente->TBAuxFluxo->setIndexName(porCodigo ? QStringLiteral("Codigo") : QStringLiteral("Nome"));
         subtitulo(*relFluxo, linhaPeriodo());
-        // The last column is the stock now unless the period ends before
-        // today: then it is the stock on its last day.
-        if (auto* titulo = relFluxo->elementAs<report::Label>(QStringLiteral("TituloEstoque")))
-            titulo->text = f.ate < system::today() ? QStringLiteral("Estoque Final") : QStringLiteral("Estoque Atual");
         return relFluxo;
     }
     const Filtro f = filtro();
@@ -373,10 +381,54 @@ report::Report* TFluxo::consulta()
                        : QStringLiteral(" ORDER BY NOME COLLATE PT_BR, DATA, HORA"));
         relSaidasPorPaciente->groups().front()->setExpression(QSaidaPaciente,
                                                    porCodigo ? QStringLiteral("CODIGO") : QStringLiteral("NOME"));
+        colunasPorPaciente();
         r = relSaidasPorPaciente;
     }
     subtitulo(*r, linhaPeriodo());
     return r;
+}
+
+// The site and the operator get the room their longest values in the rows
+// read need, taken from the medicine's name (which wraps at word
+// boundaries), so that neither breaks over lines while the name has room
+// to give; when both together would leave the name less than its least
+// width, the shorter keeps its need up to half of what is left and they
+// wrap at word boundaries too. The quantity and the totals under it
+// follow the name's column.
+void TFluxo::colunasPorPaciente()
+{
+    const QFont texto = report::arial(10);
+    auto precisa = [&](const char* campo) {
+        // A little over the text's own width, so that measuring and laying
+        // out never disagree by a rounding.
+        const double largura = report::widestText(QSaidaPaciente, QString::fromLatin1(campo), texto);
+        return std::max(kColunaMinima, largura + kFolga + 0.2);
+    };
+    double unidade = precisa("UNIDADE"), operador = precisa("OPERADOR");
+    const double livre = kFimDaLinha - kInicioMedicamento - kLarguraQuantidade - kMedicamentoMinimo;
+    if (unidade + operador > livre) {
+        const double metade = livre / 2;
+        if (unidade <= metade) operador = livre - unidade;
+        else if (operador <= metade) unidade = livre - operador;
+        else unidade = operador = metade;
+    }
+    const double medicamento = kFimDaLinha - kInicioMedicamento - kLarguraQuantidade - unidade - operador;
+    const double quantidade = kInicioMedicamento + medicamento;
+    auto coloca = [this](const char* nome, double x, double largura) {
+        if (report::Element* e = relSaidasPorPaciente->element(QString::fromLatin1(nome))) {
+            e->rect.moveLeft(x);
+            e->rect.setWidth(largura);
+        }
+    };
+    coloca("MEDICAMENTO", kInicioMedicamento, medicamento - kFolga);
+    coloca("QUANTIDADE", quantidade, kLarguraQuantidade - kFolga);
+    coloca("UNIDADE", quantidade + kLarguraQuantidade, unidade - kFolga);
+    coloca("OPERADOR", quantidade + kLarguraQuantidade + unidade, operador - kFolga);
+    // The totals' captions end where the quantity's column starts.
+    coloca("QRLabelTotalPaciente", 0, quantidade);
+    coloca("TotalPaciente", quantidade, kLarguraQuantidade);
+    coloca("QRLabelTotal", 0, quantidade);
+    coloca("TotalGeral", quantidade, kLarguraQuantidade);
 }
 
 void TFluxo::mescla(const Filtro& f)
@@ -445,16 +497,16 @@ void TFluxo::mescla(const Filtro& f)
     soma(QTotalSaida, &Linha::saida, -1);
     soma(QTotalExclusao, &Linha::exclusao, -1);
 
-    // The stock at the end of the period is the stock now less what moved
-    // after it; the stock at its start follows from the period's movements,
-    // so that every line balances.
+    // The last column is the stock now. The stock at the start of the
+    // period is the stock now less what moved after the period and in it.
     auto numero = [](qint64 milesimos) { return double(milesimos) / 1000.0; };
     QTotalEstoque->disableControls();
     for (QTotalEstoque->first(); !QTotalEstoque->eof(); QTotalEstoque->next()) {
         const int codigo = QTotalEstoque->fieldByName(QStringLiteral("CODIGO"))->asInteger();
         const auto l = linhas.constFind(codigo);
         if (l != linhas.constEnd()) {
-            const qint64 final = milesimos(QTotalEstoque, "TOTAL") - depois.value(codigo);
+            const qint64 atual = milesimos(QTotalEstoque, "TOTAL");
+            const qint64 final = atual - depois.value(codigo);
             const qint64 inicial = final - l->entrada + l->saida + l->exclusao;
             aux->append();
             aux->fieldByName(QStringLiteral("Codigo"))->setValue(codigo);
@@ -463,7 +515,7 @@ void TFluxo::mescla(const Filtro& f)
             aux->fieldByName(QStringLiteral("Entrada"))->setValue(numero(l->entrada));
             aux->fieldByName(QStringLiteral("Saida"))->setValue(numero(l->saida));
             aux->fieldByName(QStringLiteral("Exclusao"))->setValue(numero(l->exclusao));
-            aux->fieldByName(QStringLiteral("Estoque"))->setValue(numero(final));
+            aux->fieldByName(QStringLiteral("Estoque"))->setValue(numero(atual));
             aux->post();
         }
         passo();

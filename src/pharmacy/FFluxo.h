@@ -1,12 +1,11 @@
 #pragma once
 // The medicine flow of a period, as one of four reports: the entries with
 // their value, the exits with their value, the exits grouped by patient, and
-// the stock at the start, entries, exits, removed lots and stock at the end
-// (the current stock when the period reaches today) of each medicine merged
-// into the data module's TBAuxFluxo while the progress window shows the
-// work. Every
-// site or one, every medicine or one, by code or by name. Reversed exits
-// count nowhere. The window only reads.
+// the stock at the start of the period, entries, exits and removed lots in
+// it and the current stock of each medicine merged into the data module's
+// TBAuxFluxo while the progress window shows the work. Every site or one,
+// every medicine or one, by code or by name. Reversed exits count nowhere.
+// The window only reads.
 
 #include "core/DadosJanela.h"
 #include "platform/ui/Form.h"
@@ -71,6 +70,7 @@ private:
     void abre(dataset::DataSet* ds, QString sql, const Filtro& f, const char* campoMedicamento,
               const char* campoUnidade, const QString& cauda);
     void mescla(const Filtro& f);
+    void colunasPorPaciente();
     QString linhaPeriodo() const;
     void montaRelatorios();
 

@@ -43,6 +43,7 @@ TRelEstoque::TRelEstoque(QWidget* parent) : ui::ReportWindow(parent)
     d.objectName = QStringLiteral("RelEstoque");
     d.caption = QStringLiteral("Relatório de Estoque de Medicamentos");
     d.period = {QStringLiteral("Período de Vencimento"), QStringLiteral("a"), true, 0, kPeriodoInvertido};
+    d.period.fill = true;  // the pharmacy windows' date boxes take the group's width
     d.sites = m_dados.dataset(QStringLiteral("TBUnidades"), core::listaSql(core::Lista::Unidades));
     d.reports = {{QStringLiteral("relatorio"), Q, cab,
                   {{"CODIGO", "Código", 0, 14},

@@ -50,6 +50,7 @@ TRelFluxoMC::TRelFluxoMC(QWidget* parent) : ui::ReportWindow(parent)
     d.objectName = QStringLiteral("RelFluxoMC");
     d.caption = QStringLiteral("Fluxo de Materiais de Consumo");
     d.period = {QStringLiteral("Período de Apuração"), QStringLiteral("até"), false, 0, kPeriodoInvertido};
+    d.period.fill = true;  // the pharmacy windows' date boxes take the group's width
     d.choices = {{QStringLiteral("ordem"),
                   QStringLiteral("Ordem do Relatório"),
                   {{QStringLiteral("porCodigo"), QStringLiteral("Código do Material")},

@@ -37,6 +37,7 @@ TVencLotes::TVencLotes(QWidget* parent) : ui::ReportWindow(parent)
     // written without its accent.
     d.period = {QStringLiteral("Período de Vencimento"), QStringLiteral("a"), false, 30, kPeriodoInvertido,
                 QStringLiteral("Periodo: De ")};
+    d.period.fill = true;  // the pharmacy windows' date boxes take the group's width
     d.choices = {{QStringLiteral("ordem"),
                   QStringLiteral("Ordem do Relatório"),
                   {{QStringLiteral("porCodigo"), QStringLiteral("Código do Medicamento")},

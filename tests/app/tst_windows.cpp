@@ -38,6 +38,7 @@
 #include "platform/ui/TestSupport.h"
 #include "core/FrmPassword.h"
 #include "platform/ui/WindowFit.h"
+#include "platform/ui/ReportWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -383,6 +384,124 @@ private slots:
     {
         const QStringList cut = cutCaptions(core::F_Menu);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    }
+
+    // The report windows built on the report-window definition, gone over
+    // with the Tab key from the first date box (or the first choice) as the
+    // user does: the controls top to bottom, the buttons at the foot last,
+    // also the controls a window adds to the definition's; Shift+Tab goes
+    // back the same way. A choice clicked first shows its own controls.
+    void reportWindowsTabOrder_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("clique");  // clicked before, if any
+        QTest::addColumn<QStringList>("ordem");
+        // Tab stops once in a group of radio buttons, on its first (the
+        // arrows move between them); disabled controls are passed by.
+        const QStringList periodo{"dataInicial", "dataFinal"};
+        QTest::newRow("convênios") << "TRelConvenio" << ""
+                                   << periodo + QStringList{"porConvenio", "convenio", "todosExames", "imprimir"};
+        QTest::newRow("convênios, um exame") << "TRelConvenio" << "somenteExame"
+                                             << periodo + QStringList{"porConvenio", "convenio", "exame", "somenteExame",
+                                                                      "imprimir"};
+        QTest::newRow("convênios, por paciente") << "TRelConvenio" << "porPaciente"
+                                                 << periodo + QStringList{"porPaciente", "pesquisaNome", "pacientes",
+                                                                          "imprimir"};
+        QTest::newRow("exames e consultas") << "TRelExameConsulta" << ""
+                                            << periodo + QStringList{"somenteMarcados", "imprimir", "fechar"};
+        QTest::newRow("exames e consultas, marcados") << "TRelExameConsulta" << "somenteMarcados"
+                                                      << periodo + QStringList{"somenteMarcados", "medico", "imprimir", "fechar"};
+        QTest::newRow("pacientes") << "TRelPacientes" << "" << QStringList{"porNome", "imprimir"};
+        QTest::newRow("estoque") << "TRelEstoque" << "" << periodo + QStringList{"todasUnidades", "imprimir"};
+        // "Somente a unidade" enables the site list, which Tab then reaches.
+        QTest::newRow("estoque, uma unidade") << "TRelEstoque" << "somenteUnidade"
+                                              << periodo + QStringList{"somenteUnidade", "unidade", "imprimir"};
+        QTest::newRow("vencimento") << "TVencLotes" << ""
+                                    << periodo + QStringList{"porCodigo", "todasUnidades", "imprimir"};
+        QTest::newRow("lista de medicamentos") << "TListaMedicamentos" << ""
+                                               << QStringList{"porNome", "simplificado", "todasUnidades", "imprimir"};
+        QTest::newRow("material de consumo") << "TRelFluxoMC" << ""
+                                             << periodo + QStringList{"porCodigo", "todasUnidades", "imprimir", "fechar"};
+        QTest::newRow("material de consumo, uma unidade")
+            << "TRelFluxoMC" << "somenteUnidade"
+            << periodo + QStringList{"porCodigo", "somenteUnidade", "unidade", "imprimir", "fechar"};
+    }
+
+    void reportWindowsTabOrder()
+    {
+        QFETCH(QString, janela);
+        QFETCH(QString, clique);
+        QFETCH(QStringList, ordem);
+        QWidget* w = ui::FormManager::instance().create(janela);
+        QVERIFY(w);
+        QVERIFY(qobject_cast<ui::ReportWindow*>(w));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (!clique.isEmpty()) {
+            // On the button's mark: a radio button stretched by its group
+            // takes clicks only on its mark and caption.
+            QWidget* b = test::find<QWidget>(w, clique);
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+            if (auto* botao = qobject_cast<QAbstractButton*>(b)) QVERIFY(botao->isChecked());
+        }
+        QWidget* primeiro = test::find<QWidget>(w, ordem.first());
+        QTest::mouseClick(primeiro, Qt::LeftButton, {}, QPoint(2, primeiro->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), primeiro);
+
+        // The named control that has the focus (a list's own parts count as
+        // the list).
+        auto focado = [&] {
+            for (QWidget* f = QApplication::focusWidget(); f && f != w; f = f->parentWidget())
+                if (!f->objectName().isEmpty() && !f->objectName().startsWith(QLatin1String("qt_"))) return f->objectName();
+            return QString();
+        };
+        auto percorre = [&](Qt::Key tecla, Qt::KeyboardModifiers mods) {
+            QStringList vistos{focado()};
+            for (int i = 0; i < ordem.size() + 2; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), tecla, mods);
+                const QString f = focado();
+                if (f == vistos.first()) break;
+                vistos << f;
+            }
+            return vistos;
+        };
+        QCOMPARE(percorre(Qt::Key_Tab, Qt::NoModifier).join(QLatin1Char(' ')), ordem.join(QLatin1Char(' ')));
+        QStringList deVolta{ordem.first()};
+        for (qsizetype i = ordem.size() - 1; i > 0; --i) deVolta << ordem[i];
+        QCOMPARE(percorre(Qt::Key_Backtab, Qt::ShiftModifier).join(QLatin1Char(' ')), deVolta.join(QLatin1Char(' ')));
+        w->close();
+    }
+
+    // The pharmacy report windows' date boxes share the width of their
+    // group, as they always had; the other report windows' keep their own.
+    void periodBoxesWidth_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<bool>("largura");  // the boxes take the group's width
+        for (const char* j : {"TRelEstoque", "TVencLotes", "TRelFluxoMC", "TFluxo"}) QTest::newRow(j) << j << true;
+        for (const char* j : {"TRelConvenio", "TRelExameConsulta"}) QTest::newRow(j) << j << false;
+    }
+    void periodBoxesWidth()
+    {
+        QFETCH(QString, janela);
+        QFETCH(bool, largura);
+        QWidget* w = ui::FormManager::instance().create(janela);
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* de = test::find<QWidget>(w, QStringLiteral("dataInicial"));
+        auto* ate = test::find<QWidget>(w, QStringLiteral("dataFinal"));
+        QWidget* grupo = de->parentWidget();
+        QCOMPARE(de->width(), ate->width());
+        const int sobra = grupo->contentsRect().right() - ate->geometry().right();
+        if (largura) {
+            QVERIFY2(sobra <= 12, qPrintable(QStringLiteral("%1 px left, boxes of %2 px").arg(sobra).arg(de->width())));
+        } else {
+            QCOMPARE(de->width(), de->sizeHint().width());
+        }
+        w->close();
     }
 };
 

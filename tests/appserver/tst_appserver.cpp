@@ -254,19 +254,27 @@ void TstAppServer::publishesEveryProvider()
     startServer();
     QStringList names;
     m_server->invoke([&](appserver::AppServer& s) { names = s.dispatcher().providerNames(); });
-    // Every chain's provider, by the names the windows' datasets carry, and
-    // the providers of the windows' own queries.
-    QStringList expected;
-    for (DataSet* ds : m_dm->chains()) expected << m_dm->providerOf(ds)->name();
-    expected << QStringLiteral("DPSelect") << QStringLiteral("DPCID10") << QStringLiteral("DPEntrada")
-             << QStringLiteral("DPEntMatCons") << QStringLiteral("DPAjustaEstoque") << QStringLiteral("DataSetProvider1")
-             << QStringLiteral("DataSetProvider2");
+    // Names cross the wire: a workstation of any build asks for exactly
+    // these, so they are written out here rather than read from the data
+    // module (a renamed member must not rename what the server publishes).
+    // The chains' providers, then the windows' own.
+    QStringList expected{
+        "DPPacientes",       "DPTabelaSRV",         "DPExameConsulta",  "DPEncaminhamentos",
+        "DPProcEnfermagem",  "DPFornecedores",      "DPMaterialdeConsumo", "DPHemograma",
+        "DPMedicamentos",    "DPClasses",           "DPFuncionarios",   "DPVeiculos",
+        "DPPadrao",          "DPSaidaVeiculos",     "DPConsultaCID10",  "DPAgendamento",
+        "DPConsultas",       "DPCorpoClinico",      "DPLocalEncaminhamento", "DPBioquimica",
+        "DPParasitologico",  "DPMicroBiologia",     "DPExameUrina",     "DPAgendamentoSemanal",
+        "DPTipoConsulta",    "DPContatos",          "DPCompromissos",   "DPQuery1",
+        "DPVisaCad",         "DPVisaNot",           "DPVisaLaudo",      "DPVisaAg",
+        "DPVisaRec",         "DPConvenios",         "DPExamConv",       "DPPacConv",
+        "DPSelect",          "DPCID10",             "DPEntrada",        "DPEntMatCons",
+        "DPAjustaEstoque",   "DataSetProvider1",    "DataSetProvider2"};
+    QCOMPARE(expected.size(), 43);
     expected.sort();
     QCOMPARE(names, expected);
-    QCOMPARE(names.size(), 43);
-    for (const char* irregular : {"DPTabelaSRV", "DPMicroBiologia", "DPAgendamento", "DPAuxAgendamento", "DPPacConv"}) {
-        QVERIFY2(names.contains(QLatin1String(irregular)), irregular);
-    }
+    // Each chain's dataset reaches its provider under that name.
+    QCOMPARE(m_dm->providerOf(m_dm->TBAuxAgendamento)->name(), QStringLiteral("DPQuery1"));
 
     // Each answers; the chains' providers write to their own table, the
     // windows' providers write nothing.

@@ -340,13 +340,103 @@ private slots:
         QCOMPARE(textos(imprime(w), QStringLiteral("TotalGeral")), QStringList{"11"});
     }
 
+    // Exits per patient on the laid-out page: the site and the operator
+    // take the width their longest values need and print on one line each,
+    // the medicine's name wraps at word boundaries instead, the quantity and
+    // the patient's total stay in one column; when the site and operator
+    // together would leave the name too little, they wrap at word
+    // boundaries too. No word is split and no text is cut.
+    void exitsPerPatientColumns_data()
+    {
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<QString>("operador");
+        QTest::addColumn<bool>("umaLinha");  // site and operator on one line each
+        QTest::newRow("nomes usuais") << QStringLiteral("Posto de Saúde Vila Esperança") << QStringLiteral("ADMINISTRADOR")
+                                      << true;
+        QTest::newRow("os mais longos") << QStringLiteral("UNIDADE BASICA DE SAUDE JARDIM")
+                                        << QStringLiteral("MARIA APARECIDA DOS SANTOS FERREIRA LIMA") << false;
+    }
+    void exitsPerPatientColumns()
+    {
+        QFETCH(QString, unidade);
+        QFETCH(QString, operador);
+        QFETCH(bool, umaLinha);
+        const QString medicamento = QStringLiteral("AMOXICILINA TRIIDRATADA SUSPENSAO 250MG");
+        exec(QStringLiteral("UPDATE MEDICAMENTOS SET NOME = ? WHERE CODIGO = 11"), {medicamento});
+        exec(QStringLiteral("UPDATE SAIDADEMEDICAMENTOS SET UNIDADE = ?, OPERADOR = ? WHERE MEDICAMENTO = 11"),
+             {unidade, operador});
+        auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
+        periodo(w, "01/03/2024", "31/03/2024");
+        test::click(w, QStringLiteral("saidaMedicamentos"));
+        test::click(w, QStringLiteral("agruparPorPaciente"));
+        const Document doc = imprime(w);
+        QCOMPARE(doc.pageCount(), 1);
+        const report::Page& p = doc.pages.front();
+        QVERIFY(p.cutTexts().empty());
+
+        // Each element's lines as printed, joined; and whether a word was
+        // split between two lines (the joined lines have a word the value
+        // has not).
+        auto linhasDe = [&](const char* elemento) {
+            QStringList out;
+            for (const report::PageItem* it : p.itemsOf(QString::fromLatin1(elemento))) out << it->text;
+            return out;
+        };
+        auto palavrasInteiras = [](const QStringList& linhas, const QString& valor) {
+            const QStringList palavras = valor.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString& l : linhas)
+                for (const QString& pl : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (!palavras.contains(pl)) return false;
+            return true;
+        };
+        const QStringList unidades = linhasDe("UNIDADE"), operadores = linhasDe("OPERADOR");
+        const QStringList medicamentos = linhasDe("MEDICAMENTO");
+        // The other exits are at "Posto Central" and "Posto Norte", by ANA.
+        QVERIFY2(palavrasInteiras(unidades, unidade + QStringLiteral(" Posto Central Norte")),
+                 qPrintable(unidades.join(QLatin1String(" / "))));
+        QVERIFY2(palavrasInteiras(operadores, operador + QStringLiteral(" ANA")),
+                 qPrintable(operadores.join(QLatin1String(" / "))));
+        QVERIFY2(palavrasInteiras(medicamentos, medicamento + QStringLiteral(" DIPIRONA")),
+                 qPrintable(medicamentos.join(QLatin1String(" / "))));
+        if (umaLinha) {
+            // The exit of AMOXICILINA at that site by that operator, the
+            // four others at "Posto Central"/"Posto Norte" by ANA: one line
+            // each.
+            QCOMPARE(unidades.count(unidade), 1);
+            QCOMPARE(operadores.count(operador), 1);
+            QCOMPARE(unidades.size(), 5);
+            QCOMPARE(operadores.size(), 5);
+            // The long name took more than one line, whole words each.
+            QVERIFY(medicamentos.size() > 5);
+        } else {
+            QVERIFY(unidades.size() > 5);
+            QVERIFY(operadores.size() > 5);
+        }
+
+        // The columns side by side, none running into the next; the
+        // totals' figures in the quantity's column.
+        auto coluna = [&](const char* elemento) {
+            const auto itens = p.itemsOf(QString::fromLatin1(elemento));
+            return itens.empty() ? QRectF() : itens.front()->rect;
+        };
+        const QRectF med = coluna("MEDICAMENTO"), qtd = coluna("QUANTIDADE"), uni = coluna("UNIDADE"),
+                     ope = coluna("OPERADOR");
+        QVERIFY(med.right() <= qtd.left());
+        QVERIFY(qtd.right() <= uni.left());
+        QVERIFY(uni.right() <= ope.left());
+        QVERIFY(ope.right() <= 200.0 + 0.01);  // the printable area of A4 ends 10 mm before the paper
+        QCOMPARE(coluna("TotalPaciente").left(), qtd.left());
+        QCOMPARE(coluna("TotalGeral").left(), qtd.left());
+        QCOMPARE(textos(doc, QStringLiteral("TotalGeral")), QStringList{"12,5"});
+    }
+
     // The merged list per medicine: the stock at the start of the period,
-    // entries, exits, removed lots and the stock at its end, with the
-    // progress window over the work. Every printed line balances, also with
-    // a removed lot (AMOXICILINA: 20 + 0 - 1,5 - 2 = 16,5), and agrees with
-    // the stock report. A medicine with stock but no movement in the period
-    // is not listed. A period that ends before today ends on the stock of
-    // its last day ("Estoque Final"), not the current one.
+    // entries, exits and removed lots in it, and the current stock, with the
+    // progress window over the work. A period that reaches today balances,
+    // also with a removed lot (AMOXICILINA: 20 + 0 - 1,5 - 2 = 16,5), and
+    // agrees with the stock report. A medicine with stock but no movement in
+    // the period is not listed. A period that ended before still ends on the
+    // current stock, "Estoque Atual", as the report's choice says.
     void mergedFlowReport()
     {
         auto* w = test::abreUnicaDoMenu<pharmacy::TFluxo>("fluxoMedicamentos", "TFluxo");
@@ -374,14 +464,21 @@ private slots:
         QCOMPARE(test::windowsOf(QStringLiteral("vitaro::core::TProgresso")).size() +
                      test::windowsOf(QStringLiteral("TProgresso")).size(),
                  0);
-        // The period ends on the 10th: the lot removed on the 12th counts
-        // after it, so the stock at its end still holds it.
+        // The period ends on the 10th: the lot removed on the 12th is no
+        // removal of the period, and the last column is the stock now, as
+        // it is for any period; the stock at the start is the same.
         periodo(w, "01/03/2024", "10/03/2024");
         doc = imprime(w);
-        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|20|0|1,5|0|18,5", "10|DIPIRONA|90|80|11|0|159",
+        QCOMPARE(linhas(doc, campos), (QStringList{"11|AMOXICILINA|20|0|1,5|0|16,5", "10|DIPIRONA|90|80|11|0|159",
                                                    "12|PARACETAMOL|0|0,5|0|0|0,5"}));
-        QCOMPARE(balanceia(doc), QStringList());
-        QCOMPARE(textos(doc, QStringLiteral("TituloEstoque")), QStringList{"Estoque Final"});
+        QCOMPARE(balanceia(doc), QStringList{"11|AMOXICILINA|20|0|1,5|0|16,5"});
+        QCOMPARE(textos(doc, QStringLiteral("TituloEstoque")), QStringList{"Estoque Atual"});
+        // February, a month long past: the stock at its start, what moved
+        // in it, and still the current stock.
+        periodo(w, "01/02/2024", "29/02/2024");
+        doc = imprime(w);
+        QCOMPARE(linhas(doc, campos), (QStringList{"10|DIPIRONA|0|100|10|0|159"}));
+        QCOMPARE(textos(doc, QStringLiteral("TituloEstoque")), QStringList{"Estoque Atual"});
         // At the other site, by code.
         periodo(w, "01/03/2024", "31/03/2024");
         test::click(w, QStringLiteral("ordemCodigo"));

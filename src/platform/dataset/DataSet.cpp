@@ -158,6 +158,10 @@ void DataSet::setFieldCaption(const QString& name, const QString& caption)
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Names are nearly always written as the fields are: those are found
+    // without folding letter case.
+    for (const auto& f : m_fields)
+        if (f->name() == name) return f.get();
     for (const auto& f : m_fields) {
         if (f->name().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     }

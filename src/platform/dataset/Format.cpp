@@ -1,6 +1,7 @@
 #include "platform/dataset/Format.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -172,9 +173,57 @@ bool parseNumber(const QString& input, int scale, system::Decimal* out)
     return true;
 }
 
+namespace {
+
+// The pattern in Qt's letters (see formatDateTime).
+QString qtDateTimePattern(const QString& pattern);
+
+}  // namespace
+
 QString formatDateTime(const QDateTime& value, const QString& pattern)
 {
     if (!value.isValid()) return {};
+    // A list formats every row with the same pattern: each thread keeps the
+    // patterns it translated.
+    thread_local QHash<QString, QString> traduzidos;
+    auto it = traduzidos.constFind(pattern);
+    if (it == traduzidos.constEnd()) {
+        if (traduzidos.size() > 256) traduzidos.clear();
+        it = traduzidos.insert(pattern, qtDateTimePattern(pattern));
+    }
+    // The date and the time as every list prints them, written out at once.
+    const bool data = *it == QLatin1String("dd'/'MM'/'yyyy");
+    if (data || *it == QLatin1String("HH':'mm")) {
+        const QDate d = value.date();
+        const QTime t = value.time();
+        const int a = data ? d.day() : t.hour(), b = data ? d.month() : t.minute();
+        const int ano = d.year();
+        if (!data || (ano >= 1000 && ano <= 9999)) {
+            QString out(data ? 10 : 5, Qt::Uninitialized);
+            QChar* c = out.data();
+            auto dois = [&c](int n) {
+                *c++ = QLatin1Char(char('0' + n / 10));
+                *c++ = QLatin1Char(char('0' + n % 10));
+            };
+            dois(a);
+            *c++ = data ? QLatin1Char('/') : QLatin1Char(':');
+            dois(b);
+            if (data) {
+                *c++ = QLatin1Char('/');
+                dois(ano / 100);
+                dois(ano % 100);
+            }
+            return out;
+        }
+    }
+    static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+    return ptBR.toString(value, *it);
+}
+
+namespace {
+
+QString qtDateTimePattern(const QString& pattern)
+{
     // The pattern's letters, in either case: d dd ddd dddd, m mm (month; minutes
     // after an hour or before seconds) mmm mmmm, yy yyyy, h hh, n nn, s ss,
     // z zzz; text in quotes and every other character stand as they are.
@@ -229,8 +278,10 @@ QString formatDateTime(const QDateTime& value, const QString& pattern)
         i = k;
     }
     flush();
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, qt);
+    return qt;
 }
+
+}  // namespace
 
 QString longDate(const QDate& value)
 {

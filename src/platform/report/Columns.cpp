@@ -1,5 +1,10 @@
 #include "platform/report/Columns.h"
 
+#include "platform/dataset/DataSet.h"
+#include "platform/report/Pages.h"
+
+#include <QHash>
+
 namespace vitaro::report {
 
 void addColumns(Band* titles, Band* detail, dataset::DataSet* ds, std::span<const Column> columns,
@@ -18,6 +23,22 @@ void addColumns(Band* titles, Band* detail, dataset::DataSet* ds, std::span<cons
             f->wordWrap = f->stretch = style.wrap;
         }
     }
+}
+
+double widestText(dataset::DataSet* ds, const QString& field, const QFont& font)
+{
+    if (!ds || !ds->isActive()) return 0;
+    const dataset::Field* f = ds->findField(field);
+    if (!f) return 0;
+    QHash<QString, double> medidos;
+    double maior = 0;
+    for (int i = 0, n = ds->recordCount(); i < n; ++i) {
+        const QString texto = ds->displayTextAt(i, f->index());
+        auto it = medidos.constFind(texto);
+        if (it == medidos.constEnd()) it = medidos.insert(texto, textWidth(texto, font));
+        maior = std::max(maior, *it);
+    }
+    return maior;
 }
 
 }  // namespace vitaro::report

@@ -55,4 +55,9 @@ inline void addColumns(Band* titles, Band* detail, dataset::DataSet* ds, std::in
     addColumns(titles, detail, ds, std::span<const Column>(columns.begin(), columns.size()), style);
 }
 
+// The room (mm) the widest text of the field takes in `font` over every row
+// of the dataset, as a detail without display format prints it; each
+// distinct text is measured once. 0 for a closed or empty dataset.
+double widestText(dataset::DataSet* ds, const QString& field, const QFont& font);
+
 }  // namespace vitaro::report

@@ -5,12 +5,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace vitaro::report {
 
@@ -82,27 +84,6 @@ QString lineText(const QString& text, int start, int length)
     return s;
 }
 
-// Whether laying the band out has no effect beyond its pieces (no print hook
-// that may count what it prints), so that it may be laid out to be measured.
-bool semGanchos(const Band& b)
-{
-    for (const auto& e : b.elements())
-        if (auto* t = dynamic_cast<const TextElement*>(e.get()); t && t->onPrint) return false;
-    return true;
-}
-
-// Whether the band prints the page number and can be laid out twice (no
-// print hook that may count what it prints).
-bool numeraPagina(const Band& b)
-{
-    bool numero = false;
-    for (const auto& e : b.elements()) {
-        if (auto* t = dynamic_cast<const TextElement*>(e.get()); t && t->onPrint) return false;
-        if (auto* d = dynamic_cast<const SysData*>(e.get()); d && d->kind == SysData::PageNumber) numero = true;
-    }
-    return numero;
-}
-
 }  // namespace
 
 class LayoutEngine {
@@ -146,7 +127,7 @@ private:
     double heightOf(Band& b)
     {
         if (!b.visible) return 0;
-        if (!b.keepTogether || !semGanchos(b)) return b.height;
+        if (!b.keepTogether || factsOf(b).hooks) return b.height;
         const int rich = m_richCount;
         const double h = build(b).height;
         m_richCount = rich;
@@ -191,10 +172,45 @@ private:
     void addRichText(BandContent& c, RichText& e, BandType band, int richIndex);
     // `again` lays the band's content out anew (after a move to a new page).
     void flow(BandContent& c, const Band& b, double extra, const std::function<void()>& again = {});
-    void put(const BandContent& c, const std::vector<const Piece*>& pieces, double y, const Band& b, bool first,
+    // Moves the pieces onto the page (each piece is placed once).
+    void put(const std::vector<Piece*>& pieces, double y, const Band& b, bool first,
               bool last, double height);
     void placeGroupHeaders(int from);
     void placeGroupFooters(int downTo);
+
+    // What placing a band needs to know of its elements, found once a run.
+    struct BandFacts {
+        bool hooks = false;       // a text with a print hook (that may count what it prints)
+        bool pageNumber = false;  // prints the page number (and has no hook: it can be laid out twice)
+        std::vector<Aggregate*> aggregates;
+    };
+    const BandFacts& factsOf(const Band& b);
+    std::unordered_map<const Band*, BandFacts> m_facts;
+
+    // The lines a wrapping text breaks into (layout units), as QTextLayout
+    // breaks them: at word boundaries, inside a word only when the word
+    // alone is wider than the line.
+    struct TextLine {
+        QString text;  // without the blanks it ends with
+        double top, height;
+    };
+    struct TextLines {
+        std::vector<TextLine> lines;
+        double height = 0;
+    };
+    // A list prints the same dates, medicines and sites over and over, and
+    // laying a text out costs far more than finding it: each element keeps
+    // the lines of the texts it printed during the run (for its font and
+    // width; a change of either starts it afresh).
+    const TextLines& linesOf(const TextElement& e, const QString& text, double width);
+    struct ElementLines {
+        QFont font;
+        double width = -1;
+        bool wordWrap = false;
+        QHash<QString, TextLines> texts;
+    };
+    std::unordered_map<const TextElement*, ElementLines> m_lines;
+    size_t m_linesKept = 0;
 
     Document m_doc;
     QRectF m_area;
@@ -215,6 +231,9 @@ void LayoutEngine::openPage(bool withTitle)
 {
     Page p;
     p.number = int(m_doc.pages.size()) + 1;
+    // Room for as many items as the page before held, so that the list of
+    // a full page is not moved over and over while it fills.
+    if (!m_doc.pages.empty()) p.items.reserve(m_doc.pages.back().items.size());
     p.paperSize = m_doc.setup.paperSize();
     m_doc.pages.push_back(std::move(p));
     m_ctx.pageNumber = page().number;
@@ -239,9 +258,9 @@ void LayoutEngine::closePage()
     if (f->beforePrint) f->beforePrint(*f, &print);
     if (print) {
         BandContent c = build(*f);
-        std::vector<const Piece*> all;
-        for (const Piece& p : c.pieces) all.push_back(&p);
-        put(c, all, m_area.bottom() - c.height, *f, true, true, c.height);
+        std::vector<Piece*> all;
+        for (Piece& p : c.pieces) all.push_back(&p);
+        put(all, m_area.bottom() - c.height, *f, true, true, c.height);
     }
     if (f->afterPrint) f->afterPrint(*f, print);
 }
@@ -263,9 +282,9 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
 
     BandContent c = build(*b);
     if (header) {
-        std::vector<const Piece*> all;
-        for (const Piece& p : c.pieces) all.push_back(&p);
-        put(c, all, m_y, *b, true, true, c.height);
+        std::vector<Piece*> all;
+        for (Piece& p : c.pieces) all.push_back(&p);
+        put(all, m_y, *b, true, true, c.height);
         m_y += c.height;
     } else {
         // The band printed right after this one, kept on the same page with
@@ -283,7 +302,7 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
         } else {
             // A band that moves whole to the next page shows that page's number.
             flow(c, *b, extra,
-                 numeraPagina(*b) ? std::function<void()>([&] { c = build(*b); }) : std::function<void()>());
+                 factsOf(*b).pageNumber ? std::function<void()>([&] { c = build(*b); }) : std::function<void()>());
         }
         m_bodyEmpty = false;
         m_footerOwner = m_rep;
@@ -293,10 +312,8 @@ bool LayoutEngine::placeBand(Band* b, const Band* next, bool header, bool linkNe
         const Band* master = a->master ? a->master : m_detail;
         if (master == b) a->accumulate();
     }
-    for (const auto& e : b->elements()) {
-        auto* a = dynamic_cast<Aggregate*>(e.get());
-        if (a && (a->resetAfterPrint || b->type() == BandType::GroupFooter)) a->reset();
-    }
+    for (Aggregate* a : factsOf(*b).aggregates)
+        if (a->resetAfterPrint || b->type() == BandType::GroupFooter) a->reset();
     if (b->afterPrint) b->afterPrint(*b, true);
 
     const auto& kids = b->children();
@@ -320,10 +337,12 @@ BandContent LayoutEngine::build(Band& b)
         Element* e = up.get();
         if (!e->visible) continue;
         const size_t before = c.pieces.size();
-        if (auto* t = dynamic_cast<TextElement*>(e)) {
+        auto* t = dynamic_cast<TextElement*>(e);
+        auto* rt = t ? nullptr : dynamic_cast<RichText*>(e);
+        if (t) {
             addText(c, *t, b.type());
-        } else if (auto* r = dynamic_cast<RichText*>(e)) {
-            addRichText(c, *r, b.type(), m_richCount++);
+        } else if (rt) {
+            addRichText(c, *rt, b.type(), m_richCount++);
         } else if (auto* s = dynamic_cast<Shape*>(e)) {
             const QRectF r0 = s->rect;
             PageItem it;
@@ -359,8 +378,6 @@ BandContent LayoutEngine::build(Band& b)
             c.pieces[i].item.band = b.type();
             bottom = std::max(bottom, c.pieces[i].bottom());
         }
-        const auto* t = dynamic_cast<const TextElement*>(e);
-        const auto* rt = dynamic_cast<const RichText*>(e);
         placed.push_back({e, before, c.pieces.size(), bottom - e->rect.bottom(), (t && t->stretch) || (rt && rt->stretch)});
     }
     // What lies wholly below a text that grew moves down as far as the text
@@ -396,49 +413,9 @@ void LayoutEngine::addText(BandContent& c, TextElement& e, BandType band)
     QPaintDevice* dev = measuringDevice();
     if (r.width() <= 0) r.setWidth(mmFromLayout(QFontMetricsF(e.font, dev).horizontalAdvance(text)) + 0.1);
 
-    std::vector<Piece> lines;
-    double contentHeight = r.height();
     const bool multi = e.wordWrap || e.stretch || text.contains(QLatin1Char('\n'));
-    if (!multi) {
-        if (!text.isEmpty()) {
-            PageItem it;
-            it.rect = r;
-            it.text = text;
-            it.font = e.font;
-            it.alignment = e.alignment;
-            it.color = e.color;
-            lines.push_back(Piece{std::move(it)});
-        }
-    } else if (!text.isEmpty()) {
-        QString t = text;
-        t.remove(QLatin1Char('\r'));
-        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(t, e.font, dev);
-        QTextOption opt;
-        opt.setWrapMode(e.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-        layout.setTextOption(opt);
-        layout.setCacheEnabled(false);
-        const double width = layoutFromMm(r.width());
-        double y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            y += line.height();
-            const double top = mmFromLayout(line.y());
-            const double h = mmFromLayout(line.height());
-            if (!e.stretch && top + h > r.height() + kEps) break;
-            PageItem it;
-            it.rect = QRectF(r.x(), r.y() + top, r.width(), h);
-            it.text = lineText(t, line.textStart(), line.textLength());
-            it.font = e.font;
-            it.alignment = (e.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-            it.color = e.color;
-            lines.push_back(Piece{std::move(it)});
-        }
-        layout.endLayout();
-        if (e.stretch) contentHeight = std::max(r.height(), mmFromLayout(y));
-    }
+    const TextLines* broken = multi && !text.isEmpty() ? &linesOf(e, text, layoutFromMm(r.width())) : nullptr;
+    const double contentHeight = broken && e.stretch ? std::max(r.height(), mmFromLayout(broken->height)) : r.height();
     const QRectF box(r.x(), r.y(), r.width(), contentHeight);
     if (e.background.isValid()) {
         PageItem bg;
@@ -448,8 +425,79 @@ void LayoutEngine::addText(BandContent& c, TextElement& e, BandType band)
         bg.fill = e.background;
         c.pieces.push_back(Piece{std::move(bg)});
     }
-    for (Piece& p : lines) c.pieces.push_back(std::move(p));
+    auto line = [&](const QRectF& rect, const QString& t, int alignment) {
+        Piece& p = c.pieces.emplace_back();
+        p.item.rect = rect;
+        p.item.text = t;
+        p.item.font = e.font;
+        p.item.alignment = alignment;
+        p.item.color = e.color;
+    };
+    if (!multi) {
+        if (!text.isEmpty()) line(r, text, e.alignment);
+    } else if (broken) {
+        for (const TextLine& l : broken->lines) {
+            const double top = mmFromLayout(l.top);
+            const double h = mmFromLayout(l.height);
+            if (!e.stretch && top + h > r.height() + kEps) break;
+            line(QRectF(r.x(), r.y() + top, r.width(), h), l.text, (e.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+        }
+    }
     if (e.frame.any()) addFrame(c, e.frame, box, e.objectName, band);
+}
+
+const LayoutEngine::BandFacts& LayoutEngine::factsOf(const Band& b)
+{
+    auto found = m_facts.find(&b);
+    if (found != m_facts.end()) return found->second;
+    BandFacts f;
+    for (const auto& e : b.elements()) {
+        if (auto* t = dynamic_cast<const TextElement*>(e.get()); t && t->onPrint) f.hooks = true;
+        if (auto* d = dynamic_cast<const SysData*>(e.get()); d && d->kind == SysData::PageNumber) f.pageNumber = true;
+        if (auto* a = dynamic_cast<Aggregate*>(e.get())) f.aggregates.push_back(a);
+    }
+    if (f.hooks) f.pageNumber = false;
+    return m_facts.emplace(&b, std::move(f)).first->second;
+}
+
+const LayoutEngine::TextLines& LayoutEngine::linesOf(const TextElement& e, const QString& text, double width)
+{
+    // Bounded: a long list of texts that never repeat keeps no more than this.
+    if (m_linesKept > 200000) {
+        m_lines.clear();
+        m_linesKept = 0;
+    }
+    ElementLines& kept = m_lines[&e];
+    if (kept.width != width || kept.wordWrap != e.wordWrap || !(kept.font == e.font)) {
+        m_linesKept -= size_t(kept.texts.size());
+        kept.texts.clear();
+        kept.font = e.font;
+        kept.width = width;
+        kept.wordWrap = e.wordWrap;
+    }
+    if (auto found = kept.texts.constFind(text); found != kept.texts.constEnd()) return *found;
+
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(t, e.font, measuringDevice());
+    QTextOption opt;
+    opt.setWrapMode(e.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(opt);
+    layout.setCacheEnabled(false);
+    TextLines broken;
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        broken.lines.push_back({lineText(t, line.textStart(), line.textLength()), line.y(), line.height()});
+        y += line.height();
+    }
+    layout.endLayout();
+    broken.height = y;
+    ++m_linesKept;
+    return *kept.texts.insert(text, std::move(broken));
 }
 
 void LayoutEngine::addRichText(BandContent& c, RichText& e, BandType band, int richIndex)
@@ -501,13 +549,9 @@ void LayoutEngine::flow(BandContent& c, const Band& b, double extra, const std::
 {
     std::vector<Piece*> rest;
     for (Piece& p : c.pieces) rest.push_back(&p);
-    auto all = [&] {
-        std::vector<const Piece*> v(rest.begin(), rest.end());
-        return v;
-    };
     double avail = bodyBottom() - m_y;
     if (c.height + extra <= avail + kEps) {
-        put(c, all(), m_y, b, true, true, c.height);
+        put(rest, m_y, b, true, true, c.height);
         m_y += c.height;
         return;
     }
@@ -524,7 +568,7 @@ void LayoutEngine::flow(BandContent& c, const Band& b, double extra, const std::
             }
             avail = bodyBottom() - m_y;
             if (c.height + extra <= avail + kEps) {
-                put(c, all(), m_y, b, true, true, c.height);
+                put(rest, m_y, b, true, true, c.height);
                 m_y += c.height;
                 return;
             }
@@ -534,7 +578,7 @@ void LayoutEngine::flow(BandContent& c, const Band& b, double extra, const std::
     bool first = true;
     double height = c.height;
     for (;;) {
-        std::vector<const Piece*> here;
+        std::vector<Piece*> here;
         std::vector<Piece*> later;
         for (Piece* p : rest) (p->bottom() <= avail + kEps ? here.push_back(p) : later.push_back(p));
         if (here.empty() && !later.empty()) {
@@ -544,11 +588,11 @@ void LayoutEngine::flow(BandContent& c, const Band& b, double extra, const std::
             later.erase(top);
         }
         if (later.empty()) {
-            put(c, here, m_y, b, first, true, height);
+            put(here, m_y, b, first, true, height);
             m_y += std::max(height, 0.0);
             return;
         }
-        put(c, here, m_y, b, first, false, std::min(height, avail));
+        put(here, m_y, b, first, false, std::min(height, avail));
         first = false;
         double shift = std::numeric_limits<double>::max();
         for (Piece* p : later) shift = std::min(shift, p->top());
@@ -560,14 +604,14 @@ void LayoutEngine::flow(BandContent& c, const Band& b, double extra, const std::
     }
 }
 
-void LayoutEngine::put(const BandContent&, const std::vector<const Piece*>& pieces, double y, const Band& b, bool first,
+void LayoutEngine::put(const std::vector<Piece*>& pieces, double y, const Band& b, bool first,
                         bool last, double height)
 {
     auto& items = page().items;
     const double x = m_area.left();
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const Piece* p = pieces[i];
-        PageItem it = p->item;
+        Piece* p = pieces[i];
+        PageItem it = std::move(p->item);
         moveItem(it, x, y);
         if (p->rich >= 0) {
             // Consecutive lines of one rich text become one item.

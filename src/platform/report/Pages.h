@@ -40,6 +40,14 @@ enum class ItemKind { Text, Line, Rect, Image, RichText };
 
 // One positioned thing on a page.
 struct PageItem {
+    // Moved, never copied, when a page's list of items grows (QFont has no
+    // move of its own).
+    PageItem() = default;
+    PageItem(const PageItem&) = default;
+    PageItem(PageItem&&) noexcept = default;
+    PageItem& operator=(const PageItem&) = default;
+    PageItem& operator=(PageItem&&) noexcept = default;
+
     ItemKind kind = ItemKind::Text;
     QRectF rect;                 // mm on the paper (Line: the line's bounding box)
     QString element;             // objectName of the report element it comes from

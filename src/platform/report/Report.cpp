@@ -35,9 +35,13 @@ QString fieldText(const dataset::Field& f, const QString& format)
         const system::Decimal d = f.type() == dataset::FieldType::Float ? dataset::decimalFromDouble(f.asFloat()) : f.asDecimal();
         return dataset::formatNumber(d, format);
     }
+    // A date or a time alone is no moment of a time zone: formatted as UTC it
+    // prints the same figures without the zone's rules being looked up for
+    // every line.
     switch (f.type()) {
-    case dataset::FieldType::Date: return dataset::formatDateTime(QDateTime(f.asDate(), QTime(0, 0)), format);
-    case dataset::FieldType::Time: return dataset::formatDateTime(QDateTime(dataset::Field::nullDate(), f.asTime()), format);
+    case dataset::FieldType::Date: return dataset::formatDateTime(QDateTime(f.asDate(), QTime(0, 0), Qt::UTC), format);
+    case dataset::FieldType::Time:
+        return dataset::formatDateTime(QDateTime(dataset::Field::nullDate(), f.asTime(), Qt::UTC), format);
     case dataset::FieldType::DateTime: return dataset::formatDateTime(f.asDateTime(), format);
     default: return f.asString();
     }

@@ -26,6 +26,13 @@ void PeriodBoxes::set(const QDate& f, const QDate& t)
     to->setText(t.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+void PeriodBoxes::fillGroup()
+{
+    auto* linha = static_cast<QHBoxLayout*>(group->layout());
+    QLayoutItem* ultimo = linha->itemAt(linha->count() - 1);
+    if (ultimo && ultimo->spacerItem()) delete linha->takeAt(linha->count() - 1);
+}
+
 PeriodBoxes addPeriodBoxes(QWidget* parent, const QString& title, const QString& fromName, const QString& toName,
                            const QString& toCaption, const QString& fromCaption)
 {

@@ -29,6 +29,9 @@ struct PeriodBoxes {
     // "Período: De " from " até " to, as the boxes hold them.
     QString line() const;
     void set(const QDate& from, const QDate& to);
+    // The two boxes share the group's width (else they keep their own and
+    // the room left stays at the right).
+    void fillGroup();
 };
 
 // The group titled `title` with its boxes named fromName and toName, the

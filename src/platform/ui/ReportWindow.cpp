@@ -112,6 +112,7 @@ void ReportWindow::buildControls()
                                  m_def.period.toCaption);
         periodo.group->setObjectName(QStringLiteral("periodo"));
         periodo.reversedMessage = m_def.period.reversedMessage;
+        if (m_def.period.fill) periodo.fillGroup();
         m_column->addWidget(periodo.group);
     }
     for (const ReportChoice& c : m_def.choices) {
@@ -142,21 +143,43 @@ void ReportWindow::buildControls()
     linha->addWidget(m_imprimir);
     connect(m_imprimir, &QPushButton::clicked, this, &ReportWindow::imprimir);
     if (!m_def.closeName.isEmpty()) {
-        QPushButton* fechar = makeButton(this, m_def.closeName, m_def.closeCaption);
-        linha->addWidget(fechar);
-        connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+        m_fechar = makeButton(this, m_def.closeName, m_def.closeCaption);
+        linha->addWidget(m_fechar);
+        connect(m_fechar, &QPushButton::clicked, this, &QWidget::close);
     }
     m_column->addLayout(linha);
 }
 
 void ReportWindow::finish()
 {
+    buttonsLast();
     if (m_def.fixedSize) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setFixedSize(sizeHint().expandedTo(QSize(m_def.minimumWidth, 0)));
     }
     centerOnScreen(this);
+}
+
+// Tab goes over the controls top to bottom and ends on the buttons at the
+// foot, also when the window added controls of its own after build() (they
+// were made after the buttons, and Tab follows the order things are made).
+void ReportWindow::buttonsLast()
+{
+    QWidget* antes = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w == m_imprimir || w == m_fechar || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        // A control made of others (a list and its parts) counts as itself.
+        QWidget* controle = w;
+        for (QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (p->focusPolicy() & Qt::TabFocus) controle = p;
+        antes = controle;
+    }
+    for (QPushButton* b : {m_imprimir, m_fechar}) {
+        if (!b) continue;
+        if (antes) setTabOrder(antes, b);
+        antes = b;
+    }
 }
 
 bool ReportWindow::checked(const QString& name) const

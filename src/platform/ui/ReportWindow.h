@@ -132,6 +132,8 @@ struct ReportPeriod {
     QString line = QStringLiteral("Período: De ");
     QString fromName = QStringLiteral("dataInicial");
     QString toName = QStringLiteral("dataFinal");
+    // The boxes share the group's width (PeriodBoxes::fillGroup).
+    bool fill = false;
 };
 
 struct ReportWindowDef {
@@ -188,18 +190,21 @@ protected:
     // Where windows add groups of their own (under the site choice, above
     // the buttons).
     QVBoxLayout* column() const { return m_own; }
-    // Fixes the size to the contents (where the definition says so) and
-    // centres the window; windows that add controls run it again at the
-    // end of their constructor.
+    // Puts the buttons at the foot last in the tab order, fixes the size to
+    // the contents (where the definition says so) and centres the window;
+    // windows that add controls run it again at the end of their
+    // constructor.
     void finish();
     void formClose() override;
 
 private:
     void buildControls();
+    void buttonsLast();
     ReportWindowDef m_def;
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_own = nullptr;
     QPushButton* m_imprimir = nullptr;
+    QPushButton* m_fechar = nullptr;
     QMap<QString, QRadioButton*> m_options;
     std::vector<std::unique_ptr<report::Report>> m_reports;
 };

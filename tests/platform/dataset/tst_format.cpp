@@ -37,6 +37,7 @@ private slots:
     void currencyAndPlain();
     void dateTimePatterns_data();
     void dateTimePatterns();
+    void listDatesAndTimes();
     void fieldTexts_data();
     void fieldTexts();
     void typedNumbers_data();
@@ -159,6 +160,21 @@ void TestFormat::dateTimePatterns()
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
     QCOMPARE(formatDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), pattern), expected);
+}
+
+// The date and the time of every list are written out directly: the same
+// text as the locale writes, at the ends of the day and of the calendar.
+void TestFormat::listDatesAndTimes()
+{
+    const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+    for (const QDateTime& v : {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59)),
+                               QDateTime(QDate(9999, 12, 31), QTime(9, 5)), QDateTime(QDate(999, 7, 4), QTime(12, 30)),
+                               QDateTime(QDate(2024, 2, 29), QTime(14, 7), Qt::UTC)}) {
+        QCOMPARE(formatDateTime(v, QStringLiteral("dd/mm/yyyy")), ptBR.toString(v, QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(formatDateTime(v, QStringLiteral("hh:mm")), ptBR.toString(v, QStringLiteral("HH:mm")));
+    }
+    QCOMPARE(formatDateTime(QDateTime(QDate(2024, 3, 5), QTime(8, 7)), QStringLiteral("dd/mm/yyyy")), QStringLiteral("05/03/2024"));
+    QCOMPARE(formatDateTime(QDateTime(QDate(2024, 3, 5), QTime(8, 7)), QStringLiteral("hh:mm")), QStringLiteral("08:07"));
 }
 
 void TestFormat::fieldTexts_data()

@@ -5,6 +5,7 @@
 
 #include "platform/system/Clock.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/report/Pages.h"
 #include "platform/report/Paint.h"
 #include "platform/report/Print.h"
 #include "platform/report/Report.h"
@@ -136,6 +137,7 @@ private slots:
     void totals();
     void textFlowsOverPages_data();
     void textFlowsOverPages();
+    void wrappedColumnsBreakAtWords();
     void keepTogetherAndLinks();
     void growingTextMovesWhatIsBelow_data();
     void growingTextMovesWhatIsBelow();
@@ -393,6 +395,62 @@ void TestReport::textFlowsOverPages()
         QVERIFY(text.startsWith(joined));
         QVERIFY(joined.size() < text.size());
         for (const PageItem* it : doc.pages[0].itemsOf(QStringLiteral("Memo"))) QVERIFY(it->rect.bottom() <= kBodyTop + 20 + 1e-6);
+    }
+}
+
+// A wrapping column of a list breaks its values at word boundaries, a
+// word wider than the whole line alone inside it (never cut at the edge);
+// the same value prints alike on every line it recurs, and a column made
+// wider or narrower between two layouts breaks for its new width.
+void TestReport::wrappedColumnsBreakAtWords()
+{
+    const QString longo = QStringLiteral("UNIDADE BASICA DE SAUDE JARDIM ESPERANCA");
+    QList<Rec> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.append({QString::number(i), i % 3 == 0 ? longo : i % 3 == 1 ? QStringLiteral("ADMINISTRADOR") : QStringLiteral("ANA"), i});
+    auto ds = makeData(rows);
+    Report r;
+    buildList(r, ds.get());
+    FieldText* nome = r.elementAs<FieldText>(QStringLiteral("Nome"));
+    nome->wordWrap = nome->stretch = true;
+    const double administrador = textWidth(QStringLiteral("ADMINISTRADOR"), nome->font);
+
+    auto linhasPorValor = [&](const Document& doc) {
+        // Each detail line's pieces of the name, in order, by the row's code.
+        QMap<QString, QStringList> out;
+        for (const Page& p : doc.pages) {
+            const auto codigos = p.itemsOf(QStringLiteral("Codigo"));
+            for (const PageItem* n : p.itemsOf(QStringLiteral("Nome"))) {
+                const PageItem* dono = nullptr;
+                for (const PageItem* c : codigos)
+                    if (c->rect.top() <= n->rect.top() + 1e-6) dono = c;
+                out[dono->text] << n->text;
+            }
+        }
+        return out;
+    };
+    // Narrower than the one-word value: it alone is broken inside, the
+    // others at their blanks. Then wide enough for the word.
+    for (const double largura : {administrador * 0.8, administrador + 1.0, 200.0}) {
+        nome->rect.setWidth(largura);
+        const Document doc = r.prepare();
+        for (const Page& p : doc.pages) QVERIFY(p.cutTexts().empty());
+        const auto linhas = linhasPorValor(doc);
+        QCOMPARE(linhas.size(), 30);
+        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
+            const int i = it.key().toInt();
+            const QString valor = rows[i].name;
+            QCOMPARE(it.value(), linhas.value(QString::number(i % 3)));  // alike wherever it recurs
+            if (valor == QLatin1String("ADMINISTRADOR") && largura < administrador) {
+                QVERIFY(it.value().size() > 1);
+                QCOMPARE(it.value().join(QString()), valor);
+            } else {
+                QCOMPARE(it.value().join(QLatin1Char(' ')), valor);  // broken only at blanks
+                for (const QString& l : it.value()) QVERIFY(valor.split(QLatin1Char(' ')).contains(l.split(QLatin1Char(' ')).first()));
+            }
+            if (largura >= 200.0) QCOMPARE(it.value().size(), 1);
+            if (valor == longo && largura < 200.0) QVERIFY(it.value().size() > 1);
+        }
     }
 }
 
