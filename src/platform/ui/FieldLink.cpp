@@ -19,7 +19,13 @@ void keepFocusAfterFailedExit(QWidget* control)
 
 namespace {
 const char* const kLeavesEdit = "vitaroLeavesEdit";
+const char* const kAskingToClose = "vitaroAskingToClose";
 }  // namespace
+
+void setAskingToClose(QWidget* window, bool asking)
+{
+    if (window) window->setProperty(kAskingToClose, asking);
+}
 
 void markLeavesEdit(QWidget* button)
 {
@@ -133,7 +139,8 @@ bool FieldLink::commitOrReport()
     } catch (...) {
         // On the way to Cancela or to closing, the typed value is left to
         // that button: dropped, or told by the save question.
-        if (leavesEdit(QApplication::focusWidget())) return true;
+        if (leavesEdit(QApplication::focusWidget()) || m_control->window()->property(kAskingToClose).toBool())
+            return true;
         showCurrentException();
         keepFocusAfterFailedExit(m_control);
         return false;
