@@ -76,7 +76,7 @@ TCadCompromissos::TCadCompromissos(TCompromissos* diario) : ui::Form(nullptr), m
     fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
     rodape->addWidget(fechar);
     raiz->addLayout(rodape);
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(fechar);
 
     m_botoes = linhaRegistro.bind(ds, this);
     m_botoes->setFirstControl(hora);

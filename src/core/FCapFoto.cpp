@@ -3,7 +3,7 @@
 
 #include "platform/ui/Form.h"
 #include "core/Fotos.h"
-#include "platform/system/Launcher.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "data/Datacliente.h"
@@ -183,9 +183,7 @@ bool abreFoto(const QString& arquivo)
         ui::messageDlg(system::u8(kFotoSumiu).arg(nativo), ui::MsgKind::Error);
         return false;
     }
-    if (system::openFile(arquivo)) return true;
-    ui::messageDlg(system::u8(kSemVisualizador).arg(nativo), ui::MsgKind::Error);
-    return false;
+    return ui::openFileOrTell(arquivo, system::u8(kSemVisualizador).arg(nativo));
 }
 
 bool JpgToBmp(const QString& nome)

@@ -6,6 +6,7 @@
 #include "core/Direitos.h"
 #include "core/FAlteraSenha.h"
 #include "core/FParametros.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/FormManager.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Launcher.h"
@@ -205,6 +206,7 @@ TF_Menu::TF_Menu(QWidget* parent)
     auto* panel = new QWidget(fundo);
     panel->setObjectName(QStringLiteral("barraBotoes"));
     panel->setAutoFillBackground(true);
+    ui::setMainToolbar(panel);  // the day windows stand pinned under it
     fundo->panel = panel;
     auto* imagem = new Imagem(fundo);
     imagem->setObjectName(QStringLiteral("imagemFundo"));

@@ -253,6 +253,7 @@ void TDatacliente::setupChains()
     TBVisaRec->fieldSettings(QStringLiteral("DATA")).required = true;
     TBPacientes->beforePost = [this](DataSet& d) { TBPacientesBeforePost(d); };
     TBMedicamentos->fieldSettings(QStringLiteral("CUSTO")).currency = true;
+    TBMaterialdeConsumo->fieldSettings(QStringLiteral("CUSTO")).currency = true;  // as the medicines'
     TBExamConv->fieldSettings(QStringLiteral("VALOR")).currency = true;
 
     DSConvenios->onDataChange = [this](dataset::Field*) {

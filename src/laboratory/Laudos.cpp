@@ -83,7 +83,7 @@ JanelaLaudos::JanelaLaudos(const QString& objectName, const QString& caption, co
     laudos->setMinimumSize(560, 420);
     raiz->addWidget(laudos);
     fechar = ui::makeButton(this, QStringLiteral("fechar"), QStringLiteral("&Fechar"));
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(fechar);
     raiz->addWidget(fechar, 0, Qt::AlignRight);
     setFixedFrame();
     fixSizeAndCenter();

@@ -66,7 +66,7 @@ TCadCid10::TCadCid10(QWidget* parent) : ui::Form(parent), m_dados(this, QStringL
     connect(pesquisaTexto, &QLineEdit::returnPressed, this, &TCadCid10::pesquisarClick);
     connect(adicionarItem, &QPushButton::clicked, this, &TCadCid10::adicionarItemClick);
     connect(itensPesquisa, &ui::DBGrid::rowDoubleClicked, this, [this] { adicionarItemClick(); });
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(fechar);
     onShow = [this] { pesquisaTexto->setFocus(Qt::OtherFocusReason); };
     ui::centerOnScreen(this);
 }

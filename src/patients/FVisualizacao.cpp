@@ -57,7 +57,7 @@ TVisualizacao::TVisualizacao(TCadAss& janela, QWidget* parent) : ui::Form(parent
 
     connect(visualizarEncaminhamentos, &QRadioButton::clicked, this, &TVisualizacao::escolhaListaClick);
     connect(visualizarHistorico, &QRadioButton::clicked, this, &TVisualizacao::escolhaListaClick);
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(fechar);
     move(0, 0);
 }
 

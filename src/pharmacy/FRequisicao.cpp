@@ -94,7 +94,7 @@ TRequisicao::TRequisicao(QWidget* parent) : ui::Form(parent)
     botoes->addWidget(cancelarOperacao);
     raiz->addLayout(botoes);
     connect(gravarRequisicao, &QPushButton::clicked, this, &TRequisicao::gravarRequisicaoClick);
-    connect(cancelarOperacao, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(cancelarOperacao);
     connect(material, &ui::DBLookupComboBox::picked, this, &TRequisicao::mostraEstoque);
 
     TBMatConsumo->paramByName(QStringLiteral("UNIDADE")).setValue(core::unidadeAtual());

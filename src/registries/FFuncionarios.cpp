@@ -8,7 +8,7 @@
 #include "core/FCapFoto.h"
 #include "core/Fotos.h"
 #include "core/F_Menu.h"
-#include "platform/system/Launcher.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
@@ -451,7 +451,7 @@ void TFuncionarios::EndmailClick()
 {
     DataSet* f = func();
     if (!f->isActive()) return;
-    system::sendMail(f->fieldByName(QStringLiteral("EMAIL"))->asString(), system::u8(kAssunto));
+    ui::sendMailOrTell(f->fieldByName(QStringLiteral("EMAIL"))->asString(), system::u8(kAssunto));
 }
 
 // ---------------------------------------------------------------- closing

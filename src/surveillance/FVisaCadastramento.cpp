@@ -281,7 +281,7 @@ TVisaCadastramento::TVisaCadastramento(QWidget* parent) : ui::Form(parent)
     adjustSize();
     setFixedSize(size());
     // Under the main window's toolbar, where it stays: it cannot be moved.
-    pinAt(QPoint(0, 87));
+    pinUnderToolbar();
     textoPesquisa->setFocus(Qt::OtherFocusReason);
 }
 

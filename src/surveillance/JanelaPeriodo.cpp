@@ -79,8 +79,7 @@ JanelaPeriodo::JanelaPeriodo(const JanelaPeriodoDef& def, QWidget* parent) : ui:
     connect(executarPesquisa, &QPushButton::clicked, this, &JanelaPeriodo::executarPesquisaClick);
     linhaRegistro.onClicks(this, &JanelaPeriodo::BtnNovoClick, &JanelaPeriodo::BtnGravaClick,
                            &JanelaPeriodo::BtnCancelaClick, &JanelaPeriodo::BtnExcluiClick);
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
-    ui::markLeavesEdit(fechar);  // closing asks about the change itself
+    closesOnClick(fechar);  // closing asks about the change itself
 }
 
 DataSet* JanelaPeriodo::dataSet() const { return m_def.source->dataSet(); }

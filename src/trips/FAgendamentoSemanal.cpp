@@ -95,7 +95,7 @@ TAgendamentoSemanal::TAgendamentoSemanal(QWidget* parent) : ui::Form(parent), m_
     for (ui::DBEdit* e : {horaSaida, paciente, destino, inicio, fim, horaConsulta})
         connect(e, &QLineEdit::textChanged, m_botoes, &ui::RecordButtons::update);
     connect(setor, &ui::DBLookupComboBox::picked, m_botoes, &ui::RecordButtons::update);
-    connect(BtnFechar, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(BtnFechar);
     connect(diaSemana, &QComboBox::activated, this, [this] { ui::guarded([this] { diaSemanaClick(); }); });
     new ui::UserEntry({diaSemana, lista}, [this] { m_botoes->askSave(); }, this);
 

@@ -111,7 +111,7 @@ TCadAgendamento::TCadAgendamento(QWidget* parent) : ui::Form(parent), m_dados(th
     linhaRegistro.onClicks(this, &TCadAgendamento::novo, &TCadAgendamento::grava, &TCadAgendamento::cancela,
                            &TCadAgendamento::exclui);
     connect(cadastroPacientes, &QPushButton::clicked, this, &TCadAgendamento::cadastroPacientesClick);
-    connect(BtnFechar, &QPushButton::clicked, this, &QWidget::close);
+    closesOnClick(BtnFechar);
     // Entering the date box or the list with a change pending asks first.
     new ui::UserEntry({dataAgendamentos, lista}, [this] { m_botoes->askSave(); }, this);
 

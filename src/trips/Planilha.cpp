@@ -10,6 +10,8 @@
 
 #include <xlsxwriter.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace vitaro::trips {
@@ -49,6 +51,24 @@ lxw_datetime dataHora(const QDate& d, const QTime& t)
         v.sec = t.second();
     }
     return v;
+}
+
+// The process's umask, read without changing it (/proc), else by setting
+// it back at once.
+mode_t umaskAtual()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& linha : status.readAll().split('\n')) {
+            if (!linha.startsWith("Umask:")) continue;
+            bool ok = false;
+            const uint m = linha.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok) return mode_t(m);
+        }
+    }
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
 }
 
 }  // namespace
@@ -137,6 +157,15 @@ void gravaPlanilha(DataSet& ds, const Planilha& p, const QString& arquivo)
     if (erro != LXW_NO_ERROR) {
         QFile::remove(temporario.fileName());
         throw DataSetError(falha(arquivo, QStringLiteral("erro ao gravar (%1)").arg(QString::fromUtf8(lxw_strerror(erro)))));
+    }
+    // The temporary file is the owner's only (0600): the spreadsheet gets
+    // the mode of the file it replaces, or the one a new file of the user's
+    // takes (0666 less the umask), as any program of his writes it.
+    {
+        struct stat antigo {};
+        const QByteArray destino = QFile::encodeName(arquivo);
+        const mode_t modo = ::stat(destino.constData(), &antigo) == 0 ? (antigo.st_mode & 07777) : (0666 & ~umaskAtual());
+        ::chmod(nome.constData(), modo);
     }
     // Complete: it takes the target's place.
     if (QFile::exists(arquivo) && !QFile::remove(arquivo)) {

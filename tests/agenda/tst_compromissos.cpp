@@ -132,9 +132,13 @@ private slots:
         QVERIFY(!ui::isShownModally(w));
         QCOMPARE(w->windowTitle(), QStringLiteral("Agendamento de Compromissos"));
         QCOMPARE(w->size(), QSize(795, 461));
-        QCOMPARE(w->pos(), QPoint(0, 87));
+        // Under the main window's toolbar, not over its lower half.
+        const QWidget* barra = core::F_Menu->findChild<QWidget*>(QStringLiteral("barraBotoes"));
+        const QPoint sob(core::F_Menu->frameGeometry().left(), barra->mapToGlobal(QPoint(0, barra->height())).y());
+        QVERIFY2(sob.y() > 87, "the toolbar's bottom is below the old fixed place");
+        QCOMPARE(w->pos(), sob);
         w->move(200, 300);
-        QCOMPARE(w->pos(), QPoint(0, 87));
+        QCOMPARE(w->pos(), sob);
         QCOMPARE(w->dia->displayText(), QStringLiteral("05/03/2024"));
         QCOMPARE(w->diaSemana->text(), QStringLiteral("Terça-Feira"));
         QVERIFY(w->diaSemana->font().bold());

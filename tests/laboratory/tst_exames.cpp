@@ -505,6 +505,87 @@ private slots:
         QCOMPARE(coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame}).toInt(), 2);
     }
 
+    // "&Sair sem gravar" and the close box, whatever a box holds: with an
+    // impossible date in "Data Coleta" the button leaves at once, nothing
+    // told and nothing stored; the close box asks "Gravar os dados do
+    // exame ???" only (its box takes the focus, as a real one does), and
+    // No leaves. Each result window, on a new row and on a stored one
+    // ("&Alterar").
+    void leavingOverAnImpossibleDate_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("alterar");
+        QTest::newRow("urine") << "EAS - Elementos Anormais e Sedimentoscopia" << 1 << false;
+        QTest::newRow("blood count") << "Hematologia" << 2 << false;
+        QTest::newRow("biochemistry") << "Bioquímica" << 3 << false;
+        QTest::newRow("microbiology") << "Microbiologia" << 4 << false;
+        QTest::newRow("microbiology, stored") << "Microbiologia" << 4 << true;
+        QTest::newRow("parasitology, stored") << "Parasitológico" << 5 << true;
+    }
+    void leavingOverAnImpossibleDate()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(int, tipo);
+        QFETCH(bool, alterar);
+        const laboratory::TipoExame* t = laboratory::tipoPorNumero(tipo);
+        QVERIFY(t);
+        const QString& tabela = t->tabela;
+        const int exame = addPedido(descricao, alterar ? QVariant(tipo) : QVariant());
+        if (alterar) {
+            m_fx->exec(QStringLiteral("INSERT INTO %1 (EXAMENUM, PACIENTE, DATACOLETA) VALUES (?, 'MARIA DAS DORES', "
+                                      "'2024-03-02')").arg(tabela),
+                       {exame});
+        }
+        const QString coleta = QStringLiteral("SELECT COUNT(*) || '|' || COALESCE(MAX(DATACOLETA), '-') FROM %1").arg(tabela);
+        const QString antes = coluna(coleta).toString();
+
+        // A box that takes the focus from the window, as a real one does.
+        struct CaixaComFoco : ui::ScriptedMessages {
+            int show(ui::MsgKind kind, const QString& caption, const QString& text, int buttons, int defaultButton,
+                     int escapeButton, const QString& details) override
+            {
+                QWidget caixa;
+                auto* ok = new QPushButton(QStringLiteral("OK"), &caixa);
+                caixa.show();
+                QApplication::setActiveWindow(&caixa);
+                ok->setFocus(Qt::ActiveWindowFocusReason);
+                return ScriptedMessages::show(kind, caption, text, buttons, defaultButton, escapeButton, details);
+            }
+        };
+        for (const bool pelaCaixaDeFechar : {false, true}) {
+            CaixaComFoco caixas;
+            caixas.answer(ui::MbNo);
+            bool fechou = false;
+            test::ScriptedModals modals;
+            senha(modals);
+            modals.on(t->janela, [&](QDialog& d) {
+                const QPointer<QDialog> janela(&d);
+                auto* data = test::find<ui::DBEdit>(&d, QStringLiteral("EditDataColeta"));
+                test::typeText(data, QStringLiteral("31022024"));
+                QCOMPARE(data->text(), QStringLiteral("31/02/2024"));
+                QVERIFY(data->hasFocus());
+                if (pelaCaixaDeFechar) d.close();
+                else test::click(&d, QStringLiteral("Cancela"));
+                QTRY_VERIFY(!janela || !janela->isVisible());
+                fechou = true;
+            });
+            modals.on(QStringLiteral("TCadAss"), [&](QDialog&) {
+                mostraExames();
+                test::click(alterar ? pagina()->alterarExame : pagina()->cadastrarPesquisarExame);
+                w->close();
+            });
+            w->mostraCadastro();
+            QVERIFY(fechou);
+            const QStringList esperado =
+                pelaCaixaDeFechar ? QStringList{QStringLiteral("Gravar os dados do exame ???")} : QStringList{};
+            QCOMPARE(caixas.texts(), esperado);
+            QCOMPARE(coluna(coleta).toString(), antes);
+            const QVariant tipoGravado = coluna(QStringLiteral("SELECT TIPO FROM EXAMESECONSULTAS WHERE SEQUENCIAL = ?"), {exame});
+            QCOMPARE(tipoGravado.isNull() ? 0 : tipoGravado.toInt(), alterar ? tipo : 0);
+        }
+    }
+
     // Two workstations on one request: the second result row is refused
     // and the request keeps no TIPO of it; a request deleted meanwhile
     // gets no result row. A row already there for a request without TIPO

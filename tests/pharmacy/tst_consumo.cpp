@@ -147,13 +147,17 @@ private slots:
         test::click(w, QStringLiteral("BtNovo"));
         test::typeText(w, QStringLiteral("nome"), QStringLiteral("GAZE ESTÉRIL"));
         test::typeText(w, QStringLiteral("unidade"), QStringLiteral("PCT"));
+        // "Valor" is money, as the medicines' is: typed plain, shown as R$.
+        test::typeText(w, QStringLiteral("valor"), QStringLiteral("4,2"));
         test::click(w, QStringLiteral("BtGrava"));
         QCOMPARE(m_msgs->texts(), QStringList());
+        QCOMPARE(test::find<QLineEdit>(w, QStringLiteral("valor"))->text(), QStringLiteral("R$ 4,20"));
         QVERIFY(w->entradaEstoque->isEnabled());
         firebird::Attachment& att = m_db->attachment();
-        const auto r = test::ledger::query(att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL FROM MATERIALDECONSUMO"));
+        const auto r = test::ledger::query(att, QStringLiteral("SELECT CODIGO, NOME, ESTOQUEATUAL, CUSTO FROM MATERIALDECONSUMO"));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0][1].toString(), QStringLiteral("GAZE ESTÉRIL"));
+        QCOMPARE(test::ledger::milli(r[0][3]), 4200);
         QCOMPARE(test::ledger::milli(r[0][2]), 0);
         const int codigo = r[0][0].toInt();
         QCOMPARE(w->dataSet()->fieldByName(QStringLiteral("CODIGO"))->asInteger(), codigo);

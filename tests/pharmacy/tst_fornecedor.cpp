@@ -145,7 +145,7 @@ private slots:
     }
 
     // "Envia E-&mail" follows the address shown and writes to it with the
-    // supplier subject.
+    // supplier subject; without a mail program a box says so.
     void email()
     {
         system::RecordingLauncher launcher;
@@ -157,6 +157,11 @@ private slots:
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(launcher.urls.first().toEncoded(),
                  QByteArray("mailto:compras@betamed.com.br?Subject=Comunicado%20ao%20Fornecedor"));
+        QVERIFY(m_msgs->texts().isEmpty());
+        launcher.result = false;
+        test::click(mail);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Não foi possível abrir uma mensagem para \"%1\": nenhum programa de e-mail foi encontrado neste computador. Instale ou configure um programa de e-mail para enviar mensagens.").arg(QStringLiteral("compras@betamed.com.br"))});
+        QCOMPARE(m_msgs->shown().last().kind, ui::MsgKind::Error);
         test::typeText(w->searchBox(), QStringLiteral("15"));
         QVERIFY(!mail->isEnabled());
     }

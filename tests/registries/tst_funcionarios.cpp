@@ -526,6 +526,12 @@ private slots:
         test::click(w, QStringLiteral("Endmail"));
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(QString::fromLatin1(launcher.urls[0].toEncoded()), link);
+        // Without a mail program a box says so.
+        QVERIFY(msgs.texts().isEmpty());
+        launcher.result = false;
+        test::click(w, QStringLiteral("Endmail"));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Não foi possível abrir uma mensagem para \"%1\": nenhum programa de e-mail foi encontrado neste computador. Instale ou configure um programa de e-mail para enviar mensagens.").arg(typed.isEmpty() ? QStringLiteral("ana@posto.br") : typed)});
+        launcher.result = true;
         // A member without an address: the button is off.
         test::typeText(w, QStringLiteral("textoPesquisa"), QStringLiteral("5"));
         QVERIFY(!w->Endmail->isEnabled());

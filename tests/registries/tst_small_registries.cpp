@@ -512,6 +512,13 @@ private slots:
         test::click(w, "Endmail");
         QCOMPARE(launcher.urls.size(), 1);
         QCOMPARE(launcher.urls.first().toEncoded(), link);
+        // Without a mail program the click is told, not lost.
+        launcher.result = false;
+        test::click(w, "Endmail");
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Não foi possível abrir uma mensagem para \"%1\": nenhum programa de e-mail foi encontrado neste computador. Instale ou configure um programa de e-mail para enviar mensagens.").arg(email.trimmed())});
+        QCOMPARE(msgs.shown().last().kind, ui::MsgKind::Error);
+        launcher.result = true;
+        msgs.clear();
         // A clinician without e-mail disables the button again; clearing
         // the field does too.
         digita(w, "textoPesquisa", "7");

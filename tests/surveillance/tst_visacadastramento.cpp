@@ -138,15 +138,20 @@ private slots:
         auto* w = qobject_cast<TVisaCadastramento*>(test::windowsOf(QStringLiteral("TVisaCadastramento")).first());
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Cadastramento de Estabelecimentos"));
-        QCOMPARE(w->pos(), QPoint(0, 87));
+        // Under the toolbar: the frame's top at the toolbar's bottom.
+        const QWidget* barra = core::F_Menu->findChild<QWidget*>(QStringLiteral("barraBotoes"));
+        const QPoint sob(core::F_Menu->frameGeometry().left(), barra->mapToGlobal(QPoint(0, barra->height())).y());
+        QVERIFY2(sob.y() > 87, "the toolbar's bottom is below the old fixed place");
+        QCOMPARE(w->pos(), sob);
+        QCOMPARE(w->frameGeometry().top(), sob.y());
         // Fixed in place, like the other day windows: a move puts it back,
         // also when it is shown again.
         w->move(200, 300);
-        QCOMPARE(w->pos(), QPoint(0, 87));
+        QCOMPARE(w->pos(), sob);
         w->hide();
         test::trigger(core::F_Menu, QStringLiteral("cadastramento"));
         QVERIFY(w->isVisible());
-        QCOMPARE(w->pos(), QPoint(0, 87));
+        QCOMPARE(w->pos(), sob);
         QCOMPARE(coluna(cad(), "ESTABELECIMENTO"),
                  (QStringList{"AÇOUGUE CENTRAL", "BAR D'ÁGUA", "DROGARIA DOZE", "ÉDEN LANCHES", "FARMÁCIA POPULAR"}));
         QVERIFY(w->porEstabelecimento->isChecked());

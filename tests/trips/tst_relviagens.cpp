@@ -23,7 +23,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace vitaro;
 using test::textsOf;
@@ -32,6 +35,15 @@ using report::Document;
 using report::Page;
 using report::PageItem;
 using test::XlsxLeitura;
+
+namespace {
+// A file's permission bits, as ls shows them.
+int modo(const QString& arquivo)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(arquivo).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+}  // namespace
 
 class TstRelViagens : public QObject, test::TripsSuite {
     Q_OBJECT
@@ -278,6 +290,8 @@ private slots:
 
         ui::ScriptedFileDialogs dialogos;
         const QString arquivo = m_pasta->filePath(QStringLiteral("fevereiro.xlsx"));
+        const mode_t mascara = ::umask(022);
+        auto volta = qScopeGuard([mascara] { ::umask(mascara); });
         dialogos.answer(arquivo);
         test::click(w, QStringLiteral("gerarPlanilha"));
         QCOMPARE(msgs().texts(), QStringList{QStringLiteral("Planilha gerada com sucesso!!!")});
@@ -288,6 +302,9 @@ private slots:
 
         const XlsxLeitura x(arquivo);
         QVERIFY2(x.valida(), qPrintable(x.erro()));
+        // A new file takes the user's normal mode (here umask 022), not the
+        // owner-only mode of the temporary file it was written in.
+        QCOMPARE(modo(arquivo), 0644);
         QCOMPARE(x.mesclas(), QStringList{"A1:N1"});
         QCOMPARE(x.celula(QStringLiteral("A1")).texto,
                  QStringLiteral("MUNICÍPIO: VALDORINA   >>>   MÊS: FEVEREIRO   >>>   ANO: 2024"));
@@ -331,8 +348,16 @@ private slots:
         msgs().clear();
         test::pick(w, QStringLiteral("mes"), QStringLiteral("MARÇO"));
         const QString marco = m_pasta->filePath(QStringLiteral("marco.xlsx"));
+        // A file replaced keeps the mode it had (the group may write it).
+        {
+            QFile antigo(marco);
+            QVERIFY(antigo.open(QIODevice::WriteOnly));
+            antigo.close();
+            QVERIFY(::chmod(QFile::encodeName(marco).constData(), 0660) == 0);
+        }
         dialogos.answer(marco);
         test::click(w, QStringLiteral("gerarPlanilha"));
+        QCOMPARE(modo(marco), 0660);
         const XlsxLeitura y(marco);
         QVERIFY2(y.valida(), qPrintable(y.erro()));
         QCOMPARE(y.ultimaLinha(), 3);

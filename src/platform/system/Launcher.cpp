@@ -111,19 +111,20 @@ public:
         // xdg-open reports a file no program takes only once it has ended,
         // and waiting for it may mean waiting for the program it starts:
         // the desktop is asked first whether any program takes the file's
-        // type.
-        if (url.isLocalFile() && !programFor(url.toLocalFile())) return false;
+        // type, or a link's scheme (a "mailto:" link and no mail program).
+        const QString type = url.isLocalFile() ? QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name()
+                                               : QStringLiteral("x-scheme-handler/") + url.scheme();
+        if (!programFor(type)) return false;
         return spawnDetached(opener, {QString::fromLatin1(url.toEncoded())}, QString());
     }
 
 private:
-    // Whether the desktop names a program for the file's type (xdg-mime);
-    // true when that cannot be asked.
-    static bool programFor(const QString& file)
+    // Whether the desktop names a program for the type (xdg-mime); true
+    // when that cannot be asked.
+    static bool programFor(const QString& type)
     {
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (xdgMime.isEmpty()) return true;
-        const QString type = QMimeDatabase().mimeTypeForFile(file).name();
         QProcess query;
         query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
         if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) {

@@ -157,6 +157,10 @@ bool installPortugueseTranslation()
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    // Dates Qt writes itself (the file dialog's "Data de modificação"
+    // column, a calendar's month names) are Brazilian whatever the
+    // workstation's language.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     return true;
 }
 

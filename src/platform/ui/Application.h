@@ -58,8 +58,9 @@ bool installIconTheme();
 QIcon themeIcon(const QStringList& names);
 
 // Loads Qt's own Portuguese texts (qtbase_pt_BR, from Qt's translations
-// folder) into the application: box buttons read "&Sim", "&Não". Returns
-// whether the translation was found.
+// folder) into the application: box buttons read "&Sim", "&Não", the file
+// dialogs are Portuguese, and Qt's own dates and month names Brazilian (the
+// default locale). Returns whether the translation was found.
 bool installPortugueseTranslation();
 
 }  // namespace vitaro::ui

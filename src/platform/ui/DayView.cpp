@@ -84,7 +84,7 @@ DBGrid* DayWindow::addList(const QString& name, dataset::DataSource* fonte, cons
     DBGrid* lista = makeGrid(this, name, fonte, columns);
     m_raiz->addWidget(lista, 1);
     setFixedSize(795, 461);
-    pinAt(QPoint(0, 87));
+    pinUnderToolbar();
     onClose = [fonte] { fonte->dataSet()->close(); };
     return lista;
 }

@@ -19,7 +19,13 @@ void keepFocusAfterFailedExit(QWidget* control)
 
 namespace {
 const char* const kLeavesEdit = "vitaroLeavesEdit";
+const char* const kAskingToClose = "vitaroAskingToClose";
 }  // namespace
+
+void setAskingToClose(QWidget* window, bool asking)
+{
+    if (window) window->setProperty(kAskingToClose, asking);
+}
 
 void markLeavesEdit(QWidget* button)
 {
@@ -135,7 +141,8 @@ bool FieldLink::commitOrReport(Qt::FocusReason reason)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
         // On the way to Cancela or to closing, the typed value is left to
         // that button: dropped, or told by the save question.
-        if (leavesEdit(QApplication::focusWidget())) return true;
+        if (leavesEdit(QApplication::focusWidget()) || m_control->window()->property(kAskingToClose).toBool())
+            return true;
         showCurrentException();
         keepFocusAfterFailedExit(m_control);
         return false;

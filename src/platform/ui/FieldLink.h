@@ -27,6 +27,9 @@ void keepFocusAfterFailedExit(QWidget* control);
 // value, or the save question tells of it.
 void markLeavesEdit(QWidget* button);
 bool leavesEdit(const QWidget* widget);
+// Set while a window asks whether it may close (Form): a value that does not
+// convert is then left to the save question, as for a leaving button.
+void setAskingToClose(QWidget* window, bool asking);
 
 class FieldLink : public QObject {
     Q_OBJECT

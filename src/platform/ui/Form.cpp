@@ -1,14 +1,17 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/FormManager.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/WindowFit.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -59,6 +62,19 @@ void centerOnScreen(QWidget* w)
     centreInArea(w);
 }
 
+namespace {
+QPointer<QWidget> g_mainToolbar;
+
+// The screen point under the toolbar's bottom-left corner, at the left edge
+// of the main window's frame.
+QPoint underToolbar()
+{
+    const QWidget* bar = g_mainToolbar;
+    if (!bar || !bar->isVisible()) return QPoint(0, 87);
+    return QPoint(bar->window()->frameGeometry().left(), bar->mapToGlobal(QPoint(0, bar->height())).y());
+}
+}  // namespace
+
 void Form::setFixedFrame(bool dialogBorder)
 {
     setWindowFlags((dialogBorder ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,7 +92,7 @@ void Form::setModalResult(int result) { ui::setModalResult(this, result); }
 
 bool Form::endModal(int result)
 {
-    if (!canClose()) {
+    if (!askToClose()) {
         ui::setModalResult(this, MrNone);
         return false;
     }
@@ -86,6 +102,19 @@ bool Form::endModal(int result)
 }
 
 bool Form::canClose() { return onCloseQuery ? onCloseQuery() : true; }
+
+// The close query, with what the boxes hold left to its question: the box
+// it shows takes the focus, and a value that does not convert is not told
+// before it (the question's answer drops it, or saving tells it).
+bool Form::askToClose()
+{
+    setAskingToClose(this, true);
+    struct Fim {
+        Form* f;
+        ~Fim() { setAskingToClose(f, false); }
+    } fim{this};
+    return canClose();
+}
 void Form::formClose()
 {
     if (onClose) onClose();
@@ -97,7 +126,7 @@ void Form::formShow()
 
 void Form::closeEvent(QCloseEvent* e)
 {
-    if (!canClose()) {
+    if (!askToClose()) {
         e->ignore();
         return;
     }
@@ -105,6 +134,12 @@ void Form::closeEvent(QCloseEvent* e)
     e->accept();
     // A modal showing ends with Cancel unless a result was set.
     if (isShownModally(this)) done(modalResult() != MrNone ? modalResult() : MrCancel);
+}
+
+void Form::closesOnClick(QAbstractButton* button)
+{
+    markLeavesEdit(button);
+    connect(button, &QAbstractButton::clicked, this, &QWidget::close);
 }
 
 void Form::fixSizeAndCenter()
@@ -154,6 +189,7 @@ void Form::setVisible(bool visible)
         ownWindow(this);
         fitWindow(this);
         if (m_pinned) {
+            if (m_underToolbar) m_pin = underToolbar();
             move(m_pin);
         } else if (property(kCentrar).toBool() || !testAttribute(Qt::WA_Moved)) {
             // Placed now, so that it shows where it stays.
@@ -171,6 +207,15 @@ void Form::setVisible(bool visible)
         if (size() != before) fitWindow(this);
         centreInArea(this);
     }
+}
+
+
+void setMainToolbar(QWidget* toolbar) { g_mainToolbar = toolbar; }
+
+void Form::pinUnderToolbar()
+{
+    m_underToolbar = true;
+    pinAt(underToolbar());
 }
 
 void Form::pinAt(const QPoint& topLeft)

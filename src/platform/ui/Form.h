@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPoint>
 
+class QAbstractButton;
 class QPushButton;
 
 #include <functional>
@@ -16,6 +17,10 @@ namespace vitaro::ui {
 // Places a window in the middle of the screen it will show on (its
 // available area, WindowFit.h).
 void centerOnScreen(QWidget* w);
+
+// The main window's toolbar, under which the day windows stand pinned
+// (Form::pinUnderToolbar); set by the main window. Not owned.
+void setMainToolbar(QWidget* toolbar);
 
 class Form : public QDialog {
     Q_OBJECT
@@ -45,6 +50,11 @@ public:
     // Runs each time the window becomes visible.
     std::function<void()> onShow;
 
+    // The button closes the window as its close box does: like that box it
+    // is never held back by a value that does not convert (the close query
+    // asks about the change).
+    void closesOnClick(QAbstractButton* button);
+
     int modalResult() const;
     void setModalResult(int result);
     // Ends a modal showing with that result as a closing does: the close
@@ -56,6 +66,10 @@ public:
     // the screen and cannot be moved: a move puts it back.
     void pinAt(const QPoint& topLeft);
     bool isPinned() const { return m_pinned; }
+    // Pinned under the main window's toolbar (setMainToolbar): its frame's
+    // top-left corner at the toolbar's bottom-left corner, taken again at
+    // each showing; at (0, 87) while there is no toolbar on screen.
+    void pinUnderToolbar();
 
     // Before it shows, the window takes its owner (ownWindow) and fits the
     // screen it shows on.
@@ -72,8 +86,10 @@ protected:
     virtual void formShow();
 
 private:
+    bool askToClose();
     bool m_keepHidden = false;
     bool m_pinned = false;
+    bool m_underToolbar = false;
     QPoint m_pin;
 };
 

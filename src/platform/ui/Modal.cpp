@@ -1,6 +1,7 @@
 #include "platform/ui/Modal.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/FieldLink.h"
 
 #include "platform/ui/Form.h"
 #include "platform/ui/FormManager.h"
@@ -113,6 +114,9 @@ void setButtonModalResult(QAbstractButton* button, int result)
 {
     const bool connected = button->property(kButtonResult).isValid();
     button->setProperty(kButtonResult, result);
+    // A Cancel button leaves without saving: an impossible value in a box
+    // never holds it back.
+    if (result == MrCancel) markLeavesEdit(button);
     if (connected) return;
     QObject::connect(button, &QAbstractButton::clicked, button, [button] {
         const int r = buttonModalResult(button);

@@ -4,7 +4,7 @@
 #include "platform/ui/DataControls.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/ui/FieldLink.h"
-#include "platform/system/Launcher.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/RecordButtons.h"
@@ -129,8 +129,7 @@ void RecordWindow::build()
     m_linha.onClicks(this, &RecordWindow::novoClick, &RecordWindow::gravaClick, &RecordWindow::cancelaClick,
                      &RecordWindow::excluiClick);
     if (!m_def.closeName.isEmpty()) {
-        connect(button(m_def.closeName), &QPushButton::clicked, this, &QWidget::close);
-        markLeavesEdit(button(m_def.closeName));  // closing deals with the change itself
+        closesOnClick(button(m_def.closeName));  // closing deals with the change itself
     }
     if (m_def.asksToSave) onUserEnters(m_search, [this] { askSave(); });
 
@@ -139,10 +138,10 @@ void RecordWindow::build()
         DBEdit* endereco = edit(m_def.mailEdit);
         auto habilita = [mail, endereco] { mail->setEnabled(!endereco->text().trimmed().isEmpty()); };
         connect(endereco, &QLineEdit::textChanged, this, habilita);
-        // The address as shown, URL-encoded into the link; a mail program
-        // that does not open is not told.
+        // The address as shown, URL-encoded into the link; without a mail
+        // program a box says so.
         connect(mail, &QPushButton::clicked, this,
-                [this, endereco] { system::sendMail(endereco->text(), m_def.mailSubject); });
+                [this, endereco] { sendMailOrTell(endereco->text(), m_def.mailSubject); });
         habilita();
     }
 }

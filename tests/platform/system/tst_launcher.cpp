@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
     void recorderKeepsRequestsAndStartsNothing();
     void mailtoLinksAreEncoded_data();
     void mailtoLinksAreEncoded();
+    void mailWithoutAMailProgramFails();
     void secondCopyFindsTheFirst();
     void staleSocketIsReplaced();
 };
@@ -210,6 +212,41 @@ void TstLauncher::mailtoLinksAreEncoded()
     RecordingLauncher rec;
     QVERIFY(sendMail(address, subject));
     QCOMPARE(rec.urls, QVector<QUrl>{url});
+}
+
+// A "mailto:" link with no program for its scheme is not handed to the
+// opener (which would fail later, unseen): openUrl says false, so the
+// window can tell the user. With a mail program named, the opener gets it.
+void TstLauncher::mailWithoutAMailProgramFails()
+{
+    QTemporaryDir dir;
+    const QString pedidos = dir.filePath(QStringLiteral("pedidos"));
+    const QString resposta = dir.filePath(QStringLiteral("resposta"));
+    auto script = [&](const QString& name, const QString& body) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\n%1\n").arg(body).toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    script(QStringLiteral("xdg-mime"),
+           QStringLiteral("echo \"$*\" >> \"%1\"\n[ -f \"%2\" ] && cat \"%2\"\nexit 0").arg(pedidos, resposta));
+    script(QStringLiteral("xdg-open"), QStringLiteral("echo \"$1\" > \"%1.aberto\"").arg(pedidos));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+
+    QVERIFY(!sendMail(QStringLiteral("ana@posto.br"), QStringLiteral("Oi")));
+    QVERIFY(!QFile::exists(pedidos + QStringLiteral(".aberto")));
+    QFile f(resposta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("correio.desktop\n");
+    f.close();
+    QVERIFY(sendMail(QStringLiteral("ana@posto.br"), QStringLiteral("Oi")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pedidos + QStringLiteral(".aberto")), 10000);
+    QFile asked(pedidos);
+    QVERIFY(asked.open(QIODevice::ReadOnly));
+    QCOMPARE(asked.readAll(), QByteArray("query default x-scheme-handler/mailto\nquery default x-scheme-handler/mailto\n"));
 }
 
 void TstLauncher::secondCopyFindsTheFirst()
