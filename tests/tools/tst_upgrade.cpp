@@ -822,8 +822,8 @@ void TestUpgrade::missingTablesNamed_data()
     QTest::newRow("a table a widening reads")
         << QStringList{"CONTATOS"} << false << "Falta a este banco de dados a tabela CONTATOS do Vitaro";
     QTest::newRow("two tables, an index pending")
-        << QStringList{"COMPROMISSOS", "CLASSES"} << true
-        << "Faltam a este banco de dados as tabelas CLASSES, COMPROMISSOS do Vitaro";
+        << QStringList{"COMPROMISSOS", "VISARECLAMACOES"} << true
+        << "Faltam a este banco de dados as tabelas VISARECLAMACOES, COMPROMISSOS do Vitaro";
 }
 
 void TestUpgrade::missingTablesNamed()
@@ -871,6 +871,7 @@ const TestDatabase& TestUpgrade::antigoGrande()
         m_antigoGrande = std::make_unique<TestDatabase>();
         firebird::Attachment& att = m_antigoGrande->attachment();
         exec(att, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 40000) DO BEGIN "
+                                 "INSERT INTO PACIENTES (CODIGO, NOME) VALUES (:I, 'PACIENTE ' || :I); "
                                  "INSERT INTO EXAMESECONSULTAS (PACIENTE, CATEGORIA, TIPO, DATA) VALUES "
                                  "(:I, 'E', 1, '2024-03-05'); I = I + 1; END END"));
         exec(att, QStringLiteral("DROP INDEX IX_EXAMESECONSULTAS_PAC"));
