@@ -19,6 +19,7 @@
 #include "tests/fixtures/Files.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
+#include "tests/appserver/RawHttp.h"
 #include "platform/remote/Wire.h"
 
 #include <QElapsedTimer>
@@ -35,12 +36,12 @@
 #include <set>
 
 #include <csignal>
-#include <sys/resource.h>
 
 using namespace vitaro;
 using appserver::ServerThread;
 using appserver::Settings;
 using vitaro::test::TestDatabase;
+using namespace vitaro::test;
 
 namespace {
 
@@ -51,87 +52,6 @@ struct RowCounter : dataset::FetchSink {
     void fetchValues(const QVector<QVariant>&) override { ++rows; }
     int rows = 0;
 };
-
-// What came back on a raw connection.
-struct Raw {
-    int status = 0;       // of the status line, 0 when none came
-    bool closed = false;  // the server closed the connection
-    qint64 ms = 0;        // until the answer (or the closing)
-    QByteArray body;      // of the answer, when read whole
-};
-
-QByteArray headers(const QByteArray& authorization, const QByteArray& extra)
-{
-    QByteArray h = "POST /soap HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n";
-    if (!authorization.isEmpty()) h += "Authorization: " + authorization + "\r\n";
-    return h + extra + "\r\n";
-}
-
-// Sends `bytes` on a new connection and reads until the server closes it or
-// timeoutMs pass.
-Raw exchange(quint16 port, const QByteArray& bytes, int timeoutMs = 10000)
-{
-    Raw r;
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(5000)) return r;
-    QElapsedTimer t;
-    t.start();
-    s.write(bytes);
-    QByteArray in;
-    while (t.elapsed() < timeoutMs) {
-        if (s.state() != QAbstractSocket::ConnectedState) break;
-        s.waitForReadyRead(50);
-        in += s.readAll();
-        if (!r.status && in.contains("\r\n")) {
-            r.status = in.mid(9, 3).toInt();
-            r.ms = t.elapsed();
-        }
-    }
-    in += s.readAll();
-    r.closed = s.state() != QAbstractSocket::ConnectedState;
-    if (!r.status && in.size() > 12) r.status = in.mid(9, 3).toInt();
-    if (!r.status) r.ms = t.elapsed();
-    return r;
-}
-
-// A SOAP call over a connection of its own from the local address `from`
-// (any 127.0.0.x reaches loopback), in the session named.
-Raw soapFrom(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation);
-
-QByteArray envelopeWith(const QByteArray& operation)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:v=\"urn:vitaro-appserver\"><s:Body>" +
-           operation + "</s:Body></s:Envelope>";
-}
-
-Raw soapFrom(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation)
-{
-    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><s:Envelope "
-                            "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:v=\"urn:vitaro-appserver\">"
-                            "<s:Header><v:Session>" + session + "</v:Session></s:Header><s:Body>" + operation +
-                            "</s:Body></s:Envelope>";
-    Raw r;
-    QTcpSocket s;
-    if (!s.bind(QHostAddress(from))) return r;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    if (!s.waitForConnected(5000)) return r;
-    QElapsedTimer t;
-    t.start();
-    s.write(headers("Bearer " + key.toUtf8(), "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n") + body);
-    QByteArray in;
-    while (t.elapsed() < 20000 && s.state() == QAbstractSocket::ConnectedState) {
-        s.waitForReadyRead(50);
-        in += s.readAll();
-    }
-    in += s.readAll();
-    r.closed = true;
-    r.ms = t.elapsed();
-    if (in.size() > 12) r.status = in.mid(9, 3).toInt();
-    r.body = in.mid(in.indexOf("\r\n\r\n") + 4);
-    return r;
-}
 
 }  // namespace
 
@@ -667,22 +587,6 @@ private:
     QTimer m_drip;
     bool m_reconnect = false;
 };
-
-QStringList loopbackAddresses(int first, int count)
-{
-    QStringList out;
-    for (int i = 0; i < count; ++i) out << QStringLiteral("127.0.0.%1").arg(first + i);
-    return out;
-}
-
-void raiseFileLimit()
-{
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-        files.rlim_cur = files.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &files);
-    }
-}
 
 }  // namespace
 
