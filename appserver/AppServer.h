@@ -36,7 +36,16 @@
 //                     rolled back (600)
 //   EsperaBloqueio    seconds a statement waits for a row that another
 //                     workstation's transaction holds before it fails (20;
-//                     less than the clients' 60 s, so they hear why)
+//                     less than the clients' 60 s, so they hear why). A
+//                     numbered transaction left unused for half of it (5 s
+//                     at the least) while another workstation's statement
+//                     waits is rolled back: it may hold that row (a
+//                     workstation gone in the middle of a dispensing holds
+//                     the lot no longer)
+//   TempoInstrucao    seconds a request may run before its statement is
+//                     cancelled and the workstation told so (50: the
+//                     program's requests take a few seconds at most, and a
+//                     workstation gives up after 60); 0 for no limit
 //   TamanhoMaximo     largest request body, in megabytes (16: the program's
 //                     requests are a few kilobytes; reading one takes some
 //                     seven times its size in memory). Large bodies (1 MB
@@ -57,10 +66,16 @@
 //                     waits: 0.1 s after the first wrong key from an address,
 //                     doubling with each further one up to this (5); an
 //                     address is forgiven after a minute without wrong keys
-//   Trabalhadores     worker threads, the requests answered at once (32)
+//   Trabalhadores     worker threads, the requests answered at once (32);
+//                     a session uses one at a time, and Ping none
+//   FilaPorEstacao    requests of one session that may wait behind the one
+//                     it runs (4); more are refused at once (503)
 //   LimiteSessoes     workstation sessions known at once (256)
 //   LimiteSessoesPorEndereco  of them, begun from one address (64), so that
-//                     one machine cannot take every session
+//                     one machine cannot take every session; the last
+//                     quarter of LimiteSessoes is kept for addresses that
+//                     hold none yet, and a session forgotten to make room
+//                     is never another address's only one
 //   TamanhoMaximoResposta  largest answer, in megabytes (256): a fetch of
 //                     more is refused, asking for fewer rows
 //   LimiteTransacoesPorEstacao  numbered transactions one session may hold
@@ -121,6 +136,8 @@ struct Settings {
     int logFilesKept = 5;
     int maxSessionsPerAddress = 64;
     qint64 maxAnswerBytes = qint64(256) * 1024 * 1024;
+    int statementSeconds = 50;
+    int queuedPerSession = 4;
 
     // Reads the settings file; environment variables win for the secrets.
     static Settings read(const QString& path);
