@@ -150,6 +150,9 @@ void Connection::rollback(int id)
 
 void Connection::abort(int id)
 {
+    // Gone with the attachment: nothing to undo, and the next action
+    // (recover) tells it as lost, not as failed.
+    if (m_lost) return;
     try {
         rollback(id);
     } catch (const firebird::Error&) {
