@@ -11,6 +11,7 @@
 #include "appserver/ServerThread.h"
 #include "platform/remote/Dispatcher.h"
 #include "tests/appserver/RawHttp.h"
+#include "tests/appserver/ServerCase.h"
 #include "tests/fixtures/AppServerSettings.h"
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
@@ -66,8 +67,15 @@ const QByteArray kOneRow = fetch("SELECT 1 FROM RDB$DATABASE");
 
 }  // namespace
 
-class TstAppServerLimits : public QObject {
+class TstAppServerLimits : public QObject, protected test::ServerCase {
     Q_OBJECT
+
+public:
+    TstAppServerLimits() : ServerCase([](Settings& s) {
+        s.workers = 4;
+        s.statementSeconds = 2;
+        s.lockTimeoutSeconds = 30;
+    }) {}
 
 private slots:
     void initTestCase();
@@ -85,26 +93,18 @@ private slots:
     void refusalsInsideANumberedTransactionUndoIt();
 
 private:
-    void startServer(const std::function<void(Settings&)>& adjust = {});
     // A call from `from` in `session`, waited for.
     test::Raw call(const QByteArray& session, const QByteArray& operation, const QString& from = QStringLiteral("127.0.0.1"));
     std::unique_ptr<RawCall> begin(const QByteArray& session, const QByteArray& operation,
                                    const QString& from = QStringLiteral("127.0.0.1"));
-    // Statements of other attachments whose text holds `marker` running now.
-    int running(const QString& marker);
     // The slowest of five Pings from an address no one else uses.
     qint64 slowestPing();
     QString saved();
-
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ServerThread> m_server;
-    QString m_key;
 };
 
 void TstAppServerLimits::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+    openDatabase();
 }
 
 void TstAppServerLimits::cleanupTestCase()
@@ -123,17 +123,6 @@ void TstAppServerLimits::cleanup()
     m_server.reset();
 }
 
-void TstAppServerLimits::startServer(const std::function<void(Settings&)>& adjust)
-{
-    Settings s = test::ownerServerSettings(m_db->path(), m_key);
-    s.workers = 4;
-    s.statementSeconds = 2;
-    s.lockTimeoutSeconds = 30;
-    if (adjust) adjust(s);
-    m_server = std::make_unique<ServerThread>(s);
-    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-}
-
 test::Raw TstAppServerLimits::call(const QByteArray& session, const QByteArray& operation, const QString& from)
 {
     return test::soapFrom(m_server->port(), from, m_key, session, operation);
@@ -142,15 +131,6 @@ test::Raw TstAppServerLimits::call(const QByteArray& session, const QByteArray& 
 std::unique_ptr<RawCall> TstAppServerLimits::begin(const QByteArray& session, const QByteArray& operation, const QString& from)
 {
     return std::make_unique<RawCall>(m_server->port(), from, m_key, session, operation);
-}
-
-int TstAppServerLimits::running(const QString& marker)
-{
-    return test::selectValue(m_db->attachment(),
-                             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
-                                            "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING ?"),
-                             {marker})
-        .toInt();
 }
 
 qint64 TstAppServerLimits::slowestPing()
