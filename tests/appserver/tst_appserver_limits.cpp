@@ -367,32 +367,50 @@ void TstAppServerLimits::roomIsNeverMadeFromAnotherAddressesOnlySession()
 void TstAppServerLimits::refusalsInsideANumberedTransactionUndoIt_data()
 {
     QTest::addColumn<QByteArray>("refused");  // the request, or how it comes to be refused
-    QTest::newRow("a statement the server does not run") << execute("EXECUTE BLOCK AS BEGIN END", 1);
+    QTest::addColumn<int>("status");          // of the refusal, when it is answered
+    QTest::newRow("a statement the server does not run") << execute("EXECUTE BLOCK AS BEGIN END", 1) << 500;
     QTest::newRow("a malformed parameter")
-        << execute("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, 'x')", 1, "<params><p t=\"i\">dois</p></params>");
-    QTest::newRow("an element the operation does not take") << execute("SELECT 1 FROM RDB$DATABASE", 1, "<mais/>");
+        << execute("INSERT INTO CLASSES (CODIGO, SECAO) VALUES (?, 'x')", 1, "<params><p t=\"i\">dois</p></params>")
+        << 500;
+    QTest::newRow("an element the operation does not take") << execute("SELECT 1 FROM RDB$DATABASE", 1, "<mais/>") << 500;
     QTest::newRow("an unknown provider")
         << QByteArray("<v:Execute><provider>DPNenhum</provider><transaction>1</transaction><sql>SELECT 1 FROM "
-                      "RDB$DATABASE</sql></v:Execute>");
+                      "RDB$DATABASE</sql></v:Execute>")
+        << 500;
     QTest::newRow("a bad field name in a change")
         << QByteArray("<v:Apply><provider>DPClasses</provider><transaction>1</transaction><change kind=\"Insert\">"
                       "<f n=\"CODIGO)\" t=\"Integer\" w=\"1\" c=\"1\"><old t=\"n\"/><new t=\"i\">2</new></f></change>"
-                      "</v:Apply>");
+                      "</v:Apply>")
+        << 500;
     QTest::newRow("an answer beyond the maximum")
-        << fetch("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B", 1);
-    QTest::newRow("a statement past the time limit") << execute(slowStatement("LENTA"), 1);
-    QTest::newRow("its client gone while the statement ran") << QByteArray("gone running");
-    QTest::newRow("its client gone while it waited its turn") << QByteArray("gone waiting");
-    QTest::newRow("refused for a full line") << QByteArray("line full");
+        << fetch("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B", 1) << 500;
+    // Its answer does not fit in what is left of the answers' memory
+    // (a quarter of a megabyte here): busy, for the moment.
+    QTest::newRow("an answer the answers' memory cannot hold now")
+        << QByteArray("answers busy") << 503;
+    // Reading it would take more than the requests' memory (two megabytes
+    // here): read on the thread that received it, and by a worker.
+    QTest::newRow("a request too large for the requests' memory, read at once")
+        << execute("SELECT 1 FROM RDB$DATABASE", 1, QByteArray("<a/>").repeated(15000)) << 413;
+    QTest::newRow("a request too large for the requests' memory, read by a worker")
+        << execute("SELECT 1 FROM RDB$DATABASE", 1, QByteArray("<a/>").repeated(60000)) << 413;
+    QTest::newRow("a statement past the time limit") << execute(slowStatement("LENTA"), 1) << 500;
+    QTest::newRow("its client gone while the statement ran") << QByteArray("gone running") << 500;
+    QTest::newRow("its client gone while it waited its turn") << QByteArray("gone waiting") << 500;
+    QTest::newRow("refused for a full line") << QByteArray("line full") << 500;
 }
 
 void TstAppServerLimits::refusalsInsideANumberedTransactionUndoIt()
 {
     QFETCH(QByteArray, refused);
-    startServer([](Settings& s) {
+    QFETCH(int, status);
+    startServer([&](Settings& s) {
         s.maxAnswerBytes = 1024 * 1024;
         s.queuedPerSession = 2;
+        s.requestMemoryBytes = 2 * 1024 * 1024;
+        if (refused == "answers busy") s.answerMemoryBytes = 256 * 1024;
     });
+    if (refused == "answers busy") refused = fetch("SELECT A.RDB$FIELD_NAME, B.RDB$FIELD_NAME FROM RDB$FIELDS A, RDB$FIELDS B", 1);
     QCOMPARE(call("t", transaction("StartTransaction", 1)).status, 200);
     QCOMPARE(call("t", insert(1, 1)).status, 200);
 
@@ -421,7 +439,7 @@ void TstAppServerLimits::refusalsInsideANumberedTransactionUndoIt()
         for (size_t i = 1; i < calls.size(); ++i) QVERIFY(calls[i]->result().status != 200);
     } else {
         const test::Raw r = call("t", refused);
-        QVERIFY2(r.status == 500, r.body.constData());
+        QVERIFY2(r.status == status, r.body.constData());
     }
 
     const test::Raw after = call("t", insert(5, 1));
