@@ -22,6 +22,7 @@
 #include <arpa/inet.h>
 #include <malloc.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -115,6 +116,8 @@ Settings Settings::read(const QString& path)
     s.maxAnswerBytes = qint64(integer("TamanhoMaximoResposta", int(s.maxAnswerBytes / (1024 * 1024)))) * 1024 * 1024;
     s.requestMemoryBytes = qint64(integer("MemoriaRequisicoes", 0)) * 1024 * 1024;
     s.answerMemoryBytes = qint64(integer("MemoriaRespostas", 0)) * 1024 * 1024;
+    s.statementSeconds = integer("TempoInstrucao", s.statementSeconds);
+    s.queuedPerSession = integer("FilaPorEstacao", s.queuedPerSession);
     return s;
 }
 
@@ -128,10 +131,13 @@ QString generateKey()
 // ---------------------------------------------------------------- HTTP
 
 // The HTTP side: libmicrohttpd reads and writes the sockets on its own
-// threads; a request whose body is in is handed to a pool of workers and its
-// connection suspended until the answer is ready. A watchdog thread closes
-// connections whose headers or body are late and lets the delayed refusals
-// of wrong keys go out when their time comes.
+// threads; a request whose body is in is handed to the dispatcher, which
+// answers at once what needs no database (Ping) and otherwise queues it for
+// its workers while the connection is suspended until the answer is ready.
+// A watchdog thread closes connections whose headers or body are late, lets
+// the delayed refusals of wrong keys go out when their time comes, and
+// tells the dispatcher of clients that went away while their request waited
+// or ran.
 class HttpFront {
 public:
     explicit HttpFront(AppServer* server)
@@ -182,6 +188,8 @@ private:
         bool delayed = false;  // in m_delayed, at delayedAt
         Delayed::iterator delayedAt;
         int requests = 0;  // answered on it so far
+        std::shared_ptr<remote::Dispatcher::Call> call;  // the request the dispatcher works on
+        bool gone = false;  // its client closed it meanwhile
     };
     // What a request whose body is not kept is answered once the body ends.
     enum class Skip { None, TooLarge, Busy };
@@ -213,6 +221,11 @@ private:
     // refuses what the headers alone condemn.
     MHD_Result begin(MHD_Connection* c, const char* url, const char* method, Request& req);
     MHD_Result receive(MHD_Connection* c, const char* data, size_t* size, Request& req);
+    // The whole body is in: to the dispatcher.
+    MHD_Result dispatch(MHD_Connection* c, Request* req, const QString& from);
+    // The requests the dispatcher works on whose clients closed their
+    // connection (under m_connMutex).
+    std::vector<std::shared_ptr<remote::Dispatcher::Call>> callsOfClientsGone();
     MHD_Result answer(MHD_Connection* c, Request& req);
     void refuse(Request& req, unsigned status, const QString& message, const QString& logged);
     void setPhase(MHD_Connection* c, Phase phase);
@@ -226,8 +239,6 @@ private:
     // wrong key.
     void drop(Connection& conn);
 
-    void submit(std::function<void()> job);
-    void workerLoop();
     void watchdogLoop();
     // Gives memory freed after a burst back to the system.
     bool trimDue();
@@ -245,21 +256,7 @@ private:
     MHD_Daemon* m_daemon = nullptr;
     quint16 m_port = 0;
 
-    mutable std::mutex m_jobsMutex;
-    // A worker waiting for a job, on the stack of idle ones (m_idle, under
-    // m_jobsMutex) until submit() or stop() wakes it.
-    struct IdleWorker {
-        std::condition_variable cv;
-        bool woken = false;
-    };
-    std::vector<IdleWorker*> m_idle;
-    std::deque<std::function<void()>> m_jobs;
-    int m_running = 0;  // jobs taken and not yet finished
-    std::condition_variable m_idleCv;
-    bool m_stopping = false;
-    std::vector<std::thread> m_workers;
     std::atomic<bool> m_draining{false};  // quiesce() was called
-    std::atomic<bool> m_abandon{false};   // jobs not started are answered, not run
     int m_listenFd = -1;                  // shut by quiesce(), closed once the daemon stopped
 
     // What requests (bodies, and what reading them makes) and answers hold.
@@ -328,7 +325,6 @@ QString HttpFront::start(const QHostAddress& address, quint16 port, const QByteA
     }
     options.push_back({MHD_OPTION_END, 0, nullptr});
 
-    for (int i = 0; i < std::max(1, m_settings.workers); ++i) m_workers.emplace_back([this] { workerLoop(); });
     m_watchdog = std::thread([this] { watchdogLoop(); });
 
     m_daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &HttpFront::onRequest, this, MHD_OPTION_ARRAY,
@@ -367,8 +363,7 @@ bool HttpFront::idle() const
             if (c->phase != Phase::Headers) return false;
         }
     }
-    std::lock_guard lock(m_jobsMutex);
-    return m_jobs.empty() && m_running == 0;
+    return m_server->dispatcher().idle();
 }
 
 void HttpFront::suspend(MHD_Connection* c)
@@ -388,9 +383,8 @@ void HttpFront::takenBack(MHD_Connection* c)
 
 bool HttpFront::stop(std::chrono::milliseconds limit)
 {
-    if (!m_daemon && m_workers.empty() && !m_watchdog.joinable()) return true;
+    if (!m_daemon && !m_watchdog.joinable()) return true;
     quiesce();
-    m_abandon = true;
     // Refusals still waiting go out at once, and the requests being worked
     // on end: no connection may stay suspended when the daemon stops.
     {
@@ -400,20 +394,9 @@ bool HttpFront::stop(std::chrono::milliseconds limit)
     }
     m_watchCv.notify_all();
     if (m_watchdog.joinable()) m_watchdog.join();
-    {
-        std::unique_lock lock(m_jobsMutex);
-        auto done = [this] { return m_jobs.empty() && m_running == 0; };
-        if (limit.count() < 0) m_idleCv.wait(lock, done);
-        else if (!m_idleCv.wait_for(lock, limit, done)) return false;
-        m_stopping = true;
-        for (IdleWorker* w : m_idle) {
-            w->woken = true;
-            w->cv.notify_one();
-        }
-        m_idle.clear();
-    }
-    for (std::thread& t : m_workers) t.join();
-    m_workers.clear();
+    // Requests not begun are answered that the server is stopping.
+    m_server->dispatcher().stop(kStopping);
+    if (!m_server->dispatcher().wait(limit)) return false;
     if (m_daemon) {
         // A resumed connection is taken back by the daemon's own threads on
         // their next turn; stopping the daemon before that is fatal to it.
@@ -434,48 +417,6 @@ bool HttpFront::stop(std::chrono::milliseconds limit)
         m_listenFd = -1;
     }
     return true;
-}
-
-void HttpFront::submit(std::function<void()> job)
-{
-    std::lock_guard lock(m_jobsMutex);
-    m_jobs.push_back(std::move(job));
-    // The worker that went idle last takes it: its stack, its memory arena and
-    // the engine's structures it touched are still in the processor's caches.
-    // A condition variable shared by all would wake the one idle longest, and
-    // one workstation's requests would go round all the workers.
-    if (!m_idle.empty()) {
-        IdleWorker* w = m_idle.back();
-        m_idle.pop_back();
-        w->woken = true;
-        w->cv.notify_one();
-    }
-}
-
-void HttpFront::workerLoop()
-{
-    IdleWorker me;
-    while (true) {
-        std::function<void()> job;
-        {
-            std::unique_lock lock(m_jobsMutex);
-            while (!m_stopping && m_jobs.empty()) {
-                me.woken = false;
-                m_idle.push_back(&me);
-                me.cv.wait(lock, [&] { return me.woken; });
-            }
-            if (m_jobs.empty()) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            ++m_running;
-        }
-        job();
-        {
-            std::lock_guard lock(m_jobsMutex);
-            --m_running;
-        }
-        m_idleCv.notify_all();
-    }
 }
 
 void HttpFront::watchdogLoop()
@@ -516,6 +457,12 @@ void HttpFront::watchdogLoop()
             m_server->log(QStringLiteral("%1 %2 - - conexão encerrada: %3 não chegou a tempo")
                               .arg(now(), c->from,
                                    c->phase == Phase::Headers ? QStringLiteral("o cabeçalho") : QStringLiteral("o corpo")));
+        }
+        const std::vector<std::shared_ptr<remote::Dispatcher::Call>> gone = callsOfClientsGone();
+        if (!gone.empty()) {
+            lock.unlock();
+            for (const auto& call : gone) m_server->dispatcher().abandon(call);
+            lock.lock();
         }
         if (trimDue()) {
             // Outside the lock: the daemon's threads go on meanwhile.
@@ -691,7 +638,6 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* url, const char* me
         return answer(c, *req);
     }
     if (req->dispatched) return MHD_YES;
-    // The whole body is in: a worker answers it while the connection waits.
     req->dispatched = true;
     QString from;
     {
@@ -701,17 +647,12 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* url, const char* me
             conn->phase = Phase::Working;
         }
     }
-    suspend(c);
-    submit([this, c, req, from] {
-        if (m_abandon) {
-            refuse(*req, MHD_HTTP_SERVICE_UNAVAILABLE, kStopping, QStringLiteral("recusado: servidor encerrando"));
-            MHD_resume_connection(c);
-            return;
-        }
-        remote::Dispatcher::Result r =
-            m_server->dispatcher().handle(std::move(req->body), from, {&req->memory, &m_answerMemory});
-        req->body = QByteArray();
-        req->memory.release();
+    return dispatch(c, req, from);
+}
+
+MHD_Result HttpFront::dispatch(MHD_Connection* c, Request* req, const QString& from)
+{
+    auto settle = [this, req, from](remote::Dispatcher::Result& r) {
         // The answer is counted as it is until it is sent (answer()).
         r.answerMemory.settle(r.body.capacity());
         req->answerMemory = std::move(r.answerMemory);
@@ -722,9 +663,53 @@ MHD_Result HttpFront::request(MHD_Connection* c, const char* url, const char* me
                                    : MHD_HTTP_OK;
         logRequest(from, *req, r.operation, r.provider, r.outcome);
         req->ready = true;
+    };
+    // The body goes with the share of the requests' memory that holds it;
+    // reading it adds to that share.
+    remote::Dispatcher::Taken taken =
+        m_server->dispatcher().take(std::move(req->body), from, {&req->memory, &m_answerMemory});
+    req->body = QByteArray();
+    if (taken.answer) {
+        // Ping, a malformed request, a refusal for want of room: no worker.
+        settle(*taken.answer);
+        return answer(c, *req);
+    }
+    // A worker answers it while the connection waits.
+    {
+        std::lock_guard lock(m_connMutex);
+        if (Connection* conn = connectionOf(c)) conn->call = taken.call;
+    }
+    suspend(c);
+    m_server->dispatcher().queue(taken.call, [this, c, settle](remote::Dispatcher::Result&& r) {
+        settle(r);
+        {
+            std::lock_guard lock(m_connMutex);
+            if (Connection* conn = connectionOf(c)) conn->call.reset();
+        }
         MHD_resume_connection(c);
     });
     return MHD_YES;
+}
+
+std::vector<std::shared_ptr<remote::Dispatcher::Call>> HttpFront::callsOfClientsGone()
+{
+    std::vector<pollfd> fds;
+    std::vector<Connection*> working;
+    for (auto& [mhd, c] : m_connections) {
+        if (!c->call || c->gone || c->fd < 0) continue;
+        fds.push_back(pollfd{c->fd, POLLRDHUP, 0});
+        working.push_back(c);
+    }
+    std::vector<std::shared_ptr<remote::Dispatcher::Call>> gone;
+    if (fds.empty() || ::poll(fds.data(), nfds_t(fds.size()), 0) <= 0) return gone;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        // The client shut its side (or the connection broke): nobody waits
+        // for the answer any more.
+        if (!(fds[i].revents & (POLLRDHUP | POLLHUP | POLLERR))) continue;
+        working[i]->gone = true;
+        gone.push_back(working[i]->call);
+    }
+    return gone;
 }
 
 MHD_Result HttpFront::begin(MHD_Connection* c, const char* url, const char* method, Request& req)
@@ -1088,6 +1073,10 @@ bool AppServer::start()
     limits.sessionsPerAddress = std::max(0, m_settings.maxSessionsPerAddress);
     limits.answerBytes = std::max<qint64>(1024 * 1024, m_settings.maxAnswerBytes);
     limits.transactionsPerSession = std::max(1, m_settings.maxTransactionsPerSession);
+    limits.workers = std::max(1, m_settings.workers);
+    limits.queuedPerSession = std::max(0, m_settings.queuedPerSession);
+    limits.statementMs = qint64(std::max(0, m_settings.statementSeconds)) * 1000;
+    limits.lockWaitMs = qint64(params.lockTimeoutSeconds) * 1000;
     m_dispatcher->setLimits(limits);
     {
         const data::TDatacliente dm(QStringLiteral("local"));
@@ -1098,18 +1087,19 @@ bool AppServer::start()
     }
     for (const QString& name : genericProviderNames()) m_dispatcher->publish(name);
 
+    m_dispatcher->start();
     m_http = std::make_unique<HttpFront>(this);
     if (const QString problem = m_http->start(address, quint16(m_settings.port), certificate, privateKey); !problem.isEmpty()) {
         return fail(problem);
     }
     m_port = m_http->port();
 
-    if (m_settings.transactionLimitSeconds > 0) {
-        m_idleTimer = new QTimer(this);
-        m_idleTimer->setInterval(std::min(m_settings.transactionLimitSeconds, 60) * 1000);
-        connect(m_idleTimer, &QTimer::timeout, this, &AppServer::rollbackIdle);
-        m_idleTimer->start();
-    }
+    // Each second: transactions left unused (sooner when they may hold a
+    // row others wait for), attachments of sessions gone quiet.
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(1000);
+    connect(m_idleTimer, &QTimer::timeout, this, &AppServer::rollbackIdle);
+    m_idleTimer->start();
     log(QStringLiteral("%1 vitaro-appserver %2 ouvindo em %3; banco %4 como %5; %6 provedores")
             .arg(now(), QStringLiteral(VITARO_VERSION_STRING), url(), m_settings.database, m_settings.user)
             .arg(m_dispatcher->providerNames().size()));
@@ -1140,10 +1130,9 @@ bool AppServer::stop()
     if (!m_http) return true;
     beginStop();
     if (m_idleTimer) m_idleTimer->stop();
-    if (!m_http->idle()) {
-        const int n = m_dispatcher->cancelRunning();
-        if (n > 0) log(QStringLiteral("%1 encerrando: %2 instruções em execução canceladas").arg(now()).arg(n));
-    }
+    // Requests not begun are refused; statements still running cancelled.
+    const int n = m_dispatcher->stop(kStopping);
+    if (n > 0) log(QStringLiteral("%1 encerrando: %2 instruções em execução canceladas").arg(now()).arg(n));
     if (!m_http->stop(std::chrono::seconds(5))) {
         log(QStringLiteral("%1 encerrando sem esperar: requisições que não terminaram foram abandonadas").arg(now()));
         return false;
@@ -1157,7 +1146,9 @@ bool AppServer::stop()
 
 void AppServer::rollbackIdle()
 {
-    const int n = m_dispatcher->rollbackIdle(qint64(m_settings.transactionLimitSeconds) * 1000);
+    const qint64 limit = m_settings.transactionLimitSeconds > 0 ? qint64(m_settings.transactionLimitSeconds) * 1000
+                                                                : std::numeric_limits<qint64>::max();
+    const int n = m_dispatcher->rollbackIdle(limit);
     if (n > 0) log(QStringLiteral("%1 %2 transações abandonadas desfeitas").arg(now()).arg(n));
 }
 

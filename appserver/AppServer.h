@@ -41,7 +41,16 @@
 //                     rolled back (600)
 //   EsperaBloqueio    seconds a statement waits for a row that another
 //                     workstation's transaction holds before it fails (20;
-//                     less than the clients' 60 s, so they hear why)
+//                     less than the clients' 60 s, so they hear why). A
+//                     numbered transaction left unused for half of it (5 s
+//                     at the least) while another workstation's statement
+//                     waits is rolled back: it may hold that row (a
+//                     workstation gone in the middle of a dispensing holds
+//                     the lot no longer)
+//   TempoInstrucao    seconds a request may run before its statement is
+//                     cancelled and the workstation told so (50: the
+//                     program's requests take a few seconds at most, and a
+//                     workstation gives up after 60); 0 for no limit
 //   TamanhoMaximo     largest request body, in megabytes (16: the program's
 //                     requests are a few kilobytes). A chunked body that
 //                     passes it is read to its end without being kept and
@@ -79,10 +88,16 @@
 //                     While the server holds three quarters of
 //                     LimiteConexoes, connections waiting so are closed
 //                     unanswered, before any other
-//   Trabalhadores     worker threads, the requests answered at once (32)
+//   Trabalhadores     worker threads, the requests answered at once (32);
+//                     a session uses one at a time, and Ping none
+//   FilaPorEstacao    requests of one session that may wait behind the one
+//                     it runs (4); more are refused at once (503)
 //   LimiteSessoes     workstation sessions known at once (256)
 //   LimiteSessoesPorEndereco  of them, begun from one address (64), so that
-//                     one machine cannot take every session
+//                     one machine cannot take every session; the last
+//                     quarter of LimiteSessoes is kept for addresses that
+//                     hold none yet, and a session forgotten to make room
+//                     is never another address's only one
 //   TamanhoMaximoResposta  largest answer, in megabytes (256): a fetch of
 //                     more is refused, asking for fewer rows
 //   LimiteTransacoesPorEstacao  numbered transactions one session may hold
@@ -149,6 +164,8 @@ struct Settings {
     // The budgets, with their defaults worked out.
     qint64 requestMemory() const { return requestMemoryBytes > 0 ? requestMemoryBytes : 8 * maxBodyBytes; }
     qint64 answerMemory() const { return answerMemoryBytes > 0 ? answerMemoryBytes : 2 * maxAnswerBytes; }
+    int statementSeconds = 50;
+    int queuedPerSession = 4;
 
     // Reads the settings file; environment variables win for the secrets.
     static Settings read(const QString& path);

@@ -10,6 +10,10 @@
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -116,6 +120,70 @@ inline void raiseFileLimit()
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+// A SOAP call sent on a connection of its own from the local address
+// `from`, in the session named, whose answer is read as it comes (poll),
+// or whose client goes away before (close): for requests that wait.
+class RawCall {
+public:
+    RawCall(quint16 port, const QString& from, const QString& key, const QByteArray& session, const QByteArray& operation)
+    {
+        if (!m_socket.bind(QHostAddress(from))) return;
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!m_socket.waitForConnected(5000)) return;
+        m_clock.start();
+        m_socket.write(post(key, envelopeWith(operation, session)));
+        m_socket.waitForBytesWritten(5000);
+    }
+    // Reads what came within waitMs; true once the server closed the
+    // connection (after its answer).
+    bool poll(int waitMs = 0)
+    {
+        if (m_done || !m_clock.isValid()) return true;
+        if (m_socket.state() == QAbstractSocket::ConnectedState) m_socket.waitForReadyRead(waitMs);
+        m_in += m_socket.readAll();
+        if (m_socket.state() == QAbstractSocket::ConnectedState) return false;
+        m_in += m_socket.readAll();
+        m_done = true;
+        m_raw.closed = true;
+        m_raw.ms = m_clock.elapsed();
+        if (m_in.size() > 12) m_raw.status = m_in.mid(9, 3).toInt();
+        m_raw.body = m_in.mid(m_in.indexOf("\r\n\r\n") + 4);
+        return true;
+    }
+    // Waits up to timeoutMs for the whole answer.
+    const Raw& result(int timeoutMs = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!poll(50) && t.elapsed() < timeoutMs) {
+        }
+        return m_raw;
+    }
+    // The client goes away without waiting for the answer.
+    void close() { m_socket.abort(); }
+
+private:
+    QTcpSocket m_socket;
+    QElapsedTimer m_clock;
+    QByteArray m_in;
+    Raw m_raw;
+    bool m_done = false;
+};
+
+// Waits up to timeoutMs for the answers of all the calls, reading each as
+// it comes, so that each one's time is its own.
+inline void waitForAll(const std::vector<std::unique_ptr<RawCall>>& calls, int timeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        bool all = true;
+        for (const auto& c : calls) all = c->poll(0) && all;
+        if (all) return;
+        QThread::msleep(5);
     }
 }
 

@@ -169,10 +169,13 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.logFilesKept, 5);
     QCOMPARE(s.requestMemory(), qint64(128) * 1024 * 1024);  // eight times TamanhoMaximo
     QCOMPARE(s.answerMemory(), qint64(512) * 1024 * 1024);   // twice TamanhoMaximoResposta
+    QCOMPARE(s.statementSeconds, 50);
+    QCOMPARE(s.queuedPerSession, 4);
     writeFile(path, "[Servidor]\nTamanhoMaximo=8\nLimiteConexoes=50\nLimiteConexoesPorEndereco=5\nTempoCabecalho=3\n"
                     "TempoCorpo=20\nTrabalhadores=4\nLimiteSessoes=40\nLimiteTransacoesPorEstacao=3\n"
                     "EsperaChaveIncorreta=2\nPermiteAdministrador=1\nUsuario=OUTRO\nLimiteSessoesPorEndereco=7\n"
-                    "TamanhoMaximoResposta=9\nTempoEncerramento=4\nTamanhoLog=2\nArquivosLog=3\n");
+                    "TamanhoMaximoResposta=9\nTempoEncerramento=4\nTamanhoLog=2\nArquivosLog=3\nTempoInstrucao=12\n"
+                    "FilaPorEstacao=2\n");
     s = Settings::read(path);
     QCOMPARE(s.maxBodyBytes, qint64(8) * 1024 * 1024);
     QCOMPARE(s.maxConnections, 50);
@@ -190,6 +193,8 @@ void TstAppServer::settingsFile()
     QCOMPARE(s.stopGraceSeconds, 4);
     QCOMPARE(s.logFileMegabytes, 2);
     QCOMPARE(s.logFilesKept, 3);
+    QCOMPARE(s.statementSeconds, 12);
+    QCOMPARE(s.queuedPerSession, 2);
     QCOMPARE(s.requestMemory(), qint64(64) * 1024 * 1024);  // the budgets follow the maximums
     QCOMPARE(s.answerMemory(), qint64(18) * 1024 * 1024);
     writeFile(path, "[Servidor]\nTamanhoMaximo=8\nMemoriaRequisicoes=40\nMemoriaRespostas=300\n");

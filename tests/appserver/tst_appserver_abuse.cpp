@@ -20,6 +20,7 @@
 #include "tests/fixtures/Queries.h"
 #include "tests/fixtures/TestDatabase.h"
 #include "tests/appserver/RawHttp.h"
+#include "tests/appserver/ServerCase.h"
 #include "platform/remote/Wire.h"
 
 #include <QElapsedTimer>
@@ -55,8 +56,11 @@ struct RowCounter : dataset::FetchSink {
 
 }  // namespace
 
-class TstAppServerAbuse : public QObject {
+class TstAppServerAbuse : public QObject, protected test::ServerCase {
     Q_OBJECT
+
+public:
+    TstAppServerAbuse() : ServerCase([](Settings& s) { s.maxBodyBytes = 1024 * 1024; }) {}
 
 private slots:
     void initTestCase();
@@ -93,13 +97,8 @@ private slots:
     void secondSignalStopsAtOnce();
 
 private:
-    void startServer(const std::function<void(Settings&)>& adjust = {});
-    std::unique_ptr<remote::SoapConnection> client();
     // A one-row fetch on a client; its time in milliseconds.
     qint64 oneRowFetch(remote::SoapConnection& c);
-    // Whether a statement of another attachment whose text holds `marker`
-    // is running now, as the monitoring tables show it.
-    bool running(const QString& marker);
     // The server as it is installed: its own database user, no schema rights.
     void startAsItsOwnUser();
     // Counts of the schema's objects and of the rights on them.
@@ -107,18 +106,13 @@ private:
     // The server program on the test's database (detached here first), its
     // address once it listens; `extra` goes into its settings file.
     QString startProgram(QProcess& server, const QByteArray& extra = {});
-
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ServerThread> m_server;
-    QString m_key;
 };
 
 void TstAppServerAbuse::initTestCase()
 {
     // One database for every case (making one takes a while); each case
     // has a server of its own.
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+    openDatabase();
 }
 
 void TstAppServerAbuse::cleanupTestCase()
@@ -136,24 +130,6 @@ void TstAppServerAbuse::cleanup()
     m_server.reset();
 }
 
-void TstAppServerAbuse::startServer(const std::function<void(Settings&)>& adjust)
-{
-    Settings s = test::ownerServerSettings(m_db->path(), m_key);
-    s.maxBodyBytes = 1024 * 1024;
-    if (adjust) adjust(s);
-    m_server = std::make_unique<ServerThread>(s);
-    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-}
-
-std::unique_ptr<remote::SoapConnection> TstAppServerAbuse::client()
-{
-    auto c = std::make_unique<remote::SoapConnection>();
-    c->setUrl(m_server->url());
-    c->setKey(m_key);
-    c->connectToServer();
-    return c;
-}
-
 qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
 {
     RowCounter sink;
@@ -163,15 +139,6 @@ qint64 TstAppServerAbuse::oneRowFetch(remote::SoapConnection& c)
     const qint64 ms = t.elapsed();
     if (sink.rows != 1) return -1;
     return ms;
-}
-
-bool TstAppServerAbuse::running(const QString& marker)
-{
-    return test::selectValue(m_db->attachment(),
-                             QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
-                                            "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING ?"),
-                             {marker})
-               .toInt() > 0;
 }
 
 // ---------------------------------------------------------------- bodies

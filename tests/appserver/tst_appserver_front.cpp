@@ -14,6 +14,7 @@
 #include "platform/firebird/Firebird.h"
 #include "platform/remote/SoapConnection.h"
 #include "tests/appserver/RawHttp.h"
+#include "tests/appserver/ServerCase.h"
 #include "tests/fixtures/AppServerSettings.h"
 #include "tests/fixtures/TestDatabase.h"
 
@@ -172,8 +173,11 @@ private:
 
 }  // namespace
 
-class TstAppServerFront : public QObject {
+class TstAppServerFront : public QObject, protected test::ServerCase {
     Q_OBJECT
+
+public:
+    TstAppServerFront() : ServerCase([](Settings& s) { s.maxBodyBytes = 1024 * 1024; }) {}
 
 private slots:
     void initTestCase();
@@ -196,21 +200,15 @@ private slots:
     void answersShareABudgetAndNonReadersAreDropped();
 
 private:
-    void startServer(const std::function<void(Settings&)>& adjust = {});
-    std::unique_ptr<remote::SoapConnection> client();
     appserver::AppServer::MemoryInUse memoryInUse();
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<ServerThread> m_server;
-    QString m_key;
     QTemporaryDir m_files;
     QString m_certificate, m_privateKey;  // for HTTPS, when openssl made them
 };
 
 void TstAppServerFront::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->errorString()));
+    openDatabase();
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     if (openssl.isEmpty()) return;
     m_certificate = m_files.filePath(QStringLiteral("servidor.pem"));
@@ -237,24 +235,6 @@ void TstAppServerFront::init()
 void TstAppServerFront::cleanup()
 {
     m_server.reset();
-}
-
-void TstAppServerFront::startServer(const std::function<void(Settings&)>& adjust)
-{
-    Settings s = test::ownerServerSettings(m_db->path(), m_key);
-    s.maxBodyBytes = 1024 * 1024;
-    if (adjust) adjust(s);
-    m_server = std::make_unique<ServerThread>(s);
-    QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-}
-
-std::unique_ptr<remote::SoapConnection> TstAppServerFront::client()
-{
-    auto c = std::make_unique<remote::SoapConnection>();
-    c->setUrl(m_server->url());
-    c->setKey(m_key);
-    c->connectToServer();
-    return c;
 }
 
 appserver::AppServer::MemoryInUse TstAppServerFront::memoryInUse()

@@ -85,6 +85,11 @@ QString inactiveTransactionMessage(int number, TransactionEnd how, bool commit, 
         text += QStringLiteral(": o servidor de aplicação a desfez depois de %1 s sem uso e nada dela foi gravado")
                     .arg(idleSeconds);
         break;
+    case TransactionEnd::Blocking:
+        text += QStringLiteral(": o servidor de aplicação a desfez depois de %1 s sem uso, porque outra estação esperava "
+                               "por registros que ela podia estar prendendo, e nada dela foi gravado")
+                    .arg(idleSeconds);
+        break;
     }
     text += commit ? QStringLiteral(".") : QStringLiteral(". O comando não foi executado.");
     return text;
@@ -145,6 +150,9 @@ void Connection::rollback(int id)
 
 void Connection::abort(int id)
 {
+    // Gone with the attachment: nothing to undo, and the next action
+    // (recover) tells it as lost, not as failed.
+    if (m_lost) return;
     try {
         rollback(id);
     } catch (const firebird::Error&) {

@@ -82,6 +82,7 @@ enum class TransactionEnd {
     None,    // never started, or ended by its own commit or rollback
     Failed,  // a statement in it failed, and it was rolled back at once
     Idle,    // the application server rolled it back after it was left unused
+    Blocking,  // the same, sooner: left unused while another workstation waited for a row
     Lost     // the connection to the database was lost with it open
 };
 

@@ -231,6 +231,8 @@ Error::Error(QString message, bool database, long gdsCode, int sqlCode)
 
 bool Error::isWriteInReadOnlyTransaction() const { return m_database && m_gdsCode == isc_read_only_trans; }
 
+bool Error::isCancelled() const { return m_database && m_gdsCode == isc_cancelled; }
+
 // ---------------------------------------------------------------- conversions
 
 QString characterOutsideCharset(const QString& text)

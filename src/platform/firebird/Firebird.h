@@ -47,6 +47,8 @@ public:
     long gdsCode() const { return m_gdsCode; }
     int sqlCode() const { return m_sqlCode; }
     bool isWriteInReadOnlyTransaction() const;
+    // Ended by Attachment::cancelOperation from another thread.
+    bool isCancelled() const;
     // The attachment is gone: the server stopped or restarted, the network
     // or the database was shut down. Nothing more can run on it.
     bool isConnectionLost() const { return m_connectionLost; }

@@ -290,17 +290,94 @@ void writeBool(wire::EnvelopeWriter& env, const QString& name, bool v)
     env.xml().writeTextElement(name, v ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// Bodies up to this size are read on the thread that received them: a
+// Ping, and the program's own requests, are far smaller. Larger ones are
+// read by a worker.
+constexpr qsizetype kReadAtOnce = 64 * 1024;
+
+// A statement that may wait for a row (in a read-write transaction) and has
+// run this long counts as waiting for one.
+constexpr qint64 kWaitingMs = 1000;
+
+// A numbered transaction unused this long at the least (and half the lock
+// wait) while another workstation waits is rolled back: the program's own
+// run their statements one after the other, never seconds apart.
+constexpr qint64 kBlockingAtLeastMs = 5000;
+
+// The watchdog looks at the statements running this often.
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+
+// The operations a statement tagged with a numbered transaction comes in.
+bool statementOperation(const QString& name)
+{
+    return name == QLatin1String("Describe") || name == QLatin1String("Fetch") || name == QLatin1String("Execute") ||
+           name == QLatin1String("Apply");
+}
+
+// The number a request is tagged with, read leniently: a request refused
+// for its form still names the transaction it was part of.
+int taggedNumber(const Node& op)
+{
+    if (!statementOperation(op.name)) return 0;
+    for (const Node& c : op.children) {
+        if (c.name != QLatin1String("transaction") || !c.ns.isEmpty()) continue;
+        bool ok = false;
+        const int n = c.text.trimmed().toInt(&ok);
+        return ok && n > 0 ? n : 0;
+    }
+    return 0;
+}
+
+Dispatcher::Result refusal(const QString& operation, const QString& message, const QString& outcome, bool busy)
+{
+    Dispatcher::Result r;
+    r.fault = true;
+    r.busy = busy;
+    r.operation = operation;
+    r.outcome = outcome;
+    r.body = wire::faultEnvelope(false, message);
+    return r;
+}
+
 }  // namespace
+
+struct Dispatcher::Call {
+    enum class State { Taken, Unread, Queued, Running, Finished };
+    QByteArray body;  // until read, when a worker reads it
+    QString from;
+    wire::Envelope env;
+    std::shared_ptr<Session> session;  // once admitted
+    int number = 0;                    // the numbered transaction it is part of
+    bool mayWait = false;              // may wait for a row another transaction holds
+    std::optional<Result> answer;      // answered without running
+    std::function<void(Result&&)> done;
+    MemoryShare memory;                // the body and what reading it made, until it is answered
+    MemoryBudget* answers = nullptr;   // the budget its answer counts in while it is built
+    // Under m_mutex:
+    State state = State::Taken;
+    bool abandoned = false;
+    bool cancelling = false;       // a cancel is being sent to its attachment
+    Cancel cancel = Cancel::None;  // why it was cancelled, once it was
+    QElapsedTimer running;         // since it began to run
+    QElapsedTimer lastCancel;
+    bool cancelledByEngine = false;  // it failed for a cancel
+};
 
 struct Dispatcher::Session {
     QString id;
-    QString from;  // the address that began it
-    std::mutex busy;  // held while one of the session's requests runs
-    bool evicted = false;
+    QString from;     // the address that began it
+    std::mutex busy;  // held while one of the session's requests runs, or the idle sweep looks at it
     QElapsedTimer lastUse;
     dataset::Connection conn;
     std::map<int, Numbered> transactions;
     std::map<QString, std::unique_ptr<dataset::LocalProvider>> providers;
+    // Under Dispatcher::m_mutex:
+    std::deque<std::shared_ptr<Call>> queue;  // waiting for their turn
+    int pending = 0;         // calls admitted and not yet answered
+    bool scheduled = false;  // in m_ready, or a worker runs one of its calls
+    // Numbers of requests that did not go through before they ran: rolled
+    // back before anything else runs in the session.
+    std::vector<int> toAbort;
 
     int active() const
     {
@@ -314,8 +391,11 @@ Dispatcher::Dispatcher(const firebird::ConnectParams& params) : m_params(std::ma
 
 Dispatcher::~Dispatcher()
 {
+    stop(QStringLiteral("O servidor de aplicação está sendo encerrado."));
+    wait();
     std::lock_guard lock(m_mutex);
     m_sessions.clear();  // each attachment rolls back what its client left open
+    m_retired.clear();
 }
 
 void Dispatcher::publish(const QString& name, const QString& table)
@@ -330,48 +410,45 @@ QStringList Dispatcher::providerNames() const
     return names;
 }
 
+void Dispatcher::start()
+{
+    if (!m_workers.empty()) return;
+    for (int i = 0; i < std::max(1, m_limits.workers); ++i) m_workers.emplace_back([this] { workerLoop(); });
+    m_watchdog = std::thread([this] { watchdogLoop(); });
+}
+
+// ---------------------------------------------------------------- sessions
+
 std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, const QString& from, QString* refusal)
 {
-    std::lock_guard lock(m_mutex);
     auto it = m_sessions.find(id);
     if (it != m_sessions.end()) return it->second;
-    // Room is made by forgetting the session unused the longest that holds
-    // no transaction and runs nothing now: of the same address when that
-    // address holds its share, of any address when all are taken.
-    auto evictOldest = [&](bool sameAddress) {
-        std::shared_ptr<Session> oldest;
-        std::unique_lock<std::mutex> oldestHeld;
-        QString oldestId;
-        for (auto& [key, s] : m_sessions) {
-            if (sameAddress && s->from != from) continue;
-            std::unique_lock held(s->busy, std::try_to_lock);
-            if (!held.owns_lock() || s->active() > 0) continue;
-            if (!oldest || s->lastUse.elapsed() > oldest->lastUse.elapsed()) {
-                oldest = s;
-                oldestId = key;
-                oldestHeld = std::move(held);
-            }
-        }
-        if (!oldest) return false;
-        oldest->evicted = true;
-        m_sessions.erase(oldestId);
-        return true;
-    };
-    if (!from.isEmpty() && m_limits.sessionsPerAddress > 0) {
-        int mine = 0;
+    int mine = 0;
+    if (!from.isEmpty()) {
         for (const auto& [key, s] : m_sessions) mine += s->from == from ? 1 : 0;
-        if (mine >= m_limits.sessionsPerAddress && !evictOldest(true)) {
+    }
+    if (!from.isEmpty() && m_limits.sessionsPerAddress > 0 && mine >= m_limits.sessionsPerAddress) {
+        if (!evictFor(from, true)) {
             *refusal = QStringLiteral("O servidor de aplicação atende no máximo %1 estações com transações abertas a partir "
                                       "do endereço %2; tente de novo em instantes.")
                            .arg(m_limits.sessionsPerAddress)
                            .arg(from);
             return nullptr;
         }
+        --mine;
     }
-    if (int(m_sessions.size()) >= m_limits.sessions && !evictOldest(false)) {
-        *refusal = QStringLiteral("O servidor de aplicação atende o máximo de %1 estações com transações abertas; "
-                                  "tente de novo em instantes.")
-                       .arg(m_limits.sessions);
+    // The last quarter of the places is kept for addresses that hold none
+    // yet: sessions of a few addresses never lock the others out.
+    const int reserve = m_limits.sessions / 4;
+    const int room = mine > 0 ? m_limits.sessions - reserve : m_limits.sessions;
+    if (int(m_sessions.size()) >= room && !evictFor(from, false)) {
+        *refusal = mine > 0 && int(m_sessions.size()) < m_limits.sessions
+                       ? QStringLiteral("O servidor de aplicação atende %1 estações com transações abertas; as vagas que "
+                                        "restam ficam para estações de outros endereços. Tente de novo em instantes.")
+                             .arg(m_sessions.size())
+                       : QStringLiteral("O servidor de aplicação atende o máximo de %1 estações com transações abertas; "
+                                        "tente de novo em instantes.")
+                             .arg(m_limits.sessions);
         return nullptr;
     }
     auto s = std::make_shared<Session>();
@@ -381,6 +458,37 @@ std::shared_ptr<Dispatcher::Session> Dispatcher::session(const QString& id, cons
     s->lastUse.start();
     m_sessions.emplace(id, s);
     return s;
+}
+
+// Under m_mutex. Room is made by forgetting a session that holds no
+// transaction and has no request: of the address asking when it holds its
+// share, else of the address holding the most sessions, unused the
+// longest. Another address's only session is never forgotten.
+bool Dispatcher::evictFor(const QString& from, bool sameAddressOnly)
+{
+    std::map<QString, int> held;
+    for (const auto& [key, s] : m_sessions) ++held[s->from];
+    std::shared_ptr<Session> chosen;
+    std::unique_lock<std::mutex> chosenHeld;
+    for (auto& [key, s] : m_sessions) {
+        const bool own = s->from == from;
+        if (sameAddressOnly ? !own : !own && held[s->from] < 2) continue;
+        if (s->pending > 0 || !s->toAbort.empty()) continue;
+        std::unique_lock h(s->busy, std::try_to_lock);
+        if (!h.owns_lock() || s->active() > 0) continue;
+        if (chosen) {
+            const int a = held[s->from], b = held[chosen->from];
+            if (a < b || (a == b && s->lastUse.elapsed() <= chosen->lastUse.elapsed())) continue;
+        }
+        chosen = s;
+        chosenHeld = std::move(h);
+    }
+    if (!chosen) return false;
+    m_sessions.erase(chosen->id);
+    // Its attachment is closed by the idle sweep, not here on the thread
+    // that takes requests.
+    m_retired.push_back(std::move(chosen));
+    return true;
 }
 
 std::vector<std::shared_ptr<Dispatcher::Session>> Dispatcher::sessions() const
@@ -415,10 +523,13 @@ bool Dispatcher::inTransaction(const QString& id, int number) const
     return s->transactions.count(number) && s->conn.inTransaction(number);
 }
 
-int Dispatcher::sessionCount() const
+int Dispatcher::sessionCount(const QString& from) const
 {
     std::lock_guard lock(m_mutex);
-    return int(m_sessions.size());
+    if (from.isEmpty()) return int(m_sessions.size());
+    int n = 0;
+    for (const auto& [id, s] : m_sessions) n += s->from == from ? 1 : 0;
+    return n;
 }
 
 int Dispatcher::openAttachments() const
@@ -434,7 +545,23 @@ int Dispatcher::openAttachments() const
 
 int Dispatcher::rollbackIdle(qint64 maxIdleMs)
 {
+    std::vector<std::shared_ptr<Session>> retired;
+    {
+        std::lock_guard lock(m_mutex);
+        retired.swap(m_retired);
+    }
+    retired.clear();  // their attachments roll back and close
     const std::vector<std::shared_ptr<Session>> all = sessions();
+    // Sessions running a statement that may be waiting for a row another
+    // transaction holds.
+    std::set<const Session*> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& c : m_running) {
+            if (c->mayWait && c->running.elapsed() >= kWaitingMs) waiting.insert(c->session.get());
+        }
+    }
+    const qint64 blockingMs = std::max(m_limits.lockWaitMs / 2, kBlockingAtLeastMs);
     int n = 0;
     // An ended number is remembered for an hour (or the limit, when longer),
     // so a client that comes back hears why it ended.
@@ -442,10 +569,21 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
     for (const auto& s : all) {
         std::unique_lock held(s->busy, std::try_to_lock);
         if (!held.owns_lock()) continue;  // running a request: not idle
+        std::vector<int> toAbort;
+        {
+            std::lock_guard lock(m_mutex);
+            toAbort.swap(s->toAbort);
+        }
+        for (int number : toAbort) abortTagged(*s, number);
+        const bool othersWait = waiting.size() > waiting.count(s.get());
         for (auto it = s->transactions.begin(); it != s->transactions.end();) {
             Numbered& t = it->second;
             const bool active = s->conn.inTransaction(it->first);
-            if (t.lastUse.elapsed() < (active ? maxIdleMs : forgetMs)) {
+            const qint64 idle = t.lastUse.elapsed();
+            // Unused while another workstation waits: it may hold the row
+            // that one waits for (a vanished workstation holding a lot).
+            const bool blocking = active && othersWait && idle >= blockingMs && idle < maxIdleMs;
+            if (!blocking && idle < (active ? maxIdleMs : forgetMs)) {
                 ++it;
                 continue;
             }
@@ -456,8 +594,8 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
                 } catch (const firebird::Error&) {
                 }
                 // Kept a while, so the client hears why its number is gone.
-                t.ended = dataset::TransactionEnd::Idle;
-                t.idleSeconds = int(maxIdleMs / 1000);
+                t.ended = blocking ? dataset::TransactionEnd::Blocking : dataset::TransactionEnd::Idle;
+                t.idleSeconds = int((blocking ? blockingMs : maxIdleMs) / 1000);
                 t.lastUse.start();
                 ++it;
                 continue;
@@ -471,22 +609,8 @@ int Dispatcher::rollbackIdle(qint64 maxIdleMs)
         }
         if (s->transactions.empty() && s->lastUse.elapsed() >= forgetMs) {
             std::lock_guard lock(m_mutex);
-            s->evicted = true;
-            m_sessions.erase(s->id);
+            if (s->pending == 0 && s->toAbort.empty()) m_sessions.erase(s->id);
         }
-    }
-    return n;
-}
-
-int Dispatcher::cancelRunning()
-{
-    const std::vector<std::shared_ptr<Session>> all = sessions();
-    int n = 0;
-    for (const auto& s : all) {
-        std::unique_lock held(s->busy, std::try_to_lock);
-        if (held.owns_lock()) continue;  // nothing running there
-        s->conn.cancelRunning();
-        ++n;
     }
     return n;
 }
@@ -512,6 +636,11 @@ int Dispatcher::serverTransaction(Session& s, int number)
     return number;
 }
 
+void Dispatcher::abortTagged(Session& s, int number)
+{
+    if (number > 0 && s.transactions.count(number) && s.conn.inTransaction(number)) s.conn.abort(number);
+}
+
 dataset::Provider* Dispatcher::provider(Session& s, const QString& name)
 {
     auto& p = s.providers[name];
@@ -519,17 +648,41 @@ dataset::Provider* Dispatcher::provider(Session& s, const QString& name)
     return p.get();
 }
 
-Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from)
+// ---------------------------------------------------------------- requests
+
+Dispatcher::Taken Dispatcher::take(QByteArray body, const QString& from)
 {
-    return handle(std::move(body), from, Memory{});
+    return take(std::move(body), from, Memory{});
+}
+
+Dispatcher::Taken Dispatcher::take(QByteArray body, const QString& from, const Memory& memory)
+{
+    auto c = std::make_shared<Call>();
+    c->from = from;
+    if (memory.request) c->memory = std::move(*memory.request);
+    c->answers = memory.answers;
+    Taken t;
+    if (body.size() > kReadAtOnce) {
+        c->body = std::move(body);
+        c->state = Call::State::Unread;
+        t.call = std::move(c);
+        return t;
+    }
+    if (!read(*c, std::move(body)) || !admit(*c)) {
+        t.answer = std::move(c->answer);
+        return t;
+    }
+    t.call = std::move(c);
+    return t;
 }
 
 // A request whose reading the memory budget could not hold.
-bool Dispatcher::refusedForMemory(const Memory& memory, Result& r)
+bool Dispatcher::refusedForMemory(Call& c)
 {
-    if (!memory.request || memory.request->refusal() == MemoryShare::Refusal::None) return false;
+    if (c.memory.refusal() == MemoryShare::Refusal::None) return false;
+    Result r;
     r.fault = true;
-    if (memory.request->refusal() == MemoryShare::Refusal::TooLarge) {
+    if (c.memory.refusal() == MemoryShare::Refusal::TooLarge) {
         r.clientFault = r.tooLarge = true;
         r.outcome = QStringLiteral("recusado: envelope grande demais para a memória");
         r.body = wire::faultEnvelope(true, QStringLiteral("Requisição grande demais: lê-la tomaria mais memória do que o "
@@ -541,62 +694,403 @@ bool Dispatcher::refusedForMemory(const Memory& memory, Result& r)
         r.body = wire::faultEnvelope(false, QStringLiteral("O servidor de aplicação está lendo outras requisições grandes; "
                                                            "tente de novo em instantes."));
     }
+    // The parse kept what it had read whole: a statement of a numbered
+    // transaction refused so leaves nothing of it, as any refusal does.
+    const Node& op = c.env.body;
+    if (op.ns == QLatin1String(kNamespace) && kOperations.contains(op.name)) {
+        r.operation = op.name;
+        const int number = taggedNumber(op);
+        if (number > 0 && !c.env.session.isEmpty()) {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_sessions.find(c.env.session); it != m_sessions.end()) it->second->toAbort.push_back(number);
+        }
+    }
+    c.env = wire::Envelope();
+    c.answer = std::move(r);
     return true;
 }
 
-Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from, const Memory& memory)
+bool Dispatcher::read(Call& c, QByteArray body)
 {
-    Result r;
-    r.answerMemory = MemoryShare(memory.answers);
-    wire::Envelope env;
     QString why;
-    const bool parsed = wire::parseEnvelope(body, &env, &why, {}, memory.request);
+    const bool parsed = wire::parseEnvelope(body, &c.env, &why, {}, &c.memory);
     body = QByteArray();
-    if (!parsed && refusedForMemory(memory, r)) return r;
-    if (!parsed) {
+    if (!parsed && refusedForMemory(c)) return false;
+    Result r;
+    auto clientFault = [&](const QString& outcome, const QString& message) {
         r.fault = r.clientFault = true;
-        r.outcome = QStringLiteral("falha: envelope inválido");
-        r.body = wire::faultEnvelope(true, QStringLiteral("Requisição inválida: ") + why);
-        return r;
-    }
-    const Node& op = env.body;
+        r.outcome = outcome;
+        r.body = wire::faultEnvelope(true, message);
+        c.answer = std::move(r);
+        return false;
+    };
+    if (!parsed) return clientFault(QStringLiteral("falha: envelope inválido"), QStringLiteral("Requisição inválida: ") + why);
+    const Node& op = c.env.body;
     if (op.ns != QLatin1String(kNamespace) || !kOperations.contains(op.name)) {
-        r.fault = r.clientFault = true;
-        r.outcome = QStringLiteral("falha: operação desconhecida");
-        r.body = wire::faultEnvelope(true, QStringLiteral("Operação desconhecida."));
-        return r;
+        return clientFault(QStringLiteral("falha: operação desconhecida"), QStringLiteral("Operação desconhecida."));
     }
     r.operation = op.name;
-    if (env.session.size() > kMaxSessionId) {
-        r.fault = r.clientFault = true;
-        r.outcome = QStringLiteral("falha: requisição inválida");
-        r.body = wire::faultEnvelope(true, QStringLiteral("Requisição inválida: identificador de sessão longo demais."));
-        return r;
+    if (c.env.session.size() > kMaxSessionId) {
+        return clientFault(QStringLiteral("falha: requisição inválida"),
+                           QStringLiteral("Requisição inválida: identificador de sessão longo demais."));
     }
-    try {
-        if (op.name == QLatin1String("Ping")) {
-            // Answered without a session: a server full of sessions still
-            // says that it is there.
+    if (op.name == QLatin1String("Ping")) {
+        // Answered without a session nor a worker: a server full of
+        // sessions, or of statements, still says that it is there.
+        try {
             ping(op, r);
-            return r;
+        } catch (const BadRequest& e) {
+            return clientFault(QStringLiteral("falha: requisição inválida"), QStringLiteral("Requisição inválida: ") + e.why);
         }
-        while (true) {
-            QString refusal;
-            const std::shared_ptr<Session> s = session(env.session, from, &refusal);
-            if (!s) {
-                r.fault = true;
-                r.busy = true;
-                r.outcome = QStringLiteral("recusado: sessões demais");
-                r.body = wire::faultEnvelope(false, refusal);
-                return r;
+        c.answer = std::move(r);
+        return false;
+    }
+    c.number = taggedNumber(op);
+    c.mayWait = c.number > 0 || op.name == QLatin1String("Execute") || op.name == QLatin1String("Apply");
+    return true;
+}
+
+bool Dispatcher::admit(Call& c)
+{
+    std::lock_guard lock(m_mutex);
+    const QString operation = c.env.body.name;
+    if (m_stopping) {
+        c.answer = refusal(operation, m_stopWhy, QStringLiteral("recusado: servidor encerrando"), true);
+        return false;
+    }
+    QString why;
+    const std::shared_ptr<Session> s = session(c.env.session, c.from, &why);
+    if (!s) {
+        c.answer = refusal(operation, why, QStringLiteral("recusado: sessões demais"), true);
+        return false;
+    }
+    // One running, a few waiting behind it: a session never holds more
+    // than one worker, and what it sends beyond that is refused at once.
+    if (s->pending > m_limits.queuedPerSession) {
+        if (c.number > 0) s->toAbort.push_back(c.number);
+        c.answer = refusal(operation,
+                           QStringLiteral("Esta estação já tem %1 requisições esperando no servidor de aplicação; esta não "
+                                          "foi executada. Tente de novo em instantes.")
+                               .arg(s->pending),
+                           QStringLiteral("recusado: fila da estação cheia"), true);
+        return false;
+    }
+    ++s->pending;
+    c.session = s;
+    return true;
+}
+
+void Dispatcher::queue(const std::shared_ptr<Call>& c, std::function<void(Result&&)> done)
+{
+    std::unique_lock lock(m_mutex);
+    c->done = std::move(done);
+    ++m_inFlight;
+    if (c->state == Call::State::Unread) {
+        m_unread.push_back(c);
+        wakeWorker();
+        return;
+    }
+    if (m_stopping || c->abandoned) {
+        if (c->abandoned && c->number > 0) c->session->toAbort.push_back(c->number);
+        const QString operation = c->env.body.name;
+        lock.unlock();
+        finish(*c, c->abandoned ? refusal(operation, QStringLiteral("A estação desconectou."),
+                                          QStringLiteral("abandonado: a estação desconectou"), false)
+                                : refusal(operation, m_stopWhy, QStringLiteral("recusado: servidor encerrando"), true));
+        return;
+    }
+    c->state = Call::State::Queued;
+    c->session->queue.push_back(c);
+    schedule(c->session);
+}
+
+void Dispatcher::abandon(const std::shared_ptr<Call>& c)
+{
+    std::unique_lock lock(m_mutex);
+    if (c->abandoned || c->state == Call::State::Finished) return;
+    c->abandoned = true;
+    if (c->state == Call::State::Queued) {
+        auto& q = c->session->queue;
+        const auto it = std::find(q.begin(), q.end(), c);
+        if (it == q.end()) return;  // being answered already (the server stopping)
+        q.erase(it);
+        if (c->number > 0) c->session->toAbort.push_back(c->number);
+        const QString operation = c->env.body.name;
+        lock.unlock();
+        finish(*c, refusal(operation, QStringLiteral("A estação desconectou."),
+                           QStringLiteral("abandonado: a estação desconectou"), false));
+    } else if (c->state == Call::State::Running) {
+        lock.unlock();
+        cancel(c, Cancel::Abandoned);
+    }
+    // Taken or unread: dropped when it is queued or read.
+}
+
+void Dispatcher::finish(Call& c, Result&& r)
+{
+    std::function<void(Result&&)> done;
+    {
+        std::lock_guard lock(m_mutex);
+        c.state = Call::State::Finished;
+        if (c.session) --c.session->pending;
+        done = std::move(c.done);
+        if (--m_inFlight == 0) m_settled.notify_all();
+    }
+    // Finished, nobody reads its envelope any more: what reading it made
+    // is given back before the answer is sent.
+    c.env = wire::Envelope();
+    c.memory.release();
+    if (done) done(std::move(r));
+}
+
+// Under m_mutex.
+void Dispatcher::schedule(const std::shared_ptr<Session>& s)
+{
+    if (s->scheduled || s->queue.empty()) return;
+    s->scheduled = true;
+    m_ready.push_back(s);
+    wakeWorker();
+}
+
+// Under m_mutex.
+void Dispatcher::wakeWorker()
+{
+    if (m_idle.empty()) return;
+    IdleWorker* w = m_idle.back();
+    m_idle.pop_back();
+    w->woken = true;
+    w->cv.notify_one();
+}
+
+void Dispatcher::workerLoop()
+{
+    IdleWorker me;
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        while (!m_ending && m_ready.empty() && m_unread.empty()) {
+            me.woken = false;
+            m_idle.push_back(&me);
+            me.cv.wait(lock, [&] { return me.woken; });
+        }
+        if (!m_unread.empty()) {
+            const std::shared_ptr<Call> c = std::move(m_unread.front());
+            m_unread.pop_front();
+            lock.unlock();
+            readAndQueue(c);
+            lock.lock();
+        } else if (!m_ready.empty()) {
+            const std::shared_ptr<Session> s = std::move(m_ready.front());
+            m_ready.pop_front();
+            lock.unlock();
+            runNext(s);
+            lock.lock();
+        } else {
+            return;  // m_ending, nothing left
+        }
+    }
+}
+
+void Dispatcher::readAndQueue(const std::shared_ptr<Call>& c)
+{
+    QByteArray body = std::move(c->body);
+    if (!read(*c, std::move(body)) || !admit(*c)) {
+        Result r = std::move(*c->answer);
+        finish(*c, std::move(r));
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    if (m_stopping) {
+        lock.unlock();
+        finish(*c, refusal(c->env.body.name, m_stopWhy, QStringLiteral("recusado: servidor encerrando"), true));
+        return;
+    }
+    c->state = Call::State::Queued;
+    c->session->queue.push_back(c);
+    schedule(c->session);
+}
+
+void Dispatcher::runNext(const std::shared_ptr<Session>& s)
+{
+    std::shared_ptr<Call> c;
+    std::vector<int> toAbort;
+    bool skip = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (s->queue.empty()) {  // emptied meanwhile (abandoned, stopping)
+            s->scheduled = false;
+            return;
+        }
+        c = std::move(s->queue.front());
+        s->queue.pop_front();
+        toAbort.swap(s->toAbort);
+        skip = m_stopping || c->abandoned;
+        c->state = Call::State::Running;
+        if (!skip) {
+            c->running.start();
+            m_running.push_back(c);
+        }
+    }
+    Result r;
+    {
+        std::lock_guard held(s->busy);
+        for (int number : toAbort) abortTagged(*s, number);
+        if (skip) {
+            if (c->abandoned) abortTagged(*s, c->number);
+            r = c->abandoned ? refusal(c->env.body.name, QStringLiteral("A estação desconectou."),
+                                       QStringLiteral("abandonado: a estação desconectou"), false)
+                             : refusal(c->env.body.name, m_stopWhy, QStringLiteral("recusado: servidor encerrando"), true);
+        } else {
+            s->lastUse.start();
+            r = execute(*c);
+            s->lastUse.start();
+            Cancel why;
+            bool abandoned;
+            {
+                std::unique_lock lock(m_mutex);
+                m_cancelDone.wait(lock, [&] { return !c->cancelling; });
+                m_running.erase(std::find(m_running.begin(), m_running.end(), c));
+                why = c->cancel;
+                abandoned = c->abandoned;
             }
-            std::lock_guard held(s->busy);
-            if (s->evicted) continue;  // forgotten while this request waited for it
-            s->lastUse.start();
-            run(op, *s, r);
-            s->lastUse.start();
-            break;
+            // A cancel that came after the statement ended stops nothing
+            // (the engine forgets it when the next call begins).
+            if (why != Cancel::None) explainCancel(*c, why, r);
+            // Its client never heard how it ended: nothing of its
+            // transaction is kept.
+            if (abandoned) abortTagged(*s, c->number);
         }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        s->scheduled = false;
+        schedule(s);  // its next one, after the sessions waiting already
+    }
+    finish(*c, std::move(r));
+}
+
+void Dispatcher::explainCancel(const Call& c, Cancel why, Result& r) const
+{
+    const bool cancelled = r.fault && c.cancelledByEngine;
+    switch (why) {
+    case Cancel::None: break;
+    case Cancel::Abandoned:
+        r.outcome = QStringLiteral("cancelado: a estação desconectou");
+        break;
+    case Cancel::Stopping:
+        if (!cancelled) break;
+        r.outcome = QStringLiteral("cancelado: servidor encerrando");
+        r.body = wire::faultEnvelope(false, m_stopWhy);
+        break;
+    case Cancel::TimeLimit:
+        if (!cancelled) break;
+        r.outcome = QStringLiteral("cancelado: passou de %1 s").arg(m_limits.statementMs / 1000);
+        r.body = wire::faultEnvelope(
+            false, QStringLiteral("O servidor de aplicação cancelou a instrução depois de %1 s, o tempo máximo que dá a "
+                                  "uma instrução, e nada dela foi gravado%2. Se for uma pesquisa ou um relatório, escolha "
+                                  "um período ou um filtro menor; se não, tente de novo em instantes.")
+                       .arg(m_limits.statementMs / 1000)
+                       .arg(c.number > 0 ? QStringLiteral(" (a transação %1 foi desfeita)").arg(c.number) : QString()));
+        break;
+    }
+}
+
+void Dispatcher::cancel(const std::shared_ptr<Call>& c, Cancel why)
+{
+    Session* s = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (c->state != Call::State::Running || c->cancelling) return;
+        if (std::find(m_running.begin(), m_running.end(), c) == m_running.end()) return;  // ending
+        c->cancelling = true;
+        if (c->cancel == Cancel::None) c->cancel = why;
+        c->lastCancel.start();
+        s = c->session.get();
+    }
+    s->conn.cancelRunning();
+    {
+        std::lock_guard lock(m_mutex);
+        c->cancelling = false;
+    }
+    m_cancelDone.notify_all();
+}
+
+void Dispatcher::watchdogLoop()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_ending) {
+        m_watchCv.wait_for(lock, kWatchInterval);
+        if (m_ending || m_limits.statementMs <= 0) continue;
+        std::vector<std::shared_ptr<Call>> late;
+        for (const auto& c : m_running) {
+            if (c->running.elapsed() < m_limits.statementMs) continue;
+            // Told again each second while it goes on: a cancel that came
+            // while it was between two steps may have found nothing to stop.
+            if (c->lastCancel.isValid() && c->lastCancel.elapsed() < 1000) continue;
+            late.push_back(c);
+        }
+        if (late.empty()) continue;
+        lock.unlock();
+        for (const auto& c : late) cancel(c, Cancel::TimeLimit);
+        lock.lock();
+    }
+}
+
+int Dispatcher::stop(const QString& why)
+{
+    std::vector<std::shared_ptr<Call>> refused, running;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_stopping) {
+            m_stopping = true;
+            m_stopWhy = why;
+        }
+        for (auto& [id, s] : m_sessions) {
+            for (auto& c : s->queue) refused.push_back(std::move(c));
+            s->queue.clear();
+        }
+        for (const auto& s : m_ready) s->scheduled = false;
+        m_ready.clear();
+        // Unread bodies are refused by the worker that reads them.
+        running = m_running;
+    }
+    for (const auto& c : refused) {
+        finish(*c, refusal(c->env.body.name, m_stopWhy, QStringLiteral("recusado: servidor encerrando"), true));
+    }
+    for (const auto& c : running) cancel(c, Cancel::Stopping);
+    return int(running.size());
+}
+
+bool Dispatcher::wait(std::chrono::milliseconds limit)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        auto settled = [this] { return m_inFlight == 0; };
+        if (limit.count() < 0) m_settled.wait(lock, settled);
+        else if (!m_settled.wait_for(lock, limit, settled)) return false;
+        m_ending = true;
+        while (!m_idle.empty()) wakeWorker();
+    }
+    m_watchCv.notify_all();
+    for (std::thread& t : m_workers) t.join();
+    m_workers.clear();
+    if (m_watchdog.joinable()) m_watchdog.join();
+    return true;
+}
+
+bool Dispatcher::idle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_inFlight == 0;
+}
+
+Dispatcher::Result Dispatcher::execute(Call& c)
+{
+    Result r;
+    r.operation = c.env.body.name;
+    r.answerMemory = MemoryShare(c.answers);
+    Session& s = *c.session;
+    try {
+        run(c.env.body, s, r);
     } catch (const BadRequest& e) {
         r.fault = r.clientFault = true;
         r.outcome = QStringLiteral("falha: requisição inválida");
@@ -616,6 +1110,7 @@ Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from, cons
         r.body = wire::faultEnvelope(false, e.why);
     } catch (const firebird::Error& e) {
         r.fault = true;
+        c.cancelledByEngine = e.isCancelled();
         r.outcome = e.isDatabaseError() ? QStringLiteral("falha do banco (gds %1)").arg(e.gdsCode())
                                         : QStringLiteral("falha");
         r.body = wire::faultEnvelope(false, e.message(),
@@ -629,6 +1124,14 @@ Dispatcher::Result Dispatcher::handle(QByteArray body, const QString& from, cons
         r.fault = true;
         r.outcome = QStringLiteral("falha");
         r.body = wire::faultEnvelope(false, QString::fromUtf8(e.what()));
+    }
+    if (c.number > 0) {
+        // A numbered transaction is all or nothing whatever refused the
+        // statement: a malformed request, a statement the server does not
+        // run, an unknown provider as much as the engine.
+        if (r.fault) abortTagged(s, c.number);
+        // Its time unused counts from the end of its last statement.
+        if (auto it = s.transactions.find(c.number); it != s.transactions.end()) it->second.lastUse.start();
     }
     return r;
 }

@@ -1484,6 +1484,30 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
         *error = why;
         return false;
     };
+    // Stopped for memory: `out` gets what was read whole before, the
+    // session and the operation with the children that ended, so that the
+    // refusal can reach the transaction the request was part of.
+    auto outOfMemory = [&] {
+        out->session.clear();
+        out->body = Node();
+        if (!stack.empty() && stack[0].is(kSoapNamespace, u"Envelope")) {
+            for (const Node& c : stack[0].children) {
+                if (!c.is(kSoapNamespace, u"Header")) continue;
+                for (const Node& h : c.children) {
+                    QString session;
+                    if (h.is(kNamespace, u"Session") && h.children.empty() && unescape(h.text, &session)) {
+                        out->session = session;
+                    }
+                }
+            }
+        }
+        if (stack.size() >= 3 && stack[1].is(kSoapNamespace, u"Body")) {
+            out->body.ns = stack[2].ns;
+            out->body.name = stack[2].name;
+            out->body.children = std::move(stack[2].children);
+        }
+        return fail(QStringLiteral("memória insuficiente para ler o envelope"));
+    };
 
     while (true) {
         if (r.atEnd()) {
@@ -1539,7 +1563,7 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
                 if (allocated) cost += 2 * stringCost(value.size());
                 n.attributes.emplace_back(std::move(key), std::move(value));
             }
-            if (!charge(cost)) return fail(QStringLiteral("memória insuficiente para ler o envelope"));
+            if (!charge(cost)) return outOfMemory();
             // The rows of a fetch are handed over one by one.
             if (rows && n.name == QLatin1String("rows") && n.ns.isEmpty() && stack.size() == 3) {
                 Node& parent = stack.back();
@@ -1576,9 +1600,7 @@ bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const 
                 if (!r.isWhitespace()) return fail(QStringLiteral("texto fora do envelope"));
                 break;
             }
-            if (!charge(kTextCharacterCost * r.text().size())) {
-                return fail(QStringLiteral("memória insuficiente para ler o envelope"));
-            }
+            if (!charge(kTextCharacterCost * r.text().size())) return outOfMemory();
             if (stack.back().text.isEmpty()) {
                 bool allocated = false;
                 stack.back().text = names.get(r.text(), &allocated);

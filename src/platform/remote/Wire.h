@@ -185,7 +185,9 @@ struct Envelope {
 // With `memory`, what the parse allocates is counted in it as it goes (the
 // reader's buffers, each element with its names and attributes, each text
 // and the copies that reading its value will make): when the share's budget
-// cannot hold more the parse stops, false, and memory->refusal() says why.
+// cannot hold more the parse stops, false, and memory->refusal() says why;
+// `out` then holds what was read whole: the session, and the operation
+// with those of its children that ended.
 bool parseEnvelope(const QByteArray& body, Envelope* out, QString* error, const RowHandler& rows = {},
                    MemoryShare* memory = nullptr);
 

@@ -128,6 +128,7 @@ private slots:
     void textOutsideCharsetIsRefused();
     void tooLongTextIsRefused();
     void transactionsAreIndependent();
+    void aCancelThatCameLateStopsNothing();
     void returningGivesTriggerKey();
     void executableProcedureOutput();
     void selectableProcedureRows();
@@ -393,6 +394,20 @@ void TestFirebird::tooLongTextIsRefused()
     }
     tra->commit();
     QCOMPARE(countRows(att), 0);
+}
+
+// A cancel that comes when nothing runs on the attachment (the server's
+// watchdog sends one just as a statement ends) stops nothing that runs
+// afterwards.
+void TestFirebird::aCancelThatCameLateStopsNothing()
+{
+    auto att = m_db->attach();
+    att->cancelOperation();
+    auto tra = att->startTransaction(true);
+    auto st = att->prepare(*tra, QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C"));
+    auto rs = st->open(*tra);
+    QVERIFY(rs->next());
+    QVERIFY(rs->int64At(0) > 0);
 }
 
 void TestFirebird::transactionsAreIndependent()
