@@ -232,6 +232,11 @@ private slots:
         QVERIFY(!p->cadastrarPesquisar->isEnabled() && !p->alterar->isEnabled());
         test::typeText(p->dataConsulta, QStringLiteral("05032024"));
         test::typeText(p->horaConsulta, QStringLiteral("0930"));
+        // The patient's first request: the new row's date and time show
+        // whole in a list that held no row to size them.
+        QCOMPARE(test::gridRows(p->listaConsultas).size(), 1);
+        QVERIFY(test::gridRows(p->listaConsultas).first().contains(QStringLiteral("05/03/2024")));
+        QCOMPARE(test::cutCells(p->listaConsultas), QStringList());
         p->tipoConsulta->pick(1);  // PEDIATRIA
         p->medico->pick(1);  // DRA. BIA
         test::typeText(p->peso, QStringLiteral("18,5"));

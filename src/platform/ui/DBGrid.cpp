@@ -255,6 +255,39 @@ int cellTextMargin(const QWidget* view)
     return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
 }
 
+// The width a date, time or money field's display format takes, whatever
+// the rows hold: an empty list or a new row with a date not yet typed must
+// not leave the column too narrow for the date the row is given. The sample
+// has two-digit days, months and hours, and every digit is measured as the
+// font's widest one. 0 for other fields.
+int formatWidth(const dataset::Field* f, const QFontMetricsF& exact)
+{
+    if (!f) return 0;
+    QVariant sample;
+    const QDate date(2000, 12, 28);
+    const QTime time(23, 59, 59);
+    switch (f->type()) {
+    case dataset::FieldType::Date: sample = date; break;
+    case dataset::FieldType::Time: sample = time; break;
+    case dataset::FieldType::DateTime: sample = QDateTime(date, time); break;
+    default:
+        if (!f->isNumeric() || !f->def().currency) return 0;
+        sample = QStringLiteral("9999,99");
+        break;
+    }
+    QString text;
+    try {
+        text = f->displayTextOf(f->convert(sample));
+    } catch (const std::exception&) {
+        return 0;
+    }
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, exact.horizontalAdvance(QLatin1Char(c)));
+    qreal width = 0;
+    for (QChar c : text) width += c.isDigit() ? digit : exact.horizontalAdvance(c);
+    return int(std::ceil(std::max(width, exact.horizontalAdvance(text))));
+}
+
 // The cells' delegate: pick-list cells are edited with a list-only combo
 // that writes its pick at once (a value missing from the list shows
 // blank); a cell whose text is cut shows the whole text as its tool tip.
@@ -449,6 +482,7 @@ void DBGrid::measureColumns()
             const QString text = m_model->cellText(r, c);
             if (!text.isEmpty()) widest = std::max(widest, int(std::ceil(exact.horizontalAdvance(text))) + pad);
         }
+        if (const int format = formatWidth(f, exact); format > 0) widest = std::max(widest, format + pad);
         const int title = std::max(0, horizontalHeader()->sectionSizeHint(c));
         int width = std::max(title, widest);
         if (f && f->isText()) {

@@ -8,7 +8,9 @@
 //
 // Column widths: a column is as wide as its widest value shown (measured
 // over the first rows at each reload) and its title; text stops growing at
-// a cap, numbers, money, dates and times never stop. A width given by the
+// a cap, numbers, money, dates and times never stop, and a date, time or
+// money column is never narrower than its display format (an empty list or
+// a new row does not shrink it). A width given by the
 // window (or a field's display width) is the least a column takes. The
 // text column of the largest declared size (the name) takes the room left
 // in the grid. A pick-list column stays in view: when the columns need more
